@@ -1,0 +1,70 @@
+// Database servers and the data type catalogue.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zdm {
+
+// A DbServer is a code with one bit set.
+enum DbServer : std::int32_t {
+    DB_SQLBASE = 1,
+    DB_MSSQL = 2,
+    DB_ORACLE = 4,
+    DB_SYBASE = 8,
+    DB_MYSQL = 0x100,
+    DB_SPECIAL = 0x80000,
+};
+
+struct ServerInfo {
+    std::int32_t code;
+    const char* name;
+};
+// The six selectable servers in the order they are offered.
+extern const ServerInfo SERVERS[6];
+
+// Display name of a server code; an unknown code gives "Centura SQLBase".
+const char* serverName(std::int32_t code);
+
+struct DataType {
+    std::int16_t id = 0;
+    std::string name;          // bare name written into scripts ("VARCHAR")
+    std::int16_t form = 0;     // 0 no parameter, 1 length, 2 length and decimal places
+    std::string display_name;  // "VARCHAR(n)", "DECIMAL(n,p)", "DATE"
+    std::int32_t server_mask = 0;
+};
+
+constexpr int MAX_DATA_TYPES = 200;
+
+class DataTypeCatalogue {
+public:
+    DataTypeCatalogue();  // empty; call buildDataTypeCatalogue()
+    ~DataTypeCatalogue();
+    DataTypeCatalogue(const DataTypeCatalogue&) = delete;
+    DataTypeCatalogue& operator=(const DataTypeCatalogue&) = delete;
+
+    void buildDataTypeCatalogue();  // the 95 built-in types, next id 96
+    DataType* createDataType(std::int16_t id, std::string_view name, std::int16_t form,
+                             std::int32_t server_mask);
+    DataType* createDataTypeWithNextId(std::string_view name, std::int16_t form,
+                                       std::int32_t server_mask);
+    void destroyDataType(DataType* entry);
+
+    DataType* findDataType(std::int16_t id) const;
+    int dataTypePosition(const DataType* entry) const;
+    std::int16_t findDataTypeId(std::string_view name, std::int16_t form) const;  // 0 when none
+    std::vector<const DataType*> typesOfServer(std::int32_t code) const;
+
+    int count() const { return static_cast<int>(types_.size()); }
+    const DataType* at(int position) const { return types_[position].get(); }
+    std::int16_t next_data_type_id = 1;
+    bool full = false;
+
+private:
+    std::vector<std::unique_ptr<DataType>> types_;
+};
+
+} // namespace zdm

@@ -1,0 +1,332 @@
+// The in-memory data model: the attribute repository, entities with their columns,
+// relationships, indexes, the title block (stamp) and the add-in texts of the SQL script.
+//
+// Records live in stores that keep insertion order; removing a record moves the last record
+// of the store into the gap. Saving, the generators and the dialogs walk the stores in this
+// order. Every store has a capacity; creating a record in a full store leaves it outside the
+// store and sets the store's full flag, which the creator tests.
+//
+// Failures are results: null records, position -1, test result 0. The model shows no
+// messages and never throws.
+#pragma once
+
+#include "zdm/datatypes.h"
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zdm {
+
+// Column flags of an EntityAttribute.
+enum ColumnFlag : std::uint16_t { PK = 1, FK = 2, NN = 4, WD = 8 };
+
+// Delete rule of a relationship.
+enum OnDelete : std::int16_t { Restrict = 0, SetNull = 1, Cascade = 2 };
+
+// Index flags.
+enum IndexFlag : std::uint16_t {
+    INDEX_PRIMARY = 1,
+    INDEX_UNIQUE = 0x10,
+    INDEX_CLUSTERED = 0x20,
+};
+
+constexpr int MAX_ENTITIES = 1000;
+constexpr int MAX_ENTITY_ATTRIBUTES = 200;
+constexpr int MAX_ATTRIBUTES = 10000;
+constexpr int MAX_RELATIONSHIPS = 2000;
+constexpr int MAX_INDEXES = 3000;
+constexpr int MAX_REFERENCES = 5;
+constexpr int MAX_INDEX_COLUMNS = 10;
+constexpr int MAX_NAME_LENGTH = 30;         // names, enforced by the dialogs
+constexpr int MAX_DESCRIPTION_LENGTH = 254; // descriptions, enforced by the dialogs
+constexpr std::int16_t FIRST_ENTITY_ID = 10001;
+constexpr std::int16_t STAMP_ID = 32222;    // the stamp box on the diagram
+
+struct Attribute {
+    std::int16_t id = 0;
+    std::int16_t parent_id = 0;  // 0 for a root attribute
+    std::string logical_name;
+    std::string physical_name;
+    std::int16_t data_type_id = 0;
+    std::string data_type_text;  // "CHAR (10)", "DECIMAL (8,2)", "DATE"
+    std::int16_t length = 0;
+    std::int16_t decimals = 0;
+    std::string description;
+};
+
+// One use of a repository attribute inside an entity (a column).
+struct EntityAttribute {
+    std::int16_t attribute_id = 0;
+    std::uint16_t flags = 0;
+    Attribute* attribute = nullptr;  // looked up from attribute_id
+    std::int16_t reference_count = 0;
+    std::int16_t reference_relationship[MAX_REFERENCES] = {};
+    std::int16_t reference_parent_attribute[MAX_REFERENCES] = {};
+
+    // Through the repository attribute; null or 0 when the attribute is missing.
+    const char* physicalName() const { return attribute ? attribute->physical_name.c_str() : nullptr; }
+    const char* logicalName() const { return attribute ? attribute->logical_name.c_str() : nullptr; }
+    const char* dataTypeText() const { return attribute ? attribute->data_type_text.c_str() : nullptr; }
+    const char* description() const { return attribute ? attribute->description.c_str() : nullptr; }
+    std::int16_t length() const { return attribute ? attribute->length : 0; }
+    std::int16_t decimals() const { return attribute ? attribute->decimals : 0; }
+};
+
+struct Index {
+    std::int16_t id = 0;
+    std::int16_t entity_id = 0;
+    std::string name;
+    std::uint16_t flags = 0;
+    std::int16_t column_count = 0;
+    std::int16_t column_attribute[MAX_INDEX_COLUMNS] = {};
+    std::int16_t column_descending[MAX_INDEX_COLUMNS] = {};
+};
+
+struct Entity {
+    std::int16_t id = 0;
+    std::string logical_name;
+    std::string physical_name;
+    std::string description;
+    std::int16_t x = 0, y = 0;
+    // The columns in order; the first key_count of them are the key columns.
+    std::vector<std::unique_ptr<EntityAttribute>> attributes;
+    Index* primary_key = nullptr;
+    std::int16_t display_level = 424;  // 423 entity, 424 attribute, 425 definition level
+    std::int16_t key_count = 0;
+
+    std::int16_t attribute_count() const { return static_cast<std::int16_t>(attributes.size()); }
+    EntityAttribute* attributeAt(int position) const { return attributes[position].get(); }
+};
+
+struct Relationship {
+    std::int16_t id = 0;
+    std::int16_t parent_id = 0;
+    std::int16_t child_id = 0;
+    std::int16_t x = -1, y = -1;       // line object position; -1, -1 until placed
+    std::int32_t identifying = 0;      // 1 "PK - identifying", 0 "FK - non-identifying"
+    std::int32_t nulls_allowed = 0;    // 1 "NULLs allowed", 0 "no NULLs"
+    std::int16_t on_delete = Restrict;
+    std::string name;                  // the foreign key's constraint name
+    std::string description;
+};
+
+struct Stamp {
+    std::string project;   // at most 30 characters each
+    std::string version;
+    std::string author;
+    std::string company;
+    std::string created;   // date text, 16 characters
+    std::string modified;
+    std::int32_t db_server = DB_SPECIAL;
+    std::int16_t x = 10, y = 10;
+};
+
+struct AddInText {
+    std::string begin_text;  // written at the start of the SQL script
+    std::string end_text;    // written at its end
+};
+
+// Reads a profile value: (section, key, default text) -> text. The model asks it for
+// "DefaultEngine" of section "ZORVUDM_ini" when it resets the stamp; the program installs
+// the reader of its settings file, and without one the default text is used.
+using ProfileReader =
+    std::function<std::string(std::string_view section, std::string_view key, std::string_view def)>;
+
+class Model {
+public:
+    Model();
+    ~Model();
+    Model(const Model&) = delete;
+    Model& operator=(const Model&) = delete;
+
+    // ---- the whole model --------------------------------------------------------------
+    // Destroys every relationship, entity and attribute (last to first), clears the add-in
+    // texts and resets the stamp. The catalogue and the attribute, relationship and index
+    // counters are kept; the entity counter returns to 10001.
+    void clearModel();
+    void setProfileReader(ProfileReader reader);
+
+    DataTypeCatalogue catalogue;
+    Stamp stamp;
+    AddInText add_in;
+
+    std::int16_t next_entity_id = FIRST_ENTITY_ID;
+    std::int16_t next_attribute_id = 1;
+    std::int16_t next_relationship_id = 1;
+    std::int16_t next_index_id = 1;
+
+    bool entity_store_full = false;
+    bool attribute_store_full = false;
+    bool relationship_store_full = false;
+    bool index_store_full = false;
+
+    // ---- stores in order ----------------------------------------------------------------
+    int entityCount() const { return static_cast<int>(entities_.size()); }
+    int attributeCount() const { return static_cast<int>(attributes_.size()); }
+    int relationshipCount() const { return static_cast<int>(relationships_.size()); }
+    int indexCount() const { return static_cast<int>(indexes_.size()); }
+    Entity* entityAt(int position) const { return entities_[position].get(); }
+    Attribute* attributeAt(int position) const { return attributes_[position].get(); }
+    Relationship* relationshipAt(int position) const { return relationships_[position].get(); }
+    Index* indexAt(int position) const { return indexes_[position].get(); }
+
+    // ---- entities ----------------------------------------------------------------------
+    // Creates the entity and, when it entered the store, its primary-key index
+    // "IPK_" + physical name (cut to 30 characters), flags 0x11. Null only when the record
+    // could not be made; test entity_store_full for a full store.
+    Entity* createEntity(std::int16_t id, std::string_view logical_name,
+                         std::string_view physical_name, std::int16_t x, std::int16_t y,
+                         std::string_view description);
+    // Destroys the entity's indexes and columns and removes it. Relationships are not
+    // touched: call detachRelationships first.
+    void destroyEntity(Entity* entity);
+    Entity* findEntity(std::int16_t id) const;
+    int entityPosition(const Entity* entity) const;
+    int entityPositionById(std::int16_t id) const;
+    int entityExists(std::int16_t id) const;
+    // 1 same logical name, 2 same physical name (another entity than `except`), else 0.
+    int duplicateEntityName(std::string_view logical_name, std::string_view physical_name,
+                            const Entity* except) const;
+    void sortEntitiesByPhysicalName();
+    void setLogicalName(Entity* entity, std::string_view text);
+    void setDescription(Entity* entity, std::string_view text);
+    void setPhysicalName(Entity* entity, std::string_view text);  // renames the key index
+    void setPosition(Entity* entity, std::int16_t x, std::int16_t y);
+
+    // ---- columns of an entity -------------------------------------------------------------
+    int addEntityAttribute(Entity* entity, std::int16_t attribute_id, std::uint16_t flags,
+                           std::int16_t relationship_id, std::int16_t parent_attribute_id);
+    int removeEntityAttributeAt(Entity* entity, int position);
+    int setEntityAttributeFlagsAt(Entity* entity, int position, std::uint16_t flags);
+    EntityAttribute* findEntityAttribute(const Entity* entity, std::int16_t attribute_id) const;
+    static std::int16_t keyCount(const Entity* entity) { return entity->key_count; }
+    void rebuildPrimaryKey(Entity* entity);
+    static int addReference(EntityAttribute* column, std::int16_t relationship_id,
+                            std::int16_t parent_attribute_id);
+    void setAttributeId(EntityAttribute* column, std::int16_t attribute_id);
+
+    // ---- the attribute repository -------------------------------------------------------
+    Attribute* createAttribute(std::int16_t id, std::int16_t parent_id, std::string_view logical_name,
+                               std::string_view physical_name, std::int16_t data_type_id,
+                               std::int16_t length, std::int16_t decimals,
+                               std::string_view description);
+    void destroyAttribute(Attribute* attribute);  // callers check that it is not in use
+    void updateAttribute(Attribute* attribute, std::string_view logical_name,
+                         std::string_view physical_name, std::int16_t data_type_id,
+                         std::int16_t length, std::int16_t decimals, std::string_view description);
+    void setDataType(Attribute* attribute, std::int16_t data_type_id, std::int16_t length,
+                     std::int16_t decimals);
+    Attribute* findAttribute(std::int16_t id) const;
+    int attributePosition(const Attribute* attribute) const;
+    int attributeExists(std::int16_t id) const;
+    // 1 when another attribute has the same logical name (case ignored), else 0.
+    int duplicateAttributeName(std::string_view logical_name, std::string_view physical_name,
+                               const Attribute* except) const;
+    const char* parentLogicalName(const Attribute* attribute) const;   // null for a root
+    const char* parentPhysicalName(const Attribute* attribute) const;  // null for a root
+    void sortAttributesByPhysicalName();
+    // Data type text of a type id with length and decimals. A type the catalogue does not
+    // hold gives "UNKNOWN TYPE (id)" so that scripts show what is missing.
+    std::string buildDataTypeText(std::int16_t data_type_id, std::int16_t length,
+                                  std::int16_t decimals) const;
+
+    // ---- repository rules ---------------------------------------------------------------
+    static std::int16_t familyRoot(const Attribute* attribute);
+    static std::int16_t familyRootOfColumn(const EntityAttribute* column);
+    std::int16_t deriveAttribute(const Attribute* attribute);  // new id, or 0
+    // Number of entities using the attribute; with `text`, their physical names, at most
+    // `max` characters (", " between names, ",..." when the rest does not fit).
+    int tablesUsing(const Attribute* attribute, std::string* text, int max) const;
+    int hasDerivedAttributes(const Attribute* attribute) const;
+    int countUsedAttributes() const;
+
+    // ---- relationships and key migration ------------------------------------------------
+    // Creates the relationship and migrates the parent's key into the child unless
+    // no_migration is 1. A full store or a failed migration sets relationship_store_full;
+    // the caller then destroys the relationship.
+    Relationship* createRelationship(std::int16_t id, std::int16_t parent_id, std::int16_t child_id,
+                                     std::int16_t x, std::int16_t y, std::int32_t identifying,
+                                     std::int32_t nulls_allowed, std::int16_t on_delete,
+                                     std::string_view name, std::string_view description,
+                                     int no_migration);
+    void destroyRelationship(Relationship* relationship);  // call removeMigratedAttributes first
+    void setRelationshipOptions(Relationship* relationship, std::int32_t nulls_allowed,
+                                std::int16_t on_delete, std::string_view name,
+                                std::string_view description);
+    void setRelationshipPosition(Relationship* relationship, std::int16_t x, std::int16_t y);
+    Relationship* findRelationship(std::int16_t id) const;
+    int relationshipPosition(const Relationship* relationship) const;
+    int relationshipExists(std::int16_t id) const;
+
+    int migrateKeys(Entity* child, const Relationship* relationship);
+    int migrateKeyAttribute(Entity* child, const Relationship* relationship, std::int16_t attribute_id);
+    int removeMigratedAttribute(Entity* child, const Relationship* relationship,
+                                std::int16_t parent_attribute_id);
+    int removeMigratedAttributes(Entity* child, const Relationship* relationship);
+    int replaceParentAttribute(Entity* child, const Relationship* relationship,
+                               std::int16_t old_attribute_id, std::int16_t new_attribute_id);
+    // "Change rolename": the column at `position` of `entity` takes `new_attribute_id`;
+    // keys, child references and secondary indexes follow.
+    void replaceColumnAttribute(Entity* entity, int position, std::int16_t new_attribute_id);
+    // Removes every relationship the entity takes part in, with the migrated columns.
+    // `before_destroy` is called with each relationship just before it is destroyed, so
+    // the diagram can drop its line object.
+    void detachRelationships(Entity* entity,
+                             const std::function<void(const Relationship&)>& before_destroy = {});
+    // "Delete relationship": the migrated columns go, then the relationship.
+    void deleteRelationship(Relationship* relationship);
+    void applyNullsOption(const Relationship* relationship);
+    std::string keyList(const Entity* entity) const;
+    std::string foreignKeyList(const Entity* child, const Relationship* relationship) const;
+    // False when a relationship from parent to child would close a cycle (or parent = child).
+    bool relationshipAllowed(std::int16_t parent_id, std::int16_t child_id) const;
+
+    // ---- indexes ------------------------------------------------------------------------
+    Index* createIndex(std::int16_t id, std::string_view name, std::int16_t entity_id,
+                       std::uint16_t flags);
+    void destroyIndex(Index* index);
+    static int addIndexColumn(Index* index, std::int16_t attribute_id, std::int16_t descending);
+    void setIndexName(Index* index, std::string_view text);
+    static void setIndexFlags(Index* index, std::uint16_t flags) { index->flags = flags; }
+    Index* findIndex(std::int16_t id) const;
+    int indexPosition(const Index* index) const;
+    int duplicateIndexName(std::string_view name, const Index* except) const;
+    // "COL1 ASC, COL2 DESC"
+    std::string indexColumnList(const Index* index) const;
+    // "CREATE [UNIQUE ]INDEX name ON table (columns)<terminator>\r\n"
+    std::string createIndexStatement(const Index* index, std::string_view terminator) const;
+    std::vector<Index*> indexesOf(const Entity* entity) const;
+    int countIndexesWithColumns() const;
+
+    // ---- stamp and add-in texts ---------------------------------------------------------
+    void resetStamp();
+    void touchModified();
+    void setStampTexts(std::string_view project, std::string_view version, std::string_view author,
+                       std::string_view company, std::string_view created,
+                       std::string_view modified, std::int32_t db_server, std::int16_t x,
+                       std::int16_t y);
+    void setProject(std::string_view text);
+    void setVersion(std::string_view text);
+    void setAuthor(std::string_view text);
+    void setCompany(std::string_view text);
+    void setStampPosition(std::int16_t x, std::int16_t y);
+    void clearAddInTexts();
+    void setBeginText(std::string_view text);
+    void setEndText(std::string_view text);
+
+private:
+    struct Lookup;  // identifier -> position tables that keep look-ups constant-time
+    std::vector<std::unique_ptr<Entity>> entities_;
+    std::vector<std::unique_ptr<Attribute>> attributes_;
+    std::vector<std::unique_ptr<Relationship>> relationships_;
+    std::vector<std::unique_ptr<Index>> indexes_;
+    std::unique_ptr<Lookup> lookup_;
+    ProfileReader profile_reader_;
+};
+
+} // namespace zdm
