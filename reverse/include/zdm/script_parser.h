@@ -1,0 +1,112 @@
+// The forgiving SQL script parser: reads a DDL script statement by statement into a
+// schema tree; what it does not understand goes to the reverse engineering log.
+#pragma once
+
+#include "zdm/schema_tree.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zdm {
+
+class ReverseLog;
+
+// Capacities of the texts the parser builds.
+inline constexpr std::size_t kMaxIdentifier = 48;
+inline constexpr std::size_t kMaxTypeText = 71;
+inline constexpr std::size_t kMaxConstraintText = 51;
+inline constexpr std::size_t kMaxUserTypeText = 51;
+// Words: read at most this many characters at a time; a longer one spoils its statement.
+inline constexpr std::size_t kMaxWordRead = 200;
+inline constexpr std::size_t kMaxWord = 100;
+// A statement text stops growing here; such a statement is logged, never parsed.
+inline constexpr std::size_t kMaxStatement = 1u << 20;
+
+// DbServer code of Oracle, the one server whose scripts may hold a statement per line.
+inline constexpr std::uint32_t kOracleServer = 4;
+
+// Examines the first 2000 bytes: true when they hold no ";", "/" or GO separator, so that
+// each line is a statement. Empty when the file cannot be opened.
+std::optional<bool> detectLineMode(const std::string& path);
+
+// Reads a script word by word and joins the words of each statement with single spaces.
+class StatementReader {
+public:
+    StatementReader(std::FILE* file, bool line_mode);
+    StatementReader(const StatementReader&) = delete;
+    StatementReader& operator=(const StatementReader&) = delete;
+
+    // Reads the next complete statement into `text`; false at the end of the script.
+    // Statements spoilt by an over-long word are skipped without a trace; a statement left
+    // unfinished by the end of the script is dropped. `truncated` tells that the
+    // statement outgrew kMaxStatement and `text` holds only its beginning.
+    bool next(std::string& text, bool& truncated);
+
+private:
+    int get();
+    void unget(int c);
+    // One word into word_; false at the end of the script. last_of_line_ tells whether it
+    // ended its line (line mode only).
+    bool readWord();
+    void skipStatement();
+
+    std::FILE* file_;
+    bool line_mode_;
+    bool at_start_ = true;
+    static constexpr std::size_t kBufferSize = 1 << 16;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t pos_ = 0, len_ = 0;
+    int pushed_ = -1;
+    std::string word_;
+    bool last_of_line_ = false;
+};
+
+// A position in a statement text and the lexical primitives that move it. Each primitive
+// first skips spaces; on success it moves past what it read, on failure it stays put.
+class Cursor {
+public:
+    explicit Cursor(std::string_view text, std::size_t pos = 0) : text_(text), pos_(pos) {}
+
+    std::size_t pos() const { return pos_; }
+    void setPos(std::size_t p) { pos_ = p; }
+    std::string_view text() const { return text_; }
+    std::string_view rest() const { return text_.substr(pos_); }
+    char peek() const { return at(pos_); }
+
+    // `keyword` as a case-blind prefix of what follows (its trailing space included).
+    bool matchKeyword(std::string_view keyword);
+    bool matchChar(char c);
+    // Decimal digits followed by some character.
+    bool scanNumber(std::string& digits);
+    // A table, column, key or index name: quoted in [] or "", owner prefixes dropped.
+    bool scanIdentifier(std::string& name);
+    // An identifier equal to `word`, letter case ignored.
+    bool matchWord(std::string_view word);
+
+private:
+    char at(std::size_t i) const { return i < text_.size() ? text_[i] : '\0'; }
+    void skipSpaces();
+
+    std::string_view text_;
+    std::size_t pos_;
+};
+
+// Column type text and constraint text as the grammar reads them; empty on failure
+// (the cursor then stays where it was).
+std::optional<std::string> parseColumnType(Cursor& cur, const std::string& type_word);
+std::optional<std::string> parseColumnConstraint(Cursor& cur, bool& enable_allowed);
+
+// Recognises one statement text and records what it declares under the root; syntax
+// errors and unrecognised statements go to the log (when it is open).
+void parseStatement(SchemaNode* root, std::string_view statement, ReverseLog& log);
+
+// Parses a whole script into the root. Opens the run's log (currentReverseLog()) beside
+// the script; the caller closes it after resolving. A script that cannot be opened leaves
+// the tree empty and creates no log.
+void parseScript(SchemaNode* root, const std::string& script_path, std::uint32_t db_server);
+
+} // namespace zdm

@@ -1,0 +1,113 @@
+#include "zdm/script_parser.h"
+
+#include <cstring>
+
+namespace zdm {
+namespace {
+
+bool isWhite(int c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool endsWithGo(const std::string& w) {
+    return w.size() >= 2 && lower(w[w.size() - 2]) == 'g' && lower(w.back()) == 'o';
+}
+
+bool endsInTerminator(const std::string& w) {
+    return !w.empty() && (w.back() == ';' || w.back() == '/');
+}
+
+} // namespace
+
+StatementReader::StatementReader(std::FILE* file, bool line_mode)
+    : file_(file), line_mode_(line_mode), buffer_(new char[kBufferSize]) {}
+
+int StatementReader::get() {
+    if (pushed_ >= 0) {
+        int c = pushed_;
+        pushed_ = -1;
+        return c;
+    }
+    if (pos_ == len_) {
+        len_ = file_ ? std::fread(buffer_.get(), 1, kBufferSize, file_) : 0;
+        pos_ = 0;
+        if (len_ == 0) return EOF;
+    }
+    return static_cast<unsigned char>(buffer_[pos_++]);
+}
+
+void StatementReader::unget(int c) {
+    if (c != EOF) pushed_ = c;
+}
+
+bool StatementReader::readWord() {
+    if (at_start_) {
+        at_start_ = false;
+        // A UTF-8 byte-order mark is no part of the first word.
+        int a = get();
+        if (a == 0xEF && pos_ + 2 <= len_ && static_cast<unsigned char>(buffer_[pos_]) == 0xBB &&
+            static_cast<unsigned char>(buffer_[pos_ + 1]) == 0xBF)
+            pos_ += 2;
+        else
+            unget(a);
+    }
+    word_.clear();
+    last_of_line_ = false;
+    int c = get();
+    while (c != EOF && isWhite(c))
+        c = get();
+    if (c == EOF) return false;
+    while (c != EOF && !isWhite(c) && word_.size() < kMaxWordRead) {
+        word_.push_back(static_cast<char>(c));
+        c = get();
+    }
+    if (!line_mode_) {
+        unget(c);
+        return true;
+    }
+    while (c == ' ' || c == '\t' || c == '\r')
+        c = get();
+    if (c == '\n' || c == EOF)
+        last_of_line_ = true; // the end of the script also ends its last line
+    else
+        unget(c);
+    return true;
+}
+
+void StatementReader::skipStatement() {
+    while (readWord()) {
+        if (word_.find_first_of(";/") != std::string::npos || endsWithGo(word_) ||
+            (line_mode_ && last_of_line_))
+            return;
+    }
+}
+
+bool StatementReader::next(std::string& text, bool& truncated) {
+    text.clear();
+    truncated = false;
+    std::size_t words = 0;
+    while (readWord()) {
+        bool ends_here = endsInTerminator(word_) || (line_mode_ && last_of_line_);
+        if (word_.size() > kMaxWord) {
+            // The statement is spoilt; skip to its end, unless this word already ends it.
+            if (!ends_here) skipStatement();
+            text.clear();
+            truncated = false;
+            words = 0;
+            continue;
+        }
+        if (!truncated && text.size() + 1 + word_.size() > kMaxStatement) truncated = true;
+        if (!truncated) {
+            if (words > 0) text.push_back(' ');
+            text += word_;
+        }
+        ++words;
+        bool go = words > 1 && word_.size() == 2 && endsWithGo(word_);
+        if (ends_here || go) return true;
+    }
+    return false;
+}
+
+} // namespace zdm

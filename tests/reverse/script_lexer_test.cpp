@@ -1,0 +1,173 @@
+#include "zdm/script_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace zdm;
+
+TEST(ScriptLexer, ScanIdentifier) {
+    struct Case {
+        const char* what;
+        const char* text;
+        bool ok;
+        const char* name;
+        const char* rest; // what follows the cursor afterwards
+    } cases[] = {
+        {"plain name stops at a space", "orders (a", true, "orders", " (a"},
+        {"leading spaces skipped", "   orders,", true, "orders", ","},
+        {"owner dropped", "dbo.orders (", true, "orders", " ("},
+        {"database and owner dropped", "db.dbo.orders(", true, "orders", "("},
+        {"brackets with a space", "[dbo].[Order Details] (", true, "Order Details", " ("},
+        {"double quotes", "\"My Table\" x", true, "My Table", " x"},
+        {"quoted owner, plain name", "\"HR\".employees (", true, "employees", " ("},
+        {"stops at a minus", "a-b x", true, "a", "-b x"},
+        {"stops at a comma", "a,b", true, "a", ",b"},
+        {"stops at a slash", "a/ x", true, "a", "/ x"},
+        {"runs to the end: fails", "orders", false, "", "orders"},
+        {"starts with a parenthesis", "(a)", false, "", "(a)"},
+        {"starts with a comma", " ,a", false, "", " ,a"},
+        {"empty quotes fail", "\"\" x", false, "", "\"\" x"},
+        {"48 characters", "abcdefghijabcdefghijabcdefghijabcdefghijabcdefgh x", true,
+         "abcdefghijabcdefghijabcdefghijabcdefghijabcdefgh", " x"},
+        {"49 characters fail", "abcdefghijabcdefghijabcdefghijabcdefghijabcdefghi x", false, "",
+         "abcdefghijabcdefghijabcdefghijabcdefghijabcdefghi x"},
+        {"a long owner is no limit",
+         "abcdefghijabcdefghijabcdefghijabcdefghijabcdefghijabc.t x", true, "t", " x"},
+        {"nothing left", "   ", false, "", "   "},
+    };
+    for (const Case& c : cases) {
+        Cursor cur(c.text);
+        std::string name;
+        EXPECT_EQ(cur.scanIdentifier(name), c.ok) << c.what;
+        if (c.ok) {
+            EXPECT_EQ(name, c.name) << c.what;
+        }
+        EXPECT_EQ(std::string(cur.rest()), c.rest) << c.what;
+    }
+}
+
+TEST(ScriptLexer, KeywordsCharsNumbers) {
+    Cursor cur("  CREATE table x");
+    EXPECT_FALSE(cur.matchKeyword("table "));
+    EXPECT_EQ(cur.pos(), 0u);
+    EXPECT_TRUE(cur.matchKeyword("create "));
+    EXPECT_TRUE(cur.matchKeyword("TABLE "));
+    EXPECT_FALSE(cur.matchKeyword("x ")); // needs the space after it
+    EXPECT_TRUE(cur.matchKeyword("x"));
+
+    Cursor chars(" ( 12 ,3)");
+    std::string d;
+    EXPECT_FALSE(chars.matchChar(','));
+    EXPECT_TRUE(chars.matchChar('('));
+    EXPECT_TRUE(chars.scanNumber(d));
+    EXPECT_EQ(d, "12");
+    EXPECT_TRUE(chars.matchChar(','));
+    EXPECT_TRUE(chars.scanNumber(d));
+    EXPECT_EQ(d, "3");
+    EXPECT_TRUE(chars.matchChar(')'));
+
+    Cursor end("42");
+    EXPECT_FALSE(end.scanNumber(d)); // digits at the very end fail
+    EXPECT_EQ(end.pos(), 0u);
+    Cursor none("x1");
+    EXPECT_FALSE(none.scanNumber(d));
+}
+
+TEST(ScriptLexer, ColumnTypes) {
+    struct Case {
+        const char* what;
+        const char* word;
+        const char* after;
+        const char* type; // nullptr: the statement is in error
+        const char* rest;
+    } cases[] = {
+        {"bare word", "int", ", b", "INT", ", b"},
+        {"sized", "varchar", "(10) not", "VARCHAR(10)", " not"},
+        {"spaces dropped", "varchar", " ( 20 ) ,", "VARCHAR(20)", " ,"},
+        {"sized without length", "char", " not null", "CHAR", " not null"},
+        {"decimal with scale", "decimal", "(10,2))", "DECIMAL(10,2)", ")"},
+        {"number with scale", "NUMBER", "(8, 2) ,", "NUMBER(8,2)", " ,"},
+        {"dec with scale", "dec", "(5 , 1),", "DEC(5,1)", ","},
+        {"varchar2", "varchar2", "(30),", "VARCHAR2(30)", ","},
+        {"raw", "raw", "(16),", "RAW(16)", ","},
+        {"varchar takes no scale", "varchar", "(10,2),", nullptr, "(10,2),"},
+        {"length not a number", "varchar", "(max),", nullptr, "(max),"},
+        {"other type with parenthesis", "int", "(11),", nullptr, "(11),"},
+        {"long varchar", "long", " varchar,", "LONG VARCHAR", ","},
+        {"long raw", "LONG", " RAW not null", "LONG RAW", " not null"},
+        {"long swallows not", "long", " not null)", "LONG NOT", " null)"},
+        {"long alone", "long", ",", "LONG", ","},
+        {"double precision", "double", " precision,", "DOUBLE PRECISION", ","},
+        {"double alone", "double", ",", "DOUBLE", ","},
+        {"type text of 71", "numeric",
+         "(1234567890123456789012345678901234567890,123456789012345678901),",
+         "NUMERIC(1234567890123456789012345678901234567890,123456789012345678901)", ","},
+        {"type text of 72 is an error", "numeric",
+         "(1234567890123456789012345678901234567890,1234567890123456789012),", nullptr,
+         "(1234567890123456789012345678901234567890,1234567890123456789012),"},
+    };
+    for (const Case& c : cases) {
+        Cursor cur(c.after);
+        auto type = parseColumnType(cur, c.word);
+        if (c.type) {
+            ASSERT_TRUE(type.has_value()) << c.what;
+            EXPECT_EQ(*type, c.type) << c.what;
+        } else {
+            EXPECT_FALSE(type.has_value()) << c.what;
+        }
+        EXPECT_EQ(std::string(cur.rest()), c.rest) << c.what;
+    }
+}
+
+TEST(ScriptLexer, ColumnConstraints) {
+    struct Case {
+        const char* what;
+        const char* text;
+        const char* result; // nullptr: error
+        bool enable_allowed;
+        const char* rest;
+    } cases[] = {
+        {"null", " null,", "NULL", true, ","},
+        {"not null", " not null)", "NOT NULL", true, ")"},
+        {"not null with default", " NOT NULL WITH DEFAULT,", "NOT NULL WITH DEFAULT", false, ","},
+        {"not null default number", " not null default 0,", "NOT NULL DEFAULT 0", false, ","},
+        {"not null default word", " not null default 'x',", "NOT NULL DEFAULT 'X'", false, ","},
+        {"default alone", " default 5,", "NULL DEFAULT 5", true, ","},
+        {"default then null", " default 5 null,", "NULL DEFAULT 5", true, ","},
+        {"default then not null", " default 0 not null,", "NOT NULL DEFAULT 0", true, ","},
+        {"identity", " identity(1,1),", "IDENTITY (1,1)", true, ","},
+        {"identity spaced", " IDENTITY ( 10 , 5 ) ,", "IDENTITY (10,5)", true, " ,"},
+        {"identity not null", " identity(1,1) not null,", "IDENTITY (1,1)", true, ","},
+        {"identity after default", " not null default 0 identity(1,1),", "IDENTITY (1,1)", false,
+         ","},
+        {"identity after with default", " not null with default identity (2,3))",
+         "IDENTITY (2,3)", false, ")"},
+        {"other word after default", " not null default 0 primary key,", nullptr, false,
+         " not null default 0 primary key,"},
+        {"not without null", " not x,", nullptr, true, " not x,"},
+        {"with without default", " not null with x,", nullptr, true, " not null with x,"},
+        {"default without value", " default ,", nullptr, true, " default ,"},
+        {"identity without pair", " identity,", nullptr, true, " identity,"},
+        {"identity not without null", " identity(1,1) not x,", nullptr, true,
+         " identity(1,1) not x,"},
+        {"another word", " primary key,", nullptr, true, " primary key,"},
+        {"not null leaves identity", " not null identity(1,1),", "NOT NULL", true,
+         " identity(1,1),"},
+        {"cut to 51", " not null default abcdefghijabcdefghijabcdefghijabcdefghijabcdefgh,",
+         "NOT NULL DEFAULT ABCDEFGHIJABCDEFGHIJABCDEFGHIJABCD", false, ","},
+    };
+    for (const Case& c : cases) {
+        Cursor cur(c.text);
+        bool enable = false;
+        auto text = parseColumnConstraint(cur, enable);
+        if (c.result) {
+            ASSERT_TRUE(text.has_value()) << c.what;
+            EXPECT_EQ(*text, c.result) << c.what;
+            EXPECT_EQ(enable, c.enable_allowed) << c.what;
+        } else {
+            EXPECT_FALSE(text.has_value()) << c.what;
+        }
+        EXPECT_EQ(std::string(cur.rest()), c.rest) << c.what;
+    }
+}

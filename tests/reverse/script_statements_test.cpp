@@ -1,0 +1,233 @@
+#include "tree_dump.h"
+#include "zdm/reverse_log.h"
+#include "zdm/script_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace zdm;
+using zdm::test::dumpTree;
+using zdm::test::readWholeFile;
+
+namespace {
+
+std::string tempDir() {
+    auto dir = std::filesystem::temp_directory_path() / "zdm_reverse_statements";
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}
+
+struct Result {
+    std::string tree;
+    std::string log;
+};
+
+// Parses statement texts (already joined as the reader joins them) and returns the tree
+// and the log with "\n" line ends.
+Result parseTexts(const std::vector<std::string>& statements) {
+    std::string path = tempDir() + "/statements.err";
+    ReverseLog log;
+    EXPECT_TRUE(log.open(path));
+    auto root = newSchemaRoot();
+    for (const std::string& s : statements)
+        parseStatement(root.get(), s, log);
+    log.close();
+    std::string raw = readWholeFile(path), text;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
+        text.push_back(raw[i]);
+    }
+    return {dumpTree(root.get()), text};
+}
+
+std::string syntax(const std::string& heading_and_text) {
+    return "\n\nSYNTAX CHECK ERROR AT COMMAND:\n" + heading_and_text + "\n";
+}
+
+struct Case {
+    const char* what;
+    std::vector<std::string> statements;
+    std::string tree;
+    std::string log;
+};
+
+void runCases(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+        Result r = parseTexts(c.statements);
+        EXPECT_EQ(r.tree, c.tree) << c.what;
+        EXPECT_EQ(r.log, c.log) << c.what;
+    }
+}
+
+} // namespace
+
+TEST(ScriptStatements, CreateTable) {
+    runCases({
+        {"columns and a primary key",
+         {"create table t (a int, b varchar(10) not null, primary key (a));"},
+         "TABLE t\n"
+         "  COLUMN a\n    DATA_TYPE INT\n    QUALIFIER NULL\n"
+         "  COLUMN b\n    DATA_TYPE VARCHAR(10)\n    QUALIFIER NOT NULL\n"
+         "  PRIMARY_KEY\n    COLUMN a\n",
+         ""},
+        {"owner and brackets", {"CREATE TABLE [dbo].[Order Details] ( [OrderID] int NOT NULL ) GO"},
+         "TABLE Order Details\n  COLUMN OrderID\n    DATA_TYPE INT\n    QUALIFIER NOT NULL\n",
+         ""},
+        {"empty table", {"create table e ();"}, "TABLE e\n", ""},
+        {"trailing text ignored", {"create table t (a int) tablespace users;"},
+         "TABLE t\n  COLUMN a\n    DATA_TYPE INT\n    QUALIFIER NULL\n", ""},
+        {"enable skipped", {"create table t (a number(5) not null enable, b date);"},
+         "TABLE t\n  COLUMN a\n    DATA_TYPE NUMBER(5)\n    QUALIFIER NOT NULL\n"
+         "  COLUMN b\n    DATA_TYPE DATE\n    QUALIFIER NULL\n",
+         ""},
+        {"named foreign key clause with rules",
+         {"create table c (a int, b int, foreign key f1 (a) references p, "
+          "foreign key f2 (b) references q on delete set null, "
+          "foreign key f3 (a, b) references r on delete cascade);"},
+         "TABLE c\n"
+         "  COLUMN a\n    DATA_TYPE INT\n    QUALIFIER NULL\n"
+         "  COLUMN b\n    DATA_TYPE INT\n    QUALIFIER NULL\n"
+         "  FOREIGN_KEY f1\n    COLUMN a\n    REFERENCED_TABLE p\n    DELETE_RULE RESTRICT\n"
+         "  FOREIGN_KEY f2\n    COLUMN b\n    REFERENCED_TABLE q\n    DELETE_RULE SET NULL\n"
+         "  FOREIGN_KEY f3\n    COLUMN a\n    COLUMN b\n    REFERENCED_TABLE r\n"
+         "    DELETE_RULE CASCADE\n",
+         ""},
+        {"same name twice gives two tables", {"create table t (a int);", "create table t (b int);"},
+         "TABLE t\n  COLUMN a\n    DATA_TYPE INT\n    QUALIFIER NULL\n"
+         "TABLE t\n  COLUMN b\n    DATA_TYPE INT\n    QUALIFIER NULL\n",
+         ""},
+        {"identity keeps no not null", {"create table t (a int identity(1,1) not null);"},
+         "TABLE t\n  COLUMN a\n    DATA_TYPE INT\n    QUALIFIER IDENTITY (1,1)\n", ""},
+        {"long not null", {"create table t (a long not null);"},
+         "TABLE t\n  COLUMN a\n    DATA_TYPE LONG NOT\n    QUALIFIER NULL\n", ""},
+    });
+}
+
+TEST(ScriptStatements, CreateTableErrors) {
+    runCases({
+        {"key before the first column", {"create table t (primary key (a), a int);"}, "",
+         syntax("CREATE TABLE t ( ## primary key (a), a int);")},
+        {"column after a key clause", {"create table t (a int, primary key (a), b int);"}, "",
+         syntax("CREATE TABLE t (a int, primary key (a), ##  b int);")},
+        {"second primary key", {"create table t (a int, primary key (a), primary key (a));"},
+         "", syntax("CREATE TABLE t (a int, primary key (a), ##  primary key (a));")},
+        {"key written on the column", {"create table t (a int primary key);"}, "",
+         syntax("CREATE TABLE t (a int ##  primary key);")},
+        {"identity after not null", {"create table t (a int not null identity(1,1));"}, "",
+         syntax("CREATE TABLE t (a int not null ##  identity(1,1));")},
+        {"no table name", {"create table (a int);"}, "", syntax("CREATE TABLE  ## (a int);")},
+        {"parenthesis after a plain type", {"create table t (a int(11));"}, "",
+         syntax("CREATE TABLE t (a int ## (11));")},
+        {"foreign key needs a name", {"create table t (a int, foreign key (a) references p);"},
+         "", syntax("CREATE TABLE t (a int, foreign key ##  (a) references p);")},
+        {"foreign key takes no column list",
+         {"create table t (a int, foreign key f (a) references p (x));"}, "",
+         syntax("CREATE TABLE t (a int, foreign key f (a) references p ##  (x));")},
+        {"unfinished", {"create table t (a int,"}, "", syntax("CREATE TABLE t (a int, ## ")},
+        {"failed table leaves the earlier ones",
+         {"create table ok (a int);", "create table bad (a int foo);"},
+         "TABLE ok\n  COLUMN a\n    DATA_TYPE INT\n    QUALIFIER NULL\n",
+         syntax("CREATE TABLE bad (a int ##  foo);")},
+    });
+}
+
+TEST(ScriptStatements, AlterTable) {
+    runCases({
+        {"primary key on an existing table",
+         {"create table t (a int);", "alter table t add constraint pk_t primary key (a);"},
+         "TABLE t\n  COLUMN a\n    DATA_TYPE INT\n    QUALIFIER NULL\n"
+         "  PRIMARY_KEY pk_t\n    INDEX_STRUCTURE BTREE\n    COLUMN a\n",
+         ""},
+        {"clustered and nonclustered",
+         {"ALTER TABLE [dbo].[t] WITH NOCHECK ADD CONSTRAINT [PK] PRIMARY KEY CLUSTERED ([a], "
+          "[b]) ON [PRIMARY] GO",
+          "alter table u add primary key nonclustered (x)"},
+         "TABLE t\n  PRIMARY_KEY PK\n    INDEX_STRUCTURE CLUSTERED\n    COLUMN a\n    COLUMN b\n"
+         "TABLE u\n  PRIMARY_KEY\n    INDEX_STRUCTURE BTREE\n    COLUMN x\n",
+         ""},
+        {"missing table is created", {"alter table missing add primary key (a);"},
+         "TABLE missing\n  PRIMARY_KEY\n    INDEX_STRUCTURE BTREE\n    COLUMN a\n", ""},
+        {"two chained foreign keys",
+         {"alter table t add constraint fk1 foreign key (a) references p (x) on delete cascade, "
+          "constraint fk2 foreign key (b) references q;"},
+         "TABLE t\n"
+         "  FOREIGN_KEY fk1\n    COLUMN a\n    REFERENCED_TABLE p\n      COLUMN x\n"
+         "    DELETE_RULE CASCADE\n"
+         "  FOREIGN_KEY fk2\n    COLUMN b\n    REFERENCED_TABLE q\n    DELETE_RULE RESTRICT\n",
+         ""},
+        {"error in the second key removes it only",
+         {"alter table t add constraint fk1 foreign key (a) references p, "
+          "constraint fk2 foreign key (b) referencez q;"},
+         "TABLE t\n  FOREIGN_KEY fk1\n    COLUMN a\n    REFERENCED_TABLE p\n"
+         "    DELETE_RULE RESTRICT\n",
+         syntax("ALTER TABLE t (ADD) FOREIGN KEY  (a) references p, constraint fk2 foreign key "
+                "(b) ##  referencez q;")},
+        {"comma without a next constraint keeps the finished key",
+         {"alter table t add foreign key (a) references p, x;"},
+         "TABLE t\n  FOREIGN_KEY\n    COLUMN a\n    REFERENCED_TABLE p\n"
+         "    DELETE_RULE RESTRICT\n",
+         syntax("ALTER TABLE t (ADD) FOREIGN KEY (a) references p, ##  x;")},
+        {"foreign key named after the keyword", {"alter table t add foreign key fk (a) references p on delete no action;"},
+         "TABLE t\n  FOREIGN_KEY fk\n    COLUMN a\n    REFERENCED_TABLE p\n    DELETE_RULE NO\n",
+         ""},
+        {"with check is read like with nocheck",
+         {"ALTER TABLE [c] WITH CHECK ADD CONSTRAINT [FK] FOREIGN KEY([a]) REFERENCES [p] ([a]) GO"},
+         "TABLE c\n  FOREIGN_KEY FK\n    COLUMN a\n    REFERENCED_TABLE p\n      COLUMN a\n"
+         "    DELETE_RULE RESTRICT\n",
+         ""},
+        {"primary key error keeps the created table",
+         {"alter table t add primary key a;"}, "TABLE t\n",
+         syntax("ALTER TABLE t (ADD) PRIMARY KEY  ##  a;")},
+        {"other alter forms are unrecognised", {"alter table t add c int;"}, "",
+         "\n\nUNRECOGNIZED KEYWORD: alter table t add c int;\n"},
+        {"check constraint is unrecognised", {"alter table t add constraint ck check (a > 0);"},
+         "", "\n\nUNRECOGNIZED KEYWORD: alter table t add constraint ck check (a > 0);\n"},
+    });
+}
+
+TEST(ScriptStatements, CreateIndex) {
+    runCases({
+        {"unique clustered with orders", {"create unique clustered index i on t (a desc, b)"},
+         "TABLE t\n  INDEX i\n    QUALIFIER UNIQUE\n    INDEX_STRUCTURE CLUSTERED\n"
+         "    COLUMN a\n      QUALIFIER DESC\n    COLUMN b\n      QUALIFIER ASC\n",
+         ""},
+        {"clustered only", {"create clustered index i on t (a)"},
+         "TABLE t\n  INDEX i\n    QUALIFIER NON UNIQUE\n    INDEX_STRUCTURE CLUSTERED\n"
+         "    COLUMN a\n      QUALIFIER ASC\n",
+         ""},
+        {"clustered unique is unrecognised", {"create clustered unique index i on t (a)"}, "",
+         "\n\nUNRECOGNIZED KEYWORD: create clustered unique index i on t (a)\n"},
+        {"missing table name", {"create index i on (a);"}, "",
+         syntax("CREATE ... INDEX i on  ## (a);")},
+        {"bad column list removes the index only", {"create index i on t (upper(a));"},
+         "TABLE t\n", syntax("CREATE ... INDEX i on t (upper ## (a));")},
+    });
+}
+
+TEST(ScriptStatements, UserTypes) {
+    runCases({
+        {"quoted name", {"exec sp_addtype 'money2', 'decimal (10,2)', 'null'"},
+         "USER_TYPE MONEY2\n  DATA_TYPE DECIMAL(10,2)\n", ""},
+        {"execute and a plain name", {"execute sp_addtype id ,'varchar(11)' ,'NOT NULL'"},
+         "USER_TYPE ID\n  DATA_TYPE VARCHAR(11)\n", ""},
+        {"missing type quote", {"exec sp_addtype 'a', varchar"}, "",
+         syntax("define USER DATA TYPE: 'a' ## , varchar")},
+        {"missing name quote", {"exec sp_addtype 'a"}, "",
+         syntax("define USER DATA TYPE:  ## 'a")},
+    });
+}
+
+TEST(ScriptStatements, UnrecognisedStatements) {
+    runCases({
+        {"comment and insert", {"/* a comment */", "insert into t values (1);"}, "",
+         "\n\nUNRECOGNIZED KEYWORD: /* a comment */\n"
+         "\n\nUNRECOGNIZED KEYWORD: insert into t values (1);\n"},
+        {"go before create", {"GO create table t (a int);"}, "",
+         "\n\nUNRECOGNIZED KEYWORD: GO create table t (a int);\n"},
+        {"create view", {"create view v as select 1;"}, "",
+         "\n\nUNRECOGNIZED KEYWORD: create view v as select 1;\n"},
+    });
+}

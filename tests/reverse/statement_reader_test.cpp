@@ -1,0 +1,137 @@
+#include "zdm/script_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace zdm;
+
+namespace {
+
+std::string tempPath(const std::string& name) {
+    auto dir = std::filesystem::temp_directory_path() / "zdm_reverse_reader";
+    std::filesystem::create_directories(dir);
+    return (dir / name).string();
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> statementsOf(const std::string& script, bool line_mode) {
+    std::string path = tempPath("reader.sql");
+    writeFile(path, script);
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    StatementReader reader(f, line_mode);
+    std::vector<std::string> out;
+    std::string text;
+    bool truncated = false;
+    while (reader.next(text, truncated))
+        out.push_back(truncated ? "<truncated>" + text.substr(0, 20) : text);
+    std::fclose(f);
+    return out;
+}
+
+using Texts = std::vector<std::string>;
+
+} // namespace
+
+TEST(StatementReader, SplitsStatements) {
+    std::string word101(101, 'x'), word99(99, 'y');
+    struct Case {
+        const char* what;
+        std::string script;
+        bool line_mode;
+        Texts expected;
+    } cases[] = {
+        {"white space becomes single spaces", "create\ttable  t\r\n(\n a int\n);\n", false,
+         {"create table t ( a int );"}},
+        {"slash ends a statement", "a b /\nc d;", false, {"a b /", "c d;"}},
+        {"GO on its own line", "create table t (a int)\nGO\nx y;", false,
+         {"create table t (a int) GO", "x y;"}},
+        {"go in any case", "a b\ngO\n", false, {"a b gO"}},
+        {"GO after a terminated statement starts the next", "a;\nGO\nb c;", false,
+         {"a;", "GO b c;"}},
+        {"a word ending in go is no separator", "a ergo b;", false, {"a ergo b;"}},
+        {"last statement without terminator is lost", "a;\nb c", false, {"a;"}},
+        {"empty script", "", false, {}},
+        {"only white space", " \r\n\t\f\v ", false, {}},
+        {"UTF-8 byte-order mark is skipped", "\xEF\xBB\xBF" "create table t (a int);", false,
+         {"create table t (a int);"}},
+        {"a lone EF byte is kept", "\xEF" "a;", false, {"\xEF" "a;"}},
+        {"word of 100 kept", "a " + word99 + ";", false, {"a " + word99 + ";"}},
+        {"word of 101 drops its statement up to a ; word", "a " + word101 + " b c;d e; f;",
+         false, {"e;", "f;"}},
+        {"word of 101 skipped up to a go word", "a " + word101 + " b ergo next;", false,
+         {"next;"}},
+        {"over-long word ending the statement skips no more", "a " + word101 + ";\nb;", false,
+         {"b;"}},
+        {"line mode: each line a statement", "create table t (a int,\nb int);\n", true,
+         {"create table t (a int,", "b int);"}},
+        {"line mode: blank lines end nothing", "a b\n\n\nc\n", true, {"a b", "c"}},
+        {"line mode: trailing blanks before the line end", "a b  \t\r\nc d\r\n", true,
+         {"a b", "c d"}},
+        {"line mode: last line without line feed", "a b\nc d", true, {"a b", "c d"}},
+        {"line mode: over-long word skips to its line end", "a " + word101 + " b\nc\n", true,
+         {"c"}},
+        {"line mode: over-long word at the line end skips no more", "a " + word101 + "\nc\n",
+         true, {"c"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(statementsOf(c.script, c.line_mode), c.expected) << c.what;
+}
+
+TEST(StatementReader, LongRunsAreSplitIntoWordsOf200) {
+    // A run of 450 characters is words of 200, 200 and 50: the first spoils the statement and
+    // the skip ends at the remainder's ";".
+    std::string run = std::string(449, 'z') + ";";
+    EXPECT_EQ(statementsOf("a " + run + " b;", false), (Texts{"b;"}));
+}
+
+TEST(StatementReader, HugeStatementIsCutAndFlagged) {
+    std::string script;
+    for (int i = 0; i < 120000; ++i)
+        script += "word" + std::to_string(i) + " ";
+    script += "end;\nnext;\n";
+    auto texts = statementsOf(script, false);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0], "<truncated>word0 word1 word2 wo");
+    EXPECT_EQ(texts[1], "next;");
+}
+
+TEST(StatementReader, DetectLineMode) {
+    struct Case {
+        const char* what;
+        std::string head;
+        bool line_mode;
+    } cases[] = {
+        {"semicolon", "create table t (a int);\n", false},
+        {"slash", "create table t (a int)\n/\n", false},
+        {"GO line", "create table t (a int)\nGO\n", false},
+        {"go at the end of the bytes", "create table t (a int)\ngo", false},
+        {"no terminator", "create table t (a int)\ncreate table u (b int)\n", true},
+        {"semicolon inside quotes", "insert 'a;b'\nx\n", true},
+        {"go inside parentheses", "create table t (\ngo int)\n", true},
+        {"go indented", "a\n   go\n", false},
+        {"gone is no separator", "a\ngone\n", true},
+        {"go on the first line does not count", "go\n", true},
+        {"empty file", "", true},
+    };
+    std::string path = tempPath("detect.sql");
+    for (const Case& c : cases) {
+        writeFile(path, c.head);
+        auto mode = detectLineMode(path);
+        ASSERT_TRUE(mode.has_value()) << c.what;
+        EXPECT_EQ(*mode, c.line_mode) << c.what;
+    }
+    // Only the first 2000 bytes count.
+    writeFile(path, std::string(2000, 'a') + ";");
+    EXPECT_EQ(detectLineMode(path), std::optional<bool>(true));
+    writeFile(path, std::string(1999, 'a') + ";");
+    EXPECT_EQ(detectLineMode(path), std::optional<bool>(false));
+    EXPECT_FALSE(detectLineMode(tempPath("missing.sql") + ".none").has_value());
+}
