@@ -59,12 +59,16 @@ public:
     std::vector<const DataType*> typesOfServer(std::int32_t code) const;
 
     int count() const { return static_cast<int>(types_.size()); }
-    const DataType* at(int position) const { return types_[position].get(); }
+    // Null for a position outside the catalogue.
+    const DataType* at(int position) const {
+        return position >= 0 && position < count() ? types_[position].get() : nullptr;
+    }
     std::int16_t next_data_type_id = 1;
     bool full = false;
 
 private:
     std::vector<std::unique_ptr<DataType>> types_;
+    std::vector<std::unique_ptr<DataType>> outside_;  // entries refused by a full catalogue
 };
 
 } // namespace zdm

@@ -100,7 +100,10 @@ struct Entity {
     std::int16_t key_count = 0;
 
     std::int16_t attribute_count() const { return static_cast<std::int16_t>(attributes.size()); }
-    EntityAttribute* attributeAt(int position) const { return attributes[position].get(); }
+    // Null for a position outside 0 .. attribute_count - 1.
+    EntityAttribute* attributeAt(int position) const {
+        return position >= 0 && position < attribute_count() ? attributes[position].get() : nullptr;
+    }
 };
 
 struct Relationship {
@@ -137,8 +140,13 @@ struct AddInText {
 using ProfileReader =
     std::function<std::string(std::string_view section, std::string_view key, std::string_view def)>;
 
+// Record fields are public for reading; identifiers, parent/child/entity identifiers and an
+// entity's column list are changed only through the operations below, which keep the
+// look-up tables behind them right.
 class Model {
 public:
+    // A ready model: the data type catalogue is built and the stamp reset (with the default
+    // "DefaultEngine"; call resetStamp again after setProfileReader).
     Model();
     ~Model();
     Model(const Model&) = delete;
@@ -170,10 +178,11 @@ public:
     int attributeCount() const { return static_cast<int>(attributes_.size()); }
     int relationshipCount() const { return static_cast<int>(relationships_.size()); }
     int indexCount() const { return static_cast<int>(indexes_.size()); }
-    Entity* entityAt(int position) const { return entities_[position].get(); }
-    Attribute* attributeAt(int position) const { return attributes_[position].get(); }
-    Relationship* relationshipAt(int position) const { return relationships_[position].get(); }
-    Index* indexAt(int position) const { return indexes_[position].get(); }
+    // The record at a store position; null for a position outside the store.
+    Entity* entityAt(int position) const { return recordAt(entities_, position); }
+    Attribute* attributeAt(int position) const { return recordAt(attributes_, position); }
+    Relationship* relationshipAt(int position) const { return recordAt(relationships_, position); }
+    Index* indexAt(int position) const { return recordAt(indexes_, position); }
 
     // ---- entities ----------------------------------------------------------------------
     // Creates the entity and, when it entered the store, its primary-key index
@@ -183,7 +192,9 @@ public:
                          std::string_view physical_name, std::int16_t x, std::int16_t y,
                          std::string_view description);
     // Destroys the entity's indexes and columns and removes it. Relationships are not
-    // touched: call detachRelationships first.
+    // touched: call detachRelationships first. An entity that a full store refused is only
+    // freed. (The same holds for the other destroy operations: a record left outside its
+    // store lives until its creator destroys it, or until clearModel.)
     void destroyEntity(Entity* entity);
     Entity* findEntity(std::int16_t id) const;
     int entityPosition(const Entity* entity) const;
@@ -231,7 +242,8 @@ public:
     const char* parentPhysicalName(const Attribute* attribute) const;  // null for a root
     void sortAttributesByPhysicalName();
     // Data type text of a type id with length and decimals. A type the catalogue does not
-    // hold gives "UNKNOWN TYPE (id)" so that scripts show what is missing.
+    // hold gives "UNKNOWN", the text of the catalogue's own type for unknown types (length
+    // and decimals stay in the attribute, so saving keeps them).
     std::string buildDataTypeText(std::int16_t data_type_id, std::int16_t length,
                                   std::int16_t decimals) const;
 
@@ -320,6 +332,20 @@ public:
     void setEndText(std::string_view text);
 
 private:
+    template <class T>
+    static T* recordAt(const std::vector<std::unique_ptr<T>>& store, int position) {
+        return position >= 0 && position < static_cast<int>(store.size()) ? store[position].get()
+                                                                           : nullptr;
+    }
+    bool inStore(const Entity* entity) const { return entityPosition(entity) >= 0; }
+    std::vector<Relationship*> relationshipsOfParent(std::int16_t entity_id) const;
+    void carryKeyToChildren(const Entity* entity, std::int16_t attribute_id);
+    void withdrawKeyFromChildren(const Entity* entity, std::int16_t attribute_id);
+    void indexColumn(Entity* entity, EntityAttribute* column);
+    void unindexColumn(EntityAttribute* column);
+    void refreshColumnsOf(std::int16_t attribute_id);
+    void destroySecondaryIndexesWith(const Entity* entity, std::int16_t attribute_id);
+
     struct Lookup;  // identifier -> position tables that keep look-ups constant-time
     std::vector<std::unique_ptr<Entity>> entities_;
     std::vector<std::unique_ptr<Attribute>> attributes_;

@@ -1,0 +1,107 @@
+// The entity store: creation, destruction, look-up, sorting and the plain setters.
+#include "lookup.h"
+#include "zdm/text.h"
+
+namespace zdm {
+
+namespace {
+std::string primaryKeyName(std::string_view physical_name) {
+    return cut(std::string("IPK_") + std::string(physical_name), MAX_NAME_LENGTH);
+}
+} // namespace
+
+Entity* Model::createEntity(std::int16_t id, std::string_view logical_name,
+                            std::string_view physical_name, std::int16_t x, std::int16_t y,
+                            std::string_view description) {
+    auto entity = std::make_unique<Entity>();
+    entity->id = id;
+    entity->logical_name = std::string(logical_name);
+    entity->physical_name = std::string(physical_name);
+    entity->description = std::string(description);
+    entity->x = x;
+    entity->y = y;
+    Entity* result = entity.get();
+    entity_store_full = false;
+    if (entityCount() >= MAX_ENTITIES) {
+        entity_store_full = true;
+        lookup_->outside_entities.push_back(std::move(entity));
+    } else {
+        entities_.push_back(std::move(entity));
+        lookup_->entities.added(id, entityCount() - 1);
+    }
+    advanceCounter(next_entity_id, id);
+    if (entity_store_full) return result;
+    Index* key = createIndex(next_index_id, primaryKeyName(physical_name), id,
+                             INDEX_PRIMARY | INDEX_UNIQUE);
+    if (index_store_full) key = nullptr;
+    result->primary_key = key;
+    return result;
+}
+
+void Model::destroyEntity(Entity* entity) {
+    if (!entity) return;
+    const int position = entityPosition(entity);
+    if (position < 0) {
+        dropOutside(lookup_->outside_entities, entity);
+        return;
+    }
+    const std::vector<Index*> own = lookup_->indexes_by_entity.get(entity->id);
+    for (Index* index : own) destroyIndex(index);
+    for (auto& column : entity->attributes) unindexColumn(column.get());
+    entity->primary_key = nullptr;
+    takeFromStore(entities_, lookup_->entities, position);
+    if (entities_.empty()) next_entity_id = FIRST_ENTITY_ID;
+}
+
+Entity* Model::findEntity(std::int16_t id) const {
+    return entityAt(lookup_->entities.find(entities_, id));
+}
+
+int Model::entityPosition(const Entity* entity) const {
+    return lookup_->entities.position(entities_, entity);
+}
+
+int Model::entityPositionById(std::int16_t id) const {
+    return lookup_->entities.find(entities_, id);
+}
+
+int Model::entityExists(std::int16_t id) const { return entityPositionById(id) >= 0 ? 1 : 0; }
+
+int Model::duplicateEntityName(std::string_view logical_name, std::string_view physical_name,
+                               const Entity* except) const {
+    for (const auto& entity : entities_) {
+        if (entity.get() == except) continue;
+        if (equalsIgnoreCase(entity->logical_name, logical_name)) return 1;
+        if (equalsIgnoreCase(entity->physical_name, physical_name)) return 2;
+    }
+    return 0;
+}
+
+void Model::sortEntitiesByPhysicalName() {
+    std::stable_sort(entities_.begin(), entities_.end(), [](const auto& a, const auto& b) {
+        return compareIgnoreCase(a->physical_name, b->physical_name) < 0;
+    });
+    lookup_->entities.rebuild(entities_);
+}
+
+void Model::setLogicalName(Entity* entity, std::string_view text) {
+    if (entity) entity->logical_name = std::string(text);
+}
+
+void Model::setDescription(Entity* entity, std::string_view text) {
+    if (entity) entity->description = std::string(text);
+}
+
+void Model::setPhysicalName(Entity* entity, std::string_view text) {
+    if (!entity) return;
+    entity->physical_name = std::string(text);
+    if (entity->primary_key) entity->primary_key->name = primaryKeyName(text);
+}
+
+void Model::setPosition(Entity* entity, std::int16_t x, std::int16_t y) {
+    if (!entity) return;
+    entity->x = x;
+    entity->y = y;
+}
+
+} // namespace zdm

@@ -1,0 +1,87 @@
+// The title block (stamp) and the add-in texts of the SQL script.
+#include "lookup.h"
+#include "zdm/text.h"
+
+#include <cctype>
+
+namespace zdm {
+
+namespace {
+
+constexpr std::size_t STAMP_TEXT_LENGTH = 30;
+constexpr std::size_t STAMP_DATE_LENGTH = 16;
+
+std::string stampText(std::string_view text) {
+    return trimmedRight(text.substr(0, std::min(text.size(), STAMP_TEXT_LENGTH)));
+}
+
+// The "DefaultEngine" value as a server code: the leading decimal number of at most nine
+// characters (the value is read into a 10-character buffer); 0, negative, no number or a
+// number beyond 32 bits gives "SPECIAL - all data types".
+std::int32_t serverFromProfile(std::string_view text) {
+    text = text.substr(0, std::min<std::size_t>(text.size(), 9));
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    long long value = 0;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
+        value = value * 10 + (text[i] - '0');
+    if (negative) value = -value;
+    if (value <= 0 || value > INT32_MAX) return DB_SPECIAL;
+    return static_cast<std::int32_t>(value);
+}
+
+} // namespace
+
+void Model::resetStamp() {
+    stamp.project.clear();
+    stamp.version.clear();
+    stamp.author.clear();
+    stamp.company.clear();
+    stamp.modified.clear();
+    const std::string value = profile_reader_
+                                  ? profile_reader_("ZORVUDM_ini", "DefaultEngine", "524288")
+                                  : std::string("524288");
+    stamp.db_server = serverFromProfile(value);
+    stamp.x = 10;
+    stamp.y = 10;
+    stamp.created = currentDateText();
+}
+
+void Model::touchModified() { stamp.modified = currentDateText(); }
+
+void Model::setStampTexts(std::string_view project, std::string_view version,
+                          std::string_view author, std::string_view company,
+                          std::string_view created, std::string_view modified,
+                          std::int32_t db_server, std::int16_t x, std::int16_t y) {
+    stamp.project = stampText(project);
+    stamp.version = stampText(version);
+    stamp.author = stampText(author);
+    stamp.company = stampText(company);
+    stamp.created = cut(created, STAMP_DATE_LENGTH);
+    stamp.modified = cut(modified, STAMP_DATE_LENGTH);
+    stamp.db_server = db_server;
+    stamp.x = x;
+    stamp.y = y;
+}
+
+void Model::setProject(std::string_view text) { stamp.project = stampText(text); }
+void Model::setVersion(std::string_view text) { stamp.version = stampText(text); }
+void Model::setAuthor(std::string_view text) { stamp.author = stampText(text); }
+void Model::setCompany(std::string_view text) { stamp.company = stampText(text); }
+
+void Model::setStampPosition(std::int16_t x, std::int16_t y) {
+    stamp.x = x;
+    stamp.y = y;
+}
+
+void Model::clearAddInTexts() {
+    add_in.begin_text.clear();
+    add_in.end_text.clear();
+}
+
+void Model::setBeginText(std::string_view text) { add_in.begin_text = std::string(text); }
+void Model::setEndText(std::string_view text) { add_in.end_text = std::string(text); }
+
+} // namespace zdm
