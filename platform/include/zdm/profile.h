@@ -1,0 +1,57 @@
+// The user's settings: an INI file that stands where the user profile section
+// "ZORVUDM_ini" stood, and the installation directory of the program.
+#pragma once
+
+#include "zdm/model.h"
+
+#include <string>
+#include <string_view>
+
+namespace zdm {
+
+// The settings folder: $XDG_CONFIG_HOME/zorvudm, else ~/.config/zorvudm. When ZORVUDM_CONFIG
+// names the settings file, the folder of that file.
+std::string configFolder();
+// The settings file: $ZORVUDM_CONFIG when set and not empty, else configFolder()/zorvudm.ini.
+std::string profileFilePath();
+
+// An INI file of "[section]" headers and "key=value" lines. Sections and keys compare
+// ignoring letter case; values lose surrounding blanks. Lines the program does not know
+// (comments, other sections) are kept when it writes.
+class ProfileSettings {
+public:
+    ProfileSettings();                          // the file of profileFilePath()
+    explicit ProfileSettings(std::string path);
+
+    const std::string& path() const { return path_; }
+
+    // The value, or `def` when the file, the section or the key is missing.
+    std::string getString(std::string_view section, std::string_view key,
+                          std::string_view def) const;
+    // Writes the value into the file (creating folder and file when needed) through a
+    // temporary file and a rename, so the old file stays whole when writing fails. False on
+    // any failure, and for a section, key or value that cannot be written safely (line
+    // breaks, "]" in a section, "=" in a key, an empty section or key).
+    bool setString(std::string_view section, std::string_view key, std::string_view value) const;
+
+private:
+    std::string path_;
+};
+
+// A reader for Model::setProfileReader that reads the settings file at each call.
+ProfileReader profileReader();
+ProfileReader profileReader(const ProfileSettings& settings);
+
+// The program's own file (/proc/self/exe); empty when it cannot be read.
+std::string executablePath();
+
+// The installation directory, ending with "/": the "Path" of section "zorvudm" in
+// configFolder()/app-paths.ini (written by the installer); else, derived from the program
+// file, the first existing folder of <bin>/../share/zorvudm/, <bin>/../resources/ (a build
+// tree) and <bin>/resources/. Empty when none is found.
+std::string readAppPath(std::string_view executable_path);
+// Writes the installer's entry: "Path" of section "zorvudm" in configFolder()/app-paths.ini.
+bool writeAppPath(std::string_view install_folder);
+std::string appPathsFilePath();
+
+} // namespace zdm

@@ -1,0 +1,187 @@
+// Reading and writing the INI settings file.
+#include "zdm/profile.h"
+#include "zdm/text.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace zdm {
+
+namespace {
+
+std::string_view trimmed(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
+
+std::string folderOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+bool makeFolders(const std::string& folder) {
+    if (folder.empty()) return false;
+    struct stat info {};
+    if (stat(folder.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
+    const std::string parent = folderOf(folder);
+    if (parent != folder && !makeFolders(parent)) return false;
+    return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+bool readLines(const std::string& path, std::vector<std::string>& lines) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return true;
+}
+
+// "[name]" -> name; false for any other line.
+bool sectionHeader(std::string_view line, std::string_view& name) {
+    line = trimmed(line);
+    if (line.size() < 2 || line.front() != '[' || line.back() != ']') return false;
+    name = trimmed(line.substr(1, line.size() - 2));
+    return true;
+}
+
+// "key=value" -> key and value; false for comments and other lines.
+bool keyLine(std::string_view line, std::string_view& key, std::string_view& value) {
+    const std::string_view t = trimmed(line);
+    if (t.empty() || t.front() == ';' || t.front() == '#') return false;
+    const auto equals = line.find('=');
+    if (equals == std::string_view::npos) return false;
+    key = trimmed(line.substr(0, equals));
+    value = trimmed(line.substr(equals + 1));
+    return !key.empty();
+}
+
+bool writeWhole(const std::string& path, const std::string& content) {
+    const std::string folder = folderOf(path);
+    if (!makeFolders(folder)) return false;
+    std::string pattern = path + ".XXXXXX";
+    const int fd = mkstemp(pattern.data());
+    if (fd < 0) return false;
+    bool ok = true;
+    std::size_t written = 0;
+    while (ok && written < content.size()) {
+        const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) written += static_cast<std::size_t>(n);
+    }
+    ok = ok && fsync(fd) == 0;
+    ok = (close(fd) == 0) && ok;
+    ok = ok && std::rename(pattern.c_str(), path.c_str()) == 0;
+    if (!ok) std::remove(pattern.c_str());
+    return ok;
+}
+
+} // namespace
+
+std::string configFolder() {
+    const std::string redirected = environment("ZORVUDM_CONFIG");
+    if (!redirected.empty()) return folderOf(redirected);
+    const std::string xdg = environment("XDG_CONFIG_HOME");
+    // A relative XDG_CONFIG_HOME is invalid and ignored.
+    if (!xdg.empty() && xdg.front() == '/') return xdg + "/zorvudm";
+    const std::string home = environment("HOME");
+    return (home.empty() ? std::string(".") : home) + "/.config/zorvudm";
+}
+
+std::string profileFilePath() {
+    const std::string redirected = environment("ZORVUDM_CONFIG");
+    if (!redirected.empty()) return redirected;
+    return configFolder() + "/zorvudm.ini";
+}
+
+ProfileSettings::ProfileSettings() : path_(profileFilePath()) {}
+ProfileSettings::ProfileSettings(std::string path) : path_(std::move(path)) {}
+
+std::string ProfileSettings::getString(std::string_view section, std::string_view key,
+                                       std::string_view def) const {
+    std::vector<std::string> lines;
+    if (!readLines(path_, lines)) return std::string(def);
+    bool inside = false;
+    for (const std::string& line : lines) {
+        std::string_view name, k, v;
+        if (sectionHeader(line, name)) {
+            inside = equalsIgnoreCase(name, section);
+        } else if (inside && keyLine(line, k, v) && equalsIgnoreCase(k, key)) {
+            return std::string(v);
+        }
+    }
+    return std::string(def);
+}
+
+bool ProfileSettings::setString(std::string_view section, std::string_view key,
+                                std::string_view value) const {
+    const auto hasBreak = [](std::string_view t) {
+        return t.find_first_of("\r\n") != std::string_view::npos;
+    };
+    if (trimmed(section).empty() || trimmed(key).empty() || hasBreak(section) || hasBreak(key) ||
+        hasBreak(value) || section.find(']') != std::string_view::npos ||
+        key.find('=') != std::string_view::npos)
+        return false;
+
+    std::vector<std::string> lines;
+    struct stat info {};
+    if (stat(path_.c_str(), &info) == 0 && !readLines(path_, lines)) return false;
+
+    const std::string entry = std::string(trimmed(key)) + "=" + std::string(trimmed(value));
+    int section_line = -1, key_line = -1, section_end = -1;
+    bool inside = false;
+    for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+        std::string_view name, k, v;
+        if (sectionHeader(lines[i], name)) {
+            if (inside) break;
+            inside = equalsIgnoreCase(name, section);
+            if (inside) section_line = section_end = i;
+        } else if (inside) {
+            if (!trimmed(lines[i]).empty()) section_end = i;
+            if (keyLine(lines[i], k, v) && equalsIgnoreCase(k, key)) {
+                key_line = i;
+                break;
+            }
+        }
+    }
+    if (key_line >= 0) {
+        lines[key_line] = entry;
+    } else if (section_line >= 0) {
+        lines.insert(lines.begin() + section_end + 1, entry);
+    } else {
+        if (!lines.empty() && !trimmed(lines.back()).empty()) lines.emplace_back();
+        lines.push_back("[" + std::string(trimmed(section)) + "]");
+        lines.push_back(entry);
+    }
+    std::string content;
+    for (const std::string& line : lines) content += line + "\n";
+    return writeWhole(path_, content);
+}
+
+ProfileReader profileReader() { return profileReader(ProfileSettings()); }
+
+ProfileReader profileReader(const ProfileSettings& settings) {
+    return [path = settings.path()](std::string_view section, std::string_view key,
+                                    std::string_view def) {
+        return ProfileSettings(path).getString(section, key, def);
+    };
+}
+
+} // namespace zdm
