@@ -71,28 +71,45 @@ bool readTableElements(Cursor& cur, SchemaNode* table) {
     bool have_column = false, have_key = false, have_primary = false;
     for (;;) {
         std::size_t element = cur.pos();
-        std::string first, second;
+        std::string first, second, name;
         if (!cur.scanIdentifier(first) || !cur.scanIdentifier(second)) return false;
+        // CONSTRAINT name PRIMARY KEY ... / FOREIGN KEY ...: a key clause with that name.
+        if (equalsNoCase(first, "CONSTRAINT")) {
+            std::size_t after_name = cur.pos();
+            std::string third, fourth;
+            if (cur.scanIdentifier(third) && cur.scanIdentifier(fourth) &&
+                (equalsNoCase(third, "PRIMARY") || equalsNoCase(third, "FOREIGN")) &&
+                equalsNoCase(fourth, "KEY")) {
+                name = second;
+                first = third;
+                second = fourth;
+            } else {
+                cur.setPos(after_name);
+            }
+        }
         if (equalsNoCase(first, "PRIMARY") && equalsNoCase(second, "KEY")) {
             if (!have_column || have_primary) {
                 cur.setPos(element);
                 return false;
             }
+            if (!cur.matchKeyword("clustered")) cur.matchKeyword("nonclustered");
             if (!cur.matchChar('(')) return false;
-            if (!readColumnList(cur, appendChild(table, PRIMARY_KEY, ""))) return false;
+            if (!readColumnList(cur, appendChild(table, PRIMARY_KEY, name))) return false;
             have_primary = have_key = true;
         } else if (equalsNoCase(first, "FOREIGN") && equalsNoCase(second, "KEY")) {
             if (!have_column) {
                 cur.setPos(element);
                 return false;
             }
-            std::string name, parent, rule = "RESTRICT";
-            if (!cur.scanIdentifier(name)) return false;
+            std::string parent, rule = "RESTRICT";
+            // The key's name stands here unless CONSTRAINT gave it; it may be left out.
+            if (name.empty()) cur.scanIdentifier(name);
             SchemaNode* key = appendChild(table, FOREIGN_KEY, name);
             if (!readParenthesisedColumns(cur, key) || !cur.matchKeyword("REFERENCES ") ||
                 !cur.scanIdentifier(parent))
                 return false;
-            appendChild(key, REFERENCED_TABLE, parent);
+            SchemaNode* referenced = appendChild(key, REFERENCED_TABLE, parent);
+            if (cur.matchChar('(') && !readColumnList(cur, referenced)) return false;
             if (!elementEndsHere(cur) && !(cur.matchKeyword("ON ") && readDeleteRule(cur, rule)))
                 return false;
             appendChild(key, DELETE_RULE, rule);

@@ -25,11 +25,7 @@ StatementReader::StatementReader(std::FILE* file, bool line_mode)
     : file_(file), line_mode_(line_mode), buffer_(new char[kBufferSize]) {}
 
 int StatementReader::get() {
-    if (pushed_ >= 0) {
-        int c = pushed_;
-        pushed_ = -1;
-        return c;
-    }
+    if (pushed_count_ > 0) return pushed_[--pushed_count_];
     if (pos_ == len_) {
         len_ = file_ ? std::fread(buffer_.get(), 1, kBufferSize, file_) : 0;
         pos_ = 0;
@@ -39,7 +35,20 @@ int StatementReader::get() {
 }
 
 void StatementReader::unget(int c) {
-    if (c != EOF) pushed_ = c;
+    if (c != EOF && pushed_count_ < 2) pushed_[pushed_count_++] = c;
+}
+
+bool StatementReader::skipLineComment(int& c) {
+    if (c != '-') return false;
+    int d = get();
+    if (d != '-') {
+        unget(d);
+        return false;
+    }
+    do
+        c = get();
+    while (c != EOF && c != '\n');
+    return true;
 }
 
 bool StatementReader::readWord() {
@@ -56,8 +65,8 @@ bool StatementReader::readWord() {
     word_.clear();
     last_of_line_ = false;
     int c = get();
-    while (c != EOF && isWhite(c))
-        c = get();
+    while (c != EOF && (isWhite(c) || skipLineComment(c)))
+        if (c != EOF) c = get();
     if (c == EOF) return false;
     while (c != EOF && !isWhite(c) && word_.size() < kMaxWordRead) {
         word_.push_back(static_cast<char>(c));
@@ -69,6 +78,7 @@ bool StatementReader::readWord() {
     }
     while (c == ' ' || c == '\t' || c == '\r')
         c = get();
+    skipLineComment(c);
     if (c == '\n' || c == EOF)
         last_of_line_ = true; // the end of the script also ends its last line
     else

@@ -95,6 +95,20 @@ TEST(ScriptStatements, CreateTable) {
          "  FOREIGN_KEY f3\n    COLUMN a\n    COLUMN b\n    REFERENCED_TABLE r\n"
          "    DELETE_RULE CASCADE\n",
          ""},
+        {"named key clauses and referenced columns",
+         {"CREATE TABLE c (a INT NOT NULL, b INT, CONSTRAINT pk_c PRIMARY KEY CLUSTERED (a), "
+          "CONSTRAINT fk_c FOREIGN KEY (b) REFERENCES p (x) ON DELETE CASCADE, "
+          "FOREIGN KEY (a) REFERENCES q);"},
+         "TABLE c\n"
+         "  COLUMN a\n    DATA_TYPE INT\n    QUALIFIER NOT NULL\n"
+         "  COLUMN b\n    DATA_TYPE INT\n    QUALIFIER NULL\n"
+         "  PRIMARY_KEY pk_c\n    COLUMN a\n"
+         "  FOREIGN_KEY fk_c\n    COLUMN b\n    REFERENCED_TABLE p\n      COLUMN x\n"
+         "    DELETE_RULE CASCADE\n"
+         "  FOREIGN_KEY\n    COLUMN a\n    REFERENCED_TABLE q\n    DELETE_RULE RESTRICT\n",
+         ""},
+        {"a column named constraint stays a column", {"create table t (constraint int);"},
+         "TABLE t\n  COLUMN constraint\n    DATA_TYPE INT\n    QUALIFIER NULL\n", ""},
         {"same name twice gives two tables", {"create table t (a int);", "create table t (b int);"},
          "TABLE t\n  COLUMN a\n    DATA_TYPE INT\n    QUALIFIER NULL\n"
          "TABLE t\n  COLUMN b\n    DATA_TYPE INT\n    QUALIFIER NULL\n",
@@ -121,11 +135,10 @@ TEST(ScriptStatements, CreateTableErrors) {
         {"no table name", {"create table (a int);"}, "", syntax("CREATE TABLE  ## (a int);")},
         {"parenthesis after a plain type", {"create table t (a int(11));"}, "",
          syntax("CREATE TABLE t (a int ## (11));")},
-        {"foreign key needs a name", {"create table t (a int, foreign key (a) references p);"},
-         "", syntax("CREATE TABLE t (a int, foreign key ##  (a) references p);")},
-        {"foreign key takes no column list",
-         {"create table t (a int, foreign key f (a) references p (x));"}, "",
-         syntax("CREATE TABLE t (a int, foreign key f (a) references p ##  (x));")},
+        {"other constraint clauses", {"create table t (a int, constraint ck check (a > 0));"},
+         "", syntax("CREATE TABLE t (a int, constraint ck ##  check (a > 0));")},
+        {"foreign key clause after the rule word", {"create table t (a int, foreign key (a) references p on delete no action);"},
+         "", syntax("CREATE TABLE t (a int, foreign key (a) references p on delete no ##  action);")},
         {"unfinished", {"create table t (a int,"}, "", syntax("CREATE TABLE t (a int, ## ")},
         {"failed table leaves the earlier ones",
          {"create table ok (a int);", "create table bad (a int foo);"},

@@ -53,6 +53,8 @@ private:
     // ended its line (line mode only).
     bool readWord();
     void skipStatement();
+    // At "--": skips the comment up to its line feed, which is left in `c`.
+    bool skipLineComment(int& c);
 
     std::FILE* file_;
     bool line_mode_;
@@ -60,7 +62,8 @@ private:
     static constexpr std::size_t kBufferSize = 1 << 16;
     std::unique_ptr<char[]> buffer_;
     std::size_t pos_ = 0, len_ = 0;
-    int pushed_ = -1;
+    int pushed_[2] = {0, 0};
+    int pushed_count_ = 0;
     std::string word_;
     bool last_of_line_ = false;
 };
