@@ -1,0 +1,33 @@
+// Resolution of a sorted schema tree: checks keys and indexes against the tables and
+// columns that exist and decides which columns become the same repository attribute.
+#pragma once
+
+#include "zdm/schema_tree.h"
+
+#include <string>
+
+namespace zdm {
+
+class ReverseLog;
+
+// What the semantic log entries show for a foreign key that has no name.
+inline constexpr const char* kUnnamedKey = "(unnamed)";
+
+// Foreign-key links, attribute families and numbers, key and index classification.
+// Semantic errors go to `log` when it is open; without a log argument, to the log of the
+// run in progress (currentReverseLog()). Nothing happens on a root without children.
+void resolveSchema(SchemaNode* root);
+void resolveSchema(SchemaNode* root, ReverseLog& log);
+
+// The semantic log entries, with "\n" line ends.
+std::string fkNoSourceTableEntry(const std::string& key, const std::string& table);
+std::string fkNoPrimaryKeyEntry(const std::string& key, const std::string& table);
+std::string fkNoPrimaryKeyColumnEntry(const std::string& key, int position,
+                                      const std::string& table);
+std::string fkNoTargetColumnEntry(const std::string& key, const std::string& column,
+                                  const std::string& table);
+std::string indexNoColumnEntry(const std::string& key, const std::string& column,
+                               const std::string& table);
+std::string primaryKeyNoColumnEntry(const std::string& column, const std::string& table);
+
+} // namespace zdm

@@ -1,0 +1,284 @@
+#include "zdm/schema_resolver.h"
+
+#include "zdm/reverse_log.h"
+
+#include <unordered_map>
+#include <vector>
+
+namespace zdm {
+
+std::string fkNoSourceTableEntry(const std::string& key, const std::string& table) {
+    return "\n\nSEMANTIC ERROR !!\nFK: " + key + " cannot reference source table " + table + "\n";
+}
+
+std::string fkNoPrimaryKeyEntry(const std::string& key, const std::string& table) {
+    return "\n\nSEMANTIC ERROR !!\nFK: " + key + " cannot find primary key on source table " +
+           table + "\n";
+}
+
+std::string fkNoPrimaryKeyColumnEntry(const std::string& key, int position,
+                                      const std::string& table) {
+    return "\n\nSEMANTIC ERROR !!\nFK: " + key + " cannot find primary key column number " +
+           std::to_string(position) + " on source table " + table + "\n";
+}
+
+std::string fkNoTargetColumnEntry(const std::string& key, const std::string& column,
+                                  const std::string& table) {
+    return "\n\nSEMANTIC ERROR !!\nFK: " + key + " cannot find target column " + column +
+           " on target table " + table + "\n";
+}
+
+std::string indexNoColumnEntry(const std::string& key, const std::string& column,
+                               const std::string& table) {
+    return "\n\nSEMANTIC ERROR !!\nINDEX: " + key + " cannot find column " + column +
+           " on table " + table + "\n";
+}
+
+std::string primaryKeyNoColumnEntry(const std::string& column, const std::string& table) {
+    return "\n\nSEMANTIC ERROR !!\nPRIMARY KEY:  cannot find column " + column + " on table " +
+           table + "\n";
+}
+
+namespace {
+
+// A column taking part in foreign keys: what it feeds and whether it is fed.
+struct KeyLink {
+    SchemaNode* column;
+    int role; // 1: feeds other columns, 2: is fed by another column; 0 once handled
+    std::vector<SchemaNode*> fed;
+};
+
+// All columns that share one attribute number; members hang directly under a root family.
+struct AttributeFamily {
+    SchemaNode* first = nullptr;
+    int parent = 0;
+    std::vector<int> members;
+    std::unordered_map<std::string, int> member_by_name; // first member of each name
+};
+
+// One key or index of a table while the table is classified.
+struct KeyRecord {
+    std::vector<int> numbers;
+};
+
+class Resolver {
+public:
+    Resolver(SchemaNode* root, ReverseLog& log) : root_(root), log_(log) {}
+
+    void run() {
+        linkForeignKeys();
+        numberFamilies();
+        appendFamilies();
+        classifyTables();
+    }
+
+private:
+    static const std::string& keyName(const SchemaNode* key) {
+        static const std::string unnamed = kUnnamedKey;
+        return key->hasName() ? key->name : unnamed;
+    }
+
+    void reject(SchemaNode* node, const std::string& entry) {
+        node->kind = REJECTED;
+        log_.append(entry);
+    }
+
+    void recordLink(SchemaNode* s, SchemaNode* d) {
+        auto is = link_of_.find(s);
+        auto id = link_of_.find(d);
+        if (is != link_of_.end()) {
+            links_[is->second].role |= 1;
+            links_[is->second].fed.push_back(d);
+            if (id != link_of_.end()) links_[id->second].role |= 2;
+            return;
+        }
+        if (id != link_of_.end()) links_[id->second].role |= 2;
+        link_of_.emplace(s, links_.size());
+        links_.push_back({s, 1, {d}});
+        if (id == link_of_.end()) {
+            link_of_.emplace(d, links_.size());
+            links_.push_back({d, 2, {}});
+        }
+    }
+
+    // Stage A: each foreign key's columns matched by position with the parent's primary key.
+    void linkForeignKeys() {
+        for (const auto& t : root_->children) {
+            if (t->kind != TABLE) continue;
+            for (const auto& f : t->children) {
+                if (f->kind == FOREIGN_KEY) linkForeignKey(t.get(), f.get());
+            }
+        }
+    }
+
+    void linkForeignKey(SchemaNode* t, SchemaNode* f) {
+        const std::string* ref = textOfKind(f, REFERENCED_TABLE);
+        SchemaNode* p = ref ? findTable(root_, *ref) : nullptr;
+        if (!p) return reject(f, fkNoSourceTableEntry(keyName(f), ref ? *ref : std::string()));
+        SchemaNode* k = childOfKind(p, PRIMARY_KEY);
+        if (!k) return reject(f, fkNoPrimaryKeyEntry(keyName(f), p->name));
+        std::vector<SchemaNode*> key_columns;
+        for (const auto& c : k->children)
+            if (c->kind == COLUMN) key_columns.push_back(c.get());
+        int i = 0;
+        for (const auto& q : f->children) {
+            if (q->kind != COLUMN) continue;
+            SchemaNode* s = i < static_cast<int>(key_columns.size())
+                                ? findColumn(p, key_columns[static_cast<std::size_t>(i)]->name)
+                                : nullptr;
+            if (!s) return reject(f, fkNoPrimaryKeyColumnEntry(keyName(f), i, p->name));
+            SchemaNode* d = findColumn(t, q->name);
+            if (!d) return reject(f, fkNoTargetColumnEntry(keyName(f), q->name, t->name));
+            recordLink(s, d);
+            ++i;
+        }
+    }
+
+    AttributeFamily& family(int number, SchemaNode* first) {
+        if (families_.size() <= static_cast<std::size_t>(number))
+            families_.resize(static_cast<std::size_t>(number) + 1);
+        AttributeFamily& f = families_[static_cast<std::size_t>(number)];
+        if (!f.first) f.first = first;
+        return f;
+    }
+
+    int familyNumber(SchemaNode* source, SchemaNode* target) {
+        int r = source->number;
+        AttributeFamily* root_family = &family(r, source);
+        if (root_family->parent) {
+            r = root_family->parent;
+            root_family = &families_[static_cast<std::size_t>(r)];
+        }
+        if (target->name == root_family->first->name) return r;
+        auto it = root_family->member_by_name.find(target->name);
+        if (it != root_family->member_by_name.end()) return it->second;
+        int number = ++counter_;
+        root_family->members.push_back(number);
+        root_family->member_by_name.emplace(target->name, number);
+        // `family` may grow the vector: take the root family again afterwards.
+        AttributeFamily& member = family(number, target);
+        member.parent = r;
+        return number;
+    }
+
+    // Stage B: numbers flow from primary key columns to the columns they feed. The passes
+    // stop when one numbers nothing (a cycle of foreign keys); the columns left then get
+    // numbers of their own in stage C.
+    void numberFamilies() {
+        std::vector<std::size_t> pending(links_.size());
+        for (std::size_t i = 0; i < links_.size(); ++i)
+            pending[i] = i;
+        while (!pending.empty()) {
+            std::vector<std::size_t> still;
+            for (std::size_t i : pending) {
+                KeyLink& link = links_[i];
+                if (link.role == 1) {
+                    link.column->number = ++counter_;
+                } else if (!(link.role & 2) || link.column->number == 0) {
+                    still.push_back(i);
+                    continue;
+                }
+                for (SchemaNode* d : link.fed)
+                    d->number = familyNumber(link.column, d);
+                link.role = 0;
+            }
+            if (still.size() == pending.size()) break;
+            pending.swap(still);
+        }
+    }
+
+    void appendFamilies() {
+        for (std::size_t n = 1; n < families_.size(); ++n) {
+            const AttributeFamily& f = families_[n];
+            if (!f.first || f.parent) continue;
+            SchemaNode* node = appendChild(root_, FAMILY, f.first->name);
+            node->number = static_cast<std::int32_t>(n);
+            appendChild(node, TABLE, f.first->parent ? f.first->parent->name : std::string());
+            const std::string* type = typeText(f.first);
+            appendChild(node, DATA_TYPE, type ? *type : std::string());
+            for (int m : f.members) {
+                SchemaNode* member = appendChild(
+                    node, FAMILY_MEMBER, families_[static_cast<std::size_t>(m)].first->name);
+                member->number = m;
+            }
+        }
+    }
+
+    // Stage C: numbers for the remaining columns, checks of key and index columns, the
+    // index that repeats the primary key, identifying foreign keys.
+    void classifyTables() {
+        for (const auto& t : root_->children)
+            if (t->kind == TABLE) classifyTable(t.get());
+    }
+
+    void classifyTable(SchemaNode* t) {
+        std::vector<KeyRecord> stack;
+        bool has_primary = false; // the bottom record is the primary key's
+        bool repeat_found = false;
+        for (const auto& child : t->children) {
+            SchemaNode* n = child.get();
+            if (n->kind == COLUMN) {
+                if (n->number == 0) n->number = ++counter_;
+                continue;
+            }
+            if (n->kind != PRIMARY_KEY && n->kind != INDEX && n->kind != FOREIGN_KEY) continue;
+            bool pushed = false;
+            if (n->kind == PRIMARY_KEY || !stack.empty()) {
+                stack.emplace_back();
+                pushed = true;
+                if (n->kind == PRIMARY_KEY && stack.size() == 1) has_primary = true;
+            }
+            bool rejected = false;
+            for (const auto& r : n->children) {
+                if (r->kind != COLUMN) continue;
+                SchemaNode* col = findColumn(t, r->name);
+                if (!col) {
+                    reject(n, n->hasName() ? indexNoColumnEntry(n->name, r->name, t->name)
+                                           : primaryKeyNoColumnEntry(r->name, t->name));
+                    if (pushed) stack.pop_back();
+                    if (stack.empty()) has_primary = false;
+                    rejected = true;
+                    break;
+                }
+                r->number = col->number;
+                if (pushed) stack.back().numbers.push_back(col->number);
+            }
+            if (rejected) continue;
+            if (n->kind == INDEX) {
+                if (pushed && has_primary && stack.size() >= 2 && !repeat_found &&
+                    stack.back().numbers == stack.front().numbers) {
+                    if (SchemaNode* q = childOfKind(n, QUALIFIER)) q->name = "PRIMARY";
+                    repeat_found = true;
+                }
+                if (pushed) stack.pop_back();
+            } else if (n->kind == FOREIGN_KEY) {
+                bool identifying = false;
+                if (pushed && has_primary) {
+                    for (int a : stack.back().numbers)
+                        for (int b : stack.front().numbers)
+                            if (a == b) identifying = true;
+                }
+                appendChild(n, QUALIFIER, identifying ? "PK" : "FK");
+                if (pushed) stack.pop_back();
+            }
+        }
+    }
+
+    SchemaNode* root_;
+    ReverseLog& log_;
+    std::vector<KeyLink> links_;
+    std::unordered_map<SchemaNode*, std::size_t> link_of_;
+    std::vector<AttributeFamily> families_;
+    int counter_ = 0;
+};
+
+} // namespace
+
+void resolveSchema(SchemaNode* root, ReverseLog& log) {
+    if (!root || root->children.empty()) return;
+    Resolver(root, log).run();
+}
+
+void resolveSchema(SchemaNode* root) { resolveSchema(root, currentReverseLog()); }
+
+} // namespace zdm
