@@ -1,0 +1,366 @@
+// The HTML report.
+#include "zdm/html_report.h"
+
+#include "html_page.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <list>
+#include <unordered_map>
+
+namespace zdm {
+
+namespace {
+
+using generators::HtmlPage;
+using generators::Markup;
+using generators::Text;
+
+constexpr const char* KEY_PICTURE = "key29x15.gif";
+constexpr const char* KEY_PICTURE_TAG = "<img src=\"key29x15.gif\" width=29 height=15>";
+constexpr const char* STYLE_BLOCK =
+    "<style type=\"text/css\">\na {text-decoration: none;}\na:hover {color: red}\n</style>\n";
+
+Markup rowColour(int position) {
+    return Markup{position % 2 == 0 ? "FFFFFF" : "E0E0E0"};
+}
+Text text(const char* value) {
+    return Text{value ? value : ""};
+}
+
+class ReportWriter {
+public:
+    ReportWriter(Model& model, std::string folder, std::string model_file)
+        : model_(model), folder_(std::move(folder)), model_file_(std::move(model_file)) {}
+
+    bool write(const std::string& path) {
+        if (!writeFrameset(path)) return false;
+        model_.sortEntitiesByPhysicalName();
+        if (!writeLeft() || !writeInfo()) return false;
+        model_.sortAttributesByPhysicalName();
+        if (!writeAttributes()) return false;
+        for (int e = 0; e < model_.entityCount(); ++e)
+            if (!writeTable(*model_.entityAt(e))) return false;
+        // The frameset goes in place last, once every page it leads to is there.
+        for (auto page = pages_.rbegin(); page != pages_.rend(); ++page)
+            if (!page->file().commit()) return fail(*page);
+        return true;
+    }
+
+    const std::string& error() const { return error_; }
+
+private:
+    HtmlPage* begin(const std::string& path) {
+        pages_.emplace_back(path);
+        HtmlPage* page = &pages_.back();
+        if (!page->open()) {
+            fail(*page);
+            return nullptr;
+        }
+        return page;
+    }
+    bool end(HtmlPage& page) { return page.file().close() || fail(page); }
+    bool fail(HtmlPage& page) {
+        if (error_.empty()) error_ = page.file().error();
+        return false;
+    }
+
+    bool writeFrameset(const std::string& path) {
+        HtmlPage* page = begin(path);
+        if (!page) return false;
+        page->put("<HTML><HEAD><TITLE>Zorvu Data Modeller - HTML Report</TITLE></HEAD>\n");
+        page->putUnformatted("<FRAMESET COLS=\"30%,*\" FRAMEBORDER=1 FRAMESPACING=2>\n");
+        page->put("<FRAME MARGINWIDTH=0  SRC=\"rep_left.htm\" NAME=\"left\">\n");
+        page->put("<FRAME MARGINWIDTH=10 SRC=\"rep_info.htm\" NAME=\"right\">\n");
+        page->put("</FRAMESET></HTML>\n");
+        return end(*page);
+    }
+
+    bool writeLeft() {
+        HtmlPage* page = begin(folder_ + "rep_left.htm");
+        if (!page) return false;
+        page->put("<HTML>\n<HEAD>\n<TITLE>List of tables</TITLE>\n%s</HEAD>\n", {Markup{""}});
+        page->put("<BODY bgcolor=003399 link=blue vlink=blue alink=blue>\n"
+                  "<FONT size=2 face=\"Arial\">\n");
+        page->put(STYLE_BLOCK);
+        page->put("<CENTER>\n<TABLE border=0 cellspacing=0 cellpadding=1>\n");
+        page->put("<TR><TD bgcolor=white height=10></TD></TR>\n");
+        page->put("<TR><TD bgcolor=99ccff><font size=3><B><a href=\"rep_info.htm\" "
+                  "target=\"right\">Model info &nbsp; >></a></B></font></TD></TR>\n");
+        page->put("<TR><TD bgcolor=white height=10></TD></TR>\n");
+        page->put("<TR><TD bgcolor=99ccff><font size=3><B><a href=\"rep_atr.htm\" "
+                  "target=\"right\">%s &nbsp; >></a></B></font></TD></TR>\n",
+                  {Markup{"List of attributes"}});
+        page->put("<TR><TD bgcolor=white height=10></TD></TR>\n");
+        page->put("<TR><TD bgcolor=99ccff><font size=3><B>%s</B></font></TD></TR>\n",
+                  {Markup{"List of tables:"}});
+        for (int e = 0; e < model_.entityCount(); ++e) {
+            const Entity& entity = *model_.entityAt(e);
+            page->put(
+                "<TR><TD bgcolor=%s><font size=2><a href=\"e_%d.htm\" "
+                "target=\"right\"><B>%s</B></a><BR> &nbsp; &nbsp; %s</font></TD></TR>\n",
+                {rowColour(e), entity.id, Text{entity.physical_name}, Text{entity.logical_name}});
+        }
+        page->put("</TABLE>\n</CENTER>\n</FONT>\n</BODY>\n</HTML>\n");
+        return end(*page);
+    }
+
+    bool writeInfo() {
+        HtmlPage* page = begin(folder_ + "rep_info.htm");
+        if (!page) return false;
+        page->put("<HTML>\n<HEAD>\n<TITLE>Model info</TITLE>\n%s</HEAD>\n", {Markup{""}});
+        page->put("<BODY bgcolor=99ccff>\n<font size=2 face=\"Arial\">\n");
+        page->put("<BR>\n<table border=1 cellspacing=0 cellpadding=3>\n<TR><TD bgcolor=e0e0e0>"
+                  "<font size=3><B>%s</B></font></TD></TR>\n</table>\n<BR>\n",
+                  {Markup{"MODEL INFO"}});
+        page->put("<TABLE border=1 cellspacing=0 cellpadding=2>\n");
+        const Stamp& stamp = model_.stamp;
+        const std::pair<const char*, std::string_view> info[] = {
+            {"PROJECT:", stamp.project}, {"VERSION:", stamp.version},
+            {"FILENAME:", model_file_},  {"DB SERVER:", serverName(stamp.db_server)},
+            {"AUTHOR:", stamp.author},   {"COMPANY:", stamp.company},
+            {"CREATED:", stamp.created}, {"MODIFIED:", stamp.modified},
+        };
+        for (std::size_t row = 0; row < std::size(info); ++row) {
+            page->put(row % 2 == 0
+                          ? "<TR bgcolor=white><TD nowrap>%s</TD><TD nowrap>%s&nbsp;</TD></TR>\n"
+                          : "<TR bgcolor=e0e0e0><TD nowrap>%s</TD><TD nowrap>%s&nbsp;</TD></TR>\n",
+                      {Markup{info[row].first}, Text{info[row].second}});
+        }
+        page->put("</TABLE>\n<BR><BR>\n");
+        page->put("<TABLE border=1 cellspacing=0 cellpadding=2>\n");
+        const std::pair<const char*, int> figures[] = {
+            {"Number of attributes in repository", model_.attributeCount()},
+            {"Number of used attributes", model_.countUsedAttributes()},
+            {"Number of tables", model_.entityCount()},
+            {"Number of relationships", model_.relationshipCount()},
+            {"Number of indexes", model_.countIndexesWithColumns()},
+        };
+        for (std::size_t row = 0; row < std::size(figures); ++row) {
+            page->put(row % 2 == 0 ? "<TR bgcolor=white><TD nowrap>%s</TD>"
+                                     "<TD align=right nowrap>%d</TD></TR>\n"
+                                   : "<TR bgcolor=e0e0e0><TD nowrap>%s</TD>"
+                                     "<TD align=right nowrap>%d</TD></TR>\n",
+                      {Markup{figures[row].first}, figures[row].second});
+        }
+        page->put("</TABLE>\n");
+        page->put("</font>\n</BODY>\n</HTML>\n");
+        return end(*page);
+    }
+
+    bool writeAttributes() {
+        HtmlPage* page = begin(folder_ + "rep_atr.htm");
+        if (!page) return false;
+        page->put("<HTML>\n<HEAD>\n<TITLE>List of attributes</TITLE>\n%s</HEAD>\n", {Markup{""}});
+        page->put("<BODY bgcolor=99ccff link=blue vlink=blue alink=blue>\n"
+                  "<font size=2 face=\"Arial\">\n");
+        page->put(STYLE_BLOCK);
+        page->put("<BR>\n<table border=1 cellspacing=0 cellpadding=3>\n<TR><TD bgcolor=e0e0e0>"
+                  "<font size=3><B>%s</B></font></TD></TR>\n</table>\n<BR>\n",
+                  {Markup{"List of attributes"}});
+        page->put("<TABLE border=1 cellspacing=0 cellpadding=1>\n");
+        page->put("<TR><TD bgcolor=c0c0c0 align=right><font size=3><B>ID</B></font></TD>"
+                  "<TD bgcolor=c0c0c0 nowrap><font size=3><B>%s</B></font></TD>"
+                  "<TD bgcolor=c0c0c0 nowrap><font size=3><B>%s</B></font></TD>"
+                  "<TD bgcolor=c0c0c0 nowrap><font size=3><B>%s</B></font></TD>"
+                  "<TD bgcolor=c0c0c0><font size=3><B>P</B></font></TD>"
+                  "<TD bgcolor=c0c0c0 nowrap><font size=3><B>%s</B></font></TD></TR>",
+                  {Markup{"Physical name"}, Markup{"Logical name"}, Markup{"Datatype"},
+                   Markup{"Tables cross reference"}});
+
+        // The entities using each attribute, in entity store order, each entity once: one
+        // pass over all columns keeps the page linear in the size of the model.
+        std::unordered_map<std::int16_t, std::vector<const Entity*>> users;
+        for (int e = 0; e < model_.entityCount(); ++e) {
+            const Entity* entity = model_.entityAt(e);
+            for (const auto& column : entity->attributes) {
+                auto& list = users[column->attribute_id];
+                if (list.empty() || list.back() != entity) list.push_back(entity);
+            }
+        }
+        std::string parent;
+        for (int a = 0; a < model_.attributeCount(); ++a) {
+            const Attribute& attribute = *model_.attributeAt(a);
+            parent = attribute.parent_id ? std::to_string(attribute.parent_id) : "&nbsp;";
+            page->put("<TR bgcolor=%s><TD align=right><font size=2>%d</font></TD>"
+                      "<TD><font size=2><B>%s</B></font></TD>"
+                      "<TD nowrap><font size=2>%s</font></TD>"
+                      "<TD nowrap><font size=2>%s</font></TD>"
+                      "<TD><font size=2>%s</font></TD><TD nowrap><font size=1>",
+                      {rowColour(a), attribute.id, Text{attribute.physical_name},
+                       Text{attribute.logical_name}, Text{attribute.data_type_text},
+                       Markup{parent}});
+            const auto found = users.find(attribute.id);
+            if (found == users.end() || found->second.empty()) {
+                page->put("&nbsp;");
+            } else {
+                bool first = true;
+                for (const Entity* entity : found->second) {
+                    page->put("%s<a href=\"e_%d.htm\">%s</a>",
+                              {Markup{first ? "" : ", "}, entity->id, Text{entity->physical_name}});
+                    first = false;
+                }
+            }
+            page->put("</font></TD></TR>\n");
+        }
+        page->put("</TABLE>\n<BR><BR>\n");
+        page->put("</font>\n</BODY>\n</HTML>\n");
+        return end(*page);
+    }
+
+    void writeReferences(HtmlPage& page, const EntityAttribute& column) {
+        const int references = std::clamp<int>(column.reference_count, 0, MAX_REFERENCES);
+        if (references == 0) {
+            page.put("<TD><font size=2>&nbsp;</font></TD>");
+            return;
+        }
+        page.put("<TD nowrap><font size=2>");
+        for (int i = 0; i < references; ++i) {
+            const Relationship* relationship =
+                model_.findRelationship(column.reference_relationship[i]);
+            if (!relationship) continue;
+            const Entity* parent = model_.findEntity(relationship->parent_id);
+            const Attribute* key = model_.findAttribute(column.reference_parent_attribute[i]);
+            page.put("%s<a href=\"e_%d.htm\">%s</a>.%s [%s]",
+                     {Markup{i == 0 ? "" : "<BR>"}, relationship->parent_id,
+                      Text{parent ? std::string_view(parent->physical_name) : ""},
+                      Text{key ? std::string_view(key->physical_name) : ""},
+                      Text{relationship->name}});
+        }
+        page.put("</font></TD>");
+    }
+
+    void writeIndexes(HtmlPage& page, const Entity& entity) {
+        bool any = false;
+        for (const Index* index : model_.indexesOf(&entity)) {
+            const int columns = std::clamp<int>(index->column_count, 0, MAX_INDEX_COLUMNS);
+            if (columns == 0) continue;
+            if (!any) page.put("<TABLE border=0>\n");
+            any = true;
+            page.put("<TR><TD valign=top><table width=\"100%%\" bgcolor=e0e0e0 border=1 "
+                     "cellspacing=0 cellpadding=2><tr><td><font size=2><B>%s</B></font></td>%s"
+                     "</tr></table>\n",
+                     {Text{index->name},
+                      Markup{(index->flags & INDEX_UNIQUE) ? "<td><font size=2>UNIQUE</font></td>"
+                                                           : ""}});
+            page.putUnformatted("</TD><TD><table width=\"100%\" bgcolor=white border=1 "
+                                "cellspacing=0 cellpadding=2>\n");
+            for (int c = 0; c < columns; ++c) {
+                const Attribute* attribute = model_.findAttribute(index->column_attribute[c]);
+                page.put("<tr><td width=\"80%%\"><font size=2>%s</font></td><td align=right>"
+                         "<font size=2>%s</font></td></tr>\n",
+                         {Text{attribute ? std::string_view(attribute->physical_name) : ""},
+                          Markup{index->column_descending[c] ? "DESC" : "ASC"}});
+            }
+            page.put("</table></TD></TR>\n");
+        }
+        if (any) {
+            page.put("</TABLE>\n\n");
+        } else {
+            page.put("<TABLE bgcolor=e0e0e0 border=1 cellspacing=1 cellpadding=1>\n");
+            page.put("<TR><TD><font size=2>%s</font></TD></TR>\n", {Markup{"No indexes defined."}});
+            page.put("</TABLE><BR>\n\n");
+        }
+    }
+
+    bool writeTable(const Entity& entity) {
+        HtmlPage* page = begin(folder_ + "e_" + std::to_string(entity.id) + ".htm");
+        if (!page) return false;
+        page->put("<HTML>\n<HEAD>\n<TITLE>%s</TITLE>\n%s</HEAD>\n",
+                  {Markup{"TABLE INFO"}, Markup{""}});
+        page->put("<BODY bgcolor=99ccff>\n<font size=2 face=\"Arial\">\n");
+        page->put("<BR>\n<table border=1 cellspacing=0 cellpadding=2>\n<TR><TD bgcolor=c0c0c0>"
+                  "<font size=3><B>%s</B></font></TD></TR>\n</table>\n<BR>\n",
+                  {Markup{"TABLE INFO"}});
+        page->put("<TABLE border=1 cellspacing=0 cellpadding=3>\n");
+        page->put("<TR bgcolor=white><TD nowrap><font size=3>%s</font></TD><TD><font size=3>"
+                  "<B>%s</B></font></TD></TR>\n",
+                  {Markup{"Physical name"}, Text{entity.physical_name}});
+        page->put("<TR bgcolor=e0e0e0><TD nowrap><font size=3>%s</font></TD><TD><font size=3>"
+                  "<B>%s</B></font></TD></TR>\n",
+                  {Markup{"Logical name"}, Text{entity.logical_name}});
+        page->put("<TR bgcolor=white><TD nowrap><font size=3>%s</font></TD><TD><font size=3>"
+                  "<B>%d</B></font></TD></TR>\n",
+                  {Markup{"Number of Attr."}, static_cast<int>(entity.attribute_count())});
+        const std::string description = entity.description.empty()
+                                            ? "&gt;&gt; no description &lt;&lt;"
+                                            : generators::escapeHtml(entity.description);
+        page->put("<TR bgcolor=e0e0e0><TD nowrap><font size=3>%s</font></TD><TD><font size=2>"
+                  "%s</font></TD></TR>\n",
+                  {Markup{"Description"}, Markup{description}});
+        page->put("</TABLE>\n<BR>\n");
+        page->put("<TABLE border=1 cellspacing=0 cellpadding=3>\n");
+        page->put("<TR bgcolor=C0C0C0><TD><font size=3><B>KEY</B></font></TD>"
+                  "<TD nowrap><font size=3><B>%s</B></font></TD>"
+                  "<TD nowrap><font size=3><B>%s</B></font></TD>"
+                  "<TD nowrap><font size=3><B>%s</B></font></TD>"
+                  "<TD nowrap><font size=3><B>FK reference</B></font></TD></TR>\n",
+                  {Markup{"Physical name"}, Markup{"Logical name"}, Markup{"Datatype"}});
+        for (int c = 0; c < entity.attribute_count(); ++c) {
+            const EntityAttribute& column = *entity.attributeAt(c);
+            page->put("<TR bgcolor=%s><TD><font size=2>%s</font></TD>"
+                      "<TD nowrap><font size=2>%s</font></TD>"
+                      "<TD><font size=2>%s</font></TD>"
+                      "<TD nowrap><font size=2>%s</font></TD>",
+                      {rowColour(c), Markup{(column.flags & PK) ? KEY_PICTURE_TAG : "&nbsp;"},
+                       text(column.physicalName()), text(column.logicalName()),
+                       text(column.dataTypeText())});
+            writeReferences(*page, column);
+            page->put("</TR>\n");
+        }
+        if (entity.attribute_count() == 0) {
+            page->put("<TR bgcolor=white><TD colspan=5><font size=3>%s</font></TD></TR>\n",
+                      {Markup{"No attributes defined."}});
+        }
+        page->put("</TABLE>\n\n");
+        page->put("<BR><table border=1 bgcolor=c0c0c0 cellspacing=0 cellpadding=3><tr><td><B>%s"
+                  "</B></td></tr></table><BR>\n",
+                  {Markup{"Indexes"}});
+        writeIndexes(*page, entity);
+        page->put("</BODY>\n</HTML>\n");
+        return end(*page);
+    }
+
+    Model& model_;
+    const std::string folder_; // up to and including the last "/"
+    const std::string model_file_;
+    std::list<HtmlPage> pages_; // written pages, put in place together at the end
+    std::string error_;
+};
+
+// Copies the key picture into the report's folder, replacing an older copy; the report is
+// usable without it, so a failed copy is not an error.
+void copyKeyPicture(const std::string& data_dir, const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path source = fs::path(data_dir) / KEY_PICTURE;
+    const fs::path target = fs::path(folder) / KEY_PICTURE;
+    if (fs::equivalent(source, target, ec)) return;
+    fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
+}
+
+} // namespace
+
+bool writeHtmlReport(Model& model, const std::string& path, const std::string& data_dir,
+                     const std::string& model_file, std::string* error) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        if (error) *error = "The report path \"" + path + "\" has no folder";
+        return false;
+    }
+    const std::string folder = path.substr(0, slash + 1);
+    ReportWriter writer(model, folder, model_file);
+    if (!writer.write(path)) {
+        if (error) *error = writer.error();
+        return false;
+    }
+    copyKeyPicture(data_dir, folder);
+    return true;
+}
+
+bool writeHtmlReport(Model& model, const std::string& path, const std::string& data_dir,
+                     std::string* error) {
+    return writeHtmlReport(model, path, data_dir, std::string(), error);
+}
+
+} // namespace zdm

@@ -1,0 +1,86 @@
+// The multidimensional (star-schema) model generator.
+#include "zdm/multidim.h"
+
+#include "zdm/text.h"
+
+namespace zdm {
+
+std::string checkMultidimTableName(const std::vector<MultidimDimension>& dimensions,
+                                   std::string_view name) {
+    if (!isValidName(name))
+        return "Incorrect physical name of table\n\n- name can contain only characters A-Z, 0-9 "
+               "and _";
+    for (const MultidimDimension& dimension : dimensions)
+        for (const std::string& table : dimension.tables)
+            if (equalsIgnoreCase(table, name))
+                return "Duplicate physical name of table\n\n- table with the same name exists.";
+    return {};
+}
+
+std::string checkMultidimDimensions(const std::vector<MultidimDimension>& dimensions) {
+    std::vector<MultidimDimension> accepted;
+    for (const MultidimDimension& dimension : dimensions) {
+        accepted.push_back({dimension.name, {}});
+        for (const std::string& table : dimension.tables) {
+            std::string message = checkMultidimTableName(accepted, table);
+            if (!message.empty()) return message;
+            accepted.back().tables.push_back(table);
+        }
+    }
+    return {};
+}
+
+namespace {
+
+constexpr std::int16_t FIRST_X = 10, X_STEP = 200, FIRST_Y = 200, Y_STEP = 120;
+
+} // namespace
+
+void generateMultidimModel(Model& model, const std::vector<MultidimDimension>& dimensions) {
+    const std::int16_t integer = model.catalogue.findDataTypeId("INTEGER", 0);
+    const std::int16_t character = model.catalogue.findDataTypeId("CHAR", 1);
+
+    Entity* fact = model.createEntity(model.next_entity_id, "Fact table", "FACT", 300, 20, "");
+    if (!fact || model.entity_store_full) return;
+    const std::int16_t fact_id = fact->id;
+
+    int x = FIRST_X;
+    for (std::size_t i = 0; i < dimensions.size(); ++i) {
+        const MultidimDimension& dimension = dimensions[i];
+        std::int16_t previous = fact_id;
+        for (std::size_t j = 0; j < dimension.tables.size(); ++j) {
+            const std::string& table = dimension.tables[j];
+            const int y = FIRST_Y + Y_STEP * static_cast<int>(j);
+            Entity* entity =
+                model.createEntity(model.next_entity_id, table, table, static_cast<std::int16_t>(x),
+                                   static_cast<std::int16_t>(y), "");
+            if (!entity || model.entity_store_full) return;
+            const std::int16_t key = model.next_attribute_id;
+            model.createAttribute(key, 0, table + " identifier", table + "_ID", integer, 0, 0, "");
+            const std::int16_t label = model.next_attribute_id;
+            model.createAttribute(label, 0, table + " name", table + "_NAME", character, 30, 0, "");
+            if (model.attribute_store_full) return;
+            model.addEntityAttribute(entity, key, PK | NN, 0, 0);
+            model.addEntityAttribute(entity, label, 0, 0, 0);
+            const std::string name = "R_" + std::to_string(i) + "_" + std::to_string(j);
+            Relationship* relationship =
+                model.createRelationship(model.next_relationship_id, entity->id, previous, -1, -1,
+                                         j == 0 ? 1 : 0, 0, Cascade, name, "", 0);
+            if (relationship && model.relationship_store_full) {
+                // Not in the store, or its key could not migrate: it must not stay.
+                if (model.relationshipPosition(relationship) >= 0)
+                    model.removeMigratedAttributes(model.findEntity(previous), relationship);
+                model.destroyRelationship(relationship);
+                return;
+            }
+            previous = entity->id;
+        }
+        if (!dimension.tables.empty()) x += X_STEP;
+    }
+
+    const std::int16_t value = model.next_attribute_id;
+    model.createAttribute(value, 0, "Value", "VALUE", integer, 0, 0, "Value of the fact");
+    if (!model.attribute_store_full) model.addEntityAttribute(fact, value, 0, 0, 0);
+}
+
+} // namespace zdm
