@@ -34,8 +34,11 @@ bool cannotStartName(char c) {
     }
 }
 
-// Characters that end a name; a space ends only an unquoted one.
-bool endsName(char c, bool quoted) {
+// Characters that end a name; a space ends only an unquoted one, a backtick only a name
+// that a backtick opened.
+bool endsName(char c, char quote) {
+    if (c == '`') return quote == '`';
+    bool quoted = quote != 0;
     switch (c) {
     case '\0': case '\n': case '\r': case '\t': case '"': case '.': case ',': case ';':
     case '(': case ')': case '[': case ']': case '-': case '/': case '\\':
@@ -140,15 +143,15 @@ bool Cursor::scanIdentifier(std::string& name) {
     skipSpaces();
     std::size_t p = pos_;
     for (;;) {
-        bool quoted = at(p) == '[' || at(p) == '"';
-        if (quoted) ++p;
+        char quote = at(p) == '[' || at(p) == '"' || at(p) == '`' ? at(p) : '\0';
+        if (quote) ++p;
         if (cannotStartName(at(p))) break;
         std::size_t end = p;
-        while (!endsName(at(end), quoted))
+        while (!endsName(at(end), quote))
             ++end;
         if (end >= text_.size()) break;
         char stop = at(end);
-        bool closes = quoted && (stop == ']' || stop == '"');
+        bool closes = quote && (stop == ']' || stop == '"' || stop == '`');
         if (stop == '.') {
             p = end + 1; // an owner or database qualifier
             continue;

@@ -153,6 +153,9 @@ void parseCreateTable(SchemaNode* root, Cursor& cur, ReverseLog& log) {
     }
 }
 
+void parseAlterForeignKey(SchemaNode* root, Cursor& cur, const std::string& table_name,
+                          const std::string& key_name, ReverseLog& log);
+
 void parseAlterPrimaryKey(SchemaNode* root, Cursor& cur, const std::string& table_name,
                           const std::string& key_name, ReverseLog& log) {
     std::size_t from = cur.pos();
@@ -167,7 +170,13 @@ void parseAlterPrimaryKey(SchemaNode* root, Cursor& cur, const std::string& tabl
     if (!readParenthesisedColumns(cur, key)) {
         removeLastChild(table);
         logSyntaxError(log, "ALTER TABLE " + table_name + " (ADD) PRIMARY KEY", cur, from);
+        return;
     }
+    // ", CONSTRAINT name FOREIGN KEY ..." after the key adds foreign keys in the same way.
+    std::string next;
+    if (cur.matchChar(',') && cur.matchKeyword("constraint ") && cur.scanIdentifier(next) &&
+        cur.matchKeyword("foreign ") && cur.matchKeyword("key"))
+        parseAlterForeignKey(root, cur, table_name, next, log);
 }
 
 void parseAlterForeignKey(SchemaNode* root, Cursor& cur, const std::string& table_name,
@@ -278,6 +287,7 @@ bool parseAlterTable(SchemaNode* root, Cursor& cur, ReverseLog& log) {
         cur.matchKeyword("nocheck ");
     }
     cur.matchKeyword("add ");
+    cur.matchChar('('); // ADD ( CONSTRAINT ... ) reads like ADD CONSTRAINT ...
     std::size_t here = cur.pos();
     std::string name;
     if (cur.matchKeyword("constraint ")) {

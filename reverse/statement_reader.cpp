@@ -64,9 +64,13 @@ bool StatementReader::readWord() {
     }
     word_.clear();
     last_of_line_ = false;
+    word_at_line_start_ = line_start_pending_;
+    line_start_pending_ = false;
     int c = get();
-    while (c != EOF && (isWhite(c) || skipLineComment(c)))
+    while (c != EOF && (isWhite(c) || skipLineComment(c))) {
+        if (c == '\n') word_at_line_start_ = true;
         if (c != EOF) c = get();
+    }
     if (c == EOF) return false;
     while (c != EOF && !isWhite(c) && word_.size() < kMaxWordRead) {
         word_.push_back(static_cast<char>(c));
@@ -79,8 +83,10 @@ bool StatementReader::readWord() {
     while (c == ' ' || c == '\t' || c == '\r')
         c = get();
     skipLineComment(c);
-    if (c == '\n' || c == EOF)
+    if (c == '\n' || c == EOF) {
         last_of_line_ = true; // the end of the script also ends its last line
+        line_start_pending_ = true;
+    }
     else
         unget(c);
     return true;
@@ -94,11 +100,35 @@ void StatementReader::skipStatement() {
     }
 }
 
+bool StatementReader::isScriptCommand() const {
+    static constexpr std::string_view commands[] = {"rem", "remark", "prompt"};
+    for (std::string_view c : commands) {
+        if (word_.size() != c.size()) continue;
+        bool same = true;
+        for (std::size_t i = 0; i < c.size(); ++i)
+            same = same && lower(word_[i]) == c[i];
+        if (same) return true;
+    }
+    return false;
+}
+
+void StatementReader::skipLine() {
+    int c = get();
+    while (c != EOF && c != '\n')
+        c = get();
+}
+
 bool StatementReader::next(std::string& text, bool& truncated) {
     text.clear();
     truncated = false;
     std::size_t words = 0;
     while (readWord()) {
+        if (words == 0 && word_at_line_start_ && isScriptCommand()) {
+            // A remark or prompt line of a script tool: no part of any statement.
+            if (!last_of_line_) skipLine();
+            line_start_pending_ = true;
+            continue;
+        }
         bool ends_here = endsInTerminator(word_) || (line_mode_ && last_of_line_);
         if (word_.size() > kMaxWord) {
             // The statement is spoilt; skip to its end, unless this word already ends it.

@@ -21,6 +21,8 @@ TEST(ScriptLexer, ScanIdentifier) {
         {"brackets with a space", "[dbo].[Order Details] (", true, "Order Details", " ("},
         {"double quotes", "\"My Table\" x", true, "My Table", " x"},
         {"quoted owner, plain name", "\"HR\".employees (", true, "employees", " ("},
+        {"backticks", "`db`.`Order Items` (", true, "Order Items", " ("},
+        {"a backtick inside a plain name stays", "a`b x", true, "a`b", " x"},
         {"stops at a minus", "a-b x", true, "a", "-b x"},
         {"stops at a comma", "a,b", true, "a", ",b"},
         {"stops at a slash", "a/ x", true, "a", "/ x"},

@@ -191,6 +191,14 @@ TEST(ScriptStatements, AlterTable) {
          "TABLE c\n  FOREIGN_KEY FK\n    COLUMN a\n    REFERENCED_TABLE p\n      COLUMN a\n"
          "    DELETE_RULE RESTRICT\n",
          ""},
+        {"parenthesised add with a key and a foreign key",
+         {"ALTER TABLE locations ADD ( CONSTRAINT loc_id_pk PRIMARY KEY (location_id) , "
+          "CONSTRAINT loc_c_id_fk FOREIGN KEY (country_id) REFERENCES countries(country_id) ) ;"},
+         "TABLE locations\n  PRIMARY_KEY loc_id_pk\n    INDEX_STRUCTURE BTREE\n"
+         "    COLUMN location_id\n"
+         "  FOREIGN_KEY loc_c_id_fk\n    COLUMN country_id\n    REFERENCED_TABLE countries\n"
+         "      COLUMN country_id\n    DELETE_RULE RESTRICT\n",
+         ""},
         {"primary key error keeps the created table",
          {"alter table t add primary key a;"}, "TABLE t\n",
          syntax("ALTER TABLE t (ADD) PRIMARY KEY  ##  a;")},

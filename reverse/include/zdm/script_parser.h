@@ -55,10 +55,15 @@ private:
     void skipStatement();
     // At "--": skips the comment up to its line feed, which is left in `c`.
     bool skipLineComment(int& c);
+    // REM, REMARK or PROMPT: a script tool's line command.
+    bool isScriptCommand() const;
+    void skipLine();
 
     std::FILE* file_;
     bool line_mode_;
     bool at_start_ = true;
+    bool line_start_pending_ = true; // the next word starts a line
+    bool word_at_line_start_ = false; // the word just read is the first of its line
     static constexpr std::size_t kBufferSize = 1 << 16;
     std::unique_ptr<char[]> buffer_;
     std::size_t pos_ = 0, len_ = 0;
