@@ -1,0 +1,100 @@
+// The modeller's main window "ClassZORVUDM": the menu bar "M_ZORVUDM", the canvas that fills
+// it, the four popup menus, the command table, relationship creation by clicking, and the
+// notifications of the canvas and its objects. All model changes happen here, on the user
+// interface thread, inside a command or a notification.
+#pragma once
+
+#include "app_state.h"
+#include "fonts.h"
+#include "main_window_files.h"
+#include "main_window_messages.h"
+#include "messages.h"
+#include "viewers.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QAction;
+
+namespace zdm {
+
+class Canvas;
+class DiagramView;
+class Model;
+class PopupMenu;
+
+class MainWindow : public QMainWindow, public NotificationHandler {
+    Q_OBJECT
+public:
+    // The start-up: settings, colours, fonts, canvas, popup menus, the stamp, then the model
+    // file named on the command line (empty: an untitled, empty model) and its diagram.
+    MainWindow(Model& model, const std::string& command_line_file, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // ---- replaceable dialogs (tests answer them) -----------------------------------------
+    MessageFunction ask = showMessageBox;
+    FileChooser choose_file = chooseFile;
+    std::function<bool(QWidget*, QFont&, QColor*)> choose_font = chooseFont;
+    ProgramStarter start_program = startDetachedProgram;
+    std::function<void()> beep;
+
+    // ---- operations ---------------------------------------------------------------------
+    // Runs a command of the table; identifiers without an entry, and commands not available
+    // in this program, are ignored.
+    void command(int id);
+    int notify(Message message, int id, int x, int y) override;
+    // True when the caller may discard the model (saved, not modified, or answered No).
+    bool askSaveChanges();
+    void setModified(bool dirty, bool force);
+    void updateTitle();
+    void resetFileState();
+    void enableTopMenus(bool enable);
+    // The colours of the scheme of state().true_colour and the check marks of 570 and 571.
+    void applyColourScheme(bool repaint);
+
+    AppState& state() { return state_; }
+    Model& model() { return model_; }
+    Canvas* canvas() const { return state_.canvas; }
+    DiagramView& view() { return *view_; }
+    DiagramFonts& fonts() { return fonts_; }
+    // The action of a command in the menu bar or the popup menus (null for none).
+    QAction* commandAction(int id) const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenuBar();
+    void createPopupMenus();
+    void setCommandEnabled(int id, bool enable);
+    void message(QWidget* owner, MessageIcon icon, const char* text);
+    void message(QWidget* owner, MessageIcon icon, const QString& text);
+    // Carries out one command; true when its "afterwards" steps follow.
+    bool runCommand(int id);
+    void afterwards(unsigned steps);
+    void clearAll();       // resetFileState, clearModel, saved
+    bool saveModelTo(const std::string& path);
+    bool openModel(const std::string& path);
+    void importRepository(const std::string& path);
+    void saveSqlScript();
+    void saveHtmlReport();
+    void exportText();
+    void viewFile(const std::string& command, const std::string& file, const char* failure);
+    int objectClick(int id, int x, int y);
+    void createPickedRelationship(std::int16_t parent, std::int16_t child, bool identifying,
+                                  bool self_join);
+    void toggleBoxLevel(std::int16_t entity_id);
+    void objectMoved(int id, int x, int y);
+    void reverseState();
+
+    Model& model_;
+    AppState state_;
+    DiagramFonts fonts_;
+    std::unique_ptr<DiagramView> view_;
+    std::unique_ptr<PopupMenu> background_menu_, entity_menu_, relationship_menu_, stamp_menu_;
+};
+
+} // namespace zdm

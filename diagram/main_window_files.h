@@ -1,0 +1,42 @@
+// The common file dialogs of the modeller: one kind per use, each with its filter, default
+// extension and title.
+#pragma once
+
+#include <functional>
+#include <string>
+
+class QWidget;
+
+namespace zdm {
+
+enum class FileDialogKind : int {
+    SaveModel = 1,    // "Save model as:"
+    OpenModel = 2,    // "Open model:"
+    SaveSql = 3,      // "Save script as:"
+    SaveHtml = 4,     // "Save HTML report as:"
+    OpenScript = 5,   // "Open script:"
+    FindProgram = 6,  // "Find file:"
+    ExportTxt = 7,    // "Export attribute repository into:"
+};
+
+struct FileDialogSpec {
+    bool save;
+    const char* filter_name; // "ZER files"
+    const char* pattern;     // "*.zer"
+    const char* extension;   // "zer": appended when the typed name has none
+    const char* title;
+};
+
+const FileDialogSpec& fileDialogSpec(FileDialogKind kind);
+
+// The name filter of a kind as the dialog shows it: "ZER files (*.zer)".
+std::string fileDialogFilter(FileDialogKind kind);
+
+// Shows the dialog; on OK the chosen path is copied into `buffer` and the answer is true.
+// Cancel leaves the buffer unchanged and answers false. Open dialogs accept existing files
+// only; save dialogs ask before they overwrite a file.
+bool chooseFile(QWidget* owner, FileDialogKind kind, std::string& buffer);
+
+using FileChooser = std::function<bool(QWidget* owner, FileDialogKind kind, std::string& buffer)>;
+
+} // namespace zdm

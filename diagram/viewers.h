@@ -1,0 +1,35 @@
+// The external viewer programs: the viewer setting is split into a program and its arguments
+// the way a shell splits words, the file is appended as one more argument, and the program
+// is started detached, without a shell, so a file name never becomes part of a command.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace zdm {
+
+struct ViewerLaunch {
+    QString program;
+    QStringList arguments;
+};
+
+// The program and arguments that view `file` with the viewer setting `command`; none when
+// the setting names no program.
+std::optional<ViewerLaunch> viewerLaunch(const std::string& command, const std::string& file);
+
+// Starts a program without waiting for it; false when it cannot be started.
+using ProgramStarter = std::function<bool(const QString& program, const QStringList& arguments)>;
+bool startDetachedProgram(const QString& program, const QStringList& arguments);
+
+// Starts the viewer on the file; false when there is no program or it cannot be started.
+bool startViewer(const std::string& command, const std::string& file,
+                 const ProgramStarter& starter = startDetachedProgram);
+
+// The user's manual: the file doc.htm in the folder doc_en of the installation directory.
+std::string manualPath(const std::string& install_dir);
+
+} // namespace zdm
