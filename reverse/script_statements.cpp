@@ -45,16 +45,31 @@ bool readParenthesisedColumns(Cursor& cur, SchemaNode* parent) {
     return cur.matchChar('(') && readColumnList(cur, parent);
 }
 
-// "DELETE " and a rule word after "ON "; SET takes one more word and gives SET NULL.
-bool readDeleteRule(Cursor& cur, std::string& rule) {
+// The rule word after ON DELETE (or ON UPDATE): SET takes one more word and gives SET NULL;
+// NO takes the ACTION that follows it and stays NO.
+bool readRuleWord(Cursor& cur, std::string& rule) {
     std::string word;
-    if (!cur.matchKeyword("DELETE ") || !cur.scanIdentifier(word)) return false;
+    if (!cur.scanIdentifier(word)) return false;
     if (equalsNoCase(word, "SET")) {
         std::string second;
         if (!cur.scanIdentifier(second)) return false;
         rule = "SET NULL";
-    } else {
-        rule = word;
+        return true;
+    }
+    if (equalsNoCase(word, "NO")) cur.matchWord("ACTION");
+    rule = word;
+    return true;
+}
+
+// ON DELETE rule, and ON UPDATE rule which the model does not keep, in either order.
+bool readReferentialActions(Cursor& cur, std::string& rule) {
+    while (cur.matchKeyword("ON ")) {
+        std::string ignored;
+        if (cur.matchKeyword("DELETE ")) {
+            if (!readRuleWord(cur, rule)) return false;
+        } else if (!cur.matchKeyword("UPDATE ") || !readRuleWord(cur, ignored)) {
+            return false;
+        }
     }
     return true;
 }
@@ -110,8 +125,7 @@ bool readTableElements(Cursor& cur, SchemaNode* table) {
                 return false;
             SchemaNode* referenced = appendChild(key, REFERENCED_TABLE, parent);
             if (cur.matchChar('(') && !readColumnList(cur, referenced)) return false;
-            if (!elementEndsHere(cur) && !(cur.matchKeyword("ON ") && readDeleteRule(cur, rule)))
-                return false;
+            if (!readReferentialActions(cur, rule)) return false;
             appendChild(key, DELETE_RULE, rule);
             have_key = true;
         } else {
@@ -197,7 +211,7 @@ void parseAlterForeignKey(SchemaNode* root, Cursor& cur, const std::string& tabl
             return fail();
         SchemaNode* referenced = appendChild(key, REFERENCED_TABLE, parent);
         if (cur.matchChar('(') && !readColumnList(cur, referenced)) return fail();
-        if (cur.matchKeyword("ON ") && !readDeleteRule(cur, rule)) return fail();
+        if (!readReferentialActions(cur, rule)) return fail();
         appendChild(key, DELETE_RULE, rule);
         key = nullptr;
         if (!cur.matchChar(',')) return;
@@ -221,6 +235,9 @@ void parseCreateIndex(SchemaNode* root, Cursor& cur, bool unique, bool clustered
     SchemaNode* index = appendChild(table, INDEX, index_name);
     appendChild(index, QUALIFIER, unique ? "UNIQUE" : "NON UNIQUE");
     appendChild(index, INDEX_STRUCTURE, clustered ? "CLUSTERED" : "BTREE");
+    std::string method;
+    std::size_t before_method = cur.pos();
+    if (!(cur.matchKeyword("using ") && cur.scanIdentifier(method))) cur.setPos(before_method);
     bool ok = cur.matchChar('(');
     while (ok) {
         std::string column, order;
@@ -278,8 +295,9 @@ void parseUserType(SchemaNode* root, Cursor& cur, ReverseLog& log) {
 // ALTER TABLE name [WITH] [NOCHECK] [ADD] ... ; false when the form is not recognised.
 bool parseAlterTable(SchemaNode* root, Cursor& cur, ReverseLog& log) {
     std::string table;
-    if (!cur.matchKeyword("alter ") || !cur.matchKeyword("table ") || !cur.scanIdentifier(table))
-        return false;
+    if (!cur.matchKeyword("alter ") || !cur.matchKeyword("table ")) return false;
+    cur.matchKeyword("only "); // ALTER TABLE ONLY t: t without its inheriting tables
+    if (!cur.scanIdentifier(table)) return false;
     if (cur.matchKeyword("with ")) {
         // WITH CHECK is the other spelling tools write; it means nothing to the model.
         if (!cur.matchKeyword("nocheck ")) cur.matchKeyword("check ");

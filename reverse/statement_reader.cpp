@@ -138,6 +138,10 @@ bool StatementReader::next(std::string& text, bool& truncated) {
             words = 0;
             continue;
         }
+        if (words == 0 && word_.size() == 2 && endsWithGo(word_)) {
+            // GO right after a statement that ";" or "/" ended: an empty batch.
+            continue;
+        }
         if (!truncated && text.size() + 1 + word_.size() > kMaxStatement) truncated = true;
         if (!truncated) {
             if (words > 0) text.push_back(' ');

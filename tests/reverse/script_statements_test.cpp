@@ -107,6 +107,17 @@ TEST(ScriptStatements, CreateTable) {
          "    DELETE_RULE CASCADE\n"
          "  FOREIGN_KEY\n    COLUMN a\n    REFERENCED_TABLE q\n    DELETE_RULE RESTRICT\n",
          ""},
+        {"no action and update rules",
+         {"create table t (a int, b int, "
+          "foreign key (a) references p (a) on delete no action on update cascade, "
+          "foreign key (b) references q on update no action on delete set default);"},
+         "TABLE t\n"
+         "  COLUMN a\n    DATA_TYPE INT\n    QUALIFIER NULL\n"
+         "  COLUMN b\n    DATA_TYPE INT\n    QUALIFIER NULL\n"
+         "  FOREIGN_KEY\n    COLUMN a\n    REFERENCED_TABLE p\n      COLUMN a\n"
+         "    DELETE_RULE NO\n"
+         "  FOREIGN_KEY\n    COLUMN b\n    REFERENCED_TABLE q\n    DELETE_RULE SET NULL\n",
+         ""},
         {"a column named constraint stays a column", {"create table t (constraint int);"},
          "TABLE t\n  COLUMN constraint\n    DATA_TYPE INT\n    QUALIFIER NULL\n", ""},
         {"same name twice gives two tables", {"create table t (a int);", "create table t (b int);"},
@@ -137,8 +148,9 @@ TEST(ScriptStatements, CreateTableErrors) {
          syntax("CREATE TABLE t (a int ## (11));")},
         {"other constraint clauses", {"create table t (a int, constraint ck check (a > 0));"},
          "", syntax("CREATE TABLE t (a int, constraint ck ##  check (a > 0));")},
-        {"foreign key clause after the rule word", {"create table t (a int, foreign key (a) references p on delete no action);"},
-         "", syntax("CREATE TABLE t (a int, foreign key (a) references p on delete no ##  action);")},
+        {"update rule without a word",
+         {"create table t (a int, foreign key (a) references p on update);"}, "",
+         syntax("CREATE TABLE t (a int, foreign key (a) references p on  ## update);")},
         {"unfinished", {"create table t (a int,"}, "", syntax("CREATE TABLE t (a int, ## ")},
         {"failed table leaves the earlier ones",
          {"create table ok (a int);", "create table bad (a int foo);"},
@@ -199,6 +211,14 @@ TEST(ScriptStatements, AlterTable) {
          "  FOREIGN_KEY loc_c_id_fk\n    COLUMN country_id\n    REFERENCED_TABLE countries\n"
          "      COLUMN country_id\n    DELETE_RULE RESTRICT\n",
          ""},
+        {"alter table only",
+         {"ALTER TABLE ONLY public.actor ADD CONSTRAINT actor_pkey PRIMARY KEY (actor_id);",
+          "ALTER TABLE ONLY public.film ADD CONSTRAINT f FOREIGN KEY (language_id) "
+          "REFERENCES public.language(language_id) ON UPDATE CASCADE ON DELETE RESTRICT;"},
+         "TABLE actor\n  PRIMARY_KEY actor_pkey\n    INDEX_STRUCTURE BTREE\n    COLUMN actor_id\n"
+         "TABLE film\n  FOREIGN_KEY f\n    COLUMN language_id\n    REFERENCED_TABLE language\n"
+         "      COLUMN language_id\n    DELETE_RULE RESTRICT\n",
+         ""},
         {"primary key error keeps the created table",
          {"alter table t add primary key a;"}, "TABLE t\n",
          syntax("ALTER TABLE t (ADD) PRIMARY KEY  ##  a;")},
@@ -214,6 +234,10 @@ TEST(ScriptStatements, CreateIndex) {
         {"unique clustered with orders", {"create unique clustered index i on t (a desc, b)"},
          "TABLE t\n  INDEX i\n    QUALIFIER UNIQUE\n    INDEX_STRUCTURE CLUSTERED\n"
          "    COLUMN a\n      QUALIFIER DESC\n    COLUMN b\n      QUALIFIER ASC\n",
+         ""},
+        {"index method", {"CREATE INDEX idx_fk ON public.address USING btree (city_id);"},
+         "TABLE address\n  INDEX idx_fk\n    QUALIFIER NON UNIQUE\n    INDEX_STRUCTURE BTREE\n"
+         "    COLUMN city_id\n      QUALIFIER ASC\n",
          ""},
         {"clustered only", {"create clustered index i on t (a)"},
          "TABLE t\n  INDEX i\n    QUALIFIER NON UNIQUE\n    INDEX_STRUCTURE CLUSTERED\n"
