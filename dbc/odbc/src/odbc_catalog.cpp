@@ -4,6 +4,7 @@
 #include "odbc_environment.h"
 
 #include <cstring>
+#include <string>
 
 namespace zdm {
 
@@ -98,11 +99,26 @@ int OdbcDriver::listOwners() {
     return startList(ZDBC_KIND_OWNERS);
 }
 
+// A focus part as a search pattern argument: its "_" and "%" (and the escape itself) are
+// escaped, so that the focus names exactly one owner or table ("order_item" must not also
+// match "orderXitem"). Without an escape character from the driver the text goes as it is.
+const char* OdbcDriver::focusPattern(int level, std::string& storage) const {
+    const char* part = focusPart(level);
+    if (!part || !pattern_escape_[0]) return part;
+    storage.clear();
+    for (const char* c = part; *c; ++c) {
+        if (*c == '_' || *c == '%' || *c == pattern_escape_[0]) storage += pattern_escape_[0];
+        storage += *c;
+    }
+    return storage.c_str();
+}
+
 int OdbcDriver::listTables() {
     if (!close()) return 0;
+    std::string owner_storage, table_storage;
     const char* catalog = focusPart(ZDBC_FOCUS_CATALOG);
-    const char* owner = focusPart(ZDBC_FOCUS_OWNER);
-    const char* table = focusPart(ZDBC_FOCUS_TABLE);
+    const char* owner = focusPattern(ZDBC_FOCUS_OWNER, owner_storage);
+    const char* table = focusPattern(ZDBC_FOCUS_TABLE, table_storage);
     if (failed(SQLTables(statement_, odbcText(catalog), odbcLength(catalog), odbcText(owner),
                          odbcLength(owner), odbcText(table), odbcLength(table), odbcText("TABLE"),
                          SQL_NTS)))
@@ -112,9 +128,10 @@ int OdbcDriver::listTables() {
 
 int OdbcDriver::listColumns(const char* column_pattern) {
     if (!close()) return 0;
+    std::string owner_storage, table_storage;
     const char* catalog = focusPart(ZDBC_FOCUS_CATALOG);
-    const char* owner = focusPart(ZDBC_FOCUS_OWNER);
-    const char* table = focusPart(ZDBC_FOCUS_TABLE);
+    const char* owner = focusPattern(ZDBC_FOCUS_OWNER, owner_storage);
+    const char* table = focusPattern(ZDBC_FOCUS_TABLE, table_storage);
     if (failed(SQLColumns(statement_, odbcText(catalog), odbcLength(catalog), odbcText(owner),
                           odbcLength(owner), odbcText(table), odbcLength(table),
                           odbcText(column_pattern), odbcLength(column_pattern))))

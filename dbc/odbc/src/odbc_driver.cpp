@@ -130,6 +130,13 @@ int OdbcDriver::connect(const char* data_source, const char* user, const char* p
         error_code = ZDBC_ERR_ODBC;
         return 0;
     }
+    char escape[8] = {};
+    SQLSMALLINT escape_length = 0;
+    if (failed(SQLGetInfo(connection_, SQL_SEARCH_PATTERN_ESCAPE, escape, sizeof escape,
+                          &escape_length)) ||
+        escape_length != 1)
+        escape[0] = '\0';
+    pattern_escape_[0] = escape[0];
     return 1;
 }
 
@@ -149,6 +156,7 @@ int OdbcDriver::disconnect() {
     bound_columns_ = bound_parameters_ = 0;
     state_ = ZDBC_STATE_IDLE;
     meta_kind_ = ZDBC_KIND_NONE;
+    pattern_escape_[0] = '\0';
     return 1;
 }
 

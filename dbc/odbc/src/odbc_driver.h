@@ -10,6 +10,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <deque>
+#include <string>
 
 namespace zdm {
 
@@ -71,6 +72,7 @@ private:
     int skipToFilter(int name_column);
     int deliverDerived(int source, void* buffer, int type);
     const char* focusPart(int level) const;
+    const char* focusPattern(int level, std::string& storage) const;
 
     std::int32_t spare_ = 1;
     char focus_[4][ZDBC_FOCUS_MAX + 1] = {};
@@ -88,6 +90,8 @@ private:
     // The driver manager's message of the last ODBC failure, taken when it happened so that
     // the handles can be released at once.
     char odbc_message_[512] = {};
+    // The driver's escape character of search patterns (empty when it has none).
+    char pattern_escape_[2] = {};
 };
 
 } // namespace zdm

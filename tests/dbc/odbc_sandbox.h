@@ -1,0 +1,69 @@
+// A private ODBC configuration for the tests: odbcinst.ini and odbc.ini in a temporary folder,
+// named through ODBCSYSINI and ODBCINI, so no system configuration is read or touched.
+#pragma once
+
+#include "zdm/zdbc.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zdm::test {
+
+// Data source names the sandbox defines.
+inline constexpr const char* SQLITE_DSN = "zdm_sqlite";
+inline constexpr const char* PG_DSN = "zdm_pg";          // PostgreSQL ANSI driver
+inline constexpr const char* PG_UNICODE_DSN = "zdm_pgw"; // PostgreSQL Unicode driver
+
+// The test server of pg-server-start.sh, as its state file describes it.
+struct PgServer {
+    bool running = false;
+    std::string port;
+    std::string password; // of both owners
+};
+
+class OdbcSandbox {
+public:
+    // The one sandbox of the test process, made on first use: writes the configuration, points
+    // the driver manager at it and creates the SQLite database with its schema.
+    static OdbcSandbox& instance();
+
+    const std::string& folder() const { return folder_; }
+    const std::string& sqliteDatabase() const { return sqlite_database_; }
+    const PgServer& pg() const { return pg_; }
+
+private:
+    OdbcSandbox();
+    ~OdbcSandbox();
+    void createSqliteSchema();
+
+    std::string folder_;
+    std::string sqlite_database_;
+    PgServer pg_;
+};
+
+// Disconnects and frees an object of zdb_init().
+struct ZdbcFree {
+    void operator()(Zdbc* object) const;
+};
+using ZdbcPtr = std::unique_ptr<Zdbc, ZdbcFree>;
+
+// A new object from the loader; fails the test when there is none.
+ZdbcPtr newObject();
+// A new object connected to a data source; fails the test with the error text when it
+// cannot connect.
+ZdbcPtr connected(const char* dsn, const char* user = "", const char* password = "");
+
+// The error text of an object ("" without an error).
+std::string errorText(Zdbc& db);
+
+// Reads the rest of the current list: per row the given meta columns as texts.
+using Rows = std::vector<std::vector<std::string>>;
+Rows readList(Zdbc& db, const std::vector<int>& meta_columns);
+// A meta column of the current row as text; "<error N>" when reading fails.
+std::string meta(Zdbc& db, int meta_column);
+// A numeric meta column as a 16-bit integer; -999 when reading fails.
+int metaShort(Zdbc& db, int meta_column);
+
+} // namespace zdm::test
