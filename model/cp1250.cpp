@@ -49,7 +49,8 @@ char toCp1250(char32_t c) {
     return '?';
 }
 
-// Decodes one UTF-8 sequence at `i`; a malformed one gives U+FFFD and consumes one byte.
+// Decodes one UTF-8 sequence at `i`. A malformed one gives U+FFFD: a cut sequence consumes
+// the bytes up to the one that breaks it, an invalid lead byte just itself.
 char32_t decodeUtf8(std::string_view text, std::size_t& i) {
     const auto lead = static_cast<unsigned char>(text[i++]);
     if (lead < 0x80) return lead;
@@ -67,19 +68,13 @@ char32_t decodeUtf8(std::string_view text, std::size_t& i) {
     } else {
         return 0xFFFD;
     }
-    const std::size_t start = i;
     for (int k = 0; k < extra; ++k) {
-        if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-            i = start;
+        if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
             return 0xFFFD;
-        }
         c = (c << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
     }
     const bool overlong = (extra == 2 && c < 0x800) || (extra == 3 && c < 0x10000);
-    if (overlong || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        i = start;
-        return 0xFFFD;
-    }
+    if (overlong || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0xFFFD;
     return c;
 }
 

@@ -33,7 +33,10 @@ Entity* Model::createEntity(std::int16_t id, std::string_view logical_name,
     if (entity_store_full) return result;
     Index* key = createIndex(next_index_id, primaryKeyName(physical_name), id,
                              INDEX_PRIMARY | INDEX_UNIQUE);
-    if (index_store_full) key = nullptr;
+    if (index_store_full) {
+        destroyIndex(key);
+        key = nullptr;
+    }
     result->primary_key = key;
     return result;
 }

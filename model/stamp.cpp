@@ -16,8 +16,8 @@ std::string stampText(std::string_view text) {
 }
 
 // The "DefaultEngine" value as a server code: the leading decimal number of at most nine
-// characters (the value is read into a 10-character buffer); 0, negative, no number or a
-// number beyond 32 bits gives "SPECIAL - all data types".
+// characters (the value is read into a 10-character buffer). 0, a negative number, no number
+// or a number that is not one of the selectable servers gives "SPECIAL - all data types".
 std::int32_t serverFromProfile(std::string_view text) {
     text = text.substr(0, std::min<std::size_t>(text.size(), 9));
     std::size_t i = 0;
@@ -28,8 +28,9 @@ std::int32_t serverFromProfile(std::string_view text) {
     for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
         value = value * 10 + (text[i] - '0');
     if (negative) value = -value;
-    if (value <= 0 || value > INT32_MAX) return DB_SPECIAL;
-    return static_cast<std::int32_t>(value);
+    for (const ServerInfo& server : SERVERS)
+        if (server.code == value) return server.code;
+    return DB_SPECIAL;
 }
 
 } // namespace

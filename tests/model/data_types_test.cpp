@@ -1,0 +1,189 @@
+// The data type catalogue and the database servers.
+#include "zdm/datatypes.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace zdm {
+namespace {
+
+class DataTypesTest : public ::testing::Test {
+protected:
+    DataTypeCatalogue catalogue;
+    void SetUp() override { catalogue.buildDataTypeCatalogue(); }
+
+    std::vector<std::string> firstDisplayNames(std::int32_t code, std::size_t n) const {
+        std::vector<std::string> names;
+        for (const DataType* type : catalogue.typesOfServer(code)) {
+            if (names.size() == n) break;
+            names.push_back(type->display_name);
+        }
+        return names;
+    }
+};
+
+TEST(DataTypeCatalogue, StartsEmpty) {
+    DataTypeCatalogue empty;
+    EXPECT_EQ(empty.count(), 0);
+    EXPECT_EQ(empty.findDataType(1), nullptr);
+    EXPECT_EQ(empty.findDataTypeId("CHAR", 1), 0);
+}
+
+TEST_F(DataTypesTest, BuildGivesTheNinetyFiveTypesWithTheirIdentifiers) {
+    EXPECT_EQ(catalogue.count(), 95);
+    EXPECT_EQ(catalogue.next_data_type_id, 96);
+    std::set<int> ids;
+    for (int i = 0; i < catalogue.count(); ++i) {
+        ids.insert(catalogue.at(i)->id);
+        EXPECT_TRUE(catalogue.at(i)->server_mask & DB_SPECIAL) << catalogue.at(i)->name;
+    }
+    EXPECT_EQ(ids.size(), 95u);
+    EXPECT_EQ(*ids.begin(), 1);
+    EXPECT_EQ(*ids.rbegin(), 95);
+    EXPECT_EQ(catalogue.at(0)->id, 63);
+    EXPECT_EQ(catalogue.at(0)->display_name, "BIGINT");
+    EXPECT_EQ(catalogue.at(1)->display_name, "BIGINT(n)");
+    EXPECT_EQ(catalogue.at(7)->display_name, "BLOB(n,p)");
+    EXPECT_EQ(catalogue.at(94)->name, "UNKNOWN");
+    EXPECT_EQ(catalogue.at(94)->id, 62);
+    EXPECT_EQ(catalogue.at(94)->server_mask, 0x800FF);
+}
+
+TEST_F(DataTypesTest, RebuildStartsAgain) {
+    catalogue.createDataTypeWithNextId("USERTYPE", 0, DB_ORACLE);
+    catalogue.buildDataTypeCatalogue();
+    EXPECT_EQ(catalogue.count(), 95);
+    EXPECT_EQ(catalogue.next_data_type_id, 96);
+    EXPECT_EQ(catalogue.findDataTypeId("USERTYPE", 0), 0);
+}
+
+struct ServerCase {
+    const char* name;
+    std::int32_t code;
+    std::size_t count;
+    std::vector<std::string> first;
+};
+
+class TypesOfServer : public DataTypesTest, public ::testing::WithParamInterface<ServerCase> {};
+
+TEST_P(TypesOfServer, OffersTheServersTypesInCatalogueOrder) {
+    const ServerCase& c = GetParam();
+    EXPECT_EQ(catalogue.typesOfServer(c.code).size(), c.count) << c.name;
+    EXPECT_EQ(firstDisplayNames(c.code, c.first.size()), c.first) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, TypesOfServer,
+    ::testing::Values(
+        ServerCase{"SQL Server", DB_MSSQL, 43, {"BINARY(n)", "BIT", "CHAR", "CHAR(n)", "CHARACTER"}},
+        ServerCase{"MySQL", DB_MYSQL, 41, {"BIGINT", "BIGINT(n)", "BLOB", "CHAR(n)", "DATE"}},
+        ServerCase{"Oracle", DB_ORACLE, 21, {"CHAR(n)", "DATE", "DECIMAL(n,p)"}},
+        ServerCase{"SQLBase", DB_SQLBASE, 15, {"CHAR(n)", "DATE", "DATETIME"}},
+        ServerCase{"Sybase", DB_SYBASE, 21, {"BINARY(n)", "CHAR(n)", "DATE"}},
+        ServerCase{"special", DB_SPECIAL, 95, {"BIGINT", "BIGINT(n)", "BINARY"}},
+        ServerCase{"no server", 0, 0, {}}),
+    [](const auto& info) { return "server" + std::to_string(info.index); });
+
+TEST_F(DataTypesTest, OracleListsRawWithLengthOnce) {
+    int raw = 0;
+    for (const DataType* type : catalogue.typesOfServer(DB_ORACLE)) raw += type->display_name == "RAW(n)";
+    EXPECT_EQ(raw, 1);
+}
+
+struct FindCase {
+    const char* name;
+    const char* type_name;
+    std::int16_t form;
+    std::int16_t expected;
+};
+
+class FindDataTypeId : public DataTypesTest, public ::testing::WithParamInterface<FindCase> {};
+
+TEST_P(FindDataTypeId, MatchesNameIgnoringCaseAndForm) {
+    const FindCase& c = GetParam();
+    EXPECT_EQ(catalogue.findDataTypeId(c.type_name, c.form), c.expected) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FindDataTypeId,
+    ::testing::Values(FindCase{"lower case with length", "varchar", 1, 49},
+                      FindCase{"without length", "VARCHAR", 0, 48},
+                      FindCase{"no two-parameter VARCHAR", "VARCHAR", 2, 0},
+                      FindCase{"RAW with length", "RAW", 1, 37},
+                      FindCase{"fallback type", "UNKNOWN", 0, 62},
+                      FindCase{"star schema integer", "INTEGER", 0, 22},
+                      FindCase{"star schema text", "CHAR", 1, 7},
+                      FindCase{"name with a blank", "double precision", 2, 69},
+                      FindCase{"unknown name", "GEOMETRY", 0, 0},
+                      FindCase{"empty name", "", 0, 0},
+                      FindCase{"form out of range", "CHAR", 7, 0}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST_F(DataTypesTest, UserTypesTakeTheNextIdentifiers) {
+    DataType* first = catalogue.createDataTypeWithNextId("DOMAIN_A", 0, DB_ORACLE);
+    DataType* second = catalogue.createDataTypeWithNextId("DOMAIN_B", 0, DB_ORACLE);
+    EXPECT_EQ(first->id, 96);
+    EXPECT_EQ(second->id, 97);
+    EXPECT_EQ(catalogue.findDataTypeId("domain_b", 0), 97);
+    EXPECT_EQ(catalogue.findDataType(96), first);
+    EXPECT_EQ(catalogue.dataTypePosition(second), 96);
+}
+
+TEST_F(DataTypesTest, FullCatalogueLeavesTheEntryOutside) {
+    while (catalogue.count() < MAX_DATA_TYPES) catalogue.createDataTypeWithNextId("T", 0, DB_MSSQL);
+    EXPECT_FALSE(catalogue.full);
+    DataType* extra = catalogue.createDataTypeWithNextId("EXTRA", 0, DB_MSSQL);
+    ASSERT_NE(extra, nullptr);
+    EXPECT_TRUE(catalogue.full);
+    EXPECT_EQ(catalogue.count(), MAX_DATA_TYPES);
+    EXPECT_EQ(catalogue.findDataTypeId("EXTRA", 0), 0);
+    EXPECT_EQ(catalogue.dataTypePosition(extra), -1);
+    catalogue.destroyDataType(extra);
+    EXPECT_EQ(catalogue.count(), MAX_DATA_TYPES);
+}
+
+TEST_F(DataTypesTest, DestroyMovesTheLastEntryIntoTheGap) {
+    const DataType* last = catalogue.at(94);
+    catalogue.destroyDataType(catalogue.findDataType(63));
+    EXPECT_EQ(catalogue.count(), 94);
+    EXPECT_EQ(catalogue.at(0), last);
+    EXPECT_EQ(catalogue.findDataType(63), nullptr);
+    catalogue.destroyDataType(nullptr);
+    EXPECT_EQ(catalogue.count(), 94);
+}
+
+TEST_F(DataTypesTest, PositionsOutsideTheCatalogueGiveNull) {
+    EXPECT_EQ(catalogue.at(-1), nullptr);
+    EXPECT_EQ(catalogue.at(95), nullptr);
+}
+
+struct ServerNameCase {
+    std::int32_t code;
+    const char* expected;
+};
+
+class ServerName : public ::testing::TestWithParam<ServerNameCase> {};
+
+TEST_P(ServerName, NamesEveryCodeAndFallsBackToTheFirst) {
+    EXPECT_STREQ(serverName(GetParam().code), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, ServerName,
+                         ::testing::Values(ServerNameCase{1, "Centura SQLBase"},
+                                           ServerNameCase{2, "Microsoft SQL Server"},
+                                           ServerNameCase{4, "Oracle"},
+                                           ServerNameCase{8, "Sybase"},
+                                           ServerNameCase{256, "MySQL  [beta]"},
+                                           ServerNameCase{524288, "SPECIAL - all data types"},
+                                           ServerNameCase{16, "Centura SQLBase"},
+                                           ServerNameCase{0, "Centura SQLBase"},
+                                           ServerNameCase{-1, "Centura SQLBase"}));
+
+TEST(Servers, AreOfferedInOrder) {
+    const std::int32_t expected[6] = {1, 2, 4, 8, 0x100, 0x80000};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(SERVERS[i].code, expected[i]);
+}
+
+} // namespace
+} // namespace zdm

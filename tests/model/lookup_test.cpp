@@ -1,0 +1,82 @@
+// The identifier look-ups agree with a plain scan of the store through long random runs of
+// creation, removal and sorting, duplicate identifiers included.
+#include "model_fixture.h"
+
+#include <random>
+
+namespace zdm::test {
+namespace {
+
+class LookupTest : public ModelTest {
+protected:
+    Entity* scanEntity(std::int16_t id) const {
+        for (int i = 0; i < model.entityCount(); ++i)
+            if (model.entityAt(i)->id == id) return model.entityAt(i);
+        return nullptr;
+    }
+    Attribute* scanAttribute(std::int16_t id) const {
+        for (int i = 0; i < model.attributeCount(); ++i)
+            if (model.attributeAt(i)->id == id) return model.attributeAt(i);
+        return nullptr;
+    }
+    void expectAgreement(std::int16_t max_id) const {
+        for (std::int16_t id = 0; id <= max_id; ++id) {
+            ASSERT_EQ(model.findEntity(10000 + id), scanEntity(10000 + id)) << id;
+            ASSERT_EQ(model.findAttribute(id), scanAttribute(id)) << id;
+        }
+        for (int i = 0; i < model.entityCount(); ++i)
+            ASSERT_EQ(model.entityPosition(model.entityAt(i)), i);
+        for (int i = 0; i < model.attributeCount(); ++i)
+            ASSERT_EQ(model.attributePosition(model.attributeAt(i)), i);
+    }
+};
+
+TEST_F(LookupTest, RandomRunsAgreeWithAScan) {
+    std::mt19937 random(12345);
+    constexpr std::int16_t MAX_ID = 40;  // small, so identifiers repeat often
+    for (int step = 0; step < 4000; ++step) {
+        const int action = static_cast<int>(random() % 10);
+        const auto id = static_cast<std::int16_t>(random() % MAX_ID + 1);
+        if (action < 3) {
+            model.createEntity(static_cast<std::int16_t>(10000 + id), "E", "E" + std::to_string(random() % 100), 0, 0, "");
+        } else if (action < 6) {
+            model.createAttribute(id, 0, "A", "A" + std::to_string(random() % 100), 1, 0, 0, "");
+        } else if (action == 6 && model.entityCount() > 0) {
+            model.destroyEntity(model.entityAt(static_cast<int>(random() % model.entityCount())));
+        } else if (action == 7 && model.attributeCount() > 0) {
+            model.destroyAttribute(model.attributeAt(static_cast<int>(random() % model.attributeCount())));
+        } else if (action == 8) {
+            model.sortEntitiesByPhysicalName();
+        } else if (action == 9) {
+            model.sortAttributesByPhysicalName();
+        }
+        if (step % 50 == 0) expectAgreement(MAX_ID);
+    }
+    expectAgreement(MAX_ID);
+}
+
+TEST_F(LookupTest, RelationshipsAndIndexesAgreeAfterRemovals) {
+    std::vector<Entity*> entities;
+    for (int i = 0; i < 20; ++i) entities.push_back(entityWithKey("E" + std::to_string(i), {attribute("K" + std::to_string(i))}));
+    for (int i = 1; i < 20; ++i) relate(entities[i - 1], entities[i], i % 2 == 0);
+    for (int i = 0; i < 20; i += 3) {
+        model.detachRelationships(entities[i]);
+        model.destroyEntity(entities[i]);
+    }
+    for (int i = 0; i < model.relationshipCount(); ++i) {
+        Relationship* r = model.relationshipAt(i);
+        EXPECT_EQ(model.findRelationship(r->id), r);
+        EXPECT_EQ(model.relationshipPosition(r), i);
+        EXPECT_EQ(model.entityExists(r->parent_id), 1);
+        EXPECT_EQ(model.entityExists(r->child_id), 1);
+    }
+    for (int i = 0; i < model.indexCount(); ++i) {
+        Index* index = model.indexAt(i);
+        EXPECT_EQ(model.findIndex(index->id), index);
+        EXPECT_EQ(model.entityExists(index->entity_id), 1);
+    }
+    EXPECT_EQ(model.indexCount(), model.entityCount());
+}
+
+} // namespace
+} // namespace zdm::test
