@@ -1,0 +1,245 @@
+// The SQL script generator: the example script, one golden script per dialect, the dialect
+// rules one by one, and the quoting of names that are not plain identifiers.
+#include "sample_models.h"
+#include "sql_dialect.h"
+#include "zdm/sql_script.h"
+
+#include <gtest/gtest.h>
+
+namespace zdm {
+namespace {
+
+using test::buildShopModel;
+using test::expectGolden;
+using test::freshFolder;
+using test::readFile;
+
+constexpr std::int16_t INT = 21, VARCHAR_N = 49, CHAR_N = 7;
+
+std::string script(const Model& model) {
+    const std::string path = freshFolder("sql") + "/out.sql";
+    std::string error;
+    EXPECT_TRUE(writeSqlScript(model, path, &error)) << error;
+    return readFile(path);
+}
+
+// The ORDERS table of the example: ORDER_ID INT key, NOTE VARCHAR (40) optional.
+void buildOrders(Model& model, std::int32_t server) {
+    model.catalogue.buildDataTypeCatalogue();
+    model.stamp.db_server = server;
+    model.createAttribute(1, 0, "Order id", "ORDER_ID", INT, 0, 0, "");
+    model.createAttribute(2, 0, "Note", "NOTE", VARCHAR_N, 40, 0, "");
+    Entity* orders = model.createEntity(10001, "Orders", "ORDERS", 10, 10, "");
+    model.addEntityAttribute(orders, 1, PK | NN, 0, 0);
+    model.addEntityAttribute(orders, 2, 0, 0, 0);
+}
+
+TEST(SqlScript, ExampleScriptOfSqlServer) {
+    Model model;
+    buildOrders(model, DB_MSSQL);
+    expectGolden("example_mssql.sql", script(model));
+}
+
+struct DialectCase {
+    const char* name;
+    std::int32_t server;
+};
+class SqlScriptDialect : public ::testing::TestWithParam<DialectCase> {};
+
+TEST_P(SqlScriptDialect, ShopModelMatchesGoldenScript) {
+    Model model;
+    buildShopModel(model, GetParam().server);
+    expectGolden(std::string("shop_") + GetParam().name + ".sql", script(model));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllServers, SqlScriptDialect,
+    ::testing::Values(DialectCase{"sqlbase", DB_SQLBASE}, DialectCase{"mssql", DB_MSSQL},
+                      DialectCase{"oracle", DB_ORACLE}, DialectCase{"sybase", DB_SYBASE},
+                      DialectCase{"mysql", DB_MYSQL}, DialectCase{"special", DB_SPECIAL}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Rules of each dialect, each checked on the shop model's script.
+struct RuleCase {
+    const char* name;
+    std::int32_t server;
+    std::vector<std::string> present;
+    std::vector<std::string> absent;
+};
+class SqlScriptRule : public ::testing::TestWithParam<RuleCase> {};
+
+TEST_P(SqlScriptRule, HoldsInShopScript) {
+    Model model;
+    buildShopModel(model, GetParam().server);
+    const std::string text = script(model);
+    for (const std::string& part : GetParam().present)
+        EXPECT_NE(text.find(part), std::string::npos) << "missing: " << part;
+    for (const std::string& part : GetParam().absent)
+        EXPECT_EQ(text.find(part), std::string::npos) << "unexpected: " << part;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialects, SqlScriptRule,
+    ::testing::Values(
+        RuleCase{"SqlBaseNoNullWordWithDefaultNoAddOnDelete",
+                 DB_SQLBASE,
+                 {"   NOTE VARCHAR (200) WITH DEFAULT\r\n);\r\n",
+                  "   ORDER_DATE DATE NOT NULL WITH DEFAULT,\r\n",
+                  "ALTER TABLE CUSTOMER PRIMARY KEY (CUST_ID);\r\n\r\n",
+                  "ALTER TABLE ORDERS FOREIGN KEY FK_ORDERS_CUSTOMER (CUST_ID)\r\n"
+                  "   REFERENCES CUSTOMER ON DELETE SET NULL;\r\n",
+                  "   REFERENCES ORDERS ON DELETE CASCADE;\r\n",
+                  "   REFERENCES ORDERS ON DELETE RESTRICT;\r\n"},
+                 {"(200) NULL", "(80) NULL", " ADD "}},
+        RuleCase{"OracleNullWordSemicolonNoOnDelete",
+                 DB_ORACLE,
+                 {"   NOTE VARCHAR (200) NULL\r\n);\r\n\r\n", "(80) NULL,\r\n",
+                  "CREATE UNIQUE INDEX IPK_CUSTOMER ON CUSTOMER (CUST_ID ASC);\r\n",
+                  "ALTER TABLE CUSTOMER ADD PRIMARY KEY (CUST_ID);\r\n"},
+                 {"ON DELETE", "WITH DEFAULT", "\r\ngo"}},
+        RuleCase{"SqlServerGoOnLinesOfTheirOwn",
+                 DB_MSSQL,
+                 {")\r\ngo\r\n\r\n", "   REFERENCES CUSTOMER\r\ngo\r\n",
+                  "CREATE INDEX IX_CUST_NAME ON CUSTOMER (CUST_NAME ASC)\r\ngo\r\n"},
+                 {";", "WITH DEFAULT", "ON DELETE"}},
+        RuleCase{"MySqlKeyInsideCreateTableNoAlterNoIndex",
+                 DB_MYSQL,
+                 {"   QTY DECIMAL (8,2) NULL,\r\n PRIMARY KEY (LINE_NO,ORDER_ID)\r\n);\r\n",
+                  "   NOTE VARCHAR (200) NULL,\r\n PRIMARY KEY (CUST_ID)\r\n);\r\n"},
+                 {"ALTER TABLE", "CREATE INDEX", "CREATE UNIQUE INDEX", "FOREIGN KEY"}},
+        RuleCase{"SpecialNeitherNullNorWithDefault",
+                 DB_SPECIAL,
+                 {"   NOTE VARCHAR (200)\r\n);\r\n", "   QTY DECIMAL (8,2)\r\n);\r\n", "(80),\r\n",
+                  "ALTER TABLE CUSTOMER ADD PRIMARY KEY (CUST_ID);\r\n"},
+                 {"(200) NULL", "(80) NULL", "WITH DEFAULT", "ON DELETE"}},
+        RuleCase{"EntityWithoutKeyGetsCreateTableOnly",
+                 DB_ORACLE,
+                 {"CREATE TABLE \"Order Notes\" (\r\n"},
+                 {"ALTER TABLE \"Order Notes\" ADD PRIMARY KEY", "IPK_Order Notes"}},
+        RuleCase{"EntityWithoutColumnsGetsNothing", DB_ORACLE, {}, {"EMPTY_TABLE"}},
+        RuleCase{"IdentifyingKeyJoinsChildKey",
+                 DB_SYBASE,
+                 {"ALTER TABLE ORDER_LINE ADD PRIMARY KEY (LINE_NO,ORDER_ID)\r\ngo\r\n",
+                  "ALTER TABLE ORDER_LINE ADD FOREIGN KEY FK_LINE_ORDERS (ORDER_ID)\r\n"},
+                 {}},
+        RuleCase{"UniqueDescendingSecondaryIndexAfterForeignKeys",
+                 DB_ORACLE,
+                 {"   REFERENCES ORDERS;\r\n\r\n\r\nCREATE INDEX IX_CUST_NAME",
+                  "CREATE UNIQUE INDEX UX_ORDER_DATE ON ORDERS (ORDER_DATE DESC, ORDER_ID ASC);"},
+                 {}},
+        RuleCase{"AddInTextsByteForByte",
+                 DB_ORACLE,
+                 {"-- begin of the shop script\r\n\r\n\r\nCREATE TABLE CUSTOMER",
+                  ";\r\n\r\n\r\n-- end of the shop script\r\n"},
+                 {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SqlScript, BeginTextWithoutLineBreakIsFollowedDirectly) {
+    Model model;
+    buildOrders(model, DB_ORACLE);
+    model.setBeginText("SET SCHEMA shop;");
+    model.setEndText("COMMIT;");
+    const std::string text = script(model);
+    EXPECT_EQ(text.rfind("SET SCHEMA shop;\r\n\r\nCREATE TABLE ORDERS (\r\n", 0), 0u);
+    EXPECT_TRUE(text.ends_with("\r\n\r\nCOMMIT;"));
+}
+
+TEST(SqlScript, RepeatedRunsGiveTheSameScriptAndLeaveTheModel) {
+    Model model;
+    buildShopModel(model, DB_SQLBASE);
+    const std::string first = script(model);
+    EXPECT_EQ(model.entityAt(0)->physical_name, "CUSTOMER");
+    EXPECT_EQ(model.entityAt(3)->physical_name, "Order Notes");
+    EXPECT_EQ(model.attributeAt(0)->physical_name, "CUST_ID");
+    EXPECT_EQ(script(model), first);
+}
+
+TEST(SqlScript, MissingForeignKeyColumnLeavesItsPlaceEmpty) {
+    Model model;
+    model.catalogue.buildDataTypeCatalogue();
+    model.stamp.db_server = DB_ORACLE;
+    model.createAttribute(1, 0, "A", "A", INT, 0, 0, "");
+    model.createAttribute(2, 0, "B", "B", INT, 0, 0, "");
+    Entity* parent = model.createEntity(10001, "P", "P", 0, 0, "");
+    model.addEntityAttribute(parent, 1, PK | NN, 0, 0);
+    model.addEntityAttribute(parent, 2, PK | NN, 0, 0);
+    model.createEntity(10002, "C", "C", 0, 0, "");
+    model.createRelationship(1, 10001, 10002, -1, -1, 0, 0, Restrict, "FK_C_P", "", 0);
+    Entity* child = model.findEntity(10002);
+    ASSERT_EQ(child->attribute_count(), 2);
+    child->attributes[0]->reference_count = 0; // the column of A lost its reference
+    EXPECT_NE(script(model).find("ALTER TABLE C ADD FOREIGN KEY FK_C_P (B)\r\n"),
+              std::string::npos);
+}
+
+TEST(SqlScript, ParentWithoutKeyGivesNoForeignKey) {
+    Model model;
+    model.catalogue.buildDataTypeCatalogue();
+    model.stamp.db_server = DB_ORACLE;
+    model.createAttribute(1, 0, "A", "A", CHAR_N, 5, 0, "");
+    Entity* parent = model.createEntity(10001, "P", "P", 0, 0, "");
+    model.addEntityAttribute(parent, 1, NN, 0, 0);
+    model.createEntity(10002, "C", "C", 0, 0, "");
+    model.createRelationship(1, 10001, 10002, -1, -1, 0, 0, Restrict, "FK_C_P", "", 0);
+    EXPECT_EQ(script(model).find("FOREIGN KEY"), std::string::npos);
+}
+
+TEST(SqlScript, LongStatementsAreNotCut) {
+    Model model;
+    model.catalogue.buildDataTypeCatalogue();
+    model.stamp.db_server = DB_ORACLE;
+    const std::string stem = "A_VERY_LONG_COLUMN_NAME_NUMBER"; // 30 characters
+    Entity* entity = model.createEntity(10001, "T", "T", 0, 0, "");
+    std::string keys;
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = stem.substr(0, 28) + std::to_string(10 + i);
+        model.createAttribute(static_cast<std::int16_t>(i + 1), 0, name, name, INT, 0, 0, "");
+        model.addEntityAttribute(entity, static_cast<std::int16_t>(i + 1), PK | NN, 0, 0);
+        keys += (i ? "," : "") + name;
+    }
+    EXPECT_NE(script(model).find("ALTER TABLE T ADD PRIMARY KEY (" + keys + ");\r\n"),
+              std::string::npos);
+}
+
+// Names that are not plain identifiers, in the quoting of each dialect.
+struct QuoteCase {
+    const char* name;
+    std::int32_t server;
+    const char* input;
+    const char* output;
+};
+class SqlNameQuoting : public ::testing::TestWithParam<QuoteCase> {};
+
+TEST_P(SqlNameQuoting, QuotesAsTheDialectDoes) {
+    const auto& dialect = generators::sqlDialect(GetParam().server);
+    EXPECT_EQ(generators::sqlName(dialect, GetParam().input), GetParam().output);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SqlNameQuoting,
+    ::testing::Values(QuoteCase{"PlainIdentifierUnchanged", DB_MSSQL, "_Order_2", "_Order_2"},
+                      QuoteCase{"ReservedWordStaysAsBefore", DB_ORACLE, "ORDER", "ORDER"},
+                      QuoteCase{"BlankInSqlServer", DB_MSSQL, "Order Details", "[Order Details]"},
+                      QuoteCase{"BlankInSybase", DB_SYBASE, "Order Details", "[Order Details]"},
+                      QuoteCase{"BlankInMySql", DB_MYSQL, "Order Details", "`Order Details`"},
+                      QuoteCase{"BlankInOracle", DB_ORACLE, "Order Details", "\"Order Details\""},
+                      QuoteCase{"BlankInSqlBase", DB_SQLBASE, "a b", "\"a b\""},
+                      QuoteCase{"BlankInSpecial", DB_SPECIAL, "a b", "\"a b\""},
+                      QuoteCase{"BracketDoubled", DB_MSSQL, "a]b[c", "[a]]b[c]"},
+                      QuoteCase{"BackquoteDoubled", DB_MYSQL, "a`b", "`a``b`"},
+                      QuoteCase{"DoubleQuoteDoubled", DB_ORACLE, "a\"b", "\"a\"\"b\""},
+                      QuoteCase{"InjectionStaysInsideTheName", DB_ORACLE, "x\"; DROP TABLE y; --",
+                                "\"x\"\"; DROP TABLE y; --\""},
+                      QuoteCase{"LineBreakCannotStartAGoLine", DB_MSSQL, "a\r\ngo\r\nb",
+                                "[a__go__b]"},
+                      QuoteCase{"LeadingDigit", DB_ORACLE, "1ST", "\"1ST\""},
+                      QuoteCase{"AccentedLetter", DB_ORACLE,
+                                "K\xe8"
+                                "D",
+                                "\"K\xe8"
+                                "D\""},
+                      QuoteCase{"EmptyName", DB_MSSQL, "", "[]"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace zdm
