@@ -2,8 +2,11 @@
 -- psql variable: password (of both owners).
 CREATE ROLE shop_owner LOGIN PASSWORD :'password';
 CREATE ROLE hr_owner LOGIN PASSWORD :'password';
+-- One user per driver for the tests that count a user's sessions, which run side by side.
+CREATE ROLE probe_ansi LOGIN PASSWORD :'password';
+CREATE ROLE probe_unicode LOGIN PASSWORD :'password';
 REVOKE ALL ON DATABASE zdmtest FROM PUBLIC;
-GRANT CONNECT ON DATABASE zdmtest TO shop_owner, hr_owner;
+GRANT CONNECT, TEMPORARY ON DATABASE zdmtest TO shop_owner, hr_owner, probe_ansi, probe_unicode;
 CREATE SCHEMA shop AUTHORIZATION shop_owner;
 CREATE SCHEMA hr AUTHORIZATION hr_owner;
 
