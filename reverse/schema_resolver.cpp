@@ -30,8 +30,8 @@ std::string fkNoTargetColumnEntry(const std::string& key, const std::string& col
 
 std::string indexNoColumnEntry(const std::string& key, const std::string& column,
                                const std::string& table) {
-    return "\n\nSEMANTIC ERROR !!\nINDEX: " + key + " cannot find column " + column +
-           " on table " + table + "\n";
+    return "\n\nSEMANTIC ERROR !!\nINDEX: " + key + " cannot find column " + column + " on table " +
+           table + "\n";
 }
 
 std::string primaryKeyNoColumnEntry(const std::string& column, const std::string& table) {
@@ -279,6 +279,8 @@ void resolveSchema(SchemaNode* root, ReverseLog& log) {
     Resolver(root, log).run();
 }
 
-void resolveSchema(SchemaNode* root) { resolveSchema(root, currentReverseLog()); }
+void resolveSchema(SchemaNode* root) {
+    resolveSchema(root, currentReverseLog());
+}
 
 } // namespace zdm

@@ -68,7 +68,9 @@ void removeLastChild(SchemaNode* node) {
     node->children.pop_back();
 }
 
-void freeSchemaTree(std::unique_ptr<SchemaNode>& node) { node.reset(); }
+void freeSchemaTree(std::unique_ptr<SchemaNode>& node) {
+    node.reset();
+}
 
 void sortSchemaTree(SchemaNode* node) {
     if (!node) return;

@@ -3,7 +3,9 @@
 namespace zdm {
 namespace {
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool equalsNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -26,8 +28,21 @@ std::string upper(std::string_view s) {
 // Characters that cannot begin a name.
 bool cannotStartName(char c) {
     switch (c) {
-    case '\0': case '\n': case '\r': case ' ': case '\t': case '.': case ',': case ';':
-    case '(': case ')': case '[': case ']': case '-': case '/': case '\\':
+    case '\0':
+    case '\n':
+    case '\r':
+    case ' ':
+    case '\t':
+    case '.':
+    case ',':
+    case ';':
+    case '(':
+    case ')':
+    case '[':
+    case ']':
+    case '-':
+    case '/':
+    case '\\':
         return true;
     default:
         return false;
@@ -40,8 +55,21 @@ bool endsName(char c, char quote) {
     if (c == '`') return quote == '`';
     bool quoted = quote != 0;
     switch (c) {
-    case '\0': case '\n': case '\r': case '\t': case '"': case '.': case ',': case ';':
-    case '(': case ')': case '[': case ']': case '-': case '/': case '\\':
+    case '\0':
+    case '\n':
+    case '\r':
+    case '\t':
+    case '"':
+    case '.':
+    case ',':
+    case ';':
+    case '(':
+    case ')':
+    case '[':
+    case ']':
+    case '-':
+    case '/':
+    case '\\':
         return true;
     case ' ':
         return !quoted;
@@ -51,10 +79,9 @@ bool endsName(char c, char quote) {
 }
 
 bool isSizedType(std::string_view w) {
-    static constexpr std::string_view sized[] = {"CHAR",   "VARCHAR",  "VARCHAR2", "CHARACTER",
-                                                 "NCHAR",  "NVARCHAR", "BINARY",   "VARBINARY",
-                                                 "RAW",    "DECIMAL",  "NUMERIC",  "NUMBER",
-                                                 "DEC"};
+    static constexpr std::string_view sized[] = {
+        "CHAR",      "VARCHAR", "VARCHAR2", "CHARACTER", "NCHAR",  "NVARCHAR", "BINARY",
+        "VARBINARY", "RAW",     "DECIMAL",  "NUMERIC",   "NUMBER", "DEC"};
     for (std::string_view s : sized)
         if (equalsNoCase(w, s)) return true;
     return false;

@@ -48,8 +48,8 @@ std::optional<bool> detectLineMode(const std::string& path) {
             break;
         }
         if (!in_quotes && (c == ';' || c == '/')) return false;
-        if (!in_quotes && !in_parentheses && at_line_start && (c == 'g' || c == 'G') &&
-            i + 1 < n && (bytes[i + 1] == 'o' || bytes[i + 1] == 'O')) {
+        if (!in_quotes && !in_parentheses && at_line_start && (c == 'g' || c == 'G') && i + 1 < n &&
+            (bytes[i + 1] == 'o' || bytes[i + 1] == 'O')) {
             if (i + 2 == n) return false;
             char after = bytes[i + 2];
             if (after == ' ' || after == '\t' || after == '\r' || after == '\n') return false;

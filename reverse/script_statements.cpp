@@ -6,7 +6,9 @@
 namespace zdm {
 namespace {
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool equalsNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -222,8 +224,7 @@ void parseAlterForeignKey(SchemaNode* root, Cursor& cur, const std::string& tabl
     }
 }
 
-void parseCreateIndex(SchemaNode* root, Cursor& cur, bool unique, bool clustered,
-                      ReverseLog& log) {
+void parseCreateIndex(SchemaNode* root, Cursor& cur, bool unique, bool clustered, ReverseLog& log) {
     std::size_t from = cur.pos();
     std::string index_name, table_name;
     if (!cur.scanIdentifier(index_name) || !cur.matchKeyword("ON ") ||
@@ -273,7 +274,8 @@ void parseUserType(SchemaNode* root, Cursor& cur, ReverseLog& log) {
     // The type's name may also stand unquoted before the first comma (exec sp_addtype id, ...).
     std::size_t first = cur.text().find_first_not_of(' ', from);
     bool quoted_name = first != std::string_view::npos && cur.text()[first] == '\'';
-    bool named = quoted_name ? readQuoted(cur, name) : cur.scanIdentifier(name) && cur.matchChar(',');
+    bool named =
+        quoted_name ? readQuoted(cur, name) : cur.scanIdentifier(name) && cur.matchChar(',');
     if (!named || name.empty() || name.size() > kMaxUserTypeText) {
         logSyntaxError(log, "define USER DATA TYPE:", cur, from);
         return;

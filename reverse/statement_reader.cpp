@@ -9,7 +9,9 @@ bool isWhite(int c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool endsWithGo(const std::string& w) {
     return w.size() >= 2 && lower(w[w.size() - 2]) == 'g' && lower(w.back()) == 'o';
@@ -86,8 +88,7 @@ bool StatementReader::readWord() {
     if (c == '\n' || c == EOF) {
         last_of_line_ = true; // the end of the script also ends its last line
         line_start_pending_ = true;
-    }
-    else
+    } else
         unget(c);
     return true;
 }

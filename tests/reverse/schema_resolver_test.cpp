@@ -42,7 +42,9 @@ SchemaNode* column(SchemaNode* root, const char* table, const char* name) {
     return findColumn(findTable(root, table), name);
 }
 
-std::string semantic(const std::string& line) { return "\n\nSEMANTIC ERROR !!\n" + line + "\n"; }
+std::string semantic(const std::string& line) {
+    return "\n\nSEMANTIC ERROR !!\n" + line + "\n";
+}
 
 } // namespace
 
@@ -112,26 +114,35 @@ TEST(SchemaResolver, RejectedKeysAndTheirLogEntries) {
         const char* table;
         std::string log;
     } cases[] = {
-        {"unknown parent table", {"create table c (a int, foreign key f (a) references nowhere);"},
-         "c", semantic("FK: f cannot reference source table nowhere")},
+        {"unknown parent table",
+         {"create table c (a int, foreign key f (a) references nowhere);"},
+         "c",
+         semantic("FK: f cannot reference source table nowhere")},
         {"parent without primary key",
          {"create table p (a int);", "create table c (a int, foreign key f (a) references p);"},
-         "c", semantic("FK: f cannot find primary key on source table p")},
+         "c",
+         semantic("FK: f cannot find primary key on source table p")},
         {"more columns than the parent's key",
          {"create table p (a int, primary key (a));",
           "create table c (a int, b int, foreign key f (a, b) references p);"},
-         "c", semantic("FK: f cannot find primary key column number 1 on source table p")},
+         "c",
+         semantic("FK: f cannot find primary key column number 1 on source table p")},
         {"unnamed key without its own column",
          {"create table p (a int, primary key (a));",
           "alter table c2 add foreign key (zz) references p;", "create table c2 (x int);"},
-         "c2", semantic("FK: (unnamed) cannot find target column zz on target table c2")},
+         "c2",
+         semantic("FK: (unnamed) cannot find target column zz on target table c2")},
         {"named index on a missing column",
-         {"create table t (a int);", "create index ix on t (nope);"}, "t",
+         {"create table t (a int);", "create index ix on t (nope);"},
+         "t",
          semantic("INDEX: ix cannot find column nope on table t")},
-        {"unnamed primary key on a missing column", {"alter table missing add primary key (a);"},
-         "missing", semantic("PRIMARY KEY:  cannot find column a on table missing")},
+        {"unnamed primary key on a missing column",
+         {"alter table missing add primary key (a);"},
+         "missing",
+         semantic("PRIMARY KEY:  cannot find column a on table missing")},
         {"named primary key on a missing column",
-         {"create table t (a int);", "alter table t add constraint pk primary key (b);"}, "t",
+         {"create table t (a int);", "alter table t add constraint pk primary key (b);"},
+         "t",
          semantic("INDEX: pk cannot find column b on table t")},
     };
     for (const Case& c : cases) {
@@ -164,9 +175,10 @@ TEST(SchemaResolver, IndexRepeatingThePrimaryKey) {
 }
 
 TEST(SchemaResolver, RejectedPrimaryKeyTakesTheStack) {
-    auto r = resolve({"create table p (id int, primary key (id));",
-                      "create table t (a int, b int);", "alter table t add primary key (zz);",
-                      "create index ix on t (a);", "alter table t add foreign key f (a) references p;"});
+    auto r =
+        resolve({"create table p (id int, primary key (id));", "create table t (a int, b int);",
+                 "alter table t add primary key (zz);", "create index ix on t (a);",
+                 "alter table t add foreign key f (a) references p;"});
     SchemaNode* t = findTable(r.root.get(), "t");
     EXPECT_EQ(childOfKind(t, PRIMARY_KEY), nullptr);
     EXPECT_EQ(*textOfKind(childOfKind(t, INDEX), QUALIFIER), "NON UNIQUE");

@@ -45,11 +45,16 @@ TEST(SchemaTree, UpperCaseOnlyForTextKinds) {
         const char* in;
         const char* out;
     } cases[] = {
-        {QUALIFIER, "not null", "NOT NULL"},     {DATA_TYPE, "varchar(20)", "VARCHAR(20)"},
-        {INDEX_STRUCTURE, "btree", "BTREE"},     {DELETE_RULE, "cascade", "CASCADE"},
-        {USER_TYPE, "money2", "MONEY2"},         {TABLE, "Orders", "Orders"},
-        {COLUMN, "OrderId", "OrderId"},          {INDEX, "ix_Name", "ix_Name"},
-        {FOREIGN_KEY, "fk_One", "fk_One"},       {REFERENCED_TABLE, "Parent", "Parent"},
+        {QUALIFIER, "not null", "NOT NULL"},
+        {DATA_TYPE, "varchar(20)", "VARCHAR(20)"},
+        {INDEX_STRUCTURE, "btree", "BTREE"},
+        {DELETE_RULE, "cascade", "CASCADE"},
+        {USER_TYPE, "money2", "MONEY2"},
+        {TABLE, "Orders", "Orders"},
+        {COLUMN, "OrderId", "OrderId"},
+        {INDEX, "ix_Name", "ix_Name"},
+        {FOREIGN_KEY, "fk_One", "fk_One"},
+        {REFERENCED_TABLE, "Parent", "Parent"},
         {QUALIFIER, "\xe8\xe9 abc", "\xe8\xe9 ABC"}, // only a to z change
     };
     auto root = newSchemaRoot();
@@ -98,8 +103,8 @@ TEST(SchemaTree, SortIsStableByKindAndPostOrder) {
     appendChild(t, FOREIGN_KEY, "f2");
     sortSchemaTree(root.get());
     EXPECT_EQ(describeChildren(root.get()), (std::vector<std::string>{"2:t", "21:U"}));
-    EXPECT_EQ(describeChildren(t), (std::vector<std::string>{"6:a", "6:b", "6:c", "8:", "9:i",
-                                                             "10:f1", "10:f2"}));
+    EXPECT_EQ(describeChildren(t),
+              (std::vector<std::string>{"6:a", "6:b", "6:c", "8:", "9:i", "10:f1", "10:f2"}));
     EXPECT_EQ(describeChildren(pk), (std::vector<std::string>{"6:a", "13:BTREE"}));
 }
 

@@ -34,8 +34,8 @@ TEST(ScriptLexer, ScanIdentifier) {
          "abcdefghijabcdefghijabcdefghijabcdefghijabcdefgh", " x"},
         {"49 characters fail", "abcdefghijabcdefghijabcdefghijabcdefghijabcdefghi x", false, "",
          "abcdefghijabcdefghijabcdefghijabcdefghijabcdefghi x"},
-        {"a long owner is no limit",
-         "abcdefghijabcdefghijabcdefghijabcdefghijabcdefghijabc.t x", true, "t", " x"},
+        {"a long owner is no limit", "abcdefghijabcdefghijabcdefghijabcdefghijabcdefghijabc.t x",
+         true, "t", " x"},
         {"nothing left", "   ", false, "", "   "},
     };
     for (const Case& c : cases) {
@@ -143,8 +143,8 @@ TEST(ScriptLexer, ColumnConstraints) {
         {"identity not null", " identity(1,1) not null,", "IDENTITY (1,1)", true, ","},
         {"identity after default", " not null default 0 identity(1,1),", "IDENTITY (1,1)", false,
          ","},
-        {"identity after with default", " not null with default identity (2,3))",
-         "IDENTITY (2,3)", false, ")"},
+        {"identity after with default", " not null with default identity (2,3))", "IDENTITY (2,3)",
+         false, ")"},
         {"other word after default", " not null default 0 primary key,", nullptr, false,
          " not null default 0 primary key,"},
         {"not without null", " not x,", nullptr, true, " not x,"},

@@ -12,22 +12,38 @@ namespace zdm::test {
 
 inline const char* kindName(int kind) {
     switch (kind) {
-    case ROOT: return "ROOT";
-    case TABLE: return "TABLE";
-    case COLUMN: return "COLUMN";
-    case PRIMARY_KEY: return "PRIMARY_KEY";
-    case INDEX: return "INDEX";
-    case FOREIGN_KEY: return "FOREIGN_KEY";
-    case DATA_TYPE: return "DATA_TYPE";
-    case INDEX_STRUCTURE: return "INDEX_STRUCTURE";
-    case QUALIFIER: return "QUALIFIER";
-    case REFERENCED_TABLE: return "REFERENCED_TABLE";
-    case DELETE_RULE: return "DELETE_RULE";
-    case FAMILY: return "FAMILY";
-    case FAMILY_MEMBER: return "FAMILY_MEMBER";
-    case USER_TYPE: return "USER_TYPE";
-    case REJECTED: return "REJECTED";
-    default: return "?";
+    case ROOT:
+        return "ROOT";
+    case TABLE:
+        return "TABLE";
+    case COLUMN:
+        return "COLUMN";
+    case PRIMARY_KEY:
+        return "PRIMARY_KEY";
+    case INDEX:
+        return "INDEX";
+    case FOREIGN_KEY:
+        return "FOREIGN_KEY";
+    case DATA_TYPE:
+        return "DATA_TYPE";
+    case INDEX_STRUCTURE:
+        return "INDEX_STRUCTURE";
+    case QUALIFIER:
+        return "QUALIFIER";
+    case REFERENCED_TABLE:
+        return "REFERENCED_TABLE";
+    case DELETE_RULE:
+        return "DELETE_RULE";
+    case FAMILY:
+        return "FAMILY";
+    case FAMILY_MEMBER:
+        return "FAMILY_MEMBER";
+    case USER_TYPE:
+        return "USER_TYPE";
+    case REJECTED:
+        return "REJECTED";
+    default:
+        return "?";
     }
 }
 

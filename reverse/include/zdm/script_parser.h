@@ -62,7 +62,7 @@ private:
     std::FILE* file_;
     bool line_mode_;
     bool at_start_ = true;
-    bool line_start_pending_ = true; // the next word starts a line
+    bool line_start_pending_ = true;  // the next word starts a line
     bool word_at_line_start_ = false; // the word just read is the first of its line
     static constexpr std::size_t kBufferSize = 1 << 16;
     std::unique_ptr<char[]> buffer_;

@@ -1,0 +1,274 @@
+// Runs every DDL script of the public sample databases in tests/data/realworld through the
+// parser and the resolver, and checks what the tree gets against what the script declares.
+#include "tree_dump.h"
+#include "zdm/reverse_log.h"
+#include "zdm/schema_resolver.h"
+#include "zdm/script_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace zdm;
+namespace fs = std::filesystem;
+using zdm::test::readWholeFile;
+
+namespace {
+
+const fs::path kRealWorld = fs::path(ZDM_TEST_DATA) / "realworld";
+
+struct ScriptRun {
+    std::unique_ptr<SchemaNode> root;
+    std::string script;
+    std::string log;
+    int entries = 0;
+};
+
+// Reads a copy of the script (the log is written beside it) as a run from a script does.
+ScriptRun runScript(const fs::path& script, std::uint32_t server) {
+    fs::path dir = fs::temp_directory_path() / "zdm_reverse_realworld";
+    fs::create_directories(dir);
+    fs::path copy = dir / script.filename();
+    fs::copy_file(script, copy, fs::copy_options::overwrite_existing);
+    ScriptRun run{newSchemaRoot(), readWholeFile(script.string()), {}, 0};
+    parseScript(run.root.get(), copy.string(), server);
+    sortSchemaTree(run.root.get());
+    resolveSchema(run.root.get());
+    run.entries = currentReverseLog().entries();
+    currentReverseLog().close();
+    run.log = readWholeFile((dir / "zdmreeng.err").string());
+    return run;
+}
+
+std::vector<fs::path> allScripts() {
+    std::vector<fs::path> scripts;
+    for (const auto& e : fs::recursive_directory_iterator(kRealWorld))
+        if (e.is_regular_file() && e.path().extension() == ".sql") scripts.push_back(e.path());
+    std::sort(scripts.begin(), scripts.end());
+    return scripts;
+}
+
+std::uint32_t naturalServer(const fs::path& script) {
+    return script.string().find("oracle") != std::string::npos ? kOracleServer : 2;
+}
+
+int countKind(const SchemaNode* node, int kind) {
+    int n = 0;
+    for (const auto& c : node->children)
+        n += c->kind == kind;
+    return n;
+}
+
+// A declared table: its name as the tree keeps it and as the script spells it.
+struct Declared {
+    std::string name;
+    std::string spelled;
+};
+
+// Every CREATE TABLE at the start of a line; quotes, brackets, backticks and owners dropped.
+std::vector<Declared> declaredTables(const std::string& script) {
+    static const std::string part = R"((?:"[^"\r\n]+"|\[[^\]\r\n]+\]|`[^`\r\n]+`|\w+))";
+    static const std::regex create(R"((?:^|\n)[ \t]*create[ \t]+table[ \t]+)"
+                                   R"((?:if[ \t]+not[ \t]+exists[ \t]+)?((?:)" +
+                                       part + R"(\.)*)" + part + ")",
+                                   std::regex::icase);
+    std::vector<Declared> out;
+    for (auto it = std::sregex_iterator(script.begin(), script.end(), create);
+         it != std::sregex_iterator(); ++it) {
+        std::string spelled = (*it)[1];
+        std::string last =
+            spelled.substr(spelled.rfind('.') == std::string::npos ? 0 : spelled.rfind('.') + 1);
+        if (!last.empty() && (last[0] == '"' || last[0] == '[' || last[0] == '`'))
+            last = last.substr(1, last.size() - 2);
+        out.push_back({last, spelled});
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(RealWorldScripts, TheCollectionIsThere) {
+    ASSERT_TRUE(fs::exists(kRealWorld / "SOURCES.md"));
+    ASSERT_TRUE(fs::exists(kRealWorld / "licenses"));
+    EXPECT_GE(allScripts().size(), 35u);
+}
+
+// Each declared table is either in the tree with its columns or its statement is in the log;
+// nothing vanishes and nothing is invented. Both with and without the Oracle line-mode test.
+TEST(RealWorldScripts, EveryTableIsReadOrLogged) {
+    for (const fs::path& script : allScripts()) {
+        for (std::uint32_t server : {2u, kOracleServer}) {
+            SCOPED_TRACE(script.filename().string() + " server " + std::to_string(server));
+            ScriptRun run = runScript(script, server);
+            std::set<std::string> declared;
+            for (const Declared& d : declaredTables(run.script)) {
+                declared.insert(d.name);
+                SchemaNode* t = findTable(run.root.get(), d.name);
+                bool read = t && countKind(t, COLUMN) > 0;
+                bool logged = run.log.find(d.spelled) != std::string::npos;
+                EXPECT_TRUE(read || logged) << script << ": " << d.spelled;
+            }
+            for (const auto& t : run.root->children) {
+                if (t->kind == TABLE && countKind(t.get(), COLUMN) > 0) {
+                    EXPECT_TRUE(declared.count(t->name)) << "not declared: " << t->name;
+                }
+            }
+            // Every script here holds statements outside the grammar, except one sub-script
+            // that is a single CREATE TABLE.
+            if (script.filename() != "oracle-cwhs_v3.sql") {
+                EXPECT_GT(run.entries, 0);
+            }
+        }
+    }
+}
+
+namespace {
+
+// The Chinook schema as its scripts declare it: table, column count, primary key columns,
+// and the parent of each foreign key. Names compared without case and underscores.
+struct ChinookTable {
+    const char* name;
+    int columns;
+    std::vector<std::string> key;
+    std::vector<std::string> parents;
+};
+
+const std::vector<ChinookTable> kChinook = {
+    {"album", 3, {"albumid"}, {"artist"}},
+    {"artist", 2, {"artistid"}, {}},
+    {"customer", 13, {"customerid"}, {"employee"}},
+    {"employee", 15, {"employeeid"}, {"employee"}},
+    {"genre", 2, {"genreid"}, {}},
+    {"invoice", 9, {"invoiceid"}, {"customer"}},
+    {"invoiceline", 5, {"invoicelineid"}, {"invoice", "track"}},
+    {"mediatype", 2, {"mediatypeid"}, {}},
+    {"playlist", 2, {"playlistid"}, {}},
+    {"playlisttrack", 2, {"playlistid", "trackid"}, {"playlist", "track"}},
+    {"track", 9, {"trackid"}, {"album", "genre", "mediatype"}},
+};
+
+std::string plain(const std::string& name) {
+    std::string out;
+    for (char c : name)
+        if (c != '_') out.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    return out;
+}
+
+} // namespace
+
+TEST(RealWorldScripts, ChinookIsReadWhole) {
+    // The variants whose tables the grammar reads completely (the identity and
+    // auto-increment variants write column forms outside it).
+    for (const char* file : {"db2.sql", "mysql.sql", "oracle.sql", "postgresql.sql",
+                             "postgresql-serial.sql", "sqlite.sql", "sqlserver.sql"}) {
+        SCOPED_TRACE(file);
+        fs::path script = kRealWorld / "chinook" / file;
+        ScriptRun run = runScript(script, naturalServer(script));
+        std::map<std::string, const SchemaNode*> tables;
+        for (const auto& t : run.root->children)
+            if (t->kind == TABLE) tables[plain(t->name)] = t.get();
+        ASSERT_EQ(tables.size(), kChinook.size());
+        for (const ChinookTable& want : kChinook) {
+            SCOPED_TRACE(want.name);
+            ASSERT_TRUE(tables.count(want.name));
+            const SchemaNode* t = tables[want.name];
+            EXPECT_EQ(countKind(t, COLUMN), want.columns);
+            const SchemaNode* pk = childOfKind(t, PRIMARY_KEY);
+            ASSERT_NE(pk, nullptr);
+            std::vector<std::string> key;
+            for (const auto& c : pk->children)
+                if (c->kind == COLUMN) key.push_back(plain(c->name));
+            EXPECT_EQ(key, want.key);
+            std::vector<std::string> parents;
+            for (const auto& f : t->children) {
+                if (f->kind != FOREIGN_KEY) continue;
+                parents.push_back(plain(*textOfKind(f.get(), REFERENCED_TABLE)));
+                // Every key column shares its attribute with the parent's key column.
+                const SchemaNode* column = childOfKind(f.get(), COLUMN);
+                ASSERT_NE(column, nullptr);
+                EXPECT_GT(column->number, 0);
+                // The playlist tracks' keys are part of its own key: identifying.
+                EXPECT_EQ(*textOfKind(f.get(), QUALIFIER),
+                          want.key.size() == 2 ? std::string("PK") : std::string("FK"));
+            }
+            std::sort(parents.begin(), parents.end());
+            EXPECT_EQ(parents, want.parents);
+            EXPECT_EQ(countKind(t, REJECTED), 0);
+        }
+    }
+}
+
+TEST(RealWorldScripts, FiguresOfWhatTheGrammarReads) {
+    // Tables with columns, columns, primary keys, foreign keys and indexes that survive
+    // resolution, and rejected keys; each checked against the script: the tables missing
+    // from the first figure are those whose CREATE TABLE is in the log (see the test above),
+    // the rejected keys point at those tables.
+    struct Figures {
+        const char* script;
+        int tables, columns, primary_keys, foreign_keys, indexes, rejected;
+    } figures[] = {
+        {"chinook/mysql-autoincrement.sql", 1, 2, 1, 0, 2, 20},
+        {"northwind/sqlserver.sql", 9, 41, 9, 4, 7, 20},
+        {"oracle-sh/oracle.sql", 8, 127, 6, 9, 0, 1},
+        {"sakila/oracle.sql", 15, 76, 15, 17, 22, 5},
+        {"sakila/sqlite.sql", 14, 73, 14, 17, 22, 5},
+        {"adventureworks-dw/sqlserver.sql", 25, 270, 19, 31, 0, 17},
+        {"oracle-oe/oracle-cwhs_v3.sql", 1, 5, 0, 0, 0, 0},
+    };
+    for (const Figures& f : figures) {
+        SCOPED_TRACE(f.script);
+        fs::path script = kRealWorld / f.script;
+        ScriptRun run = runScript(script, naturalServer(script));
+        int tables = 0, columns = 0, pks = 0, fks = 0, indexes = 0, rejected = 0;
+        for (const auto& t : run.root->children) {
+            if (t->kind != TABLE) continue;
+            tables += countKind(t.get(), COLUMN) > 0;
+            columns += countKind(t.get(), COLUMN);
+            pks += countKind(t.get(), PRIMARY_KEY);
+            fks += countKind(t.get(), FOREIGN_KEY);
+            indexes += countKind(t.get(), INDEX);
+            rejected += countKind(t.get(), REJECTED);
+        }
+        EXPECT_EQ(tables, f.tables);
+        EXPECT_EQ(columns, f.columns);
+        EXPECT_EQ(pks, f.primary_keys);
+        EXPECT_EQ(fks, f.foreign_keys);
+        EXPECT_EQ(indexes, f.indexes);
+        EXPECT_EQ(rejected, f.rejected);
+        // A rejected key is always explained in the log.
+        int semantic = 0;
+        for (std::size_t p = run.log.find("SEMANTIC ERROR"); p != std::string::npos;
+             p = run.log.find("SEMANTIC ERROR", p + 1))
+            ++semantic;
+        EXPECT_EQ(semantic, f.rejected);
+    }
+}
+
+TEST(RealWorldScripts, ByteOrderMarkDoesNotCostTheFirstStatement) {
+    // The one script here with a byte-order mark starts with a comment block, so check the
+    // first statement of a copy that starts directly with a table.
+    std::string bom_script =
+        readWholeFile((kRealWorld / "adventureworks" / "sqlserver.sql").string());
+    ASSERT_EQ(bom_script.substr(0, 3), "\xEF\xBB\xBF");
+    fs::path dir = fs::temp_directory_path() / "zdm_reverse_bom";
+    fs::create_directories(dir);
+    std::string path = (dir / "bom.sql").string();
+    {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        std::fputs("\xEF\xBB\xBF"
+                   "CREATE TABLE t (a int);\r\n",
+                   f);
+        std::fclose(f);
+    }
+    auto root = newSchemaRoot();
+    parseScript(root.get(), path, 2);
+    currentReverseLog().close();
+    EXPECT_NE(findTable(root.get(), "t"), nullptr);
+    EXPECT_EQ(readWholeFile((dir / "zdmreeng.err").string()), "");
+}
