@@ -84,6 +84,8 @@ public:
 
     // The one drag in progress program-wide, or null.
     static DiagramObject* dragged();
+    // Ends the drag in progress without a drop (its object left the canvas).
+    static void cancelDrag();
     // Number of diagram objects alive in the program.
     static int liveObjects();
 
@@ -95,7 +97,13 @@ protected:
     void setObjectSize(int width, int height);
     // The common frame: filled rectangle with black outline, white and grey bevel lines.
     void paintFrame(QPainter& painter) const;
+    // The line between two sections or column groups: an etched grey and white pair across
+    // the window on the screen; on a page one line in the given pen, left being where the
+    // content starts (4 pixels inside the box).
+    void drawSeparator(QPainter& painter, int left, int y, bool etched, const QPen& plain) const;
     int notify(Message message, int x, int y);
+    std::vector<Connection>& mutableConnections() { return connections_; }
+    void dropConnections(); // forgets connections without telling the other ends
 
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -107,7 +115,6 @@ private:
     friend class Canvas;
     void dragStep(int px, int py, bool ctrl);
     void drop();
-    void dropConnections(); // forgets connections without telling the other ends
     void updateCentre();
 
     Canvas* canvas_;

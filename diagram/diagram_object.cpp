@@ -1,0 +1,338 @@
+#include "diagram_object.h"
+
+#include "canvas.h"
+#include "colours.h"
+#include "geometry.h"
+#include "line_object.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+
+namespace zdm {
+
+namespace {
+
+int g_liveObjects = 0;
+DiagramObject* g_dragged = nullptr;
+
+geometry::Rect rectOf(const DiagramObject* o) {
+    return {o->canvasX(), o->canvasY(), o->objectWidth(), o->objectHeight()};
+}
+
+void uniteLinesOf(const DiagramObject* o, QRect& bounds) {
+    if (o->kind() == ObjectKind::Line) bounds |= static_cast<const LineObject*>(o)->linesBounds();
+}
+
+// Canvas area of the lines that a move of o can change: the lines of its junctions (of itself
+// when it is a junction, and of every junction of the boxes it joins). With wide, the
+// junctions of o are re-placed as well, so the lines at their other boxes count too.
+QRect affectedLineBounds(const DiagramObject* o, bool wide) {
+    QRect bounds;
+    auto junctionsOfBox = [&](const DiagramObject* box) {
+        for (const Connection& c : box->connections())
+            uniteLinesOf(c.other, bounds);
+    };
+    if (o->kind() == ObjectKind::Line) {
+        uniteLinesOf(o, bounds);
+        for (const Connection& c : o->connections())
+            junctionsOfBox(c.other);
+        return bounds;
+    }
+    for (const Connection& c : o->connections()) {
+        uniteLinesOf(c.other, bounds);
+        if (wide)
+            for (const Connection& b : c.other->connections())
+                junctionsOfBox(b.other);
+    }
+    return bounds;
+}
+
+} // namespace
+
+DiagramObject::DiagramObject(Canvas* canvas, ObjectKind kind, int id, int x, int y, int width,
+                             int height, const QColor& fill)
+    : QWidget(canvas->viewport()), canvas_(canvas), kind_(kind), id_(id), x_(x), y_(y),
+      width_(width), height_(height), scrollX_(canvas->scrollX()), scrollY_(canvas->scrollY()),
+      fill_(fill) {
+    setObjectName(QStringLiteral("cObjext"));
+    // The paint covers the whole window, so no background is erased first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    updateCentre();
+    setGeometry(x_ - scrollX_, y_ - scrollY_, width_, height_);
+    ++g_liveObjects;
+    show();
+}
+
+DiagramObject::~DiagramObject() {
+    if (g_dragged == this) g_dragged = nullptr;
+    if (!canvas_->destroying_) {
+        for (const Connection& c : connections_)
+            c.other->detach(this);
+        connections_.clear();
+        canvas_->forget(this);
+    }
+    --g_liveObjects;
+}
+
+DiagramObject* DiagramObject::dragged() {
+    return g_dragged;
+}
+void DiagramObject::cancelDrag() {
+    g_dragged = nullptr;
+}
+int DiagramObject::liveObjects() {
+    return g_liveObjects;
+}
+
+void DiagramObject::updateCentre() {
+    cx_ = x_ + (width_ >> 1);
+    cy_ = y_ + (height_ >> 1);
+}
+
+void DiagramObject::setObjectSize(int width, int height) {
+    width_ = width;
+    height_ = height;
+    updateCentre();
+}
+
+void DiagramObject::moveForScroll(int scrollX, int scrollY) {
+    scrollX_ = scrollX;
+    scrollY_ = scrollY;
+    move(x_ - scrollX_, y_ - scrollY_);
+}
+
+void DiagramObject::setCanvasPosition(int x, int y) {
+    x_ = x;
+    y_ = y;
+    updateCentre();
+    setGeometry(x_ - scrollX_, y_ - scrollY_, width_, height_);
+}
+
+void DiagramObject::setFillColour(const QColor& colour) {
+    fill_ = colour;
+    update();
+}
+
+bool DiagramObject::isVisibleOnCanvas() const {
+    // The window's present size counts, so that boxes uncovered by enlarging the window are
+    // repainted too.
+    const QSize view = canvas_->viewport()->size();
+    return geometry::isVisible(rectOf(this), canvas_->scrollX(), canvas_->scrollY(), view.width(),
+                               view.height());
+}
+
+int DiagramObject::notify(Message message, int x, int y) {
+    return canvas_->notify(message, id_, x, y);
+}
+
+// ---- connections ------------------------------------------------------------------------
+
+bool DiagramObject::addConnection(DiagramObject* other, int role) {
+    if (int(connections_.size()) >= kMaxConnections) return false;
+    connections_.push_back({other, role, 0, 0, 'X'});
+    return true;
+}
+
+int DiagramObject::connectionTo(const DiagramObject* other, int from) const {
+    for (int i = std::max(0, from); i < int(connections_.size()); ++i)
+        if (connections_[i].other == other) return i;
+    return -1;
+}
+
+void DiagramObject::detach(DiagramObject* other) {
+    const int i = connectionTo(other);
+    if (i < 0) return;
+    const int last = int(connections_.size()) - 1;
+    connections_[i] = connections_[last];
+    connections_.pop_back();
+    if (i < last) chooseSide(i);
+}
+
+void DiagramObject::dropConnections() {
+    connections_.clear();
+}
+
+void DiagramObject::chooseSide(int i) {
+    if (kind_ == ObjectKind::Line || i < 0 || i >= int(connections_.size())) return;
+    Connection& c = connections_[i];
+    c.side = geometry::chooseSide(rectOf(this), {c.other->centreX(), c.other->centreY()});
+    const geometry::Point p = geometry::sidePoint(c.side, width_, height_);
+    c.x = p.x;
+    c.y = p.y;
+    spreadSide(c.side);
+}
+
+void DiagramObject::spreadSide(char side) {
+    if (side == 'A') {
+        for (char s : {'U', 'D', 'L', 'R'})
+            spreadSide(s);
+        return;
+    }
+    const bool across = side == 'U' || side == 'D';
+    std::vector<int> onSide;
+    std::vector<int> keys;
+    for (int i = 0; i < int(connections_.size()); ++i) {
+        if (connections_[i].side != side) continue;
+        onSide.push_back(i);
+        keys.push_back(across ? connections_[i].other->centreX()
+                              : connections_[i].other->centreY());
+    }
+    const std::vector<int> order = geometry::spreadOrder(keys);
+    const int n = int(order.size());
+    for (int k = 0; k < n; ++k) {
+        Connection& c = connections_[onSide[order[k]]];
+        if (across)
+            c.x = geometry::spreadCoordinate(k, n, width_);
+        else
+            c.y = geometry::spreadCoordinate(k, n, height_);
+    }
+}
+
+void DiagramObject::routeConnections() {
+    if (kind_ != ObjectKind::Line)
+        for (int i = 0; i < int(connections_.size()); ++i)
+            chooseSide(i);
+    if (kind_ == ObjectKind::Line && static_cast<LineObject*>(this)->isSelfJoin()) {
+        DiagramObject* box = connections_[0].other;
+        const int first = box->connectionTo(this);
+        box->chooseSide(first);
+        box->spreadSide('A');
+        box->chooseSide(box->connectionTo(this, first + 1));
+        box->spreadSide('A');
+        return;
+    }
+    for (const Connection& c : connections_) {
+        c.other->chooseSide(c.other->connectionTo(this));
+        c.other->spreadSide('A');
+    }
+}
+
+// ---- painting ---------------------------------------------------------------------------
+
+void DiagramObject::paintFrame(QPainter& p) const {
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(colours::toQColor(colours::kLines));
+    p.setBrush(fill_);
+    p.drawRect(0, 0, width_ - 1, height_ - 1);
+    const int w = width_, h = height_;
+    p.setPen(colours::toQColor(colours::kFrameLight));
+    const QPoint light[] = {{1, h - 2}, {1, 1}, {w - 2, 1}};
+    p.drawPolyline(light, 3);
+    p.setPen(colours::toQColor(colours::kFrameShadow));
+    const QPoint shadow[] = {{2, h - 2}, {w - 2, h - 2}, {w - 2, 2}};
+    p.drawPolyline(shadow, 3);
+    p.setBrush(Qt::NoBrush);
+}
+
+void DiagramObject::drawSeparator(QPainter& p, int left, int y, bool etched,
+                                  const QPen& plain) const {
+    if (etched) {
+        p.setPen(colours::toQColor(colours::kFrameShadow));
+        p.drawLine(1, y, width_ - 2, y);
+        p.setPen(colours::toQColor(colours::kFrameLight));
+        p.drawLine(1, y + 1, width_ - 2, y + 1);
+    } else {
+        p.setPen(plain);
+        p.drawLine(left - 3, y, left - 4 + width_ - 2, y);
+    }
+}
+
+void DiagramObject::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    paintContent(p);
+}
+
+// ---- mouse ------------------------------------------------------------------------------
+
+void DiagramObject::mousePressEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    event->accept();
+    if (event->button() == Qt::RightButton) {
+        notify(WM_OBJ_RCLICK, pos.x(), pos.y());
+        return;
+    }
+    if (event->button() != Qt::LeftButton) return;
+    raise();
+    // The handler may rebuild or remove this object before it answers.
+    QPointer<DiagramObject> self(this);
+    const int consumed = notify(WM_OBJ_CLICK, pos.x(), pos.y());
+    if (!self || removed_ || consumed != 0) return;
+    pressX_ = pos.x();
+    pressY_ = pos.y();
+    g_dragged = this;
+    throttle_ = 0;
+}
+
+void DiagramObject::mouseMoveEvent(QMouseEvent* event) {
+    event->accept();
+    if (g_dragged != this) return;
+    const QPoint pos = event->position().toPoint();
+    dragStep(pos.x(), pos.y(), event->modifiers().testFlag(Qt::ControlModifier));
+}
+
+void DiagramObject::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+    if (event->button() == Qt::LeftButton && g_dragged == this) drop();
+}
+
+void DiagramObject::mouseDoubleClickEvent(QMouseEvent* event) {
+    event->accept();
+    if (event->button() != Qt::LeftButton) return;
+    const QPoint pos = event->position().toPoint();
+    notify(WM_OBJ_DBLCLK, pos.x(), pos.y());
+}
+
+void DiagramObject::dragStep(int px, int py, bool ctrl) {
+    if (throttle_ > 0) {
+        --throttle_;
+    } else {
+        throttle_ = geometry::dragThrottle(liveObjects());
+        const QSize client = canvas_->viewport()->size();
+        using geometry::AutoScroll;
+        using geometry::ScrollRequest;
+        switch (geometry::autoScrollDirection(x_ + px - scrollX_, y_ + py - scrollY_,
+                                              client.width(), client.height())) {
+        case AutoScroll::Left:
+            canvas_->scrollRequest(Qt::Horizontal, ScrollRequest::LineBack);
+            break;
+        case AutoScroll::Right:
+            canvas_->scrollRequest(Qt::Horizontal, ScrollRequest::LineForward);
+            break;
+        case AutoScroll::Up:
+            canvas_->scrollRequest(Qt::Vertical, ScrollRequest::LineBack);
+            break;
+        case AutoScroll::Down:
+            canvas_->scrollRequest(Qt::Vertical, ScrollRequest::LineForward);
+            break;
+        case AutoScroll::None:
+            throttle_ = 0;
+            break;
+        }
+    }
+    const bool replace = ctrl && kind_ != ObjectKind::Line;
+    // Erase: the lines as they stand now are repainted away.
+    const QRect before = affectedLineBounds(this, replace);
+
+    const geometry::Point p = geometry::dragPosition(rectOf(this), px - pressX_, py - pressY_,
+                                                     canvas_->areaWidth(), canvas_->areaHeight());
+    x_ = p.x;
+    y_ = p.y;
+    updateCentre();
+    if (replace) {
+        for (const Connection& c : connections_)
+            if (c.other->kind() == ObjectKind::Line)
+                static_cast<LineObject*>(c.other)->placeLineObject();
+    }
+    routeConnections();
+    move(x_ - scrollX_, y_ - scrollY_);
+    canvas_->redrawLines(before | affectedLineBounds(this, replace));
+}
+
+void DiagramObject::drop() {
+    g_dragged = nullptr;
+    canvas_->redraw(0);
+    notify(WM_OBJ_MOVED, x_, y_);
+}
+
+} // namespace zdm

@@ -1,0 +1,240 @@
+#include "geometry.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <numeric>
+
+namespace zdm::geometry {
+
+int scrollMaximum(int areaExtent, int windowExtent) {
+    return std::max(0, (areaExtent - windowExtent) / kScrollUnit);
+}
+
+bool applyScrollRequest(ScrollAxis& axis, ScrollRequest request, int thumb) {
+    switch (request) {
+    case ScrollRequest::LineBack:
+        if (axis.position <= 0) return false;
+        --axis.position;
+        return true;
+    case ScrollRequest::LineForward:
+        if (axis.position >= axis.maximum) return false;
+        ++axis.position;
+        return true;
+    case ScrollRequest::PageBack:
+        axis.position = std::max(0, axis.position - kPageScroll);
+        return true;
+    case ScrollRequest::PageForward:
+        axis.position = std::min(axis.maximum, axis.position + kPageScroll);
+        return true;
+    case ScrollRequest::Thumb:
+        axis.position = std::clamp(thumb, 0, axis.maximum);
+        return true;
+    case ScrollRequest::Other:
+        break;
+    }
+    return false;
+}
+
+int scrollPositionFor(int coordinate, int maximum) {
+    return std::clamp(coordinate / kScrollUnit, 0, std::max(0, maximum));
+}
+
+std::vector<int> gridLines(int pageExtent, int areaExtent) {
+    std::vector<int> lines;
+    if (pageExtent <= 0) return lines;
+    for (int v = pageExtent; v < areaExtent; v += pageExtent)
+        lines.push_back(v);
+    return lines;
+}
+
+bool isVisible(Rect o, int scrollX, int scrollY, int windowWidth, int windowHeight) {
+    return o.x + o.width >= scrollX && scrollX + windowWidth >= o.x && o.y + o.height >= scrollY &&
+           scrollY + windowHeight >= o.y;
+}
+
+char chooseSide(Rect box, Point other) {
+    const Point c = box.centre();
+    const int dx = other.x - c.x;
+    const int dy = other.y - c.y;
+    int quadrant;
+    Point corner;
+    if (dx >= 0 && dy >= 0) {
+        quadrant = 1, corner = {box.width, box.height};
+    } else if (dx >= 0) {
+        quadrant = 2, corner = {box.width, 0};
+    } else if (dy >= 0) {
+        quadrant = 3, corner = {0, box.height};
+    } else {
+        quadrant = 4, corner = {0, 0};
+    }
+    const int h = other.x - (box.x + corner.x);
+    const int v = other.y - (box.y + corner.y);
+    char side;
+    if (h >= 0 && std::abs(h) >= std::abs(v))
+        side = 'R';
+    else if (h < 0 && std::abs(h) >= std::abs(v))
+        side = 'L';
+    else if (v >= 0 && std::abs(v) >= std::abs(h))
+        side = 'D';
+    else
+        side = 'U';
+    // A side facing away from the other object's quadrant turns to the nearer facing side.
+    switch (quadrant) {
+    case 1:
+        if (side == 'U')
+            side = 'R';
+        else if (side == 'L')
+            side = 'D';
+        break;
+    case 2:
+        if (side == 'D')
+            side = 'R';
+        else if (side == 'L')
+            side = 'U';
+        break;
+    case 3:
+        if (side == 'U')
+            side = 'L';
+        else if (side == 'R')
+            side = 'D';
+        break;
+    default:
+        if (side == 'D')
+            side = 'L';
+        else if (side == 'R')
+            side = 'U';
+        break;
+    }
+    return side;
+}
+
+Point sidePoint(char side, int width, int height) {
+    switch (side) {
+    case 'U':
+        return {width / 2, -1};
+    case 'D':
+        return {width / 2, height};
+    case 'L':
+        return {-1, height / 2};
+    case 'R':
+        return {width, height / 2};
+    default:
+        return {width / 2, height / 2};
+    }
+}
+
+std::vector<int> spreadOrder(std::span<const int> keys) {
+    std::vector<int> order(keys.size());
+    std::iota(order.begin(), order.end(), 0);
+    for (std::size_t q = 0; q + 1 < order.size(); ++q)
+        for (std::size_t r = q + 1; r < order.size(); ++r)
+            if (keys[order[r]] < keys[order[q]]) std::swap(order[q], order[r]);
+    return order;
+}
+
+Point extendToward(Point p, char side, int by) {
+    switch (side) {
+    case 'U':
+        return {p.x, p.y - by};
+    case 'D':
+        return {p.x, p.y + by};
+    case 'L':
+        return {p.x - by, p.y};
+    case 'R':
+        return {p.x + by, p.y};
+    default:
+        return p;
+    }
+}
+
+CrowsFoot crowsFoot(Point q, char side) {
+    constexpr int d = 6;
+    if (side == 'L' || side == 'R') {
+        const Point apex = extendToward(q, side, d);
+        return {apex, {q.x, q.y - d}, {q.x, q.y + d}};
+    }
+    const Point apex = extendToward(q, side, d);
+    return {apex, {q.x - d, q.y}, {q.x + d, q.y}};
+}
+
+Point selfJoinPlace(Rect box) {
+    return {box.x + box.width + 10, box.y + box.height / 2};
+}
+
+Point junctionBetween(Point parentCentre, Point childCentre, int width, int height) {
+    return {std::max(0, (parentCentre.x + childCentre.x) / 2 - width / 2),
+            std::max(0, (parentCentre.y + childCentre.y) / 2 - height / 2)};
+}
+
+static bool inside(Rect a, Rect outer) {
+    return a.x >= outer.x && a.y >= outer.y && a.x + a.width <= outer.x + outer.width &&
+           a.y + a.height <= outer.y + outer.height;
+}
+
+Point pushOutOfObjects(Rect junction, std::span<const Rect> others) {
+    // Every move carries the junction strictly right and down, so the passes end; the bound
+    // only guards against objects of zero size.
+    const std::size_t maxPasses = others.size() + 1;
+    for (std::size_t pass = 0; pass < maxPasses; ++pass) {
+        bool moved = false;
+        for (const Rect& o : others) {
+            if (inside(junction, o)) {
+                junction.x = o.x + o.width;
+                junction.y = o.y + o.height;
+                moved = true;
+            }
+        }
+        if (!moved) break;
+    }
+    return {junction.x, junction.y};
+}
+
+Point dragPosition(Rect o, int dx, int dy, int areaWidth, int areaHeight) {
+    const int x = std::min(std::max(0, o.x + dx), areaWidth - o.width);
+    const int y = std::min(std::max(0, o.y + dy), areaHeight - o.height);
+    return {x, y};
+}
+
+int dragThrottle(int liveObjects) {
+    if (liveObjects > 40) return 0;
+    if (liveObjects > 20) return 2;
+    if (liveObjects > 0) return 4;
+    return 0;
+}
+
+AutoScroll autoScrollDirection(int mx, int my, int clientWidth, int clientHeight) {
+    if (mx < 3) return AutoScroll::Left;
+    if (mx > clientWidth) return AutoScroll::Right;
+    if (my < 3) return AutoScroll::Up;
+    if (my > clientHeight) return AutoScroll::Down;
+    return AutoScroll::None;
+}
+
+int boxWidth(int widestMeasure) {
+    return std::clamp(widestMeasure + 8, kMinObjectSize, kMaxObjectWidth);
+}
+
+int boxHeight(int contentHeight, int partCount) {
+    return std::clamp(contentHeight + 6 * partCount + 2, kMinObjectSize, kMaxObjectHeight);
+}
+
+int entityContentWidth(std::span<const SectionMeasure> sections) {
+    int candidate = kMinObjectSize;
+    bool first = true;
+    for (const SectionMeasure& s : sections) {
+        int measure = s.kind == 2 ? s.widest + 20 : s.kind == 3 ? 0 : s.widest;
+        measure = std::max(measure, s.minWidth);
+        if (first) measure += 20;
+        first = false;
+        candidate = std::max(candidate, measure);
+    }
+    return candidate;
+}
+
+int columnGroupTotal(std::span<const int> columnWidths) {
+    if (columnWidths.empty()) return 0;
+    return std::accumulate(columnWidths.begin(), columnWidths.end(), 0) +
+           10 * int(columnWidths.size() - 1);
+}
+
+} // namespace zdm::geometry

@@ -1,0 +1,70 @@
+#include "icons.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <array>
+
+// The pictures are compiled into the static library; the resource must be registered before
+// the first use, since nothing else refers to it.
+static void registerDiagramResources() {
+    Q_INIT_RESOURCE(diagram);
+}
+
+namespace zdm {
+
+namespace {
+
+const char* iconPath(DiagramIcon icon) {
+    switch (icon) {
+    case DiagramIcon::Key:
+        return ":/zdm/icons/key.svg";
+    case DiagramIcon::NotNull:
+        return ":/zdm/icons/nn.svg";
+    case DiagramIcon::Corner:
+        return ":/zdm/icons/corner.svg";
+    }
+    return "";
+}
+
+void ensureResources() {
+    static const bool done = (registerDiagramResources(), true);
+    (void)done;
+}
+
+// Pictures are rendered once at twice their size, so that they stay crisp on printed pages
+// and on screens with a higher pixel ratio.
+const QImage& iconImage(DiagramIcon icon) {
+    static std::array<QImage, 3> cache;
+    QImage& image = cache[int(icon)];
+    if (image.isNull()) {
+        ensureResources();
+        const QSize size = iconSize(icon) * 2;
+        image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QSvgRenderer renderer(QString::fromLatin1(iconPath(icon)));
+        QPainter p(&image);
+        renderer.render(&p, QRectF(QPointF(0, 0), QSizeF(size)));
+        p.end();
+        image.setDevicePixelRatio(2.0);
+    }
+    return image;
+}
+
+} // namespace
+
+QSize iconSize(DiagramIcon icon) {
+    return icon == DiagramIcon::Corner ? QSize(10, 10) : QSize(18, 10);
+}
+
+void drawIcon(QPainter& painter, DiagramIcon icon, QPoint topLeft) {
+    painter.drawImage(QRect(topLeft, iconSize(icon)), iconImage(icon));
+}
+
+QIcon applicationIcon() {
+    ensureResources();
+    return QIcon(QStringLiteral(":/zdm/icons/app.svg"));
+}
+
+} // namespace zdm

@@ -1,0 +1,149 @@
+#include "line_object.h"
+
+#include "canvas.h"
+#include "colours.h"
+#include "geometry.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace zdm {
+
+LineObject::LineObject(Canvas* canvas, int id, int x, int y)
+    : DiagramObject(canvas, ObjectKind::Line, id, x, y, kSize, kSize,
+                    colours::toQColor(colours::kLineObjectFill)) {}
+
+bool LineObject::isSelfJoin() const {
+    return connections().size() == 2 && connections()[0].other == connections()[1].other;
+}
+
+bool LineObject::connectLine(DiagramObject* parent, DiagramObject* child) {
+    if (!parent || !child || parent == this || child == this) return false;
+    if (!parent->addConnection(this, Parent)) return false;
+    parent->chooseSide(parent->connectionTo(this));
+    if (!child->addConnection(this, Child)) {
+        parent->detach(this);
+        return false;
+    }
+    // In a self-join the box's second connection to this junction is the child's.
+    child->chooseSide(
+        child->connectionTo(this, parent == child ? parent->connectionTo(this) + 1 : 0));
+    if (!addConnection(parent, Junction) || !addConnection(child, Junction)) {
+        parent->detach(this);
+        child->detach(this);
+        dropConnections();
+        return false;
+    }
+    for (Connection& c : mutableConnections()) {
+        c.x = objectWidth() / 2;
+        c.y = objectHeight() / 2;
+        c.side = 'X';
+    }
+    canvas()->redraw(1);
+    return true;
+}
+
+void LineObject::placeLineObject() {
+    const auto& cs = connections();
+    if (cs.size() < 2) return; // an unconnected junction stays where it was created
+    const DiagramObject* parent = cs[0].other;
+    const DiagramObject* child = cs[1].other;
+    geometry::Point p;
+    if (isSelfJoin()) {
+        p = geometry::selfJoinPlace(
+            {parent->canvasX(), parent->canvasY(), parent->objectWidth(), parent->objectHeight()});
+    } else {
+        p = geometry::junctionBetween({parent->centreX(), parent->centreY()},
+                                      {child->centreX(), child->centreY()}, objectWidth(),
+                                      objectHeight());
+        std::vector<geometry::Rect> others;
+        for (const DiagramObject* o : canvas()->objects())
+            if (o != this)
+                others.push_back({o->canvasX(), o->canvasY(), o->objectWidth(), o->objectHeight()});
+        p = geometry::pushOutOfObjects({p.x, p.y, objectWidth(), objectHeight()}, others);
+    }
+    // A junction pushed past the area's edge would be out of reach.
+    p.x = std::clamp(p.x, 0, canvas()->areaWidth() - objectWidth());
+    p.y = std::clamp(p.y, 0, canvas()->areaHeight() - objectHeight());
+    setCanvasPosition(p.x, p.y);
+    routeConnections();
+    update();
+    notify(WM_OBJ_MOVED, p.x, p.y);
+}
+
+const Connection* LineObject::boxConnectionFor(int i) const {
+    const DiagramObject* box = connections()[i].other;
+    int k = box->connectionTo(this);
+    if (i == 1 && isSelfJoin()) k = box->connectionTo(this, k + 1);
+    return k < 0 ? nullptr : &box->connections()[k];
+}
+
+void LineObject::drawLines(QPainter& painter, int ox, int oy, bool erase) const {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(erase ? canvas()->background() : colours::toQColor(colours::kLines), 1));
+    for (int i = 0; i < int(connections().size()); ++i) {
+        const Connection& own = connections()[i];
+        const Connection* back = boxConnectionFor(i);
+        if (!back) continue;
+        const DiagramObject* box = own.other;
+        const geometry::Point p{canvasX() + own.x, canvasY() + own.y};
+        const geometry::Point q{box->canvasX() + back->x, box->canvasY() + back->y};
+        const geometry::Point start = geometry::extendToward(p, own.side, 10);
+        const geometry::Point bend = geometry::extendToward(q, back->side, 10);
+        const QPoint path[] = {{p.x - ox, p.y - oy},
+                               {start.x - ox, start.y - oy},
+                               {bend.x - ox, bend.y - oy},
+                               {q.x - ox, q.y - oy}};
+        painter.drawPolyline(path, 4);
+        if (back->role == Child) {
+            const geometry::CrowsFoot f = geometry::crowsFoot(q, back->side);
+            const QPoint apex(f.apex.x - ox, f.apex.y - oy);
+            painter.drawLine(apex, QPoint(f.end1.x - ox, f.end1.y - oy));
+            painter.drawLine(apex, QPoint(f.end2.x - ox, f.end2.y - oy));
+        }
+    }
+    painter.restore();
+}
+
+QRect LineObject::linesBounds() const {
+    int left = canvasX(), top = canvasY(), right = canvasX(), bottom = canvasY();
+    auto take = [&](geometry::Point p) {
+        left = std::min(left, p.x);
+        top = std::min(top, p.y);
+        right = std::max(right, p.x);
+        bottom = std::max(bottom, p.y);
+    };
+    bool any = false;
+    for (int i = 0; i < int(connections().size()); ++i) {
+        const Connection* back = boxConnectionFor(i);
+        if (!back) continue;
+        any = true;
+        const DiagramObject* box = connections()[i].other;
+        const geometry::Point q{box->canvasX() + back->x, box->canvasY() + back->y};
+        take({canvasX() + connections()[i].x, canvasY() + connections()[i].y});
+        take(geometry::extendToward(q, back->side, 10));
+        take(q);
+        if (back->role == Child) {
+            const geometry::CrowsFoot f = geometry::crowsFoot(q, back->side);
+            take(f.apex);
+            take(f.end1);
+            take(f.end2);
+        }
+    }
+    if (!any) return QRect();
+    // One pixel of margin for the pen.
+    return QRect(QPoint(left - 1, top - 1), QPoint(right + 1, bottom + 1));
+}
+
+void LineObject::paintContent(QPainter& p) {
+    paintFrame(p);
+}
+
+void LineObject::printTo(QPainter& p, int pageWidth, int pageHeight, int pageColumn, int pageRow) {
+    p.drawRect(canvasX() - pageColumn * pageWidth, canvasY() - pageRow * pageHeight, objectWidth(),
+               objectHeight());
+}
+
+} // namespace zdm

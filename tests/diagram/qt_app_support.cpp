@@ -1,0 +1,46 @@
+#include "qt_app_support.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// One application for the whole test program, on the offscreen platform unless the run
+// names another.
+class QtEnvironment : public testing::Environment {
+public:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "diagram_tests";
+        static char* argv[] = {name, nullptr};
+        app_ = new QApplication(argc, argv);
+    }
+    void TearDown() override {
+        delete app_;
+        app_ = nullptr;
+    }
+
+private:
+    QApplication* app_ = nullptr;
+};
+
+const auto* const g_environment = testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+} // namespace
+
+namespace zdm::test {
+
+QString grabToFile(QWidget& widget, const QString& name) {
+    const QString dir = QStringLiteral(ZDM_BINARY_DIR "/tests/diagram/pictures");
+    QDir().mkpath(dir);
+    const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
+    widget.grab().save(path);
+    return path;
+}
+
+} // namespace zdm::test
