@@ -1,0 +1,27 @@
+// Field forms shared by the model file writer and reader. Internal to the files library.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zdm::zer {
+
+constexpr std::size_t HEADER_SIZE = 1000;
+constexpr int COUNTED_MAX = 999; // a counted string's "%3d" length field
+constexpr int INDEX_NAME_WIDTH = 30;
+constexpr int STAMP_TEXT_WIDTH = 30;
+constexpr int STAMP_DATE_WIDTH = 16;
+
+// Largest and smallest numbers a field of `width` characters can hold ("%5d": -9999..99999).
+constexpr long long fieldMax(int width) {
+    long long v = 1;
+    for (int i = 0; i < width; ++i)
+        v *= 10;
+    return v - 1;
+}
+constexpr long long fieldMin(int width) {
+    return width <= 1 ? 0 : -fieldMax(width - 1);
+}
+
+} // namespace zdm::zer

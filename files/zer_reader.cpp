@@ -1,0 +1,503 @@
+// Reading the bytes of a ".zer" file into a model.
+//
+// The whole file is parsed and checked first into plain records; only a file that is
+// complete and consistent reaches the model. A damaged file is refused with a message that
+// names its line (counted from 1 as a text editor shows them, the header being lines 1-2),
+// so the model the user had is never mixed with part of a file.
+#include "zdm/zer_file.h"
+
+#include "zdm/text.h"
+#include "zer_fields.h"
+
+#include <algorithm>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace zdm {
+
+namespace {
+
+struct FileColumn {
+    std::int16_t attribute_id = 0;
+    std::uint16_t flags = 0;
+    int reference_count = 0;
+    std::int16_t reference_relationship[MAX_REFERENCES] = {};
+    std::int16_t reference_parent_attribute[MAX_REFERENCES] = {};
+};
+
+struct FileEntity {
+    std::int16_t id = 0;
+    std::string logical_name, physical_name, description;
+    std::int16_t x = 0, y = 0;
+    std::vector<FileColumn> columns;
+    bool columns_read = false;
+};
+
+struct FileStamp {
+    std::string project, version, author, company, created, modified;
+    std::int32_t db_server = 0;
+    std::int16_t x = 0, y = 0;
+};
+
+// Everything a model file holds, checked.
+struct FileImage {
+    std::int32_t header_server = 0;
+    std::vector<Attribute> attributes;
+    FileStamp stamp;
+    std::vector<FileEntity> entities;
+    std::vector<Relationship> relationships;
+    std::vector<Index> indexes;
+    std::string begin_text, end_text;
+};
+
+constexpr const char* CANNOT_OPEN = "Cannot open ZER file\n\n- ";
+
+// One record line: fields are taken one after another from fixed widths.
+class Fields {
+public:
+    Fields(std::string_view text, const char* record) : text_(text), record_(record) {}
+    // A line that could not be read: every field fails with the reader's message.
+    Fields(std::string_view text, const char* record, const std::string& missing)
+        : text_(text), record_(record), missing_(missing) {}
+
+    // A decimal number in `width` columns: blanks, an optional minus sign and digits, blanks.
+    bool number(int width, const char* field, long long min, long long max, long long& value) {
+        std::string_view part;
+        if (!take(width, field, part)) return false;
+        std::size_t i = 0;
+        while (i < part.size() && part[i] == ' ')
+            ++i;
+        const bool negative = i < part.size() && part[i] == '-';
+        if (negative) ++i;
+        const std::size_t first_digit = i;
+        long long v = 0;
+        for (; i < part.size() && part[i] >= '0' && part[i] <= '9'; ++i)
+            if (i - first_digit < 18) v = v * 10 + (part[i] - '0');
+        const bool has_digits = i > first_digit;
+        if (i - first_digit >= 18) return fail(std::string(field) + " is out of range");
+        while (i < part.size() && part[i] == ' ')
+            ++i;
+        if (!has_digits || i != part.size()) return fail(std::string(field) + " is not a number");
+        value = negative ? -v : v;
+        if (value < min || value > max) return fail(std::string(field) + " is out of range");
+        return true;
+    }
+    template <class T>
+    bool number(int width, const char* field, long long min, long long max, T& out) {
+        long long value = 0;
+        if (!number(width, field, min, max, value)) return false;
+        out = static_cast<T>(value);
+        return true;
+    }
+    // An identifier of a record: 1 .. 32767.
+    bool id(int width, const char* field, std::int16_t& out) {
+        return number(width, field, 1, INT16_MAX, out);
+    }
+    // A 16-bit value in `width` columns.
+    bool int16(int width, const char* field, std::int16_t& out) {
+        return number(width, field, std::max<long long>(INT16_MIN, zer::fieldMin(width)),
+                      std::min<long long>(INT16_MAX, zer::fieldMax(width)), out);
+    }
+    // "%3d%s": the length, then exactly that many bytes, line breaks decoded.
+    bool counted(const char* field, std::string& out) {
+        long long length = 0;
+        if (!number(3, field, 0, zer::COUNTED_MAX, length)) return false;
+        std::string_view part;
+        if (!take(static_cast<int>(length), field, part)) return false;
+        out.assign(part);
+        decodeLineBreaks(out);
+        return true;
+    }
+    // A text of fixed width, line breaks decoded.
+    bool fixed(int width, const char* field, std::string& out) {
+        std::string_view part;
+        if (!take(width, field, part)) return false;
+        out.assign(part);
+        decodeLineBreaks(out);
+        return true;
+    }
+    bool end() {
+        if (pos_ != text_.size()) return fail("there is unexpected text after the last field");
+        return true;
+    }
+    const std::string& error() const { return error_; }
+
+private:
+    bool take(int width, const char* field, std::string_view& part) {
+        if (!missing_.empty()) {
+            error_ = missing_;
+            return false;
+        }
+        if (text_.size() - pos_ < static_cast<std::size_t>(width))
+            return fail(std::string("the line ends before its ") + field);
+        part = text_.substr(pos_, width);
+        pos_ += width;
+        return true;
+    }
+    bool fail(std::string what) {
+        error_ = std::string(record_) + ": " + what;
+        return false;
+    }
+
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    const char* record_;
+    std::string missing_;
+    std::string error_;
+};
+
+class Parser {
+public:
+    explicit Parser(std::string_view bytes) : bytes_(bytes) {}
+
+    // Header and repository; in full mode also the rest of the file.
+    bool parse(LoadMode mode, FileImage& image) {
+        if (!header(image)) return false;
+        if (!attributes(image)) return false;
+        if (mode == LoadMode::RepositoryOnly) return true;
+        return stamp(image) && entities(image) && columns(image) && relationships(image) &&
+               indexes(image) && addInText("begin text", image.begin_text) &&
+               addInText("end text", image.end_text) && finished();
+    }
+    const std::string& message() const { return message_; }
+
+private:
+    bool header(FileImage& image) {
+        if (bytes_.substr(0, 4) != "ZER ") {
+            message_ = std::string(CANNOT_OPEN) + "the file is not a Zorvu Data Modeller model.";
+            return false;
+        }
+        if (bytes_.size() < zer::HEADER_SIZE) return damaged("the file ends inside its header");
+        // Refused when the version's first character is above "2", or equal and its third
+        // character is above the third of "2.21".
+        std::string version(bytes_.substr(4, 10));
+        trimRight(version);
+        const std::string ours = ZER_VERSION;
+        const char first = version.empty() ? '\0' : version[0];
+        const char third = version.size() > 2 ? version[2] : '\0';
+        if (first > ours[0] || (first == ours[0] && third > ours[2])) {
+            message_ = MSG_LATER_VERSION;
+            return false;
+        }
+        Fields code(bytes_.substr(15, 6), "header");
+        if (!code.number(6, "database server code", zer::fieldMin(6), zer::fieldMax(6),
+                         image.header_server))
+            image.header_server = 0; // only a repository import needs it
+        advance(zer::HEADER_SIZE);
+        return true;
+    }
+
+    bool attributes(FileImage& image) {
+        int count = 0;
+        if (!countLine("attribute count", MAX_ATTRIBUTES, count)) return false;
+        image.attributes.reserve(count);
+        std::unordered_set<std::int16_t> ids;
+        for (int i = 0; i < count; ++i) {
+            Attribute a;
+            Fields f = line("attribute");
+            if (!f.id(5, "identifier", a.id) ||
+                !f.number(5, "parent identifier", 0, INT16_MAX, a.parent_id) ||
+                !f.counted("logical name", a.logical_name) ||
+                !f.counted("physical name", a.physical_name) ||
+                !f.int16(5, "data type identifier", a.data_type_id) ||
+                !f.int16(3, "length", a.length) || !f.int16(1, "decimal places", a.decimals) ||
+                !f.counted("description", a.description) || !f.end())
+                return damaged(f.error());
+            if (!ids.insert(a.id).second) return damaged("attribute: its identifier is used twice");
+            trimRight(a.physical_name);
+            image.attributes.push_back(std::move(a));
+        }
+        return true;
+    }
+
+    bool stamp(FileImage& image) {
+        FileStamp& s = image.stamp;
+        Fields f = line("stamp");
+        if (!f.fixed(zer::STAMP_TEXT_WIDTH, "project", s.project) ||
+            !f.fixed(zer::STAMP_TEXT_WIDTH, "version", s.version) ||
+            !f.fixed(zer::STAMP_TEXT_WIDTH, "author", s.author) ||
+            !f.fixed(zer::STAMP_TEXT_WIDTH, "company", s.company) ||
+            !f.fixed(zer::STAMP_DATE_WIDTH, "created date", s.created) ||
+            !f.fixed(zer::STAMP_DATE_WIDTH, "modified date", s.modified) ||
+            !f.number(6, "database server code", zer::fieldMin(6), zer::fieldMax(6), s.db_server) ||
+            !f.int16(4, "x", s.x) || !f.int16(4, "y", s.y) || !f.end())
+            return damaged(f.error());
+        // The dates are right-aligned in their columns; the padding is not part of them.
+        s.created.erase(0, s.created.find_first_not_of(' '));
+        s.modified.erase(0, s.modified.find_first_not_of(' '));
+        return true;
+    }
+
+    bool entities(FileImage& image) {
+        int count = 0;
+        if (!countLine("entity count", MAX_ENTITIES, count)) return false;
+        image.entities.reserve(count);
+        for (int i = 0; i < count; ++i) {
+            FileEntity e;
+            Fields f = line("entity");
+            if (!f.id(5, "identifier", e.id) || !f.counted("logical name", e.logical_name) ||
+                !f.counted("physical name", e.physical_name) || !f.int16(4, "x", e.x) ||
+                !f.int16(4, "y", e.y) || !f.counted("description", e.description) || !f.end())
+                return damaged(f.error());
+            if (entity_positions_.count(e.id) != 0)
+                return damaged("entity: its identifier is used twice");
+            trimRight(e.physical_name);
+            entity_positions_[e.id] = i;
+            image.entities.push_back(std::move(e));
+        }
+        return true;
+    }
+
+    bool columns(FileImage& image) {
+        for (std::size_t i = 0; i < image.entities.size(); ++i) {
+            std::int16_t entity_id = 0;
+            int count = 0;
+            Fields head = line("column list");
+            if (!head.id(5, "entity identifier", entity_id) ||
+                !head.number(3, "number of columns", 0, MAX_ENTITY_ATTRIBUTES, count) ||
+                !head.end())
+                return damaged(head.error());
+            const auto found = entity_positions_.find(entity_id);
+            if (found == entity_positions_.end())
+                return damaged("column list: the entity is not in the file");
+            FileEntity& e = image.entities[found->second];
+            if (e.columns_read) return damaged("column list: the entity has two column lists");
+            e.columns_read = true;
+            e.columns.reserve(count);
+            for (int c = 0; c < count; ++c) {
+                FileColumn column;
+                Fields f = line("column");
+                if (!f.id(5, "attribute identifier", column.attribute_id) ||
+                    !f.number(2, "flags", 0, PK | FK | NN | WD, column.flags) ||
+                    !f.number(1, "number of references", 0, MAX_REFERENCES, column.reference_count))
+                    return damaged(f.error());
+                for (int r = 0; r < column.reference_count; ++r)
+                    if (!f.id(5, "relationship identifier", column.reference_relationship[r]) ||
+                        !f.id(5, "parent attribute identifier",
+                              column.reference_parent_attribute[r]))
+                        return damaged(f.error());
+                if (!f.end()) return damaged(f.error());
+                e.columns.push_back(column);
+            }
+        }
+        return true;
+    }
+
+    bool relationships(FileImage& image) {
+        int count = 0;
+        if (!countLine("relationship count", MAX_RELATIONSHIPS, count)) return false;
+        image.relationships.reserve(count);
+        std::unordered_set<std::int16_t> ids;
+        for (int i = 0; i < count; ++i) {
+            Relationship r;
+            Fields f = line("relationship");
+            if (!f.id(5, "identifier", r.id) || !f.id(5, "parent entity", r.parent_id) ||
+                !f.id(5, "child entity", r.child_id) || !f.int16(4, "x", r.x) ||
+                !f.int16(4, "y", r.y) || !f.number(1, "identifying flag", 0, 1, r.identifying) ||
+                !f.number(1, "NULLs flag", 0, 1, r.nulls_allowed) ||
+                !f.number(1, "delete rule", Restrict, Cascade, r.on_delete) ||
+                !f.counted("name", r.name) || !f.counted("description", r.description) || !f.end())
+                return damaged(f.error());
+            if (!ids.insert(r.id).second)
+                return damaged("relationship: its identifier is used twice");
+            if (entity_positions_.count(r.parent_id) == 0 ||
+                entity_positions_.count(r.child_id) == 0)
+                return damaged("relationship: its parent or child entity is not in the file");
+            trimRight(r.name);
+            image.relationships.push_back(std::move(r));
+        }
+        return true;
+    }
+
+    bool indexes(FileImage& image) {
+        int count = 0;
+        if (!countLine("index count", MAX_INDEXES, count)) return false;
+        image.indexes.reserve(count);
+        std::unordered_set<std::int16_t> ids;
+        for (int i = 0; i < count; ++i) {
+            Index index;
+            Fields f = line("index");
+            if (!f.id(5, "identifier", index.id) ||
+                !f.id(5, "entity identifier", index.entity_id) ||
+                !f.fixed(zer::INDEX_NAME_WIDTH, "name", index.name) ||
+                !f.number(5, "flags", 0, UINT16_MAX, index.flags) ||
+                !f.number(5, "number of columns", 1, MAX_INDEX_COLUMNS, index.column_count))
+                return damaged(f.error());
+            for (int c = 0; c < index.column_count; ++c)
+                if (!f.id(5, "column attribute identifier", index.column_attribute[c]) ||
+                    !f.number(5, "descending flag", 0, 1, index.column_descending[c]))
+                    return damaged(f.error());
+            if (!f.end()) return damaged(f.error());
+            if (!ids.insert(index.id).second) return damaged("index: its identifier is used twice");
+            if (entity_positions_.count(index.entity_id) == 0)
+                return damaged("index: its entity is not in the file");
+            trimRight(index.name);
+            image.indexes.push_back(std::move(index));
+        }
+        return true;
+    }
+
+    // A length line, then exactly that many bytes.
+    bool addInText(const char* what, std::string& text) {
+        int length = 0;
+        const std::size_t available = bytes_.size() - pos_;
+        if (!countLine(what, static_cast<long long>(available), length)) return false;
+        line_number_ = lf_count_ + 1;
+        if (static_cast<std::size_t>(length) > bytes_.size() - pos_)
+            return damaged(std::string(what) + ": the file ends inside it");
+        text.assign(bytes_.substr(pos_, length));
+        advance(length);
+        return true;
+    }
+
+    // After the end text only line ends or blanks may follow.
+    bool finished() {
+        const std::size_t rest = bytes_.find_first_not_of(" \t\r\n\x1a", pos_);
+        if (rest != std::string_view::npos) {
+            advance(rest - pos_);
+            line_number_ = lf_count_ + 1;
+            return damaged("there is unexpected data after the end of the model");
+        }
+        return true;
+    }
+
+    // "%d": a count line. `what` names it in messages.
+    template <class T> bool countLine(const char* what, long long max, T& count) {
+        if (!nextLine(what)) return false;
+        std::string_view text = current_;
+        while (!text.empty() && text.front() == ' ')
+            text.remove_prefix(1);
+        if (text.empty()) return damaged(std::string(what) + ": the line is empty");
+        Fields whole(text, what);
+        long long value = 0;
+        if (!whole.number(static_cast<int>(text.size()), "the value", 0, max, value))
+            return damaged(whole.error());
+        count = static_cast<T>(value);
+        return true;
+    }
+
+    // The record line that follows, without its CR LF (a lone LF is taken as well).
+    Fields line(const char* record) {
+        if (!readLine())
+            return Fields({}, record, std::string("the file ends before the ") + record);
+        return Fields(current_, record);
+    }
+
+    bool nextLine(const char* record) {
+        if (!readLine()) return damaged(std::string("the file ends before the ") + record);
+        return true;
+    }
+
+    bool readLine() {
+        line_number_ = lf_count_ + 1;
+        if (pos_ >= bytes_.size()) return false;
+        const std::size_t lf = bytes_.find('\n', pos_);
+        const std::size_t end = lf == std::string_view::npos ? bytes_.size() : lf;
+        current_ = bytes_.substr(pos_, end - pos_);
+        if (!current_.empty() && current_.back() == '\r') current_.remove_suffix(1);
+        advance(end - pos_ + (lf == std::string_view::npos ? 0 : 1));
+        return true;
+    }
+
+    void advance(std::size_t count) {
+        const std::string_view skipped = bytes_.substr(pos_, count);
+        lf_count_ += static_cast<int>(std::count(skipped.begin(), skipped.end(), '\n'));
+        pos_ += count;
+    }
+
+    bool damaged(const std::string& what) {
+        message_ = std::string(CANNOT_OPEN) + "the file is damaged at line " +
+                   std::to_string(line_number_) + ": " + what + ".";
+        return false;
+    }
+
+    std::string_view bytes_;
+    std::size_t pos_ = 0;
+    int line_number_ = 1; // of the record being read
+    int lf_count_ = 0;    // line ends before pos_
+    std::string_view current_;
+    std::unordered_map<std::int16_t, int> entity_positions_;
+    std::string message_;
+};
+
+// Puts a checked file into the model through the model's own operations.
+void applyAttributes(Model& model, const FileImage& image) {
+    for (const Attribute& a : image.attributes)
+        model.createAttribute(a.id, a.parent_id, a.logical_name, a.physical_name, a.data_type_id,
+                              a.length, a.decimals, a.description);
+}
+
+void applyModel(Model& model, const FileImage& image) {
+    model.clearModel();
+    applyAttributes(model, image);
+    const FileStamp& s = image.stamp;
+    model.setStampTexts(s.project, s.version, s.author, s.company, s.created, s.modified,
+                        s.db_server, s.x, s.y);
+
+    // The primary-key index that each new entity gets takes an identifier above every index
+    // of the file, so identifiers stay unique when the file has no key index for it.
+    std::int16_t max_index_id = 0;
+    std::set<std::int16_t> keyed_entities;
+    for (const Index& index : image.indexes) {
+        max_index_id = std::max(max_index_id, index.id);
+        if (index.flags & INDEX_PRIMARY) keyed_entities.insert(index.entity_id);
+    }
+    if (max_index_id >= model.next_index_id)
+        model.next_index_id = static_cast<std::int16_t>(max_index_id + 1);
+
+    for (const FileEntity& e : image.entities)
+        model.createEntity(e.id, e.logical_name, e.physical_name, e.x, e.y, e.description);
+    for (const FileEntity& fe : image.entities) {
+        Entity* entity = model.findEntity(fe.id);
+        for (const FileColumn& c : fe.columns) {
+            // A column whose attribute is not in the repository is dropped with its references.
+            if (!model.addEntityAttribute(entity, c.attribute_id, c.flags, 0, 0)) continue;
+            EntityAttribute* column = entity->attributeAt(
+                (c.flags & PK) ? entity->key_count - 1 : entity->attribute_count() - 1);
+            for (int r = 0; r < c.reference_count; ++r)
+                Model::addReference(column, c.reference_relationship[r],
+                                    c.reference_parent_attribute[r]);
+        }
+        // The file's own key index follows; removing the made one first keeps the file's
+        // index order in the store.
+        if (keyed_entities.count(fe.id) != 0 && entity->primary_key) {
+            model.destroyIndex(entity->primary_key);
+            entity->primary_key = nullptr;
+        }
+    }
+    for (const Relationship& r : image.relationships)
+        model.createRelationship(r.id, r.parent_id, r.child_id, r.x, r.y, r.identifying,
+                                 r.nulls_allowed, r.on_delete, r.name, r.description, 1);
+    for (const Index& fi : image.indexes) {
+        Index* index = model.createIndex(fi.id, fi.name, fi.entity_id, fi.flags);
+        for (int c = 0; c < fi.column_count; ++c)
+            Model::addIndexColumn(index, fi.column_attribute[c], fi.column_descending[c]);
+    }
+    model.setBeginText(image.begin_text);
+    model.setEndText(image.end_text);
+}
+
+} // namespace
+
+bool readModelBytes(Model& model, std::string_view bytes, LoadMode mode, std::string* message) {
+    auto refuse = [&](const std::string& text) {
+        if (message) *message = text;
+        return false;
+    };
+    if (mode == LoadMode::RepositoryOnly && model.attributeCount() > 0)
+        return refuse(MSG_REPOSITORY_NOT_EMPTY);
+    FileImage image;
+    Parser parser(bytes);
+    if (!parser.parse(mode, image)) return refuse(parser.message());
+    if (mode == LoadMode::RepositoryOnly) {
+        if (image.header_server != model.stamp.db_server) return refuse(MSG_OTHER_SERVER);
+        applyAttributes(model, image);
+    } else {
+        applyModel(model, image);
+    }
+    if (message) message->clear();
+    return true;
+}
+
+} // namespace zdm

@@ -1,0 +1,265 @@
+// The bytes of the model file: the worked example byte for byte, and the record forms.
+#include "zdm/text.h"
+#include "zdm/zer_file.h"
+
+#include "test_files.h"
+
+#include <gtest/gtest.h>
+
+using namespace zdm;
+using namespace zdm::testing;
+
+namespace {
+
+// The model of the worked example: a SQL Server model with one attribute and one entity.
+void buildExample(Model& model) {
+    model.setStampTexts("Shop", "1.0", "", "", "21.12.1999 15:06", "", DB_MSSQL, 10, 10);
+    model.createAttribute(1, 0, "Customer number", "CUST_NO", 22, 0, 0, "");
+    Entity* customer = model.createEntity(10001, "Customer", "CUSTOMER", 40, 60, "");
+    model.addEntityAttribute(customer, 1, PK | NN, 0, 0);
+}
+
+std::vector<std::string> linesAfterHeader(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::size_t pos = 1000;
+    while (pos < bytes.size()) {
+        const std::size_t end = bytes.find("\r\n", pos);
+        if (end == std::string::npos) break;
+        lines.push_back(bytes.substr(pos, end - pos));
+        pos = end + 2;
+    }
+    return lines;
+}
+
+} // namespace
+
+TEST(ZerExample, SavedModelEqualsTheExampleFileByteForByte) {
+    FixedDate date("21.12.1999 15:10");
+    Model model;
+    buildExample(model);
+    TempFolder folder;
+    std::string message = "untouched";
+    ASSERT_TRUE(saveModel(model, folder.path("shop.zer"), &message)) << message;
+    EXPECT_EQ(message, "");
+    EXPECT_EQ(readFile(folder.path("shop.zer")), readFile(dataFile("example.zer")));
+    EXPECT_EQ(model.stamp.modified, "21.12.1999 15:10");
+}
+
+TEST(ZerExample, ExampleFileReadsIntoTheModelItDescribes) {
+    Model model;
+    std::string message;
+    ASSERT_TRUE(loadModel(model, dataFile("example.zer"), LoadMode::Full, &message)) << message;
+    ASSERT_EQ(model.attributeCount(), 1);
+    const Attribute& a = *model.attributeAt(0);
+    EXPECT_EQ(a.logical_name, "Customer number");
+    EXPECT_EQ(a.physical_name, "CUST_NO");
+    EXPECT_EQ(a.data_type_id, 22);
+    EXPECT_EQ(a.data_type_text, "INTEGER");
+    ASSERT_EQ(model.entityCount(), 1);
+    const Entity& e = *model.entityAt(0);
+    EXPECT_EQ(e.id, 10001);
+    EXPECT_EQ(e.physical_name, "CUSTOMER");
+    EXPECT_EQ(e.x, 40);
+    EXPECT_EQ(e.y, 60);
+    ASSERT_EQ(e.attribute_count(), 1);
+    EXPECT_EQ(e.attributeAt(0)->flags, PK | NN);
+    EXPECT_EQ(e.key_count, 1);
+    ASSERT_NE(e.primary_key, nullptr);
+    EXPECT_EQ(e.primary_key->id, 1);
+    EXPECT_EQ(e.primary_key->name, "IPK_CUSTOMER");
+    EXPECT_EQ(e.primary_key->flags, 0x11);
+    EXPECT_EQ(model.indexCount(), 1);
+    EXPECT_EQ(model.stamp.project, "Shop");
+    EXPECT_EQ(model.stamp.version, "1.0");
+    EXPECT_EQ(model.stamp.created, "21.12.1999 15:06");
+    EXPECT_EQ(model.stamp.modified, "21.12.1999 15:10");
+    EXPECT_EQ(model.stamp.db_server, DB_MSSQL);
+    EXPECT_EQ(modelFileBytes(model), readFile(dataFile("example.zer")));
+}
+
+TEST(ZerFormat, EmptyModelIsTheHeaderAndSevenLines) {
+    FixedDate date("01.02.2003 04:05");
+    Model model;
+    const std::string bytes = modelFileBytes(model);
+    ASSERT_GE(bytes.size(), 1000u);
+    EXPECT_EQ(bytes.substr(0, 21), "ZER 2.21       524288");
+    EXPECT_EQ(bytes.substr(21, 975), std::string(975, '*'));
+    EXPECT_EQ(bytes.substr(996, 4), "\r\n\r\n");
+    const auto lines = linesAfterHeader(bytes);
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[0], "0");
+    EXPECT_EQ(lines[1].size(), 166u);
+    EXPECT_EQ(lines[1].substr(120, 16), "01.02.2003 04:05");
+    EXPECT_EQ(lines[1].substr(152), "524288  10  10");
+    for (int i = 2; i < 7; ++i)
+        EXPECT_EQ(lines[i], "0") << i;
+    EXPECT_EQ(bytes.size(), 1000 + 3 + 168 + 5 * 3u);
+}
+
+TEST(ZerFormat, DescriptionLineBreaksAreEncodedOnOneLine) {
+    Model model;
+    model.createAttribute(1, 0, "Note", "NOTE", 22, 0, 0, "first\r\nsecond");
+    const std::string bytes = modelFileBytes(model);
+    EXPECT_NE(bytes.find(" 13first\x01\x02second\r\n"), std::string::npos);
+    Model back;
+    ASSERT_TRUE(readModelBytes(back, bytes, LoadMode::Full, nullptr));
+    EXPECT_EQ(back.attributeAt(0)->description, "first\r\nsecond");
+}
+
+TEST(ZerFormat, PhysicalNameLosesTrailingBlanksLogicalNameKeepsThem) {
+    Model model;
+    model.createAttribute(1, 0, "Code  ", "CODE  ", 22, 0, 0, "");
+    Model back;
+    ASSERT_TRUE(readModelBytes(back, modelFileBytes(model), LoadMode::Full, nullptr));
+    EXPECT_EQ(back.attributeAt(0)->logical_name, "Code  ");
+    EXPECT_EQ(back.attributeAt(0)->physical_name, "CODE");
+}
+
+TEST(ZerFormat, IndexNameOfThirtyCharactersTouchesItsFlags) {
+    Model model;
+    model.createAttribute(1, 0, "A", "A", 22, 0, 0, "");
+    Entity* e = model.createEntity(10001, "T", "T", 0, 0, "");
+    model.addEntityAttribute(e, 1, NN, 0, 0);
+    const std::string name(30, 'N');
+    Index* index = model.createIndex(model.next_index_id, name, e->id, INDEX_UNIQUE);
+    Model::addIndexColumn(index, 1, 1);
+    const auto lines = linesAfterHeader(modelFileBytes(model));
+    const std::string expected = "    2"
+                                 "10001" +
+                                 name +
+                                 "   16"
+                                 "    1"
+                                 "    1"
+                                 "    1";
+    EXPECT_EQ(lines[lines.size() - 3], expected);
+}
+
+TEST(ZerFormat, EntityWithoutKeyHasNoKeyIndexLineAndGetsAFreshOne) {
+    Model model;
+    model.createAttribute(1, 0, "A", "A", 22, 0, 0, "");
+    Entity* e = model.createEntity(10001, "Plain", "PLAIN", 5, 5, "");
+    model.addEntityAttribute(e, 1, NN, 0, 0);
+    const std::string bytes = modelFileBytes(model);
+    const auto lines = linesAfterHeader(bytes);
+    EXPECT_EQ(lines[lines.size() - 3], "0"); // index count
+    Model back;
+    ASSERT_TRUE(readModelBytes(back, bytes, LoadMode::Full, nullptr));
+    const Entity& b = *back.entityAt(0);
+    ASSERT_NE(b.primary_key, nullptr);
+    EXPECT_EQ(b.primary_key->name, "IPK_PLAIN");
+    EXPECT_EQ(b.primary_key->column_count, 0);
+    EXPECT_EQ(b.primary_key->flags, 0x11);
+}
+
+TEST(ZerFormat, AddInTextsAreRawBytesAfterTheirLengthLines) {
+    Model model;
+    model.setBeginText("");
+    model.setEndText("END\r\nGO");
+    const std::string bytes = modelFileBytes(model);
+    EXPECT_EQ(bytes.substr(bytes.size() - 16), "0\r\n0\r\n7\r\nEND\r\nGO");  // index count first
+    Model back;
+    ASSERT_TRUE(readModelBytes(back, bytes, LoadMode::Full, nullptr));
+    EXPECT_EQ(back.add_in.begin_text, "");
+    EXPECT_EQ(back.add_in.end_text, "END\r\nGO");
+}
+
+TEST(ZerFormat, SpecialServerCodeFillsHeaderColumns15To20) {
+    Model model;
+    model.stamp.db_server = DB_SPECIAL;
+    EXPECT_EQ(modelFileBytes(model).substr(15, 6), "524288");
+    model.stamp.db_server = DB_MYSQL;
+    EXPECT_EQ(modelFileBytes(model).substr(15, 6), "256   ");
+}
+
+// Values that do not fit their fixed columns are held to what the columns can show, so the
+// file always reads back as it was written.
+struct OversizedCase {
+    const char* name;
+    void (*change)(Model&);
+    void (*check)(const Model&);
+};
+
+const OversizedCase OVERSIZED[] = {
+    {"index names over 30 characters are cut and stay unique",
+     [](Model& m) {
+         Entity* e = m.entityAt(0);
+         for (const char* tail : {"_FIRST", "_SECOND", ""}) {
+             Index* index =
+                 m.createIndex(m.next_index_id,
+                               std::string("IX_A_VERY_LONG_INDEX_NAME_OF_TABLE") + tail, e->id, 0);
+             Model::addIndexColumn(index, 1, 0);
+         }
+         Index* fits = m.createIndex(m.next_index_id, "IX_A_VERY_LONG_INDEX_NAME_OF_2", e->id, 0);
+         Model::addIndexColumn(fits, 1, 0);
+     },
+     [](const Model& m) {
+         std::vector<std::string> names;
+         for (int i = 0; i < m.indexCount(); ++i)
+             if (!(m.indexAt(i)->flags & INDEX_PRIMARY)) names.push_back(m.indexAt(i)->name);
+         // "_2" belongs to the name that fits, so the cut names go on with "_3"
+         EXPECT_EQ(names, (std::vector<std::string>{
+                              "IX_A_VERY_LONG_INDEX_NAME_OF_T", "IX_A_VERY_LONG_INDEX_NAME_OF_3",
+                              "IX_A_VERY_LONG_INDEX_NAME_OF_4", "IX_A_VERY_LONG_INDEX_NAME_OF_2"}));
+     }},
+    {"lengths over 999 and scales over 9 are held to their columns",
+     [](Model& m) { m.setDataType(m.attributeAt(0), 22, 4000, 12); },
+     [](const Model& m) {
+         EXPECT_EQ(m.attributeAt(0)->length, 999);
+         EXPECT_EQ(m.attributeAt(0)->decimals, 9);
+     }},
+    {"positions beyond four columns are held to -999 .. 9999",
+     [](Model& m) {
+         m.setPosition(m.entityAt(0), 12000, -5000);
+         m.setStampPosition(-32000, 32000);
+     },
+     [](const Model& m) {
+         EXPECT_EQ(m.entityAt(0)->x, 9999);
+         EXPECT_EQ(m.entityAt(0)->y, -999);
+         EXPECT_EQ(m.stamp.x, -999);
+         EXPECT_EQ(m.stamp.y, 9999);
+     }},
+    {"descriptions over 999 bytes keep their first 999",
+     [](Model& m) { m.setDescription(m.entityAt(0), std::string(1500, 'd')); },
+     [](const Model& m) { EXPECT_EQ(m.entityAt(0)->description, std::string(999, 'd')); }},
+    {"stamp texts over their columns are cut",
+     [](Model& m) {
+         m.stamp.project = std::string(40, 'p');
+         m.stamp.created = "2024-01-01 10:00:00 (local)";
+     },
+     [](const Model& m) {
+         EXPECT_EQ(m.stamp.project, std::string(30, 'p'));
+         EXPECT_EQ(m.stamp.created, "2024-01-01 10:00");
+     }},
+    {"line breaks in names do not split their lines",
+     [](Model& m) {
+         m.setLogicalName(m.entityAt(0), "Two\r\nlines");
+         m.setIndexName(m.entityAt(0)->primary_key, "PK\nX");
+     },
+     [](const Model& m) {
+         EXPECT_EQ(m.entityAt(0)->logical_name, "Two\r\nlines");
+         EXPECT_EQ(m.entityAt(0)->primary_key->name, "PK\nX");
+     }},
+};
+
+class ZerOversized : public ::testing::TestWithParam<OversizedCase> {};
+
+TEST_P(ZerOversized, FileReadsBackAsWritten) {
+    Model model;
+    model.createAttribute(1, 0, "A", "A", 22, 0, 0, "");
+    Entity* e = model.createEntity(10001, "T", "T", 0, 0, "");
+    model.addEntityAttribute(e, 1, PK | NN, 0, 0);
+    GetParam().change(model);
+    const std::string bytes = modelFileBytes(model);
+    Model back;
+    std::string message;
+    ASSERT_TRUE(readModelBytes(back, bytes, LoadMode::Full, &message)) << message;
+    GetParam().check(back);
+    EXPECT_EQ(modelFileBytes(back), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ZerOversized, ::testing::ValuesIn(OVERSIZED), [](const auto& info) {
+    std::string name;
+    for (const char* c = info.param.name; *c; ++c)
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
+});
