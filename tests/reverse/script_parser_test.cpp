@@ -1,0 +1,180 @@
+// Whole runs over script files: the log file, line mode, and scripts that are empty,
+// missing, huge or not text at all.
+#include "tree_dump.h"
+#include "zdm/reverse_log.h"
+#include "zdm/schema_resolver.h"
+#include "zdm/script_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+using namespace zdm;
+namespace fs = std::filesystem;
+using zdm::test::dumpTree;
+using zdm::test::readWholeFile;
+
+namespace {
+
+fs::path freshDir(const std::string& name) {
+    fs::path dir = fs::temp_directory_path() / "zdm_reverse_parser" / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Parses, sorts, resolves and closes the log, as a run from a script does.
+std::unique_ptr<SchemaNode> run(const fs::path& script, std::uint32_t server = 2) {
+    auto root = newSchemaRoot();
+    parseScript(root.get(), script.string(), server);
+    sortSchemaTree(root.get());
+    resolveSchema(root.get());
+    currentReverseLog().close();
+    return root;
+}
+
+} // namespace
+
+TEST(ScriptParser, LogMatchesTheGoldenFile) {
+    fs::path dir = freshDir("golden");
+    fs::copy_file(fs::path(ZDM_TEST_DATA) / "reverse" / "mixed.sql", dir / "mixed.sql");
+    auto root = run(dir / "mixed.sql");
+    EXPECT_EQ(readWholeFile((dir / "zdmreeng.err").string()),
+              readWholeFile((fs::path(ZDM_TEST_DATA) / "reverse" / "mixed.err").string()));
+    EXPECT_NE(findTable(root.get(), "p"), nullptr);
+    EXPECT_EQ(findTable(root.get(), "c")->count(), 5); // 2 columns, fk_c, fk_x and ix_c
+}
+
+TEST(ScriptParser, MissingScriptCreatesNoLog) {
+    fs::path dir = freshDir("missing");
+    auto root = run(dir / "none.sql");
+    EXPECT_EQ(root->count(), 0);
+    EXPECT_FALSE(fs::exists(dir / "zdmreeng.err"));
+    EXPECT_FALSE(currentReverseLog().isOpen());
+    auto oracle = run(dir / "none.sql", kOracleServer);
+    EXPECT_EQ(oracle->count(), 0);
+}
+
+TEST(ScriptParser, EmptyScriptGivesAnEmptyLog) {
+    fs::path dir = freshDir("empty");
+    writeFile(dir / "empty.sql", "");
+    auto root = run(dir / "empty.sql", kOracleServer);
+    EXPECT_EQ(root->count(), 0);
+    ASSERT_TRUE(fs::exists(dir / "zdmreeng.err"));
+    EXPECT_EQ(fs::file_size(dir / "zdmreeng.err"), 0u);
+}
+
+TEST(ScriptParser, LogPathIsBesideTheScript) {
+    EXPECT_EQ(reverseLogPath("/a/b/c.sql"), "/a/b/zdmreeng.err");
+    EXPECT_EQ(reverseLogPath("c.sql"), "zdmreeng.err");
+    EXPECT_EQ(reverseLogPath("/c.sql"), "/zdmreeng.err");
+}
+
+TEST(ScriptParser, ScriptNamedLikeTheLogIsNotOverwritten) {
+    fs::path dir = freshDir("selflog");
+    std::string text = "create table t (a int);\n";
+    writeFile(dir / "zdmreeng.err", text);
+    auto root = run(dir / "zdmreeng.err");
+    EXPECT_NE(findTable(root.get(), "t"), nullptr);
+    EXPECT_EQ(readWholeFile((dir / "zdmreeng.err").string()), text);
+}
+
+TEST(ScriptParser, LogThatCannotBeCreated) {
+    fs::path dir = freshDir("nolog");
+    fs::create_directory(dir / "zdmreeng.err"); // a folder stands where the log would go
+    writeFile(dir / "s.sql", "junk here;\ncreate table t (a int);\n");
+    auto root = run(dir / "s.sql");
+    EXPECT_NE(findTable(root.get(), "t"), nullptr);
+    EXPECT_TRUE(fs::is_directory(dir / "zdmreeng.err"));
+}
+
+TEST(ScriptParser, LogStaysOpenUntilTheRunClosesIt) {
+    fs::path dir = freshDir("open");
+    writeFile(dir / "s.sql", "create table c (a int, foreign key f (a) references p);\n");
+    auto root = newSchemaRoot();
+    parseScript(root.get(), (dir / "s.sql").string(), 2);
+    ASSERT_TRUE(currentReverseLog().isOpen());
+    sortSchemaTree(root.get());
+    resolveSchema(root.get());
+    currentReverseLog().close();
+    EXPECT_EQ(readWholeFile((dir / "zdmreeng.err").string()),
+              "\r\n\r\nSEMANTIC ERROR !!\r\nFK: f cannot reference source table p\r\n");
+    // A later resolve without an open log writes nothing anywhere.
+    resolveSchema(root.get());
+    EXPECT_FALSE(currentReverseLog().isOpen());
+}
+
+TEST(ScriptParser, OracleLineMode) {
+    fs::path dir = freshDir("linemode");
+    std::string spread = "create table t (\n\ta int,\n\tb varchar(10) not null,\n"
+                         "\tprimary key (a))\n";
+    writeFile(dir / "spread.sql", spread + ";\n");
+    std::string expected = "TABLE t\n  COLUMN a\n    DATA_TYPE INT\n    QUALIFIER NULL\n"
+                           "  COLUMN b\n    DATA_TYPE VARCHAR(10)\n    QUALIFIER NOT NULL\n"
+                           "  PRIMARY_KEY\n    COLUMN a\n";
+    // A terminator in the head: the statement is read across its lines.
+    EXPECT_EQ(dumpTree(run(dir / "spread.sql", kOracleServer).get()), expected);
+    // No terminator: each line is a statement, so the table is cut at its first line.
+    writeFile(dir / "lines.sql", spread);
+    EXPECT_EQ(dumpTree(run(dir / "lines.sql", kOracleServer).get()), "");
+    EXPECT_NE(readWholeFile((dir / "zdmreeng.err").string()).find("CREATE TABLE t ( ## \r\n"),
+              std::string::npos);
+    // Other servers never use line mode: the statement without terminator is lost silently.
+    EXPECT_EQ(dumpTree(run(dir / "lines.sql", 2).get()), "");
+    EXPECT_EQ(fs::file_size(dir / "zdmreeng.err"), 0u);
+    // One statement per line in line mode.
+    writeFile(dir / "each.sql", "create table a (x int)\ncreate table b (y int)");
+    auto each = run(dir / "each.sql", kOracleServer);
+    EXPECT_NE(findTable(each.get(), "a"), nullptr);
+    EXPECT_NE(findTable(each.get(), "b"), nullptr);
+}
+
+TEST(ScriptParser, HostileInputs) {
+    fs::path dir = freshDir("hostile");
+    std::mt19937 random(20240611);
+    struct Input {
+        const char* name;
+        std::string bytes;
+    };
+    std::vector<Input> inputs;
+    std::string garbage(3 << 20, '\0');
+    for (char& c : garbage)
+        c = static_cast<char>(random());
+    inputs.push_back({"binary garbage", garbage});
+    std::string no_terminator;
+    for (int i = 0; no_terminator.size() < (4u << 20); ++i)
+        no_terminator += "word" + std::to_string(i) + " ";
+    inputs.push_back({"one huge line without terminator", no_terminator});
+    inputs.push_back(
+        {"one huge statement then a table", no_terminator + ";\ncreate table t (a int);\n"});
+    inputs.push_back({"one run of 5 MB", std::string(5 << 20, 'x') + ";create table t (a int);"});
+    inputs.push_back({"NUL bytes", std::string("create table t (a\0b int);\n", 26)});
+    inputs.push_back({"unbalanced brackets", "create table [t (a int;\nalter table \"x add;\n"
+                                             "create index [ on [ ([;\nexec sp_addtype ';\n"});
+    inputs.push_back({"UTF-16 text", std::string("\xFF\xFE"
+                                                 "c\0r\0e\0a\0t\0e\0;\0",
+                                                 16)});
+    for (const Input& in : inputs) {
+        SCOPED_TRACE(in.name);
+        writeFile(dir / "in.sql", in.bytes);
+        for (std::uint32_t server : {2u, kOracleServer}) {
+            auto root = run(dir / "in.sql", server);
+            ASSERT_NE(root, nullptr);
+            EXPECT_TRUE(fs::exists(dir / "zdmreeng.err"));
+        }
+    }
+    // The statement after a huge one is still read; the huge one is logged, cut.
+    writeFile(dir / "in.sql", no_terminator + ";\ncreate table t (a int);\n");
+    auto root = run(dir / "in.sql");
+    EXPECT_NE(findTable(root.get(), "t"), nullptr);
+    std::string log = readWholeFile((dir / "zdmreeng.err").string());
+    EXPECT_EQ(log.rfind("\r\n\r\nUNRECOGNIZED KEYWORD: word0 word1 ", 0), 0u);
+    EXPECT_LE(log.size(), kMaxStatement + 64);
+}
