@@ -72,7 +72,19 @@ bool keyLine(std::string_view line, std::string_view& key, std::string_view& val
     return !key.empty();
 }
 
-bool writeWhole(const std::string& path, const std::string& content) {
+bool writeWhole(const std::string& given_path, const std::string& content) {
+    // A settings file that is a symbolic link is replaced at the link's target.
+    std::string path = given_path;
+    struct stat link {};
+    if (lstat(given_path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        char* target = realpath(given_path.c_str(), nullptr);
+        if (!target) return false;
+        path = target;
+        std::free(target);
+    }
+    // Only a regular file is ever replaced (never a device or a folder).
+    struct stat existing {};
+    if (stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) return false;
     const std::string folder = folderOf(path);
     if (!makeFolders(folder)) return false;
     std::string pattern = path + ".XXXXXX";
