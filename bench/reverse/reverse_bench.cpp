@@ -1,0 +1,192 @@
+// Figures of reverse engineering from a script: generated scripts of 100, 1000 and 5000
+// tables (15 columns, a primary key, foreign keys and indexes each). Prints the time of each
+// stage and its peak heap, beside the floor: reading the file and splitting it into words.
+#include "zdm/reverse_log.h"
+#include "zdm/schema_resolver.h"
+#include "zdm/script_parser.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <new>
+#include <string>
+
+namespace fs = std::filesystem;
+using namespace zdm;
+
+// Heap accounting: the live bytes and their peak since the last reset. The replaced
+// operators below pair malloc with free themselves, which GCC cannot see.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+namespace {
+std::atomic<std::size_t> g_live{0}, g_peak{0};
+
+void noteAlloc(std::size_t n) {
+    std::size_t now = g_live.fetch_add(n) + n;
+    std::size_t peak = g_peak.load();
+    while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
+    }
+}
+} // namespace
+
+void* operator new(std::size_t n) {
+    void* p = std::malloc(n + sizeof(std::max_align_t));
+    if (!p) throw std::bad_alloc();
+    *static_cast<std::size_t*>(p) = n;
+    noteAlloc(n);
+    return static_cast<char*>(p) + sizeof(std::max_align_t);
+}
+void operator delete(void* p) noexcept {
+    if (!p) return;
+    char* base = static_cast<char*>(p) - sizeof(std::max_align_t);
+    g_live.fetch_sub(*reinterpret_cast<std::size_t*>(base));
+    std::free(base);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    operator delete(p);
+}
+
+namespace {
+
+void resetPeak() {
+    g_peak.store(g_live.load());
+}
+double peakSince(std::size_t base) {
+    return static_cast<double>(g_peak.load() - base);
+}
+
+// T<i>: 15 columns; a key; foreign keys to two earlier tables (chained to T1 as well);
+// a unique index and a plain one, as ALTER TABLE and CREATE INDEX statements.
+const std::string& scriptFor(int tables) {
+    static std::map<int, std::string> paths;
+    auto found = paths.find(tables);
+    if (found != paths.end()) return found->second;
+    fs::path dir = fs::temp_directory_path() / "zdm_reverse_bench";
+    fs::create_directories(dir);
+    std::string path = (dir / ("tables" + std::to_string(tables) + ".sql")).string();
+    std::ofstream out(path, std::ios::binary);
+    for (int i = 1; i <= tables; ++i) {
+        std::string t = "T" + std::to_string(i);
+        out << "-- table " << t << "\r\nCREATE TABLE [dbo].[" << t << "] (\r\n";
+        out << "  [" << t << "_id] INT NOT NULL,\r\n";
+        int a = i > 1 ? 1 + (i * 7) % (i - 1) : 0, b = i > 2 ? 1 + (i * 13) % (i - 1) : 0;
+        out << "  [ref_a] INT NULL,\r\n  [ref_b] INT NULL,\r\n";
+        for (int c = 0; c < 10; ++c)
+            out << "  [col" << c << "] VARCHAR(" << (10 + c) << ") NULL,\r\n";
+        out << "  [amount] DECIMAL(10,2) NOT NULL DEFAULT 0,\r\n";
+        out << "  [created] DATETIME NOT NULL\r\n)\r\nGO\r\n";
+        out << "ALTER TABLE [dbo].[" << t << "] WITH NOCHECK ADD CONSTRAINT [PK_" << t
+            << "] PRIMARY KEY CLUSTERED ([" << t << "_id])\r\nGO\r\n";
+        if (a) {
+            out << "ALTER TABLE " << t << " ADD CONSTRAINT FK_" << t << "_a FOREIGN KEY (ref_a) "
+                << "REFERENCES T" << a << " (T" << a << "_id)";
+            if (b) out << ", CONSTRAINT FK_" << t << "_b FOREIGN KEY (ref_b) REFERENCES T" << b;
+            out << ";\r\n";
+        }
+        out << "CREATE UNIQUE INDEX UX_" << t << " ON " << t << " (col0, col1 DESC);\r\n";
+        out << "CREATE INDEX IX_" << t << " ON " << t << " (created);\r\n";
+    }
+    return paths.emplace(tables, path).first->second;
+}
+
+void setFigures(benchmark::State& state, const std::string& path, double peak) {
+    auto bytes = static_cast<std::int64_t>(fs::file_size(path));
+    state.SetBytesProcessed(bytes * static_cast<std::int64_t>(state.iterations()));
+    state.counters["file_bytes"] = static_cast<double>(bytes);
+    state.counters["peak_heap"] = peak;
+}
+
+// The floor: every byte read and split into words, nothing kept.
+void BM_ReadWords(benchmark::State& state) {
+    const std::string& path = scriptFor(static_cast<int>(state.range(0)));
+    std::size_t base = g_live.load();
+    resetPeak();
+    for (auto _ : state) {
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        static char buffer[1 << 16];
+        std::size_t n, words = 0;
+        bool in_word = false;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+            for (std::size_t i = 0; i < n; ++i) {
+                char c = buffer[i];
+                bool white =
+                    c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+                words += !white && !in_word;
+                in_word = !white;
+            }
+        }
+        std::fclose(f);
+        benchmark::DoNotOptimize(words);
+    }
+    setFigures(state, path, peakSince(base));
+}
+
+// The parser's own reader: words joined into statements.
+void BM_ReadStatements(benchmark::State& state) {
+    const std::string& path = scriptFor(static_cast<int>(state.range(0)));
+    std::size_t base = g_live.load();
+    resetPeak();
+    for (auto _ : state) {
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        StatementReader reader(f, false);
+        std::string text;
+        bool truncated = false;
+        std::size_t statements = 0;
+        while (reader.next(text, truncated))
+            ++statements;
+        std::fclose(f);
+        benchmark::DoNotOptimize(statements);
+    }
+    setFigures(state, path, peakSince(base));
+}
+
+void BM_Parse(benchmark::State& state) {
+    const std::string& path = scriptFor(static_cast<int>(state.range(0)));
+    double peak = 0;
+    for (auto _ : state) {
+        std::size_t base = g_live.load();
+        resetPeak();
+        auto root = newSchemaRoot();
+        parseScript(root.get(), path, 2);
+        currentReverseLog().close();
+        peak = peakSince(base);
+        state.PauseTiming();
+        root.reset();
+        state.ResumeTiming();
+    }
+    setFigures(state, path, peak);
+}
+
+void BM_SortAndResolve(benchmark::State& state) {
+    const std::string& path = scriptFor(static_cast<int>(state.range(0)));
+    double peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto root = newSchemaRoot();
+        parseScript(root.get(), path, 2);
+        std::size_t base = g_live.load();
+        resetPeak();
+        state.ResumeTiming();
+        sortSchemaTree(root.get());
+        resolveSchema(root.get());
+        state.PauseTiming();
+        peak = peakSince(base);
+        currentReverseLog().close();
+        root.reset();
+        state.ResumeTiming();
+    }
+    setFigures(state, path, peak);
+}
+
+} // namespace
+
+BENCHMARK(BM_ReadWords)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadStatements)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Parse)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortAndResolve)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
