@@ -39,7 +39,8 @@ void Model::destroyAttribute(Attribute* attribute) {
         return;
     }
     const std::int16_t id = attribute->id;
-    if (attribute->parent_id != 0) lookup_->derived_by_parent.remove(attribute->parent_id, attribute);
+    if (attribute->parent_id != 0)
+        lookup_->derived_by_parent.remove(attribute->parent_id, attribute);
     takeFromStore(attributes_, lookup_->attributes, position);
     // A column still using the attribute loses its pointer rather than keeping a stale one.
     refreshColumnsOf(id);
@@ -50,7 +51,8 @@ void Model::updateAttribute(Attribute* attribute, std::string_view logical_name,
                             std::int16_t length, std::int16_t decimals,
                             std::string_view description) {
     if (!attribute) return;
-    if (attribute->logical_name != logical_name) attribute->logical_name = std::string(logical_name);
+    if (attribute->logical_name != logical_name)
+        attribute->logical_name = std::string(logical_name);
     if (attribute->physical_name != physical_name)
         attribute->physical_name = std::string(physical_name);
     if (attribute->description != description) attribute->description = std::string(description);
@@ -75,7 +77,8 @@ std::string Model::buildDataTypeText(std::int16_t data_type_id, std::int16_t len
     if (!type) return "UNKNOWN";
     std::string text = type->name;
     if (type->form == 1) text += " (" + std::to_string(length) + ")";
-    if (type->form == 2) text += " (" + std::to_string(length) + "," + std::to_string(decimals) + ")";
+    if (type->form == 2)
+        text += " (" + std::to_string(length) + "," + std::to_string(decimals) + ")";
     return text;
 }
 

@@ -69,8 +69,7 @@ char32_t decodeUtf8(std::string_view text, std::size_t& i) {
         return 0xFFFD;
     }
     for (int k = 0; k < extra; ++k) {
-        if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
-            return 0xFFFD;
+        if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 0xFFFD;
         c = (c << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
     }
     const bool overlong = (extra == 2 && c < 0x800) || (extra == 3 && c < 0x10000);
@@ -93,7 +92,8 @@ std::string cp1250ToUtf8(std::string_view text) {
 std::string utf8ToCp1250(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) out += toCp1250(decodeUtf8(text, i));
+    for (std::size_t i = 0; i < text.size();)
+        out += toCp1250(decodeUtf8(text, i));
     return out;
 }
 

@@ -1,7 +1,7 @@
 // The database servers and the data type catalogue.
+#include "lookup.h"
 #include "zdm/datatypes.h"
 #include "zdm/text.h"
-#include "lookup.h"
 
 namespace zdm {
 
@@ -139,7 +139,8 @@ DataTypeCatalogue::DataTypeCatalogue() = default;
 DataTypeCatalogue::~DataTypeCatalogue() = default;
 
 void DataTypeCatalogue::buildDataTypeCatalogue() {
-    while (!types_.empty()) types_.pop_back();
+    while (!types_.empty())
+        types_.pop_back();
     outside_.clear();
     next_data_type_id = 1;
     full = false;

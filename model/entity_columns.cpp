@@ -9,8 +9,10 @@ namespace {
 // Moves the column at `from` to `to` by successive swaps; the others keep their order.
 void moveColumn(Entity* entity, int from, int to) {
     auto& columns = entity->attributes;
-    if (from > to) std::rotate(columns.begin() + to, columns.begin() + from, columns.begin() + from + 1);
-    if (from < to) std::rotate(columns.begin() + from, columns.begin() + from + 1, columns.begin() + to + 1);
+    if (from > to)
+        std::rotate(columns.begin() + to, columns.begin() + from, columns.begin() + from + 1);
+    if (from < to)
+        std::rotate(columns.begin() + from, columns.begin() + from + 1, columns.begin() + to + 1);
 }
 
 } // namespace
@@ -122,7 +124,8 @@ void Model::rebuildPrimaryKey(Entity* entity) {
     Index* key = entity->primary_key;
     key->column_count = 0;
     const int keys = std::min<int>(entity->key_count, entity->attribute_count());
-    for (int i = 0; i < keys; ++i) addIndexColumn(key, entity->attributeAt(i)->attribute_id, 0);
+    for (int i = 0; i < keys; ++i)
+        addIndexColumn(key, entity->attributeAt(i)->attribute_id, 0);
 }
 
 int Model::addReference(EntityAttribute* column, std::int16_t relationship_id,

@@ -31,8 +31,8 @@ Entity* Model::createEntity(std::int16_t id, std::string_view logical_name,
     }
     advanceCounter(next_entity_id, id);
     if (entity_store_full) return result;
-    Index* key = createIndex(next_index_id, primaryKeyName(physical_name), id,
-                             INDEX_PRIMARY | INDEX_UNIQUE);
+    Index* key =
+        createIndex(next_index_id, primaryKeyName(physical_name), id, INDEX_PRIMARY | INDEX_UNIQUE);
     if (index_store_full) {
         destroyIndex(key);
         key = nullptr;
@@ -49,8 +49,10 @@ void Model::destroyEntity(Entity* entity) {
         return;
     }
     const std::vector<Index*> own = lookup_->indexes_by_entity.get(entity->id);
-    for (Index* index : own) destroyIndex(index);
-    for (auto& column : entity->attributes) unindexColumn(column.get());
+    for (Index* index : own)
+        destroyIndex(index);
+    for (auto& column : entity->attributes)
+        unindexColumn(column.get());
     entity->primary_key = nullptr;
     takeFromStore(entities_, lookup_->entities, position);
     if (entities_.empty()) next_entity_id = FIRST_ENTITY_ID;
@@ -68,7 +70,9 @@ int Model::entityPositionById(std::int16_t id) const {
     return lookup_->entities.find(entities_, id);
 }
 
-int Model::entityExists(std::int16_t id) const { return entityPositionById(id) >= 0 ? 1 : 0; }
+int Model::entityExists(std::int16_t id) const {
+    return entityPositionById(id) >= 0 ? 1 : 0;
+}
 
 int Model::duplicateEntityName(std::string_view logical_name, std::string_view physical_name,
                                const Entity* except) const {

@@ -9,7 +9,8 @@ namespace {
 std::vector<std::int16_t> keyAttributeIds(const Entity* entity) {
     std::vector<std::int16_t> ids;
     const int keys = std::min<int>(entity->key_count, entity->attribute_count());
-    for (int i = 0; i < keys; ++i) ids.push_back(entity->attributeAt(i)->attribute_id);
+    for (int i = 0; i < keys; ++i)
+        ids.push_back(entity->attributeAt(i)->attribute_id);
     return ids;
 }
 
@@ -43,7 +44,8 @@ int Model::migrateKeys(Entity* child, const Relationship* relationship) {
     // The parent's key as it is now: migration into a cycle may change it meanwhile.
     const std::vector<std::int16_t> keys = keyAttributeIds(parent);
     if (child->attribute_count() + static_cast<int>(keys.size()) > MAX_ENTITY_ATTRIBUTES) return 0;
-    for (std::int16_t attribute_id : keys) migrateKeyAttribute(child, relationship, attribute_id);
+    for (std::int16_t attribute_id : keys)
+        migrateKeyAttribute(child, relationship, attribute_id);
     return 1;
 }
 
@@ -101,7 +103,8 @@ int Model::removeMigratedAttributes(Entity* child, const Relationship* relations
                 if (column->reference_relationship[r] == relationship->id)
                     keys.push_back(column->reference_parent_attribute[r]);
     }
-    for (std::int16_t attribute_id : keys) removeMigratedAttribute(child, relationship, attribute_id);
+    for (std::int16_t attribute_id : keys)
+        removeMigratedAttribute(child, relationship, attribute_id);
     return 1;
 }
 

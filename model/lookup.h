@@ -12,7 +12,9 @@
 
 namespace zdm {
 
-inline std::size_t idSlot(std::int16_t id) { return static_cast<std::uint16_t>(id); }
+inline std::size_t idSlot(std::int16_t id) {
+    return static_cast<std::uint16_t>(id);
+}
 
 // Position of the one record of a store with a given identifier. When an identifier occurs
 // more than once (damaged input) the store is scanned, so the first match in store order wins.
@@ -111,10 +113,10 @@ private:
 
 struct Model::Lookup {
     IdTable entities, attributes, relationships, indexes;
-    Buckets<Relationship> relationships_by_parent;  // relationships in the store
-    Buckets<Index> indexes_by_entity;               // indexes in the store
-    Buckets<Attribute> derived_by_parent;           // attributes in the store, by parent_id
-    Buckets<EntityAttribute> columns_by_attribute;  // columns of entities in the store
+    Buckets<Relationship> relationships_by_parent; // relationships in the store
+    Buckets<Index> indexes_by_entity;              // indexes in the store
+    Buckets<Attribute> derived_by_parent;          // attributes in the store, by parent_id
+    Buckets<EntityAttribute> columns_by_attribute; // columns of entities in the store
     std::unordered_map<const EntityAttribute*, Entity*> column_owner;
 
     // Records that could not enter their full store; freed when their creator destroys them,
@@ -154,7 +156,8 @@ template <class T, class PositionOf>
 std::vector<T*> inStoreOrder(const std::vector<T*>& bucket, PositionOf positionOf) {
     std::vector<std::pair<int, T*>> keyed;
     keyed.reserve(bucket.size());
-    for (T* record : bucket) keyed.emplace_back(positionOf(record), record);
+    for (T* record : bucket)
+        keyed.emplace_back(positionOf(record), record);
     std::sort(keyed.begin(), keyed.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<T*> result;

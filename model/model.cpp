@@ -10,12 +10,17 @@ Model::Model() : lookup_(std::make_unique<Lookup>()) {
 
 Model::~Model() = default;
 
-void Model::setProfileReader(ProfileReader reader) { profile_reader_ = std::move(reader); }
+void Model::setProfileReader(ProfileReader reader) {
+    profile_reader_ = std::move(reader);
+}
 
 void Model::clearModel() {
-    for (int i = relationshipCount() - 1; i >= 0; --i) destroyRelationship(relationshipAt(i));
-    for (int i = entityCount() - 1; i >= 0; --i) destroyEntity(entityAt(i));
-    for (int i = attributeCount() - 1; i >= 0; --i) destroyAttribute(attributeAt(i));
+    for (int i = relationshipCount() - 1; i >= 0; --i)
+        destroyRelationship(relationshipAt(i));
+    for (int i = entityCount() - 1; i >= 0; --i)
+        destroyEntity(entityAt(i));
+    for (int i = attributeCount() - 1; i >= 0; --i)
+        destroyAttribute(attributeAt(i));
     lookup_->outside_entities.clear();
     lookup_->outside_attributes.clear();
     lookup_->outside_relationships.clear();

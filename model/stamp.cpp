@@ -21,7 +21,8 @@ std::string stampText(std::string_view text) {
 std::int32_t serverFromProfile(std::string_view text) {
     text = text.substr(0, std::min<std::size_t>(text.size(), 9));
     std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
     long long value = 0;
@@ -50,7 +51,9 @@ void Model::resetStamp() {
     stamp.created = currentDateText();
 }
 
-void Model::touchModified() { stamp.modified = currentDateText(); }
+void Model::touchModified() {
+    stamp.modified = currentDateText();
+}
 
 void Model::setStampTexts(std::string_view project, std::string_view version,
                           std::string_view author, std::string_view company,
@@ -67,10 +70,18 @@ void Model::setStampTexts(std::string_view project, std::string_view version,
     stamp.y = y;
 }
 
-void Model::setProject(std::string_view text) { stamp.project = stampText(text); }
-void Model::setVersion(std::string_view text) { stamp.version = stampText(text); }
-void Model::setAuthor(std::string_view text) { stamp.author = stampText(text); }
-void Model::setCompany(std::string_view text) { stamp.company = stampText(text); }
+void Model::setProject(std::string_view text) {
+    stamp.project = stampText(text);
+}
+void Model::setVersion(std::string_view text) {
+    stamp.version = stampText(text);
+}
+void Model::setAuthor(std::string_view text) {
+    stamp.author = stampText(text);
+}
+void Model::setCompany(std::string_view text) {
+    stamp.company = stampText(text);
+}
 
 void Model::setStampPosition(std::int16_t x, std::int16_t y) {
     stamp.x = x;
@@ -82,7 +93,11 @@ void Model::clearAddInTexts() {
     add_in.end_text.clear();
 }
 
-void Model::setBeginText(std::string_view text) { add_in.begin_text = std::string(text); }
-void Model::setEndText(std::string_view text) { add_in.end_text = std::string(text); }
+void Model::setBeginText(std::string_view text) {
+    add_in.begin_text = std::string(text);
+}
+void Model::setEndText(std::string_view text) {
+    add_in.end_text = std::string(text);
+}
 
 } // namespace zdm

@@ -1,17 +1,25 @@
 // Name checks and small text utilities of code page 1250 texts.
 #include "zdm/text.h"
 
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 
 namespace zdm {
 
 namespace {
 
-bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isTrailingBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-char foldCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+bool isLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool isTrailingBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+char foldCase(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // Accented letters of code page 1250 and their plain replacements, position by position.
 constexpr unsigned char ACCENTED[] = {
@@ -38,7 +46,8 @@ int isValidName(std::string_view text) {
 
 void trimRight(std::string& text) {
     std::size_t end = text.size();
-    while (end > 0 && isTrailingBlank(text[end - 1])) --end;
+    while (end > 0 && isTrailingBlank(text[end - 1]))
+        --end;
     text.resize(end);
 }
 
@@ -64,15 +73,19 @@ int transliterate(std::string& text) {
 
 void encodeLineBreaks(std::string& text) {
     for (char& c : text) {
-        if (c == '\r') c = '\x01';
-        else if (c == '\n') c = '\x02';
+        if (c == '\r')
+            c = '\x01';
+        else if (c == '\n')
+            c = '\x02';
     }
 }
 
 void decodeLineBreaks(std::string& text) {
     for (char& c : text) {
-        if (c == '\x01') c = '\r';
-        else if (c == '\x02') c = '\n';
+        if (c == '\x01')
+            c = '\r';
+        else if (c == '\x02')
+            c = '\n';
     }
 }
 

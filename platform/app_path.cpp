@@ -21,7 +21,9 @@ std::string withSlash(std::string path) {
 
 } // namespace
 
-std::string appPathsFilePath() { return configFolder() + "/app-paths.ini"; }
+std::string appPathsFilePath() {
+    return configFolder() + "/app-paths.ini";
+}
 
 std::string executablePath() {
     char buffer[PATH_MAX];
@@ -31,8 +33,7 @@ std::string executablePath() {
 }
 
 std::string readAppPath(std::string_view executable_path) {
-    const std::string entry =
-        ProfileSettings(appPathsFilePath()).getString("zorvudm", "Path", "");
+    const std::string entry = ProfileSettings(appPathsFilePath()).getString("zorvudm", "Path", "");
     if (!entry.empty()) return withSlash(entry);
 
     const std::string program(executable_path);

@@ -17,8 +17,10 @@ namespace {
 
 std::string_view trimmed(std::string_view text) {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
     return text;
 }
 
@@ -183,11 +185,14 @@ bool ProfileSettings::setString(std::string_view section, std::string_view key,
         lines.push_back(entry);
     }
     std::string content;
-    for (const std::string& line : lines) content += line + "\n";
+    for (const std::string& line : lines)
+        content += line + "\n";
     return writeWhole(path_, content);
 }
 
-ProfileReader profileReader() { return profileReader(ProfileSettings()); }
+ProfileReader profileReader() {
+    return profileReader(ProfileSettings());
+}
 
 ProfileReader profileReader(const ProfileSettings& settings) {
     return [path = settings.path()](std::string_view section, std::string_view key,

@@ -18,7 +18,7 @@ constexpr std::int16_t INTEGER_TYPE = 22;
 double peakMemoryMiB() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB on Linux
+    return static_cast<double>(usage.ru_maxrss) / 1024.0; // ru_maxrss is in KiB on Linux
 }
 
 // 1000 entities, each with a key attribute and five columns; 2000 relationships whose keys
@@ -55,7 +55,8 @@ std::unique_ptr<Model> fillToCapacity() {
         for (int i = 0; i < 2; ++i) {
             const std::string name = "IX_" + std::to_string(e) + "_" + std::to_string(i);
             Index* index = model->createIndex(model->next_index_id, name, entity->id, 0);
-            Model::addIndexColumn(index, entity->attributeAt(entity->key_count + i)->attribute_id, 0);
+            Model::addIndexColumn(index, entity->attributeAt(entity->key_count + i)->attribute_id,
+                                  0);
             Model::addIndexColumn(index, entity->attributeAt(0)->attribute_id, 1);
         }
     }
@@ -66,7 +67,8 @@ std::unique_ptr<Model> fillToCapacity() {
 
 void reportModel(benchmark::State& state, const Model& model) {
     int columns = 0;
-    for (int i = 0; i < model.entityCount(); ++i) columns += model.entityAt(i)->attribute_count();
+    for (int i = 0; i < model.entityCount(); ++i)
+        columns += model.entityAt(i)->attribute_count();
     state.counters["entities"] = model.entityCount();
     state.counters["attributes"] = model.attributeCount();
     state.counters["relationships"] = model.relationshipCount();
@@ -117,10 +119,14 @@ void BM_FindEveryRecord(benchmark::State& state) {
     const Model& model = fullModel();
     for (auto _ : state) {
         int found = 0;
-        for (int i = 0; i < model.entityCount(); ++i) found += model.findEntity(model.entityAt(i)->id) != nullptr;
-        for (int i = 0; i < model.attributeCount(); ++i) found += model.findAttribute(model.attributeAt(i)->id) != nullptr;
-        for (int i = 0; i < model.relationshipCount(); ++i) found += model.findRelationship(model.relationshipAt(i)->id) != nullptr;
-        for (int i = 0; i < model.indexCount(); ++i) found += model.findIndex(model.indexAt(i)->id) != nullptr;
+        for (int i = 0; i < model.entityCount(); ++i)
+            found += model.findEntity(model.entityAt(i)->id) != nullptr;
+        for (int i = 0; i < model.attributeCount(); ++i)
+            found += model.findAttribute(model.attributeAt(i)->id) != nullptr;
+        for (int i = 0; i < model.relationshipCount(); ++i)
+            found += model.findRelationship(model.relationshipAt(i)->id) != nullptr;
+        for (int i = 0; i < model.indexCount(); ++i)
+            found += model.findIndex(model.indexAt(i)->id) != nullptr;
         benchmark::DoNotOptimize(found);
     }
 }

@@ -116,7 +116,8 @@ class TablesUsingText : public ModelTest, public ::testing::WithParamInterface<U
 TEST_P(TablesUsingText, ListsNamesAsLongAsTheyFit) {
     const UsageTextCase& c = GetParam();
     Attribute* a = attribute("A");
-    for (const std::string& table : c.tables) addColumn(entity(table), a);
+    for (const std::string& table : c.tables)
+        addColumn(entity(table), a);
     std::string text = "old";
     EXPECT_EQ(model.tablesUsing(a, &text, c.max), static_cast<int>(c.tables.size())) << c.name;
     EXPECT_EQ(text, c.expected) << c.name;
@@ -126,14 +127,20 @@ TEST_P(TablesUsingText, ListsNamesAsLongAsTheyFit) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, TablesUsingText,
     ::testing::Values(
-        UsageTextCase{"second name does not fit", {"ABCDEFGHIJKLMNOP", "XYZ"}, 20, "ABCDEFGHIJKLMNOP,..."},
-        UsageTextCase{"all fit", {"ORDERS", "ITEMS", "CUSTOMERS"}, 1000, "ORDERS, ITEMS, CUSTOMERS"},
+        UsageTextCase{
+            "second name does not fit", {"ABCDEFGHIJKLMNOP", "XYZ"}, 20, "ABCDEFGHIJKLMNOP,..."},
+        UsageTextCase{
+            "all fit", {"ORDERS", "ITEMS", "CUSTOMERS"}, 1000, "ORDERS, ITEMS, CUSTOMERS"},
         UsageTextCase{"no table", {}, 1000, ""},
         UsageTextCase{"first needs room for a separator", {"ABCD"}, 5, ",..."},
         UsageTextCase{"first fits exactly with two to spare", {"ABC"}, 5, "ABC"},
         UsageTextCase{"ellipsis once, later names only end it",
-                      {"ABCDEFGHIJKLMNOP", "XYZ", "UVW", "RST"}, 20, "ABCDEFGHIJKLMNOP,..."},
-        UsageTextCase{"text reaching the end ends in dots", {"ABCDEFGHIJKLMNOPQR", "XYZ"}, 20,
+                      {"ABCDEFGHIJKLMNOP", "XYZ", "UVW", "RST"},
+                      20,
+                      "ABCDEFGHIJKLMNOP,..."},
+        UsageTextCase{"text reaching the end ends in dots",
+                      {"ABCDEFGHIJKLMNOPQR", "XYZ"},
+                      20,
                       "ABCDEFGHIJKLMNOPQ..."},
         UsageTextCase{"tiny maximum", {"ABC", "DEF"}, 2, ""},
         UsageTextCase{"zero maximum", {"ABC"}, 0, ""}),
@@ -152,7 +159,7 @@ TEST_F(AttributeRepositoryTest, TablesUsingCountsATableOnceAndFollowsStoreOrder)
     EXPECT_EQ(model.tablesUsing(a, &text, 1000), 2);
     EXPECT_EQ(text, "FIRST, THIRD");
     EXPECT_EQ(model.tablesUsing(a, nullptr, 0), 2);
-    model.destroyEntity(first);  // THIRD moves to the front
+    model.destroyEntity(first); // THIRD moves to the front
     EXPECT_EQ(model.tablesUsing(a, &text, 1000), 1);
     EXPECT_EQ(text, "THIRD");
 }
@@ -170,7 +177,8 @@ TEST_F(AttributeRepositoryTest, CountUsedAttributesCountsEachAttributeOnce) {
     Attribute* shared = attribute("SHARED");
     Attribute* single = attribute("SINGLE");
     attribute("UNUSED");
-    for (const char* name : {"A", "B", "C"}) addColumn(entity(name), shared);
+    for (const char* name : {"A", "B", "C"})
+        addColumn(entity(name), shared);
     addColumn(model.entityAt(0), single);
     EXPECT_EQ(model.countUsedAttributes(), 2);
     model.removeEntityAttributeAt(model.entityAt(0), 1);
@@ -198,7 +206,8 @@ TEST_F(AttributeRepositoryTest, SortingByPhysicalNameKeepsLookUps) {
 }
 
 TEST_F(AttributeRepositoryTest, FullRepositoryLeavesTheAttributeOutside) {
-    for (int i = 0; i < MAX_ATTRIBUTES; ++i) attribute("A" + std::to_string(i));
+    for (int i = 0; i < MAX_ATTRIBUTES; ++i)
+        attribute("A" + std::to_string(i));
     EXPECT_FALSE(model.attribute_store_full);
     Attribute* root = model.attributeAt(0);
     const std::int16_t id = model.deriveAttribute(root);

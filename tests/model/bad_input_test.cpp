@@ -105,8 +105,8 @@ TEST_F(BadInputTest, RelationshipToMissingEntitiesSetsTheFullFlag) {
 TEST_F(BadInputTest, LoadedRelationshipWithoutParentIsStillRemovable) {
     Attribute* k = attribute("K");
     Entity* child = entity("CHILD");
-    Relationship* r = model.createRelationship(model.next_relationship_id, 4444, child->id, -1,
-                                               -1, 0, 0, 0, "FK_LOST", "", 1);
+    Relationship* r = model.createRelationship(model.next_relationship_id, 4444, child->id, -1, -1,
+                                               0, 0, 0, "FK_LOST", "", 1);
     EXPECT_FALSE(model.relationship_store_full);
     ASSERT_EQ(model.addEntityAttribute(child, k->id, FK | NN, r->id, k->id), 1);
     EXPECT_EQ(model.foreignKeyList(child, r), "");
@@ -131,7 +131,7 @@ TEST_F(BadInputTest, DuplicateIdentifiersFindTheFirstInStoreOrder) {
     Entity* second = model.createEntity(10001, "B", "B", 0, 0, "");
     EXPECT_EQ(model.findEntity(10001), first);
     EXPECT_EQ(model.entityPosition(second), 1);
-    model.destroyEntity(first);  // destroys both key indexes, which name the same entity
+    model.destroyEntity(first); // destroys both key indexes, which name the same entity
     EXPECT_EQ(model.findEntity(10001), second);
     EXPECT_EQ(second->primary_key, nullptr);
     Attribute* k = attribute("K");
@@ -153,14 +153,15 @@ TEST_F(BadInputTest, DamagedCountsInRecordsAreClamped) {
     Attribute* k = attribute("K");
     Entity* e = entityWithKey("E", {k});
     e->primary_key->column_count = 50;
-    std::string expected = "K ASC";  // ten columns at most; the others name no attribute
-    for (int i = 1; i < MAX_INDEX_COLUMNS; ++i) expected += ",  ASC";
+    std::string expected = "K ASC"; // ten columns at most; the others name no attribute
+    for (int i = 1; i < MAX_INDEX_COLUMNS; ++i)
+        expected += ",  ASC";
     EXPECT_EQ(model.indexColumnList(e->primary_key), expected);
     EntityAttribute* column = e->attributeAt(0);
     column->reference_count = 40;
     EXPECT_EQ(Model::addReference(column, 1, 1), 0);
-    Relationship* r = model.createRelationship(model.next_relationship_id, e->id, e->id, -1, -1,
-                                               0, 1, 0, "", "", 1);
+    Relationship* r = model.createRelationship(model.next_relationship_id, e->id, e->id, -1, -1, 0,
+                                               1, 0, "", "", 1);
     EXPECT_EQ(model.removeMigratedAttribute(e, r, k->id), 1);
     EXPECT_EQ(model.foreignKeyList(e, r), "");
     model.applyNullsOption(r);

@@ -46,7 +46,8 @@ TEST(Cp1250, EveryAssignedByteMatchesTheSystemTable) {
 
 TEST(Cp1250, EveryByteSurvivesARoundTrip) {
     std::string all;
-    for (int byte = 0; byte < 256; ++byte) all += static_cast<char>(byte);
+    for (int byte = 0; byte < 256; ++byte)
+        all += static_cast<char>(byte);
     EXPECT_EQ(utf8ToCp1250(cp1250ToUtf8(all)), all);
 }
 
@@ -71,11 +72,20 @@ TEST_P(Utf8ToCp1250, UnmappableAndMalformedBecomeQuestionMarks) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, Utf8ToCp1250,
     ::testing::Values(Utf8Case{"plain ASCII", "ORDER_ID", "ORDER_ID"},
-                      Utf8Case{"character outside the code page", "a\xE4\xB8\xAD" "b", "a?b"},
+                      Utf8Case{"character outside the code page",
+                               "a\xE4\xB8\xAD"
+                               "b",
+                               "a?b"},
                       Utf8Case{"four-byte character", "\xF0\x9F\x98\x80", "?"},
-                      Utf8Case{"lone continuation byte", "a\x80" "b", "a?b"},
+                      Utf8Case{"lone continuation byte",
+                               "a\x80"
+                               "b",
+                               "a?b"},
                       Utf8Case{"cut sequence at the end", "ab\xC4", "ab?"},
-                      Utf8Case{"cut sequence before ASCII", "\xE2\x82" "A", "?A"},
+                      Utf8Case{"cut sequence before ASCII",
+                               "\xE2\x82"
+                               "A",
+                               "?A"},
                       Utf8Case{"overlong form", "\xC0\xAF", "??"},
                       Utf8Case{"encoded surrogate", "\xED\xA0\x80", "?"},
                       Utf8Case{"overlong three-byte form", "\xE0\x80\xAF", "?"},

@@ -76,7 +76,8 @@ TEST_P(TypesOfServer, OffersTheServersTypesInCatalogueOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Servers, TypesOfServer,
     ::testing::Values(
-        ServerCase{"SQL Server", DB_MSSQL, 43, {"BINARY(n)", "BIT", "CHAR", "CHAR(n)", "CHARACTER"}},
+        ServerCase{
+            "SQL Server", DB_MSSQL, 43, {"BINARY(n)", "BIT", "CHAR", "CHAR(n)", "CHARACTER"}},
         ServerCase{"MySQL", DB_MYSQL, 41, {"BIGINT", "BIGINT(n)", "BLOB", "CHAR(n)", "DATE"}},
         ServerCase{"Oracle", DB_ORACLE, 21, {"CHAR(n)", "DATE", "DECIMAL(n,p)"}},
         ServerCase{"SQLBase", DB_SQLBASE, 15, {"CHAR(n)", "DATE", "DATETIME"}},
@@ -87,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DataTypesTest, OracleListsRawWithLengthOnce) {
     int raw = 0;
-    for (const DataType* type : catalogue.typesOfServer(DB_ORACLE)) raw += type->display_name == "RAW(n)";
+    for (const DataType* type : catalogue.typesOfServer(DB_ORACLE))
+        raw += type->display_name == "RAW(n)";
     EXPECT_EQ(raw, 1);
 }
 
@@ -105,20 +107,19 @@ TEST_P(FindDataTypeId, MatchesNameIgnoringCaseAndForm) {
     EXPECT_EQ(catalogue.findDataTypeId(c.type_name, c.form), c.expected) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FindDataTypeId,
-    ::testing::Values(FindCase{"lower case with length", "varchar", 1, 49},
-                      FindCase{"without length", "VARCHAR", 0, 48},
-                      FindCase{"no two-parameter VARCHAR", "VARCHAR", 2, 0},
-                      FindCase{"RAW with length", "RAW", 1, 37},
-                      FindCase{"fallback type", "UNKNOWN", 0, 62},
-                      FindCase{"star schema integer", "INTEGER", 0, 22},
-                      FindCase{"star schema text", "CHAR", 1, 7},
-                      FindCase{"name with a blank", "double precision", 2, 69},
-                      FindCase{"unknown name", "GEOMETRY", 0, 0},
-                      FindCase{"empty name", "", 0, 0},
-                      FindCase{"form out of range", "CHAR", 7, 0}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Cases, FindDataTypeId,
+                         ::testing::Values(FindCase{"lower case with length", "varchar", 1, 49},
+                                           FindCase{"without length", "VARCHAR", 0, 48},
+                                           FindCase{"no two-parameter VARCHAR", "VARCHAR", 2, 0},
+                                           FindCase{"RAW with length", "RAW", 1, 37},
+                                           FindCase{"fallback type", "UNKNOWN", 0, 62},
+                                           FindCase{"star schema integer", "INTEGER", 0, 22},
+                                           FindCase{"star schema text", "CHAR", 1, 7},
+                                           FindCase{"name with a blank", "double precision", 2, 69},
+                                           FindCase{"unknown name", "GEOMETRY", 0, 0},
+                                           FindCase{"empty name", "", 0, 0},
+                                           FindCase{"form out of range", "CHAR", 7, 0}),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(DataTypesTest, UserTypesTakeTheNextIdentifiers) {
     DataType* first = catalogue.createDataTypeWithNextId("DOMAIN_A", 0, DB_ORACLE);
@@ -131,7 +132,8 @@ TEST_F(DataTypesTest, UserTypesTakeTheNextIdentifiers) {
 }
 
 TEST_F(DataTypesTest, FullCatalogueLeavesTheEntryOutside) {
-    while (catalogue.count() < MAX_DATA_TYPES) catalogue.createDataTypeWithNextId("T", 0, DB_MSSQL);
+    while (catalogue.count() < MAX_DATA_TYPES)
+        catalogue.createDataTypeWithNextId("T", 0, DB_MSSQL);
     EXPECT_FALSE(catalogue.full);
     DataType* extra = catalogue.createDataTypeWithNextId("EXTRA", 0, DB_MSSQL);
     ASSERT_NE(extra, nullptr);
@@ -172,8 +174,7 @@ TEST_P(ServerName, NamesEveryCodeAndFallsBackToTheFirst) {
 INSTANTIATE_TEST_SUITE_P(Codes, ServerName,
                          ::testing::Values(ServerNameCase{1, "Centura SQLBase"},
                                            ServerNameCase{2, "Microsoft SQL Server"},
-                                           ServerNameCase{4, "Oracle"},
-                                           ServerNameCase{8, "Sybase"},
+                                           ServerNameCase{4, "Oracle"}, ServerNameCase{8, "Sybase"},
                                            ServerNameCase{256, "MySQL  [beta]"},
                                            ServerNameCase{524288, "SPECIAL - all data types"},
                                            ServerNameCase{16, "Centura SQLBase"},
@@ -182,7 +183,8 @@ INSTANTIATE_TEST_SUITE_P(Codes, ServerName,
 
 TEST(Servers, AreOfferedInOrder) {
     const std::int32_t expected[6] = {1, 2, 4, 8, 0x100, 0x80000};
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(SERVERS[i].code, expected[i]);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(SERVERS[i].code, expected[i]);
 }
 
 } // namespace

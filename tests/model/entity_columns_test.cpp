@@ -39,7 +39,8 @@ TEST_P(SetFlags, KeyBlockStaysInFront) {
     EXPECT_EQ(model.setEntityAttributeFlagsAt(e, c.position, c.flags), c.expected_result) << c.name;
     EXPECT_EQ(columns(e), c.expected_order) << c.name;
     EXPECT_EQ(e->key_count, c.expected_keys) << c.name;
-    std::vector<std::string> key(c.expected_order.begin(), c.expected_order.begin() + c.expected_keys);
+    std::vector<std::string> key(c.expected_order.begin(),
+                                 c.expected_order.begin() + c.expected_keys);
     EXPECT_EQ(indexColumns(e->primary_key), key) << c.name;
 }
 
@@ -50,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
         FlagCase{"last key column leaves the key", 1, 0, 1, {"K1", "K2", "A", "B"}, 1},
         FlagCase{"last column joins the key", 3, PK, 2, {"K1", "K2", "B", "A"}, 3},
         FlagCase{"first non-key column joins the key", 2, PK | NN, 2, {"K1", "K2", "A", "B"}, 3},
-        FlagCase{"flags without key change keep the place", 3, NN | WD, 3, {"K1", "K2", "A", "B"}, 2},
+        FlagCase{
+            "flags without key change keep the place", 3, NN | WD, 3, {"K1", "K2", "A", "B"}, 2},
         FlagCase{"key column keeps the key", 0, PK | FK, 0, {"K1", "K2", "A", "B"}, 2},
         FlagCase{"position past the end", 4, PK, -1, {"K1", "K2", "A", "B"}, 2},
         FlagCase{"negative position", -1, PK, -1, {"K1", "K2", "A", "B"}, 2}),
@@ -67,7 +69,8 @@ TEST_F(EntityColumnsTest, ClearingTheFirstKeyOfThreeColumns) {
 TEST_F(EntityColumnsTest, TheTwoHundredFirstColumnIsRefused) {
     Entity* e = entity("E");
     Attribute* a = attribute("A");
-    for (int i = 0; i < MAX_ENTITY_ATTRIBUTES; ++i) ASSERT_EQ(model.addEntityAttribute(e, a->id, 0, 0, 0), 1);
+    for (int i = 0; i < MAX_ENTITY_ATTRIBUTES; ++i)
+        ASSERT_EQ(model.addEntityAttribute(e, a->id, 0, 0, 0), 1);
     EXPECT_EQ(model.addEntityAttribute(e, a->id, PK, 0, 0), 0);
     EXPECT_EQ(e->attribute_count(), MAX_ENTITY_ATTRIBUTES);
     EXPECT_EQ(e->key_count, 0);
@@ -97,7 +100,8 @@ TEST_F(EntityColumnsTest, SixthReferenceIsRefused) {
     Entity* e = entity("E");
     addColumn(e, attribute("A"));
     EntityAttribute* column = e->attributeAt(0);
-    for (int i = 1; i <= MAX_REFERENCES; ++i) EXPECT_EQ(Model::addReference(column, i, 1), 1);
+    for (int i = 1; i <= MAX_REFERENCES; ++i)
+        EXPECT_EQ(Model::addReference(column, i, 1), 1);
     EXPECT_EQ(Model::addReference(column, 6, 1), 0);
     EXPECT_EQ(column->reference_count, MAX_REFERENCES);
     EXPECT_EQ(column->reference_relationship[4], 5);
@@ -155,7 +159,8 @@ TEST_F(EntityColumnsTest, KeyIndexTakesTheFirstTenOfTwelveKeyColumns) {
     EXPECT_EQ(e->key_count, 12);
     EXPECT_EQ(e->primary_key->column_count, 10);
     EXPECT_EQ(indexColumns(e->primary_key), expected);
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(e->primary_key->column_descending[i], 0);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(e->primary_key->column_descending[i], 0);
 }
 
 TEST_F(EntityColumnsTest, SetAttributeIdLooksUpTheNewAttribute) {

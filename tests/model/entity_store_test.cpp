@@ -78,7 +78,8 @@ TEST_F(EntityStoreTest, DestroyingAnEntityDestroysItsIndexesOnly) {
     EXPECT_EQ(model.indexCount(), 4);
     model.destroyEntity(a);
     ASSERT_EQ(model.indexCount(), 2);
-    for (Index* index : model.indexesOf(b)) EXPECT_EQ(index->entity_id, b->id);
+    for (Index* index : model.indexesOf(b))
+        EXPECT_EQ(index->entity_id, b->id);
     EXPECT_EQ(model.indexesOf(b).size(), 2u);
 }
 
@@ -86,7 +87,7 @@ struct DuplicateNameCase {
     const char* name;
     const char* logical;
     const char* physical;
-    int except;  // position of the entity excepted, -1 for none
+    int except; // position of the entity excepted, -1 for none
     int expected;
 };
 
@@ -127,7 +128,8 @@ TEST_F(EntityStoreTest, SortingByPhysicalNameIgnoresCaseAndKeepsLookUps) {
 }
 
 TEST_F(EntityStoreTest, FullStoreLeavesTheEntityOutside) {
-    for (int i = 0; i < MAX_ENTITIES; ++i) ASSERT_NE(entity("E" + std::to_string(i)), nullptr);
+    for (int i = 0; i < MAX_ENTITIES; ++i)
+        ASSERT_NE(entity("E" + std::to_string(i)), nullptr);
     EXPECT_FALSE(model.entity_store_full);
     const int indexes = model.indexCount();
     Entity* extra = model.createEntity(12000, "X", "X", 0, 0, "");
@@ -138,7 +140,7 @@ TEST_F(EntityStoreTest, FullStoreLeavesTheEntityOutside) {
     EXPECT_EQ(model.indexCount(), indexes);
     EXPECT_EQ(model.next_entity_id, 12001);
     EXPECT_EQ(model.entityPosition(extra), -1);
-    model.destroyEntity(extra);  // frees it; the store is untouched
+    model.destroyEntity(extra); // frees it; the store is untouched
     EXPECT_EQ(model.entityCount(), MAX_ENTITIES);
     model.destroyEntity(model.entityAt(0));
     EXPECT_NE(entity("Y"), nullptr);

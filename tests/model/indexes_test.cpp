@@ -34,25 +34,37 @@ TEST_P(CreateIndexStatement, WritesFlagsColumnsAndTerminator) {
     Entity* e = orders();
     Index* index = model.createIndex(model.next_index_id, "IX_ORDERS", e->id, c.flags);
     for (std::size_t i = 0; i < c.descending.size(); ++i)
-        Model::addIndexColumn(index, e->attributeAt(static_cast<int>(i))->attribute_id, c.descending[i]);
+        Model::addIndexColumn(index, e->attributeAt(static_cast<int>(i))->attribute_id,
+                              c.descending[i]);
     EXPECT_EQ(model.createIndexStatement(index, c.terminator), c.expected) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CreateIndexStatement,
     ::testing::Values(
-        StatementCase{"non-unique", 0, {0}, ";", "CREATE INDEX IX_ORDERS ON ORDERS (ORDER_ID ASC);\r\n"},
-        StatementCase{"unique, descending", INDEX_UNIQUE, {1, 0}, "",
+        StatementCase{
+            "non-unique", 0, {0}, ";", "CREATE INDEX IX_ORDERS ON ORDERS (ORDER_ID ASC);\r\n"},
+        StatementCase{"unique, descending",
+                      INDEX_UNIQUE,
+                      {1, 0},
+                      "",
                       "CREATE UNIQUE INDEX IX_ORDERS ON ORDERS (ORDER_ID DESC, LINE_NO ASC)\r\n"},
-        StatementCase{"clustered is not written", INDEX_CLUSTERED, {0}, "\r\ngo",
+        StatementCase{"clustered is not written",
+                      INDEX_CLUSTERED,
+                      {0},
+                      "\r\ngo",
                       "CREATE INDEX IX_ORDERS ON ORDERS (ORDER_ID ASC)\r\ngo\r\n"},
-        StatementCase{"any non-zero is descending", 0, {-3}, ";",
+        StatementCase{"any non-zero is descending",
+                      0,
+                      {-3},
+                      ";",
                       "CREATE INDEX IX_ORDERS ON ORDERS (ORDER_ID DESC);\r\n"}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(IndexesTest, EleventhColumnIsRefused) {
     Index* index = model.createIndex(model.next_index_id, "IX", entity("E")->id, 0);
-    for (int i = 0; i < MAX_INDEX_COLUMNS; ++i) EXPECT_EQ(Model::addIndexColumn(index, 1, 0), 1);
+    for (int i = 0; i < MAX_INDEX_COLUMNS; ++i)
+        EXPECT_EQ(Model::addIndexColumn(index, 1, 0), 1);
     EXPECT_EQ(Model::addIndexColumn(index, 2, 1), 0);
     EXPECT_EQ(index->column_count, MAX_INDEX_COLUMNS);
 }
@@ -114,7 +126,7 @@ TEST_F(IndexesTest, IndexesOfFollowStoreOrder) {
     Index* b1 = model.createIndex(model.next_index_id, "B1", b->id, 0);
     Index* a2 = model.createIndex(model.next_index_id, "A2", a->id, 0);
     EXPECT_EQ(model.indexesOf(a), (std::vector<Index*>{a->primary_key, a1, a2}));
-    model.destroyIndex(a->primary_key);  // a2 moves to the front
+    model.destroyIndex(a->primary_key); // a2 moves to the front
     EXPECT_EQ(a->primary_key, nullptr);
     EXPECT_EQ(model.indexesOf(a), (std::vector<Index*>{a2, a1}));
     EXPECT_EQ(model.indexesOf(b), (std::vector<Index*>{b->primary_key, b1}));
@@ -126,7 +138,8 @@ TEST_F(IndexesTest, IndexesOfFollowStoreOrder) {
 
 TEST_F(IndexesTest, FullIndexStoreLeavesTheIndexOutside) {
     Entity* e = entity("E");
-    while (model.indexCount() < MAX_INDEXES) model.createIndex(model.next_index_id, "IX", e->id, 0);
+    while (model.indexCount() < MAX_INDEXES)
+        model.createIndex(model.next_index_id, "IX", e->id, 0);
     EXPECT_FALSE(model.index_store_full);
     Index* extra = model.createIndex(model.next_index_id, "EXTRA", e->id, INDEX_PRIMARY);
     EXPECT_TRUE(model.index_store_full);

@@ -14,7 +14,8 @@ protected:
     static std::vector<Reference> references(const EntityAttribute* column) {
         std::vector<Reference> result;
         for (int i = 0; i < column->reference_count; ++i)
-            result.push_back({column->reference_relationship[i], column->reference_parent_attribute[i]});
+            result.push_back(
+                {column->reference_relationship[i], column->reference_parent_attribute[i]});
         return result;
     }
     const EntityAttribute* column(const Entity* e, const Attribute* a) const {
@@ -48,10 +49,11 @@ TEST_P(NewRelationship, CarriesTheParentKeyIntoAnEmptyChild) {
     EXPECT_EQ(child->primary_key->column_count, c.expected_child_keys) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NewRelationship,
-                         ::testing::Values(NewRelationshipCase{"identifying", true, PK | FK | NN, 1},
-                                           NewRelationshipCase{"non-identifying", false, FK | NN, 0}),
-                         [](const auto& info) { return info.index == 0 ? "identifying" : "nonidentifying"; });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NewRelationship,
+    ::testing::Values(NewRelationshipCase{"identifying", true, PK | FK | NN, 1},
+                      NewRelationshipCase{"non-identifying", false, FK | NN, 0}),
+    [](const auto& info) { return info.index == 0 ? "identifying" : "nonidentifying"; });
 
 TEST_F(KeyMigrationTest, IdentifyingChainCarriesKeyChangesThroughEveryLevel) {
     Attribute* id = attribute("ID");
@@ -159,7 +161,7 @@ TEST_F(KeyMigrationTest, ColumnWithFiveReferencesStillTakesTheFlags) {
     EXPECT_EQ(child->attribute_count(), 1);
     EXPECT_EQ(child->attributeAt(0)->reference_count, 5);
     EXPECT_EQ(child->key_count, 1);
-    model.deleteRelationship(sixth);  // has no reference: the column stays
+    model.deleteRelationship(sixth); // has no reference: the column stays
     EXPECT_EQ(child->attribute_count(), 1);
 }
 
@@ -229,7 +231,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NullsCase{"allowed clears NN", FK | NN, true, FK},
                       NullsCase{"allowed clears NN and WD", FK | NN | WD, true, FK},
                       NullsCase{"allowed leaves WD without NN", FK | WD, true, FK | WD},
-                      NullsCase{"allowed never touches a key column", PK | FK | NN, true, PK | FK | NN},
+                      NullsCase{"allowed never touches a key column", PK | FK | NN, true,
+                                PK | FK | NN},
                       NullsCase{"not allowed sets NN", FK, false, FK | NN},
                       NullsCase{"not allowed keeps WD", FK | WD, false, FK | NN | WD}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
@@ -254,7 +257,8 @@ TEST_F(KeyMigrationTest, ChildNearTheLimitRefusesTheWholeKey) {
     Entity* parent = entityWithKey("PARENT", {attribute("K1"), attribute("K2")});
     Entity* child = entity("CHILD");
     Attribute* filler = attribute("FILLER");
-    for (int i = 0; i < 199; ++i) addColumn(child, filler);
+    for (int i = 0; i < 199; ++i)
+        addColumn(child, filler);
     Relationship* r = relate(parent, child, true);
     EXPECT_TRUE(model.relationship_store_full);
     EXPECT_EQ(child->attribute_count(), 199);
@@ -268,7 +272,8 @@ TEST_F(KeyMigrationTest, KeyAddedLaterToAParentOfAFullChildIsSkipped) {
     Entity* child = entity("CHILD");
     relate(parent, child, false);
     Attribute* filler = attribute("FILLER");
-    while (child->attribute_count() < MAX_ENTITY_ATTRIBUTES) addColumn(child, filler);
+    while (child->attribute_count() < MAX_ENTITY_ATTRIBUTES)
+        addColumn(child, filler);
     addColumn(parent, attribute("K2"), PK);
     EXPECT_EQ(parent->key_count, 2);
     EXPECT_EQ(child->attribute_count(), MAX_ENTITY_ATTRIBUTES);
@@ -283,7 +288,7 @@ TEST_F(KeyMigrationTest, DeletingAParentRemovesTheMigratedColumnsFirst) {
     relate(parent, first, true);
     relate(parent, second, false);
     relate(first, grandchild, true);
-    Relationship* unrelated = relate(second, grandchild, false);  // second has no key: nothing
+    Relationship* unrelated = relate(second, grandchild, false); // second has no key: nothing
     std::vector<std::int16_t> detached;
     model.detachRelationships(parent, [&](const Relationship& r) { detached.push_back(r.id); });
     model.destroyEntity(parent);
@@ -384,7 +389,7 @@ TEST_F(KeyMigrationTest, ForeignKeyListLeavesOutAMissingColumn) {
 
 struct CycleCase {
     const char* name;
-    int parent;  // positions in A, B, C, D
+    int parent; // positions in A, B, C, D
     int child;
     bool expected;
 };

@@ -33,18 +33,20 @@ protected:
 
 TEST_F(LookupTest, RandomRunsAgreeWithAScan) {
     std::mt19937 random(12345);
-    constexpr std::int16_t MAX_ID = 40;  // small, so identifiers repeat often
+    constexpr std::int16_t MAX_ID = 40; // small, so identifiers repeat often
     for (int step = 0; step < 4000; ++step) {
         const int action = static_cast<int>(random() % 10);
         const auto id = static_cast<std::int16_t>(random() % MAX_ID + 1);
         if (action < 3) {
-            model.createEntity(static_cast<std::int16_t>(10000 + id), "E", "E" + std::to_string(random() % 100), 0, 0, "");
+            model.createEntity(static_cast<std::int16_t>(10000 + id), "E",
+                               "E" + std::to_string(random() % 100), 0, 0, "");
         } else if (action < 6) {
             model.createAttribute(id, 0, "A", "A" + std::to_string(random() % 100), 1, 0, 0, "");
         } else if (action == 6 && model.entityCount() > 0) {
             model.destroyEntity(model.entityAt(static_cast<int>(random() % model.entityCount())));
         } else if (action == 7 && model.attributeCount() > 0) {
-            model.destroyAttribute(model.attributeAt(static_cast<int>(random() % model.attributeCount())));
+            model.destroyAttribute(
+                model.attributeAt(static_cast<int>(random() % model.attributeCount())));
         } else if (action == 8) {
             model.sortEntitiesByPhysicalName();
         } else if (action == 9) {
@@ -57,8 +59,11 @@ TEST_F(LookupTest, RandomRunsAgreeWithAScan) {
 
 TEST_F(LookupTest, RelationshipsAndIndexesAgreeAfterRemovals) {
     std::vector<Entity*> entities;
-    for (int i = 0; i < 20; ++i) entities.push_back(entityWithKey("E" + std::to_string(i), {attribute("K" + std::to_string(i))}));
-    for (int i = 1; i < 20; ++i) relate(entities[i - 1], entities[i], i % 2 == 0);
+    for (int i = 0; i < 20; ++i)
+        entities.push_back(
+            entityWithKey("E" + std::to_string(i), {attribute("K" + std::to_string(i))}));
+    for (int i = 1; i < 20; ++i)
+        relate(entities[i - 1], entities[i], i % 2 == 0);
     for (int i = 0; i < 20; i += 3) {
         model.detachRelationships(entities[i]);
         model.destroyEntity(entities[i]);

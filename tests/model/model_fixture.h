@@ -22,8 +22,8 @@ protected:
 
     Attribute* attribute(const std::string& name, std::int16_t type = INTEGER_TYPE,
                          std::int16_t length = 0, std::int16_t decimals = 0) {
-        return model.createAttribute(model.next_attribute_id, 0, name, name, type, length,
-                                     decimals, "");
+        return model.createAttribute(model.next_attribute_id, 0, name, name, type, length, decimals,
+                                     "");
     }
     Entity* entity(const std::string& name) {
         return model.createEntity(model.next_entity_id, name, name, 0, 0, "");
@@ -31,7 +31,8 @@ protected:
     // An entity whose key is the given attributes, in order.
     Entity* entityWithKey(const std::string& name, std::initializer_list<Attribute*> keys) {
         Entity* e = entity(name);
-        for (Attribute* key : keys) model.addEntityAttribute(e, key->id, PK | NN, 0, 0);
+        for (Attribute* key : keys)
+            model.addEntityAttribute(e, key->id, PK | NN, 0, 0);
         return e;
     }
     void addColumn(Entity* e, Attribute* a, std::uint16_t flags = 0) {
@@ -47,7 +48,8 @@ protected:
     // The physical names of the entity's columns in order.
     static std::vector<std::string> columns(const Entity* e) {
         std::vector<std::string> names;
-        for (int i = 0; i < e->attribute_count(); ++i) names.push_back(e->attributeAt(i)->physicalName());
+        for (int i = 0; i < e->attribute_count(); ++i)
+            names.push_back(e->attributeAt(i)->physicalName());
         return names;
     }
     static std::vector<std::string> names(std::initializer_list<const char*> list) {
@@ -61,7 +63,8 @@ protected:
     }
     std::vector<std::string> entityOrder() const {
         std::vector<std::string> result;
-        for (int i = 0; i < model.entityCount(); ++i) result.push_back(model.entityAt(i)->physical_name);
+        for (int i = 0; i < model.entityCount(); ++i)
+            result.push_back(model.entityAt(i)->physical_name);
         return result;
     }
 };

@@ -15,7 +15,7 @@ protected:
 
 struct EngineCase {
     const char* name;
-    const char* value;  // null: no reader installed
+    const char* value; // null: no reader installed
     std::int32_t expected;
 };
 
@@ -25,11 +25,11 @@ TEST_P(DefaultEngine, DecidesTheServerOfANewModel) {
     const EngineCase& c = GetParam();
     std::string asked;
     if (c.value) {
-        model.setProfileReader([&](std::string_view section, std::string_view key,
-                                   std::string_view def) {
-            asked = std::string(section) + "/" + std::string(key) + "/" + std::string(def);
-            return std::string(c.value);
-        });
+        model.setProfileReader(
+            [&](std::string_view section, std::string_view key, std::string_view def) {
+                asked = std::string(section) + "/" + std::string(key) + "/" + std::string(def);
+                return std::string(c.value);
+            });
     }
     model.resetStamp();
     EXPECT_EQ(model.stamp.db_server, c.expected) << c.name;
@@ -41,11 +41,9 @@ TEST_P(DefaultEngine, DecidesTheServerOfANewModel) {
 INSTANTIATE_TEST_SUITE_P(
     Values, DefaultEngine,
     ::testing::Values(EngineCase{"no reader", nullptr, DB_SPECIAL},
-                      EngineCase{"Oracle", "4", DB_ORACLE},
-                      EngineCase{"MySQL", "256", DB_MYSQL},
+                      EngineCase{"Oracle", "4", DB_ORACLE}, EngineCase{"MySQL", "256", DB_MYSQL},
                       EngineCase{"default text", "524288", DB_SPECIAL},
-                      EngineCase{"zero", "0", DB_SPECIAL},
-                      EngineCase{"negative", "-2", DB_SPECIAL},
+                      EngineCase{"zero", "0", DB_SPECIAL}, EngineCase{"negative", "-2", DB_SPECIAL},
                       EngineCase{"not a number", "oracle", DB_SPECIAL},
                       EngineCase{"empty", "", DB_SPECIAL},
                       EngineCase{"number with trailing text", "2x", DB_MSSQL},
@@ -57,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(StampTest, ResetEmptiesTheTextsAndDatesTheModel) {
-    model.setStampTexts("P", "V", "A", "C", "01.01.2000 10:00", "02.01.2000 10:00", DB_ORACLE, 50, 60);
+    model.setStampTexts("P", "V", "A", "C", "01.01.2000 10:00", "02.01.2000 10:00", DB_ORACLE, 50,
+                        60);
     model.resetStamp();
     EXPECT_EQ(model.stamp.project, "");
     EXPECT_EQ(model.stamp.version, "");
@@ -114,9 +113,8 @@ TEST_F(StampTest, AddInTexts) {
 }
 
 TEST_F(StampTest, ClearModelResetsTheStampThroughTheReader) {
-    model.setProfileReader([](std::string_view, std::string_view, std::string_view) {
-        return std::string("1");
-    });
+    model.setProfileReader(
+        [](std::string_view, std::string_view, std::string_view) { return std::string("1"); });
     model.setProject("old");
     model.clearModel();
     EXPECT_EQ(model.stamp.db_server, DB_SQLBASE);

@@ -19,12 +19,16 @@ TEST_P(ValidName, LetterOrUnderscoreThenLettersDigitsUnderscores) {
     EXPECT_EQ(isValidName(GetParam().text), GetParam().expected) << "'" << GetParam().text << "'";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, ValidName,
-    ::testing::Values(NameCase{"ORDER_2", 1}, NameCase{"_TMP", 1}, NameCase{"order", 1},
-                      NameCase{"A", 1}, NameCase{"_", 1}, NameCase{"2ND", 0},
-                      NameCase{"ORDER-ITEM", 0}, NameCase{"ORDER ITEM", 0}, NameCase{"", 0},
-                      NameCase{"ORDER$", 0}, NameCase{"\xC8" "ESKO", 0}, NameCase{"NAME ", 0}));
+INSTANTIATE_TEST_SUITE_P(Names, ValidName,
+                         ::testing::Values(NameCase{"ORDER_2", 1}, NameCase{"_TMP", 1},
+                                           NameCase{"order", 1}, NameCase{"A", 1}, NameCase{"_", 1},
+                                           NameCase{"2ND", 0}, NameCase{"ORDER-ITEM", 0},
+                                           NameCase{"ORDER ITEM", 0}, NameCase{"", 0},
+                                           NameCase{"ORDER$", 0},
+                                           NameCase{"\xC8"
+                                                    "ESKO",
+                                                    0},
+                                           NameCase{"NAME ", 0}));
 
 TEST(ValidName, EmbeddedNulIsRefused) {
     EXPECT_EQ(isValidName(std::string_view("AB\0C", 4)), 0);
@@ -45,20 +49,19 @@ TEST_P(TrimRight, RemovesTrailingBlanksOnly) {
     EXPECT_EQ(trimmedRight(GetParam().text), GetParam().expected) << GetParam().name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, TrimRight,
-    ::testing::Values(TrimCase{"blanks, tab, CR, LF", "NAME  \t\r\n", "NAME"},
-                      TrimCase{"nothing to trim", "NAME", "NAME"},
-                      TrimCase{"leading blanks stay", "  NAME ", "  NAME"},
-                      TrimCase{"inner blanks stay", "A B\tC \n", "A B\tC"},
-                      TrimCase{"only blanks", " \t\r\n ", ""},
-                      TrimCase{"empty", "", ""},
-                      TrimCase{"other control characters stay", "A\v", "A\v"}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Texts, TrimRight,
+                         ::testing::Values(TrimCase{"blanks, tab, CR, LF", "NAME  \t\r\n", "NAME"},
+                                           TrimCase{"nothing to trim", "NAME", "NAME"},
+                                           TrimCase{"leading blanks stay", "  NAME ", "  NAME"},
+                                           TrimCase{"inner blanks stay", "A B\tC \n", "A B\tC"},
+                                           TrimCase{"only blanks", " \t\r\n ", ""},
+                                           TrimCase{"empty", "", ""},
+                                           TrimCase{"other control characters stay", "A\v", "A\v"}),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
 
 struct TransliterationCase {
     const char* name;
-    std::string text;  // code page 1250
+    std::string text; // code page 1250
     std::string expected;
     int replaced;
 };
@@ -75,7 +78,10 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, Transliterate,
     ::testing::Values(
         TransliterationCase{"Czech phrase", "\x8Elu\x9Dou\xE8k\xFD k\xF9\xF2", "Zlutoucky kun", 6},
-        TransliterationCase{"German sharp s", "Stra\xDF" "e", "Strase", 1},
+        TransliterationCase{"German sharp s",
+                            "Stra\xDF"
+                            "e",
+                            "Strase", 1},
         TransliterationCase{"plain text", "PLAIN_name 1", "PLAIN_name 1", 0},
         TransliterationCase{"the whole table",
                             "\xE1\xE8\xEF\xE9\xEC\xED\xF2\xF3\xF8\x9A\x9D\xFA\xF9\xFD\x9E"
@@ -134,8 +140,7 @@ TEST_P(CompareIgnoreCase, FoldsAsciiLettersOnly) {
 INSTANTIATE_TEST_SUITE_P(Pairs, CompareIgnoreCase,
                          ::testing::Values(CompareCase{"Orders", "ORDERS", 0},
                                            CompareCase{"abc", "ABD", -1},
-                                           CompareCase{"AB", "abc", -1},
-                                           CompareCase{"", "", 0},
+                                           CompareCase{"AB", "abc", -1}, CompareCase{"", "", 0},
                                            CompareCase{"_A", "A", 1},
                                            CompareCase{"\xE8", "\xC8", 1},
                                            CompareCase{"Z", "\x8A", -1}));

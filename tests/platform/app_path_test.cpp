@@ -22,15 +22,16 @@ TEST_F(AppPathTest, InstallerEntryComesFirst) {
 
 struct LayoutCase {
     const char* name;
-    std::vector<std::string> folders;  // made under the prefix
-    const char* expected;              // under the prefix; empty for none
+    std::vector<std::string> folders; // made under the prefix
+    const char* expected;             // under the prefix; empty for none
 };
 
 class DerivedAppPath : public AppPathTest, public ::testing::WithParamInterface<LayoutCase> {};
 
 TEST_P(DerivedAppPath, FollowsTheProgramLocation) {
     const LayoutCase& c = GetParam();
-    for (const std::string& f : c.folders) std::filesystem::create_directories(folder / "prefix" / f);
+    for (const std::string& f : c.folders)
+        std::filesystem::create_directories(folder / "prefix" / f);
     const std::string expected =
         *c.expected ? (folder / "prefix").string() + "/" + c.expected : std::string();
     EXPECT_EQ(readAppPath(program()), expected) << c.name;
@@ -38,13 +39,14 @@ TEST_P(DerivedAppPath, FollowsTheProgramLocation) {
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, DerivedAppPath,
-    ::testing::Values(
-        LayoutCase{"installed", {"bin", "share/zorvudm"}, "bin/../share/zorvudm/"},
-        LayoutCase{"build tree", {"bin", "resources"}, "bin/../resources/"},
-        LayoutCase{"resources beside the program", {"bin/resources"}, "bin/resources/"},
-        LayoutCase{"installed wins over a build tree", {"bin", "share/zorvudm", "resources"},
-                   "bin/../share/zorvudm/"},
-        LayoutCase{"nothing found", {"bin"}, ""}),
+    ::testing::Values(LayoutCase{"installed", {"bin", "share/zorvudm"}, "bin/../share/zorvudm/"},
+                      LayoutCase{"build tree", {"bin", "resources"}, "bin/../resources/"},
+                      LayoutCase{
+                          "resources beside the program", {"bin/resources"}, "bin/resources/"},
+                      LayoutCase{"installed wins over a build tree",
+                                 {"bin", "share/zorvudm", "resources"},
+                                 "bin/../share/zorvudm/"},
+                      LayoutCase{"nothing found", {"bin"}, ""}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(AppPathTest, EmptyEntryAndBareProgramNames) {

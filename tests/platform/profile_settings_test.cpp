@@ -14,7 +14,8 @@ TEST_F(ProfileSettingsTest, FileLivesUnderTheConfigFolder) {
     EXPECT_EQ(configFolder(), (folder / "config" / "zorvudm").string());
     EXPECT_EQ(profileFilePath(), (folder / "config" / "zorvudm" / "zorvudm.ini").string());
     unsetenv("XDG_CONFIG_HOME");
-    EXPECT_EQ(profileFilePath(), (folder / "home" / ".config" / "zorvudm" / "zorvudm.ini").string());
+    EXPECT_EQ(profileFilePath(),
+              (folder / "home" / ".config" / "zorvudm" / "zorvudm.ini").string());
     setenv("XDG_CONFIG_HOME", "relative/path", 1);
     EXPECT_EQ(configFolder(), (folder / "home" / ".config" / "zorvudm").string());
     setenv("ZORVUDM_CONFIG", ini().c_str(), 1);
@@ -53,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"letter case of section and key", "[zorvudm_INI]\ndefaultengine=2\n", "2"},
         ReadCase{"blanks around", "  [ ZORVUDM_ini ]  \n  DefaultEngine =  8  \n", "8"},
         ReadCase{"CR LF line ends", "[ZORVUDM_ini]\r\nDefaultEngine=256\r\n", "256"},
-        ReadCase{"comments are skipped", "[ZORVUDM_ini]\n;DefaultEngine=1\n#DefaultEngine=2\nDefaultEngine=4\n", "4"},
+        ReadCase{"comments are skipped",
+                 "[ZORVUDM_ini]\n;DefaultEngine=1\n#DefaultEngine=2\nDefaultEngine=4\n", "4"},
         ReadCase{"first of two", "[ZORVUDM_ini]\nDefaultEngine=1\nDefaultEngine=2\n", "1"},
         ReadCase{"empty value", "[ZORVUDM_ini]\nDefaultEngine=\n", ""},
         ReadCase{"value with equals", "[ZORVUDM_ini]\nDefaultEngine=a=b\n", "a=b"},
@@ -76,9 +78,8 @@ TEST_F(ProfileSettingsTest, WritingKeepsEverythingElse) {
     ASSERT_TRUE(settings.setString("ZORVUDM_ini", "DefaultEngine", "256"));
     ASSERT_TRUE(settings.setString("ZORVUDM_ini", "ViewerHTM", "firefox --new-window"));
     ASSERT_TRUE(settings.setString("third", "k", "v"));
-    EXPECT_EQ(read(ini()),
-              "; my settings\n[ZORVUDM_ini]\nViewerSQL=kate\nDefaultEngine=256\n"
-              "ViewerHTM=firefox --new-window\n\n[other]\nx=y\n\n[third]\nk=v\n");
+    EXPECT_EQ(read(ini()), "; my settings\n[ZORVUDM_ini]\nViewerSQL=kate\nDefaultEngine=256\n"
+                           "ViewerHTM=firefox --new-window\n\n[other]\nx=y\n\n[third]\nk=v\n");
     EXPECT_EQ(settings.getString("ZORVUDM_ini", "ViewerHTM", ""), "firefox --new-window");
     EXPECT_EQ(settings.getString("other", "x", ""), "y");
 }
@@ -99,7 +100,8 @@ TEST_P(UnsafeWrite, IsRefusedAndLeavesTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, UnsafeWrite,
-    ::testing::Values(UnsafeCase{"line break in value", "ZORVUDM_ini", "ViewerSQL", "kate\n[x]\ny=z"},
+    ::testing::Values(UnsafeCase{"line break in value", "ZORVUDM_ini", "ViewerSQL",
+                                 "kate\n[x]\ny=z"},
                       UnsafeCase{"CR in value", "ZORVUDM_ini", "ViewerSQL", "a\rb"},
                       UnsafeCase{"equals in key", "ZORVUDM_ini", "Viewer=SQL", "x"},
                       UnsafeCase{"bracket in section", "ZORVUDM]ini", "ViewerSQL", "x"},
@@ -128,7 +130,8 @@ TEST_F(ProfileSettingsTest, FailedWritesReportFailureAndKeepTheOldFile) {
 TEST_F(ProfileSettingsTest, SymbolicLinkedFileIsWrittenThrough) {
     write(folder / "dotfiles" / "zorvudm.ini", "[ZORVUDM_ini]\nViewerSQL=kate\n");
     std::filesystem::create_symlink(folder / "dotfiles" / "zorvudm.ini", folder / "link.ini");
-    ASSERT_TRUE(ProfileSettings((folder / "link.ini").string()).setString("ZORVUDM_ini", "ViewerSQL", "vim"));
+    ASSERT_TRUE(ProfileSettings((folder / "link.ini").string())
+                    .setString("ZORVUDM_ini", "ViewerSQL", "vim"));
     EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.ini"));
     EXPECT_EQ(read(folder / "dotfiles" / "zorvudm.ini"), "[ZORVUDM_ini]\nViewerSQL=vim\n");
 }

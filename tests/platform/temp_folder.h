@@ -18,7 +18,8 @@ protected:
     std::filesystem::path folder;
 
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zdm-platform-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "zdm-platform-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         folder = pattern;
         for (const char* name : {"ZORVUDM_CONFIG", "XDG_CONFIG_HOME", "HOME"}) {
@@ -31,8 +32,10 @@ protected:
     }
     void TearDown() override {
         for (const auto& [name, value] : saved_) {
-            if (value) setenv(name.c_str(), value->c_str(), 1);
-            else unsetenv(name.c_str());
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
         }
         std::filesystem::remove_all(folder);
     }

@@ -31,9 +31,9 @@ const char* serverName(std::int32_t code);
 
 struct DataType {
     std::int16_t id = 0;
-    std::string name;          // bare name written into scripts ("VARCHAR")
-    std::int16_t form = 0;     // 0 no parameter, 1 length, 2 length and decimal places
-    std::string display_name;  // "VARCHAR(n)", "DECIMAL(n,p)", "DATE"
+    std::string name;         // bare name written into scripts ("VARCHAR")
+    std::int16_t form = 0;    // 0 no parameter, 1 length, 2 length and decimal places
+    std::string display_name; // "VARCHAR(n)", "DECIMAL(n,p)", "DATE"
     std::int32_t server_mask = 0;
 };
 
@@ -41,12 +41,12 @@ constexpr int MAX_DATA_TYPES = 200;
 
 class DataTypeCatalogue {
 public:
-    DataTypeCatalogue();  // empty; call buildDataTypeCatalogue()
+    DataTypeCatalogue(); // empty; call buildDataTypeCatalogue()
     ~DataTypeCatalogue();
     DataTypeCatalogue(const DataTypeCatalogue&) = delete;
     DataTypeCatalogue& operator=(const DataTypeCatalogue&) = delete;
 
-    void buildDataTypeCatalogue();  // the 95 built-in types, next id 96
+    void buildDataTypeCatalogue(); // the 95 built-in types, next id 96
     DataType* createDataType(std::int16_t id, std::string_view name, std::int16_t form,
                              std::int32_t server_mask);
     DataType* createDataTypeWithNextId(std::string_view name, std::int16_t form,
@@ -55,7 +55,7 @@ public:
 
     DataType* findDataType(std::int16_t id) const;
     int dataTypePosition(const DataType* entry) const;
-    std::int16_t findDataTypeId(std::string_view name, std::int16_t form) const;  // 0 when none
+    std::int16_t findDataTypeId(std::string_view name, std::int16_t form) const; // 0 when none
     std::vector<const DataType*> typesOfServer(std::int32_t code) const;
 
     int count() const { return static_cast<int>(types_.size()); }
@@ -68,7 +68,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<DataType>> types_;
-    std::vector<std::unique_ptr<DataType>> outside_;  // entries refused by a full catalogue
+    std::vector<std::unique_ptr<DataType>> outside_; // entries refused by a full catalogue
 };
 
 } // namespace zdm

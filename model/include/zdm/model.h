@@ -45,15 +45,15 @@ constexpr int MAX_INDEX_COLUMNS = 10;
 constexpr int MAX_NAME_LENGTH = 30;         // names, enforced by the dialogs
 constexpr int MAX_DESCRIPTION_LENGTH = 254; // descriptions, enforced by the dialogs
 constexpr std::int16_t FIRST_ENTITY_ID = 10001;
-constexpr std::int16_t STAMP_ID = 32222;    // the stamp box on the diagram
+constexpr std::int16_t STAMP_ID = 32222; // the stamp box on the diagram
 
 struct Attribute {
     std::int16_t id = 0;
-    std::int16_t parent_id = 0;  // 0 for a root attribute
+    std::int16_t parent_id = 0; // 0 for a root attribute
     std::string logical_name;
     std::string physical_name;
     std::int16_t data_type_id = 0;
-    std::string data_type_text;  // "CHAR (10)", "DECIMAL (8,2)", "DATE"
+    std::string data_type_text; // "CHAR (10)", "DECIMAL (8,2)", "DATE"
     std::int16_t length = 0;
     std::int16_t decimals = 0;
     std::string description;
@@ -63,15 +63,21 @@ struct Attribute {
 struct EntityAttribute {
     std::int16_t attribute_id = 0;
     std::uint16_t flags = 0;
-    Attribute* attribute = nullptr;  // looked up from attribute_id
+    Attribute* attribute = nullptr; // looked up from attribute_id
     std::int16_t reference_count = 0;
     std::int16_t reference_relationship[MAX_REFERENCES] = {};
     std::int16_t reference_parent_attribute[MAX_REFERENCES] = {};
 
     // Through the repository attribute; null or 0 when the attribute is missing.
-    const char* physicalName() const { return attribute ? attribute->physical_name.c_str() : nullptr; }
-    const char* logicalName() const { return attribute ? attribute->logical_name.c_str() : nullptr; }
-    const char* dataTypeText() const { return attribute ? attribute->data_type_text.c_str() : nullptr; }
+    const char* physicalName() const {
+        return attribute ? attribute->physical_name.c_str() : nullptr;
+    }
+    const char* logicalName() const {
+        return attribute ? attribute->logical_name.c_str() : nullptr;
+    }
+    const char* dataTypeText() const {
+        return attribute ? attribute->data_type_text.c_str() : nullptr;
+    }
     const char* description() const { return attribute ? attribute->description.c_str() : nullptr; }
     std::int16_t length() const { return attribute ? attribute->length : 0; }
     std::int16_t decimals() const { return attribute ? attribute->decimals : 0; }
@@ -96,7 +102,7 @@ struct Entity {
     // The columns in order; the first key_count of them are the key columns.
     std::vector<std::unique_ptr<EntityAttribute>> attributes;
     Index* primary_key = nullptr;
-    std::int16_t display_level = 424;  // 423 entity, 424 attribute, 425 definition level
+    std::int16_t display_level = 424; // 423 entity, 424 attribute, 425 definition level
     std::int16_t key_count = 0;
 
     std::int16_t attribute_count() const { return static_cast<std::int16_t>(attributes.size()); }
@@ -110,35 +116,35 @@ struct Relationship {
     std::int16_t id = 0;
     std::int16_t parent_id = 0;
     std::int16_t child_id = 0;
-    std::int16_t x = -1, y = -1;       // line object position; -1, -1 until placed
-    std::int32_t identifying = 0;      // 1 "PK - identifying", 0 "FK - non-identifying"
-    std::int32_t nulls_allowed = 0;    // 1 "NULLs allowed", 0 "no NULLs"
+    std::int16_t x = -1, y = -1;    // line object position; -1, -1 until placed
+    std::int32_t identifying = 0;   // 1 "PK - identifying", 0 "FK - non-identifying"
+    std::int32_t nulls_allowed = 0; // 1 "NULLs allowed", 0 "no NULLs"
     std::int16_t on_delete = Restrict;
-    std::string name;                  // the foreign key's constraint name
+    std::string name; // the foreign key's constraint name
     std::string description;
 };
 
 struct Stamp {
-    std::string project;   // at most 30 characters each
+    std::string project; // at most 30 characters each
     std::string version;
     std::string author;
     std::string company;
-    std::string created;   // date text, 16 characters
+    std::string created; // date text, 16 characters
     std::string modified;
     std::int32_t db_server = DB_SPECIAL;
     std::int16_t x = 10, y = 10;
 };
 
 struct AddInText {
-    std::string begin_text;  // written at the start of the SQL script
-    std::string end_text;    // written at its end
+    std::string begin_text; // written at the start of the SQL script
+    std::string end_text;   // written at its end
 };
 
 // Reads a profile value: (section, key, default text) -> text. The model asks it for
 // "DefaultEngine" of section "ZORVUDM_ini" when it resets the stamp; the program installs
 // the reader of its settings file, and without one the default text is used.
-using ProfileReader =
-    std::function<std::string(std::string_view section, std::string_view key, std::string_view def)>;
+using ProfileReader = std::function<std::string(std::string_view section, std::string_view key,
+                                                std::string_view def)>;
 
 // Record fields are public for reading; identifiers, parent/child/entity identifiers and an
 // entity's column list are changed only through the operations below, which keep the
@@ -206,7 +212,7 @@ public:
     void sortEntitiesByPhysicalName();
     void setLogicalName(Entity* entity, std::string_view text);
     void setDescription(Entity* entity, std::string_view text);
-    void setPhysicalName(Entity* entity, std::string_view text);  // renames the key index
+    void setPhysicalName(Entity* entity, std::string_view text); // renames the key index
     void setPosition(Entity* entity, std::int16_t x, std::int16_t y);
 
     // ---- columns of an entity -------------------------------------------------------------
@@ -222,11 +228,11 @@ public:
     void setAttributeId(EntityAttribute* column, std::int16_t attribute_id);
 
     // ---- the attribute repository -------------------------------------------------------
-    Attribute* createAttribute(std::int16_t id, std::int16_t parent_id, std::string_view logical_name,
-                               std::string_view physical_name, std::int16_t data_type_id,
-                               std::int16_t length, std::int16_t decimals,
-                               std::string_view description);
-    void destroyAttribute(Attribute* attribute);  // callers check that it is not in use
+    Attribute* createAttribute(std::int16_t id, std::int16_t parent_id,
+                               std::string_view logical_name, std::string_view physical_name,
+                               std::int16_t data_type_id, std::int16_t length,
+                               std::int16_t decimals, std::string_view description);
+    void destroyAttribute(Attribute* attribute); // callers check that it is not in use
     void updateAttribute(Attribute* attribute, std::string_view logical_name,
                          std::string_view physical_name, std::int16_t data_type_id,
                          std::int16_t length, std::int16_t decimals, std::string_view description);
@@ -238,8 +244,8 @@ public:
     // 1 when another attribute has the same logical name (case ignored), else 0.
     int duplicateAttributeName(std::string_view logical_name, std::string_view physical_name,
                                const Attribute* except) const;
-    const char* parentLogicalName(const Attribute* attribute) const;   // null for a root
-    const char* parentPhysicalName(const Attribute* attribute) const;  // null for a root
+    const char* parentLogicalName(const Attribute* attribute) const;  // null for a root
+    const char* parentPhysicalName(const Attribute* attribute) const; // null for a root
     void sortAttributesByPhysicalName();
     // Data type text of a type id with length and decimals. A type the catalogue does not
     // hold gives "UNKNOWN", the text of the catalogue's own type for unknown types (length
@@ -250,7 +256,7 @@ public:
     // ---- repository rules ---------------------------------------------------------------
     static std::int16_t familyRoot(const Attribute* attribute);
     static std::int16_t familyRootOfColumn(const EntityAttribute* column);
-    std::int16_t deriveAttribute(const Attribute* attribute);  // new id, or 0
+    std::int16_t deriveAttribute(const Attribute* attribute); // new id, or 0
     // Number of entities using the attribute; with `text`, their physical names, at most
     // `max` characters (", " between names, ",..." when the rest does not fit).
     int tablesUsing(const Attribute* attribute, std::string* text, int max) const;
@@ -266,7 +272,7 @@ public:
                                      std::int32_t nulls_allowed, std::int16_t on_delete,
                                      std::string_view name, std::string_view description,
                                      int no_migration);
-    void destroyRelationship(Relationship* relationship);  // call removeMigratedAttributes first
+    void destroyRelationship(Relationship* relationship); // call removeMigratedAttributes first
     void setRelationshipOptions(Relationship* relationship, std::int32_t nulls_allowed,
                                 std::int16_t on_delete, std::string_view name,
                                 std::string_view description);
@@ -276,7 +282,8 @@ public:
     int relationshipExists(std::int16_t id) const;
 
     int migrateKeys(Entity* child, const Relationship* relationship);
-    int migrateKeyAttribute(Entity* child, const Relationship* relationship, std::int16_t attribute_id);
+    int migrateKeyAttribute(Entity* child, const Relationship* relationship,
+                            std::int16_t attribute_id);
     int removeMigratedAttribute(Entity* child, const Relationship* relationship,
                                 std::int16_t parent_attribute_id);
     int removeMigratedAttributes(Entity* child, const Relationship* relationship);
@@ -335,7 +342,7 @@ private:
     template <class T>
     static T* recordAt(const std::vector<std::unique_ptr<T>>& store, int position) {
         return position >= 0 && position < static_cast<int>(store.size()) ? store[position].get()
-                                                                           : nullptr;
+                                                                          : nullptr;
     }
     bool inStore(const Entity* entity) const { return entityPosition(entity) >= 0; }
     std::vector<Relationship*> relationshipsOfParent(std::int16_t entity_id) const;
@@ -346,7 +353,7 @@ private:
     void refreshColumnsOf(std::int16_t attribute_id);
     void destroySecondaryIndexesWith(const Entity* entity, std::int16_t attribute_id);
 
-    struct Lookup;  // identifier -> position tables that keep look-ups constant-time
+    struct Lookup; // identifier -> position tables that keep look-ups constant-time
     std::vector<std::unique_ptr<Entity>> entities_;
     std::vector<std::unique_ptr<Attribute>> attributes_;
     std::vector<std::unique_ptr<Relationship>> relationships_;

@@ -29,7 +29,8 @@ std::string currentDateText();
 // Tests fix the date text with this; an empty function restores the clock.
 void setDateTextSource(std::function<std::string()> source);
 
-// Case-insensitive comparison of single-byte texts (ASCII letters fold; other bytes compare as they are).
+// Case-insensitive comparison of single-byte texts (ASCII letters fold; other bytes compare as they
+// are).
 bool equalsIgnoreCase(std::string_view a, std::string_view b);
 int compareIgnoreCase(std::string_view a, std::string_view b);
 

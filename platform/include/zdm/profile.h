@@ -20,7 +20,7 @@ std::string profileFilePath();
 // (comments, other sections) are kept when it writes.
 class ProfileSettings {
 public:
-    ProfileSettings();                          // the file of profileFilePath()
+    ProfileSettings(); // the file of profileFilePath()
     explicit ProfileSettings(std::string path);
 
     const std::string& path() const { return path_; }
