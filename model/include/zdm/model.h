@@ -232,7 +232,9 @@ public:
                                std::string_view logical_name, std::string_view physical_name,
                                std::int16_t data_type_id, std::int16_t length,
                                std::int16_t decimals, std::string_view description);
-    void destroyAttribute(Attribute* attribute); // callers check that it is not in use
+    // Callers check that it is not in use; a column that still uses it is left with a null
+    // `attribute` (or the next attribute of the same identifier), never a stale pointer.
+    void destroyAttribute(Attribute* attribute);
     void updateAttribute(Attribute* attribute, std::string_view logical_name,
                          std::string_view physical_name, std::int16_t data_type_id,
                          std::int16_t length, std::int16_t decimals, std::string_view description);
@@ -265,8 +267,9 @@ public:
 
     // ---- relationships and key migration ------------------------------------------------
     // Creates the relationship and migrates the parent's key into the child unless
-    // no_migration is 1. A full store or a failed migration sets relationship_store_full;
-    // the caller then destroys the relationship.
+    // no_migration is 1. A full store or a failed migration (also a parent or child that is
+    // not in the model) sets relationship_store_full; the caller then destroys the
+    // relationship.
     Relationship* createRelationship(std::int16_t id, std::int16_t parent_id, std::int16_t child_id,
                                      std::int16_t x, std::int16_t y, std::int32_t identifying,
                                      std::int32_t nulls_allowed, std::int16_t on_delete,
@@ -286,11 +289,14 @@ public:
                             std::int16_t attribute_id);
     int removeMigratedAttribute(Entity* child, const Relationship* relationship,
                                 std::int16_t parent_attribute_id);
+    // Undoes the migration of the parent's current key; when the parent is missing (damaged
+    // input), of every parent attribute the child's references of this relationship name.
     int removeMigratedAttributes(Entity* child, const Relationship* relationship);
     int replaceParentAttribute(Entity* child, const Relationship* relationship,
                                std::int16_t old_attribute_id, std::int16_t new_attribute_id);
     // "Change rolename": the column at `position` of `entity` takes `new_attribute_id`;
-    // keys, child references and secondary indexes follow.
+    // keys, child references and secondary indexes follow. Nothing changes when the
+    // repository has no attribute `new_attribute_id` or the position is invalid.
     void replaceColumnAttribute(Entity* entity, int position, std::int16_t new_attribute_id);
     // Removes every relationship the entity takes part in, with the migrated columns.
     // `before_destroy` is called with each relationship just before it is destroyed, so
@@ -302,7 +308,8 @@ public:
     void applyNullsOption(const Relationship* relationship);
     std::string keyList(const Entity* entity) const;
     std::string foreignKeyList(const Entity* child, const Relationship* relationship) const;
-    // False when a relationship from parent to child would close a cycle (or parent = child).
+    // False when a relationship from parent to child would close a cycle, for parent = child
+    // and when either entity is not in the model.
     bool relationshipAllowed(std::int16_t parent_id, std::int16_t child_id) const;
 
     // ---- indexes ------------------------------------------------------------------------
@@ -323,6 +330,9 @@ public:
     int countIndexesWithColumns() const;
 
     // ---- stamp and add-in texts ---------------------------------------------------------
+    // Texts empty, position (10, 10), created = now, the server from "DefaultEngine" of
+    // "ZORVUDM_ini" (default "524288"); a value that is not one of the six server codes
+    // (0, negative, not a number) gives DB_SPECIAL.
     void resetStamp();
     void touchModified();
     void setStampTexts(std::string_view project, std::string_view version, std::string_view author,
