@@ -1,0 +1,31 @@
+// Building a model from a resolved schema tree: entities on a grid, repository attributes
+// from the attribute numbers, key flags, indexes and relationships.
+#pragma once
+
+#include "zdm/model.h"
+#include "zdm/schema_tree.h"
+
+#include <string_view>
+
+namespace zdm {
+
+// The diagram area the boxes are placed on.
+inline constexpr int kDiagramWidth = 4000;
+inline constexpr int kDiagramHeight = 4000;
+
+struct GridLayout {
+    int step = 150;      // across and down
+    int row_width = 750; // a row ends when x reaches it
+};
+
+GridLayout layoutGrid(const SchemaNode* root);
+
+// Creates the repository attribute `number` from the node's type text (a COLUMN or a
+// FAMILY) unless it exists. False for number 0 and for a number the model cannot hold.
+bool createColumnAttribute(Model& model, const SchemaNode* node, int number, int parent,
+                           std::string_view column_name, std::string_view table_name);
+
+// Builds into an empty model; false when there was nothing to build.
+bool buildModelFromSchema(Model& model, const SchemaNode* root);
+
+} // namespace zdm

@@ -1,0 +1,26 @@
+// A whole reverse engineering run from an SQL script, as the worker and the dialog perform
+// it: parse, sort, resolve, close the log, then build the model on the calling thread.
+#pragma once
+
+#include "zdm/model.h"
+
+#include <cstdint>
+#include <string>
+
+namespace zdm {
+
+struct ScriptRunSummary {
+    int tables = 0;     // entities in the model
+    int attributes = 0; // repository attributes
+    int relationships = 0;
+    int indexes = 0;
+    int log_entries = 0;  // statements and keys the log reports
+    std::string log_path; // empty when no log was written (the script could not be opened)
+};
+
+// The model should be empty and carry the DbServer of the run (the caller clears it and sets
+// the stamp's server first, as starting a run does).
+ScriptRunSummary reverseEngineerScript(Model& model, const std::string& script_path,
+                                       std::uint32_t db_server);
+
+} // namespace zdm

@@ -1,0 +1,231 @@
+#include "zdm/model_builder.h"
+
+#include <limits>
+#include <string>
+#include <unordered_map>
+
+namespace zdm {
+namespace {
+
+constexpr int kGridStart = 10;
+constexpr int kRelationshipSpacing = 30;
+
+bool startsWith(std::string_view s, std::string_view prefix) {
+    return s.size() >= prefix.size() && s.substr(0, prefix.size()) == prefix;
+}
+
+// Decimal digits from the start, stopping at the first non-digit; kept within 16 bits.
+std::int16_t leadingNumber(std::string_view s) {
+    int value = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') break;
+        value = value * 10 + (c - '0');
+        if (value > std::numeric_limits<std::int16_t>::max())
+            return std::numeric_limits<std::int16_t>::max();
+    }
+    return static_cast<std::int16_t>(value);
+}
+
+// Attribute numbers and entity identifiers are 16-bit in the model.
+bool fitsModelId(int number) {
+    return number > 0 && number <= std::numeric_limits<std::int16_t>::max();
+}
+
+std::uint16_t columnFlags(const SchemaNode* column) {
+    const std::string* text = constraintText(column);
+    if (!text || !startsWith(*text, "NOT NULL")) return 0;
+    return static_cast<std::uint16_t>(text->size() > 8 ? NN | WD : NN);
+}
+
+std::uint16_t indexFlags(const SchemaNode* index) {
+    if (startsWith(index->name, "XXXX")) return 0;
+    std::uint16_t flags = 0;
+    if (indexIsPrimary(index))
+        flags = INDEX_PRIMARY | INDEX_UNIQUE;
+    else if (indexIsUnique(index))
+        flags = INDEX_UNIQUE;
+    if (indexIsClustered(index)) flags |= INDEX_CLUSTERED;
+    return flags;
+}
+
+std::int16_t deleteRule(const SchemaNode* key) {
+    const std::string* rule = textOfKind(key, DELETE_RULE);
+    if (rule && *rule == "CASCADE") return Cascade;
+    if (rule && *rule == "RESTRICT") return Restrict;
+    return SetNull;
+}
+
+// The COLUMN children a key or index starts with.
+template <class F> void forLeadingColumns(const SchemaNode* node, F&& f) {
+    for (const auto& c : node->children) {
+        if (c->kind != COLUMN) break;
+        f(c.get());
+    }
+}
+
+void buildEntityContents(Model& model, Entity* entity, const SchemaNode* table) {
+    for (const auto& child : table->children) {
+        const SchemaNode* n = child.get();
+        if (n->kind == COLUMN) {
+            if (!fitsModelId(n->number)) continue;
+            createColumnAttribute(model, n, n->number, 0, n->name, table->name);
+            model.addEntityAttribute(entity, static_cast<std::int16_t>(n->number), columnFlags(n),
+                                     0, 0);
+        } else if (n->kind == PRIMARY_KEY) {
+            forLeadingColumns(n, [&](const SchemaNode* r) {
+                if (!fitsModelId(r->number)) return;
+                for (int p = 0; p < entity->attribute_count(); ++p) {
+                    EntityAttribute* column = entity->attributeAt(p);
+                    if (column->attribute_id != r->number) continue;
+                    model.setEntityAttributeFlagsAt(entity, p,
+                                                    static_cast<std::uint16_t>(column->flags | PK));
+                    break;
+                }
+            });
+        } else if (n->kind == INDEX) {
+            Index* index =
+                model.createIndex(model.next_index_id, n->name, entity->id, indexFlags(n));
+            if (!index || model.index_store_full) continue;
+            forLeadingColumns(n, [&](const SchemaNode* r) {
+                if (fitsModelId(r->number))
+                    Model::addIndexColumn(index, static_cast<std::int16_t>(r->number),
+                                          indexColumnIsDescending(r) ? 1 : 0);
+            });
+        }
+    }
+}
+
+void buildRelationships(Model& model, const SchemaNode* root, const SchemaNode* table,
+                        Entity* entity,
+                        const std::unordered_map<std::string, Entity*>& entity_by_name) {
+    std::int16_t x = static_cast<std::int16_t>(entity->x - 10), y = entity->y;
+    for (const auto& child : table->children) {
+        const SchemaNode* f = child.get();
+        if (f->kind != FOREIGN_KEY) continue;
+        const std::string* parent_name = textOfKind(f, REFERENCED_TABLE);
+        auto found = parent_name ? entity_by_name.find(*parent_name) : entity_by_name.end();
+        if (found == entity_by_name.end()) continue;
+        Entity* parent = found->second;
+        const SchemaNode* key = childOfKind(findTable(root, *parent_name), PRIMARY_KEY);
+        if (!key) continue;
+        // A full store takes no more relationships: no column may point at one it refused.
+        if (model.relationshipCount() >= MAX_RELATIONSHIPS) return;
+        std::vector<const SchemaNode*> key_columns;
+        forLeadingColumns(key, [&](const SchemaNode* c) { key_columns.push_back(c); });
+        std::int16_t id = model.next_relationship_id;
+        std::size_t j = 0;
+        forLeadingColumns(f, [&](const SchemaNode* r) {
+            std::size_t position = j++;
+            if (!fitsModelId(r->number)) return;
+            EntityAttribute* column =
+                model.findEntityAttribute(entity, static_cast<std::int16_t>(r->number));
+            if (!column || position >= key_columns.size()) return;
+            Model::addReference(column, id,
+                                static_cast<std::int16_t>(key_columns[position]->number));
+            column->flags = static_cast<std::uint16_t>(column->flags | FK);
+        });
+        std::int16_t rule = deleteRule(f);
+        const std::string* kind = textOfKind(f, QUALIFIER);
+        model.createRelationship(id, parent->id, entity->id, x, y, kind && *kind == "PK" ? 1 : 0,
+                                 rule == SetNull ? 1 : 0, rule, f->name, "", 1);
+        y = static_cast<std::int16_t>(y + kRelationshipSpacing);
+    }
+}
+
+} // namespace
+
+GridLayout layoutGrid(const SchemaNode* root) {
+    int n = 0;
+    for (const auto& c : root->children)
+        n += c->kind == TABLE;
+    GridLayout grid;
+    int columns = n / (kDiagramHeight / 150 - 1) + 1;
+    grid.step = 150;
+    if (columns > kDiagramWidth / 150 - 1) {
+        grid.step = 100;
+        columns = n / (kDiagramHeight / 100 - 1);
+    }
+    if (columns < 5) columns = 5;
+    grid.row_width = columns * grid.step;
+    return grid;
+}
+
+bool createColumnAttribute(Model& model, const SchemaNode* node, int number, int parent,
+                           std::string_view column_name, std::string_view table_name) {
+    if (!fitsModelId(number)) return false;
+    auto id = static_cast<std::int16_t>(number);
+    if (model.findAttribute(id)) return true;
+    const std::string* text = typeText(node);
+    std::string_view type = text ? std::string_view(*text) : std::string_view();
+    std::string_view name = type;
+    std::int16_t length = 0, decimals = 0, form = 0;
+    std::size_t open = type.rfind('(');
+    if (open != std::string_view::npos) {
+        std::size_t comma = type.rfind(',');
+        name = type.substr(0, open);
+        length = leadingNumber(type.substr(open + 1));
+        form = 1;
+        if (comma != std::string_view::npos && comma > open) {
+            decimals = leadingNumber(type.substr(comma + 1));
+            form = 2;
+        }
+    }
+    std::int16_t data_type = model.catalogue.findDataTypeId(name, form);
+    if (data_type == 0) data_type = model.catalogue.findDataTypeId("UNKNOWN", 0);
+    std::string logical(table_name);
+    logical.append(".").append(column_name);
+    model.createAttribute(id, static_cast<std::int16_t>(fitsModelId(parent) ? parent : 0), logical,
+                          column_name, data_type, length, decimals, "");
+    return true;
+}
+
+bool buildModelFromSchema(Model& model, const SchemaNode* root) {
+    if (!root || root->children.empty()) return false;
+    for (const auto& c : root->children)
+        if (c->kind == USER_TYPE)
+            model.catalogue.createDataTypeWithNextId(c->name, 0, model.stamp.db_server);
+    for (const auto& f : root->children) {
+        if (f->kind != FAMILY) continue;
+        const std::string* table = textOfKind(f.get(), TABLE);
+        std::string_view table_name = table ? std::string_view(*table) : std::string_view();
+        createColumnAttribute(model, f.get(), f->number, 0, f->name, table_name);
+        if (f->number == 0) continue;
+        for (const auto& m : f->children)
+            if (m->kind == FAMILY_MEMBER)
+                createColumnAttribute(model, f.get(), m->number, f->number, m->name, table_name);
+    }
+
+    GridLayout grid = layoutGrid(root);
+    int x = grid.step + kGridStart, y = kGridStart;
+    int id = FIRST_ENTITY_ID;
+    for (const auto& t : root->children) {
+        if (t->kind != TABLE || !fitsModelId(id)) break;
+        model.createEntity(static_cast<std::int16_t>(id), t->name, t->name,
+                           static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), "");
+        Entity* entity = model.findEntity(static_cast<std::int16_t>(id));
+        if (!entity) break;
+        x += grid.step;
+        if (x >= grid.row_width) {
+            x = kGridStart;
+            y += grid.step;
+        }
+        buildEntityContents(model, entity, t.get());
+        ++id;
+    }
+
+    // The first entity of each physical name, as the relationships look their parents up.
+    std::unordered_map<std::string, Entity*> entity_by_name;
+    for (int p = 0; p < model.entityCount(); ++p)
+        entity_by_name.emplace(model.entityAt(p)->physical_name, model.entityAt(p));
+    id = FIRST_ENTITY_ID;
+    for (const auto& t : root->children) {
+        if (t->kind != TABLE || !fitsModelId(id)) break;
+        Entity* entity = model.findEntity(static_cast<std::int16_t>(id));
+        if (!entity) break;
+        buildRelationships(model, root, t.get(), entity, entity_by_name);
+        ++id;
+    }
+    return true;
+}
+
+} // namespace zdm

@@ -1,0 +1,32 @@
+#include "zdm/reverse_script.h"
+
+#include "zdm/model_builder.h"
+#include "zdm/reverse_log.h"
+#include "zdm/schema_resolver.h"
+#include "zdm/script_parser.h"
+
+namespace zdm {
+
+ScriptRunSummary reverseEngineerScript(Model& model, const std::string& script_path,
+                                       std::uint32_t db_server) {
+    ScriptRunSummary summary;
+    auto root = newSchemaRoot();
+    parseScript(root.get(), script_path, db_server);
+    sortSchemaTree(root.get());
+    resolveSchema(root.get());
+    ReverseLog& log = currentReverseLog();
+    if (log.isOpen()) {
+        summary.log_path = log.path();
+        summary.log_entries = log.entries();
+    }
+    log.close();
+    buildModelFromSchema(model, root.get());
+    freeSchemaTree(root);
+    summary.tables = model.entityCount();
+    summary.attributes = model.attributeCount();
+    summary.relationships = model.relationshipCount();
+    summary.indexes = model.indexCount();
+    return summary;
+}
+
+} // namespace zdm
