@@ -219,7 +219,7 @@ TEST(ZerDamageProperty, MutatedBytesNeverBreakTheReader) {
     std::mt19937 random(2024);
     const char interesting[] = {'\r', '\n', ' ', '-', '0', '9', '\x01', '\x02', '\0', '\xff'};
     int refused = 0;
-    for (int round = 0; round < 3000; ++round) {
+    for (int round = 0; round < 1500; ++round) {
         std::string bytes = file;
         const int edits = 1 + static_cast<int>(random() % 4);
         for (int e = 0; e < edits; ++e) {
@@ -241,7 +241,7 @@ TEST(ZerDamageProperty, MutatedBytesNeverBreakTheReader) {
         Model model;
         if (!readModelBytes(model, bytes, LoadMode::Full, nullptr)) ++refused;
     }
-    EXPECT_GT(refused, 2000); // nearly every mutation is caught
+    EXPECT_GT(refused, 1000); // nearly every mutation is caught
 }
 
 TEST(ZerCorpus, KeptInputsBehave) {

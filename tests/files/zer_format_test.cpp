@@ -156,7 +156,7 @@ TEST(ZerFormat, AddInTextsAreRawBytesAfterTheirLengthLines) {
     model.setBeginText("");
     model.setEndText("END\r\nGO");
     const std::string bytes = modelFileBytes(model);
-    EXPECT_EQ(bytes.substr(bytes.size() - 16), "0\r\n0\r\n7\r\nEND\r\nGO");  // index count first
+    EXPECT_EQ(bytes.substr(bytes.size() - 16), "0\r\n0\r\n7\r\nEND\r\nGO"); // index count first
     Model back;
     ASSERT_TRUE(readModelBytes(back, bytes, LoadMode::Full, nullptr));
     EXPECT_EQ(back.add_in.begin_text, "");

@@ -1,0 +1,68 @@
+// Shared pieces of the subcommands.
+#include "cli_support.h"
+
+#include "zdm/datatypes.h"
+#include "zdm/profile.h"
+#include "zdm/zer_file.h"
+
+#include <charconv>
+
+namespace zdm::cli {
+
+std::string oneLine(const std::string& message) {
+    std::string line;
+    for (std::size_t i = 0; i < message.size(); ++i) {
+        if (message.compare(i, 4, "\n\n- ") == 0) {
+            line += ": ";
+            i += 3;
+        } else if (message[i] == '\n' || message[i] == '\r') {
+            if (!line.empty() && line.back() != ' ') line += ' ';
+        } else {
+            line += message[i];
+        }
+    }
+    return line;
+}
+
+void useProfile(Model& model) {
+    model.setProfileReader(profileReader());
+    model.resetStamp();
+}
+
+bool openModel(const Invocation& call, Model& model, int* exit_status) {
+    useProfile(model);
+    const std::string& path = call.positional.at(0);
+    std::string message;
+    if (loadModel(model, path, LoadMode::Full, &message)) return true;
+    *exit_status = call.fail(path + ": " + oneLine(message));
+    return false;
+}
+
+std::optional<std::string> outputPath(const Invocation& call, int* exit_status) {
+    const std::string path = call.value("-o");
+    if (!path.empty()) return path;
+    *exit_status = call.usage("the output file is missing (-o FILE)");
+    return std::nullopt;
+}
+
+bool applyServerOption(const Invocation& call, Model& model, int* exit_status) {
+    if (!call.has("--server")) return true;
+    const std::string text = call.value("--server");
+    std::int32_t code = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), code);
+    bool known = result.ec == std::errc() && result.ptr == text.data() + text.size();
+    if (known) {
+        known = false;
+        for (const ServerInfo& server : SERVERS)
+            known = known || server.code == code;
+    }
+    if (!known) {
+        *exit_status =
+            call.usage("unknown server code '" + text + "' (one of 1, 2, 4, 8, 256, 524288)");
+        return false;
+    }
+    model.stamp.db_server = code;
+    return true;
+}
+
+} // namespace zdm::cli

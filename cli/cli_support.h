@@ -1,0 +1,31 @@
+// What several subcommands of `zdm` share: opening a model, a new model, messages.
+#pragma once
+
+#include "commands.h"
+
+#include "zdm/model.h"
+
+#include <optional>
+#include <string>
+
+namespace zdm::cli {
+
+// A message of the program (lines, "\n\n- " before the reason) as one line.
+std::string oneLine(const std::string& message);
+
+// A model that takes its settings ("DefaultEngine") from the user's profile.
+void useProfile(Model& model);
+
+// Reads the model file given as the first argument into `model`; on failure writes the
+// reader's message and gives false.
+bool openModel(const Invocation& call, Model& model, int* exit_status);
+
+// The "-o" value, or a usage error when it is missing.
+std::optional<std::string> outputPath(const Invocation& call, int* exit_status);
+
+// Sets the model's DbServer from "--server CODE"; without the option the model keeps the
+// server of the "DefaultEngine" setting (useProfile). A code that is not one of the servers
+// is a usage error.
+bool applyServerOption(const Invocation& call, Model& model, int* exit_status);
+
+} // namespace zdm::cli

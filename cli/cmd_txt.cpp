@@ -1,0 +1,22 @@
+// zdm txt MODEL.zer -o OUT.txt
+#include "cli_support.h"
+
+#include "zdm/text_export.h"
+
+namespace zdm::cli {
+
+int runTxt(const Invocation& call) {
+    int status = STATUS_OK;
+    const auto output = outputPath(call, &status);
+    if (!output) return status;
+    Model model;
+    if (!openModel(call, model, &status)) return status;
+    if (model.attributeCount() == 0)
+        return call.fail(call.positional[0] + ": There are no attributes in the model.");
+    std::string error;
+    if (!writeTextExport(model, *output, &error))
+        return call.fail(*output + ": Error saving TXT file. " + oneLine(error));
+    return STATUS_OK;
+}
+
+} // namespace zdm::cli

@@ -1,0 +1,233 @@
+// The table of subcommands, argument parsing, help texts and dispatch.
+#include "commands.h"
+
+#include <algorithm>
+#include <cctype>
+#include <ostream>
+
+namespace zdm::cli {
+
+namespace {
+
+const Option OUTPUT_ZER = {"-o", "OUT.zer", false, "the model file to write"};
+const Option SERVER = {"--server", "CODE", false,
+                       "database server: 1 Centura SQLBase, 2 Microsoft SQL Server, 4 Oracle,\n"
+                       "      8 Sybase, 256 MySQL, 524288 SPECIAL (default: the DefaultEngine "
+                       "setting)"};
+
+} // namespace
+
+const std::vector<Command>& commands() {
+    static const std::vector<Command> table = {
+        {"sql",
+         "MODEL.zer -o OUT.sql",
+         "write the SQL script of a model",
+         "The script is written in the dialect of the model's database server, with the\n"
+         "model's begin and end texts, exactly as the modeller writes it.",
+         1,
+         1,
+         {{"-o", "OUT.sql", false, "the script file to write"}},
+         runSql},
+        {"html",
+         "MODEL.zer -o FOLDER/OUT.htm",
+         "write the HTML report of a model",
+         "Writes the frameset page and, in its folder, the pages of the model info, the\n"
+         "attribute list and every table, and the key picture.",
+         1,
+         1,
+         {{"-o", "FOLDER/OUT.htm", false, "the frameset page to write"}},
+         runHtml},
+        {"txt",
+         "MODEL.zer -o OUT.txt",
+         "export the attribute repository as text",
+         "",
+         1,
+         1,
+         {{"-o", "OUT.txt", false, "the text file to write"}},
+         runTxt},
+        {"stats",
+         "MODEL.zer",
+         "print the model statistics",
+         "Prints the figures of the model statistics, one per line.",
+         1,
+         1,
+         {},
+         runStats},
+        {"resave",
+         "MODEL.zer -o OUT.zer",
+         "read a model and write it again",
+         "Writes the model in the current file format; the MODIFIED date becomes now.\n"
+         "An existing OUT.zer is kept as OUT.bak.",
+         1,
+         1,
+         {OUTPUT_ZER},
+         runResave},
+        {"multidim",
+         "-o OUT.zer --dimension NAME=TABLE[,TABLE...] ...",
+         "generate a multidimensional (star schema) model",
+         "Each --dimension names a dimension and its tables, from the one joined to the\n"
+         "fact table outwards. At most 8 dimensions of at most 8 tables; table names are\n"
+         "physical names of at most 25 characters, unique in the whole list.",
+         0,
+         0,
+         {OUTPUT_ZER,
+          {"--dimension", "NAME=TABLE[,TABLE...]", true, "a dimension and its tables"},
+          SERVER},
+         runMultidim},
+    };
+    return table;
+}
+
+std::string Invocation::value(const std::string& option) const {
+    const auto found = options.find(option);
+    return found == options.end() || found->second.empty() ? std::string() : found->second.back();
+}
+
+const std::vector<std::string>& Invocation::values(const std::string& option) const {
+    static const std::vector<std::string> none;
+    const auto found = options.find(option);
+    return found == options.end() ? none : found->second;
+}
+
+int Invocation::fail(const std::string& message) const {
+    err << "zdm: " << message << '\n';
+    return STATUS_FAILURE;
+}
+
+int Invocation::usage(const std::string& message) const {
+    err << "zdm " << command.name << ": " << message << " (see 'zdm help " << command.name
+        << "')\n";
+    return STATUS_USAGE;
+}
+
+namespace {
+
+void printCommandHelp(const Command& c, std::ostream& out) {
+    std::string summary = c.summary;
+    summary[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(summary[0])));
+    out << "Usage: zdm " << c.name << ' ' << c.synopsis << "\n\n" << summary << ".\n";
+    if (c.details[0]) out << c.details << '\n';
+    if (!c.options.empty()) {
+        out << "\nOptions:\n";
+        for (const Option& o : c.options) {
+            std::string head = std::string("  ") + o.name;
+            if (o.value_name) head += std::string(" ") + o.value_name;
+            out << head << "\n      " << o.help << (o.repeatable ? " (may be repeated)" : "")
+                << '\n';
+        }
+    }
+    out << "\nExit status: 0 success, 1 failure (one line on standard error), 2 wrong usage.\n";
+}
+
+void printHelp(std::ostream& out) {
+    out << "Usage: zdm COMMAND ARGUMENTS...\n\n"
+           "Zorvu Data Modeller without a display: scripts, reports and models from model\n"
+           "files, byte for byte as the modeller writes them.\n\nCommands:\n";
+    std::size_t width = 0;
+    for (const Command& c : commands())
+        width = std::max(width, std::string(c.name).size());
+    for (const Command& c : commands())
+        out << "  " << c.name << std::string(width + 2 - std::string(c.name).size(), ' ')
+            << c.summary << "\n      zdm " << c.name << ' ' << c.synopsis << '\n';
+    out << "\n'zdm help COMMAND' or 'zdm COMMAND --help' describes one command.\n"
+           "Exit status: 0 success, 1 failure (one line on standard error), 2 wrong usage.\n";
+}
+
+const Command* findCommand(const std::string& name) {
+    for (const Command& c : commands())
+        if (name == c.name) return &c;
+    return nullptr;
+}
+
+const Option* findOption(const Command& c, const std::string& name) {
+    for (const Option& o : c.options)
+        if (name == o.name || (name == "--output" && std::string(o.name) == "-o")) return &o;
+    return nullptr;
+}
+
+// Parses the arguments after the command name; STATUS_OK or the usage error's status.
+int parseArguments(Invocation& call, const std::vector<std::string>& args) {
+    bool options_end = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (options_end || arg.size() < 2 || arg[0] != '-') {
+            call.positional.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            options_end = true;
+            continue;
+        }
+        std::string name = arg, value;
+        const std::size_t equals = arg.find('=');
+        const bool inline_value = arg.rfind("--", 0) == 0 && equals != std::string::npos;
+        if (inline_value) {
+            name = arg.substr(0, equals);
+            value = arg.substr(equals + 1);
+        }
+        const Option* option = findOption(call.command, name);
+        if (!option) return call.usage("unknown option '" + name + "'");
+        if (option->value_name) {
+            if (!inline_value) {
+                if (i + 1 >= args.size()) return call.usage(name + " needs a value");
+                value = args[++i];
+            }
+        } else if (inline_value) {
+            return call.usage(name + " takes no value");
+        }
+        auto& values = call.options[option->name];
+        if (!values.empty() && !option->repeatable)
+            return call.usage(std::string(option->name) + " is given twice");
+        values.push_back(value);
+    }
+    const int n = static_cast<int>(call.positional.size());
+    if (n < call.command.min_positional)
+        return call.usage(call.command.min_positional == 1 ? "the model file is missing"
+                                                           : "arguments are missing");
+    if (n > call.command.max_positional)
+        return call.usage("unexpected argument '" + call.positional[call.command.max_positional] +
+                          "'");
+    return STATUS_OK;
+}
+
+bool isHelp(const std::string& arg) {
+    return arg == "--help" || arg == "-h";
+}
+
+} // namespace
+
+int runZdm(int argc, char** argv, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
+    if (args.empty()) {
+        err << "zdm: a command is missing (see 'zdm --help')\n";
+        return STATUS_USAGE;
+    }
+    if (isHelp(args[0]) || (args[0] == "help" && args.size() == 1)) {
+        printHelp(out);
+        return STATUS_OK;
+    }
+    if (args[0] == "help") {
+        const Command* c = findCommand(args[1]);
+        if (!c || args.size() > 2) {
+            err << "zdm help: unknown command '" << args[1] << "' (see 'zdm --help')\n";
+            return STATUS_USAGE;
+        }
+        printCommandHelp(*c, out);
+        return STATUS_OK;
+    }
+    const Command* c = findCommand(args[0]);
+    if (!c) {
+        err << "zdm: unknown command '" << args[0] << "' (see 'zdm --help')\n";
+        return STATUS_USAGE;
+    }
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (std::any_of(rest.begin(), rest.end(), isHelp)) {
+        printCommandHelp(*c, out);
+        return STATUS_OK;
+    }
+    Invocation call{*c, {}, {}, out, err};
+    if (const int status = parseArguments(call, rest); status != STATUS_OK) return status;
+    return c->run(call);
+}
+
+} // namespace zdm::cli

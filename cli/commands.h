@@ -1,0 +1,67 @@
+// The subcommands of `zdm`: one table row and one cmd_<name>.cpp file each. To add a
+// subcommand, write its run function in its own file, declare it below and add its row to
+// the table in commands.cpp.
+#pragma once
+
+#include <iosfwd>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace zdm::cli {
+
+// Exit status of the command.
+enum ExitStatus { STATUS_OK = 0, STATUS_FAILURE = 1, STATUS_USAGE = 2 };
+
+struct Option {
+    const char* name;       // "-o", "--server"
+    const char* value_name; // "OUT.sql"; null for a switch without a value
+    bool repeatable;
+    const char* help;
+};
+
+struct Invocation;
+
+struct Command {
+    const char* name;
+    const char* synopsis; // the arguments after "zdm <name>"
+    const char* summary;  // one line for the command list
+    const char* details;  // more lines for "zdm help <name>"; may be empty
+    int min_positional, max_positional;
+    std::vector<Option> options;
+    int (*run)(const Invocation&);
+};
+
+// One call of a subcommand, its arguments parsed against the command's options.
+struct Invocation {
+    const Command& command;
+    std::vector<std::string> positional;
+    std::map<std::string, std::vector<std::string>> options; // by the option's first name
+    std::ostream& out;
+    std::ostream& err;
+
+    bool has(const std::string& option) const { return options.count(option) != 0; }
+    // The last value given for the option, or "".
+    std::string value(const std::string& option) const;
+    const std::vector<std::string>& values(const std::string& option) const;
+
+    // Writes "zdm: <message>" as one line on standard error and gives STATUS_FAILURE.
+    int fail(const std::string& message) const;
+    // Writes "zdm <command>: <message> (see 'zdm help <command>')" and gives STATUS_USAGE.
+    int usage(const std::string& message) const;
+};
+
+const std::vector<Command>& commands();
+
+// The whole program: argv[0] is skipped.
+int runZdm(int argc, char** argv, std::ostream& out, std::ostream& err);
+
+// The run functions, one file each.
+int runResave(const Invocation&);
+int runStats(const Invocation&);
+int runSql(const Invocation&);
+int runHtml(const Invocation&);
+int runTxt(const Invocation&);
+int runMultidim(const Invocation&);
+
+} // namespace zdm::cli

@@ -1,0 +1,14 @@
+// zdm: the modeller's generators and model files without a display.
+#include "commands.h"
+
+#include <iostream>
+
+int main(int argc, char** argv) {
+    const int status = zdm::cli::runZdm(argc, argv, std::cout, std::cerr);
+    std::cout.flush();
+    if (!std::cout) {
+        std::cerr << "zdm: the output cannot be written\n";
+        return zdm::cli::STATUS_FAILURE;
+    }
+    return status;
+}

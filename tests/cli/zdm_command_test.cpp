@@ -1,0 +1,284 @@
+// The real zdm program: usage, exit status, its one line on standard error, and outputs
+// equal to what the libraries write for the same model.
+#include "zdm/html_report.h"
+#include "zdm/multidim.h"
+#include "zdm/sql_script.h"
+#include "zdm/text_export.h"
+#include "zdm/zer_file.h"
+
+#include "../files/test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+using namespace zdm;
+using namespace zdm::testing;
+
+namespace {
+
+struct ZdmRun {
+    int status = -1;
+    std::string out, err;
+};
+
+// Runs zdm with `args`, its settings file redirected to `config`.
+ZdmRun runZdm(const std::vector<std::string>& args,
+              const std::string& config = "/nonexistent/zdm.ini") {
+    TempFolder capture;
+    const std::string out_path = capture.path("out"), err_path = capture.path("err");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT, 0600);
+    std::vector<std::string> env_strings = {"ZORVUDM_CONFIG=" + config, "PATH=/usr/bin:/bin",
+                                            "HOME=" + capture.root()};
+    std::vector<char*> env;
+    for (auto& s : env_strings)
+        env.push_back(s.data());
+    env.push_back(nullptr);
+    std::vector<std::string> argv_strings = {ZDM_PROGRAM};
+    argv_strings.insert(argv_strings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& s : argv_strings)
+        argv.push_back(s.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ZdmRun run;
+    if (posix_spawn(&pid, ZDM_PROGRAM, &actions, nullptr, argv.data(), env.data()) == 0) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    run.out = readFile(out_path);
+    run.err = readFile(err_path);
+    return run;
+}
+
+// A failure or usage error is exactly one line on standard error and nothing on the output.
+void expectOneLine(const ZdmRun& run, int status, const std::string& line) {
+    EXPECT_EQ(run.status, status);
+    EXPECT_EQ(run.err, line + "\n");
+    EXPECT_EQ(run.out, "");
+}
+
+std::string example() {
+    return dataFile("example.zer");
+}
+std::string shop() {
+    return std::string(ZDM_SOURCE_DIR) + "/examples/shop.zer";
+}
+
+void load(Model& model, const std::string& path) {
+    std::string message;
+    ASSERT_TRUE(loadModel(model, path, LoadMode::Full, &message)) << message;
+}
+
+// The stamp dates of a written model file, so a model made here can carry the same ones.
+void takeDatesOf(const std::string& path, Model& model) {
+    Model written;
+    load(written, path);
+    model.stamp.created = written.stamp.created;
+    model.stamp.modified = written.stamp.modified;
+}
+
+} // namespace
+
+TEST(ZdmUsage, CommandListAndHelp) {
+    const ZdmRun help = runZdm({"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* name : {"sql", "html", "txt", "stats", "resave", "multidim"})
+        EXPECT_NE(help.out.find(std::string("  ") + name + " "), std::string::npos) << name;
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(runZdm({"help"}).out, help.out);
+
+    const ZdmRun sql = runZdm({"help", "sql"});
+    EXPECT_EQ(sql.status, 0);
+    EXPECT_EQ(sql.out.rfind("Usage: zdm sql MODEL.zer -o OUT.sql\n", 0), 0u) << sql.out;
+    EXPECT_EQ(runZdm({"sql", "--help"}).out, sql.out);
+}
+
+TEST(ZdmUsage, WrongUsageIsStatusTwoWithOneLine) {
+    const struct {
+        std::vector<std::string> args;
+        const char* line;
+    } cases[] = {
+        {{}, "zdm: a command is missing (see 'zdm --help')"},
+        {{"draw"}, "zdm: unknown command 'draw' (see 'zdm --help')"},
+        {{"help", "draw"}, "zdm help: unknown command 'draw' (see 'zdm --help')"},
+        {{"stats"}, "zdm stats: the model file is missing (see 'zdm help stats')"},
+        {{"stats", "a.zer", "b.zer"},
+         "zdm stats: unexpected argument 'b.zer' (see 'zdm help stats')"},
+        {{"sql", "a.zer"}, "zdm sql: the output file is missing (-o FILE) (see 'zdm help sql')"},
+        {{"sql", "a.zer", "-o"}, "zdm sql: -o needs a value (see 'zdm help sql')"},
+        {{"sql", "a.zer", "-x", "y"}, "zdm sql: unknown option '-x' (see 'zdm help sql')"},
+        {{"sql", "a.zer", "-o", "a", "-o", "b"}, "zdm sql: -o is given twice (see 'zdm help sql')"},
+        {{"multidim", "-o", "m.zer"},
+         "zdm multidim: at least one --dimension is needed (see 'zdm help multidim')"},
+        {{"multidim", "-o", "m.zer", "--dimension", "Time"},
+         "zdm multidim: --dimension 'Time' is not NAME=TABLE[,TABLE...] (see 'zdm help multidim')"},
+        {{"multidim", "-o", "m.zer", "--dimension", "Time=DAY,,MONTH"},
+         "zdm multidim: --dimension 'Time=DAY,,MONTH' has an empty table name (see 'zdm help "
+         "multidim')"},
+        {{"multidim", "-o", "m.zer", "--dimension", "Time=DAY", "--dimension", "Shop=day"},
+         "zdm multidim: day: Duplicate physical name of table: table with the same name exists. "
+         "(see 'zdm help multidim')"},
+        {{"multidim", "-o", "m.zer", "--dimension", "Time=2DAY"},
+         "zdm multidim: 2DAY: Incorrect physical name of table: name can contain only "
+         "characters A-Z, 0-9 and _ (see 'zdm help multidim')"},
+        {{"multidim", "-o", "m.zer", "--dimension=Time=DAY", "--server", "3"},
+         "zdm multidim: unknown server code '3' (one of 1, 2, 4, 8, 256, 524288) (see 'zdm help "
+         "multidim')"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        expectOneLine(runZdm(c.args), 2, c.line);
+    }
+}
+
+TEST(ZdmStats, FiveFiguresOfTheStatistics) {
+    const ZdmRun run = runZdm({"stats", example()});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "Number of attributes in repository: 1\n"
+                       "Number of used attributes: 1\n"
+                       "Number of tables: 1\n"
+                       "Number of relationships: 0\n"
+                       "Number of indexes: 1\n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(ZdmStats, SampleModelFiguresMatchTheLibrary) {
+    Model model;
+    load(model, shop());
+    const ZdmRun run = runZdm({"stats", shop()});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out,
+              "Number of attributes in repository: " + std::to_string(model.attributeCount()) +
+                  "\nNumber of used attributes: " + std::to_string(model.countUsedAttributes()) +
+                  "\nNumber of tables: " + std::to_string(model.entityCount()) +
+                  "\nNumber of relationships: " + std::to_string(model.relationshipCount()) +
+                  "\nNumber of indexes: " + std::to_string(model.countIndexesWithColumns()) + "\n");
+}
+
+TEST(ZdmFailure, UnreadableModelsAreStatusOneWithTheReadersMessage) {
+    TempFolder folder;
+    const std::string damaged = folder.path("damaged.zer");
+    writeFile(damaged, readFile(example()).substr(0, 1100));
+    const std::string later = folder.path("later.zer");
+    std::string bytes = readFile(example());
+    bytes.replace(4, 4, "3.00");
+    writeFile(later, bytes);
+    expectOneLine(runZdm({"stats", folder.path("missing.zer")}), 1,
+                  "zdm: " + folder.path("missing.zer") +
+                      ": Cannot open ZER file: No such file or directory.");
+    expectOneLine(runZdm({"sql", damaged, "-o", folder.path("x.sql")}), 1,
+                  "zdm: " + damaged +
+                      ": Cannot open ZER file: the file is damaged at line 5: stamp: the line "
+                      "ends before its version.");
+    expectOneLine(runZdm({"resave", later, "-o", folder.path("x.zer")}), 1,
+                  "zdm: " + later +
+                      ": Cannot open ZER file: file has been created by later version of Zorvu "
+                      "Data Modeller.");
+    EXPECT_FALSE(std::filesystem::exists(folder.path("x.sql")));
+    EXPECT_FALSE(std::filesystem::exists(folder.path("x.zer")));
+}
+
+TEST(ZdmFailure, WriteErrorsAreStatusOne) {
+    expectOneLine(runZdm({"resave", example(), "-o", "/dev/full"}), 1,
+                  "zdm: /dev/full: Cannot save ZER file: No space left on device.");
+    const ZdmRun sql = runZdm({"sql", example(), "-o", "/dev/full"});
+    EXPECT_EQ(sql.status, 1);
+    EXPECT_EQ(sql.err.rfind("zdm: /dev/full: Error saving SQL script.", 0), 0u) << sql.err;
+    EXPECT_EQ(std::count(sql.err.begin(), sql.err.end(), '\n'), 1);
+    const ZdmRun txt = runZdm({"txt", example(), "-o", "/no/such/folder/x.txt"});
+    EXPECT_EQ(txt.status, 1);
+    EXPECT_EQ(txt.err.rfind("zdm: /no/such/folder/x.txt: Error saving TXT file.", 0), 0u);
+    EXPECT_EQ(std::count(txt.err.begin(), txt.err.end(), '\n'), 1);
+}
+
+TEST(ZdmFailure, EmptyModelHasNoTablesToWrite) {
+    TempFolder folder;
+    Model empty;
+    ASSERT_TRUE(saveModel(empty, folder.path("empty.zer"), nullptr));
+    expectOneLine(runZdm({"sql", folder.path("empty.zer"), "-o", folder.path("x.sql")}), 1,
+                  "zdm: " + folder.path("empty.zer") + ": There are no tables in the model.");
+    expectOneLine(runZdm({"html", folder.path("empty.zer"), "-o", folder.path("r/x.htm")}), 1,
+                  "zdm: " + folder.path("empty.zer") + ": There are no tables in the model.");
+    expectOneLine(runZdm({"txt", folder.path("empty.zer"), "-o", folder.path("x.txt")}), 1,
+                  "zdm: " + folder.path("empty.zer") + ": There are no attributes in the model.");
+}
+
+TEST(ZdmOutputs, SqlAndTextEqualTheLibrarysFiles) {
+    TempFolder folder;
+    Model model;
+    load(model, shop());
+    ASSERT_TRUE(writeSqlScript(model, folder.path("library.sql"), nullptr));
+    ASSERT_TRUE(writeTextExport(model, folder.path("library.txt"), nullptr));
+    const ZdmRun sql = runZdm({"sql", shop(), "-o", folder.path("zdm.sql")});
+    EXPECT_EQ(sql.status, 0) << sql.err;
+    const ZdmRun txt = runZdm({"txt", shop(), "--output=" + folder.path("zdm.txt")});
+    EXPECT_EQ(txt.status, 0) << txt.err;
+    EXPECT_EQ(sql.out + sql.err + txt.out + txt.err, "");
+    EXPECT_EQ(readFile(folder.path("zdm.sql")), readFile(folder.path("library.sql")));
+    EXPECT_EQ(readFile(folder.path("zdm.txt")), readFile(folder.path("library.txt")));
+    EXPECT_NE(readFile(folder.path("zdm.sql")).find("CREATE TABLE"), std::string::npos);
+}
+
+TEST(ZdmOutputs, HtmlReportEqualsTheLibrarysPages) {
+    TempFolder folder;
+    Model model;
+    load(model, shop());
+    std::filesystem::create_directory(folder.path("library"));
+    ASSERT_TRUE(writeHtmlReport(model, folder.path("library/shop.htm"), ZDM_BUILD_DATA_DIR,
+                                std::filesystem::absolute(shop()).string(), nullptr));
+    const ZdmRun run = runZdm({"html", shop(), "-o", folder.path("zdm/shop.htm")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    int pages = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path("library"))) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_EQ(readFile(folder.path("zdm/" + name)), readFile(entry.path().string())) << name;
+        ++pages;
+    }
+    EXPECT_GE(pages, 4 + model.entityCount());
+    EXPECT_TRUE(std::filesystem::exists(folder.path("zdm/key29x15.gif")));
+}
+
+TEST(ZdmOutputs, ResaveEqualsTheLibrarysFile) {
+    TempFolder folder;
+    const ZdmRun run = runZdm({"resave", shop(), "-o", folder.path("again.zer")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    Model model;
+    load(model, shop());
+    takeDatesOf(folder.path("again.zer"), model);
+    EXPECT_EQ(readFile(folder.path("again.zer")), modelFileBytes(model));
+}
+
+TEST(ZdmOutputs, MultidimEqualsTheLibrarysModelOnTheDefaultEngine) {
+    TempFolder folder;
+    writeFile(folder.path("zorvudm.ini"), "[ZORVUDM_ini]\r\nDefaultEngine=4\r\n");
+    const std::vector<MultidimDimension> dimensions = {{"Time", {"DAY", "MONTH", "YEAR"}},
+                                                       {"Shop", {"SHOP", "REGION"}}};
+    const ZdmRun run = runZdm({"multidim", "-o", folder.path("star.zer"), "--dimension",
+                               "Time=DAY,MONTH,YEAR", "--dimension", "Shop=SHOP,REGION"},
+                              folder.path("zorvudm.ini"));
+    EXPECT_EQ(run.status, 0) << run.err;
+    Model model;
+    model.stamp.db_server = DB_ORACLE;
+    generateMultidimModel(model, dimensions);
+    takeDatesOf(folder.path("star.zer"), model);
+    EXPECT_EQ(readFile(folder.path("star.zer")), modelFileBytes(model));
+    EXPECT_EQ(readFile(folder.path("star.zer")).substr(15, 6), "4     ");
+
+    const ZdmRun sybase = runZdm(
+        {"multidim", "-o", folder.path("sybase.zer"), "--server", "8", "--dimension", "Time=DAY"},
+        folder.path("zorvudm.ini"));
+    EXPECT_EQ(sybase.status, 0) << sybase.err;
+    EXPECT_EQ(readFile(folder.path("sybase.zer")).substr(15, 6), "8     ");
+}
