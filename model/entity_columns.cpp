@@ -18,7 +18,6 @@ void moveColumn(Entity* entity, int from, int to) {
 } // namespace
 
 void Model::indexColumn(Entity* entity, EntityAttribute* column) {
-    if (!inStore(entity)) return;
     lookup_->columns_by_attribute.add(column->attribute_id, column);
     lookup_->column_owner[column] = entity;
 }
@@ -51,7 +50,8 @@ void Model::withdrawKeyFromChildren(const Entity* entity, std::int16_t attribute
 
 int Model::addEntityAttribute(Entity* entity, std::int16_t attribute_id, std::uint16_t flags,
                               std::int16_t relationship_id, std::int16_t parent_attribute_id) {
-    if (!entity || entity->attribute_count() >= MAX_ENTITY_ATTRIBUTES) return 0;
+    // An entity that a full store refused takes no columns: its creator discards it.
+    if (!entity || entity->attribute_count() >= MAX_ENTITY_ATTRIBUTES || !inStore(entity)) return 0;
     Attribute* attribute = findAttribute(attribute_id);
     if (!attribute) return 0;
     auto column = std::make_unique<EntityAttribute>();

@@ -140,6 +140,7 @@ TEST_F(EntityStoreTest, FullStoreLeavesTheEntityOutside) {
     EXPECT_EQ(model.indexCount(), indexes);
     EXPECT_EQ(model.next_entity_id, 12001);
     EXPECT_EQ(model.entityPosition(extra), -1);
+    EXPECT_EQ(model.addEntityAttribute(extra, attribute("A")->id, PK, 0, 0), 0);
     model.destroyEntity(extra); // frees it; the store is untouched
     EXPECT_EQ(model.entityCount(), MAX_ENTITIES);
     model.destroyEntity(model.entityAt(0));

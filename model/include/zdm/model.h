@@ -216,6 +216,8 @@ public:
     void setPosition(Entity* entity, std::int16_t x, std::int16_t y);
 
     // ---- columns of an entity -------------------------------------------------------------
+    // 1, or 0 at 200 columns, for an attribute the repository does not hold and for an
+    // entity that is not in the store.
     int addEntityAttribute(Entity* entity, std::int16_t attribute_id, std::uint16_t flags,
                            std::int16_t relationship_id, std::int16_t parent_attribute_id);
     int removeEntityAttributeAt(Entity* entity, int position);
