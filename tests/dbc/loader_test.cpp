@@ -91,3 +91,58 @@ TEST(Loader, ErrorTextsOfTheCodes) {
 
 } // namespace
 } // namespace zdm::test
+
+namespace zdm::test {
+namespace {
+
+// The slot of a virtual operation: the Itanium C++ ABI gives a pointer to a virtual member
+// function as 1 + its byte offset in the virtual table. The destructor takes the first two
+// entries (complete and deleting destructor), so slot n of the interface is entry n + 1.
+template <typename Member> long slotOf(Member member) {
+    struct {
+        std::uintptr_t pointer;
+        std::ptrdiff_t adjustment;
+    } representation;
+    static_assert(sizeof(Member) == sizeof representation);
+    std::memcpy(&representation, &member, sizeof representation);
+    return static_cast<long>((representation.pointer - 1) / sizeof(void*)) - 1;
+}
+
+TEST(Loader, OperationsKeepTheirSlots) {
+    const long slots[] = {
+        slotOf(&Zdbc::connect),
+        slotOf(&Zdbc::disconnect),
+        slotOf(&Zdbc::prepare),
+        slotOf(&Zdbc::prepareBind),
+        slotOf(&Zdbc::run),
+        slotOf(&Zdbc::executeBind),
+        slotOf(&Zdbc::execute),
+        slotOf(&Zdbc::bind),
+        slotOf(&Zdbc::getData),
+        slotOf(&Zdbc::bindAll),
+        slotOf(&Zdbc::fetchInto),
+        slotOf(&Zdbc::fetch),
+        slotOf(&Zdbc::close),
+        slotOf(&Zdbc::errorText),
+        slotOf(&Zdbc::setFocus),
+        slotOf(&Zdbc::getMeta),
+        slotOf(&Zdbc::listDataSources),
+        slotOf(&Zdbc::listCatalogs),
+        slotOf(&Zdbc::listOwners),
+        slotOf(&Zdbc::listTables),
+        slotOf(&Zdbc::listColumns),
+        slotOf(&Zdbc::listIndexes),
+        slotOf(&Zdbc::listIndexColumns),
+        slotOf(&Zdbc::listPrimaryKeys),
+        slotOf(&Zdbc::listForeignKeys),
+        slotOf(&Zdbc::listForeignKeyColumns),
+        slotOf(&Zdbc::foreignKeysInto),
+        slotOf(&Zdbc::describeColumnType),
+        slotOf(&Zdbc::describeColumn),
+    };
+    for (long slot = 1; slot <= 29; ++slot)
+        EXPECT_EQ(slots[slot - 1], slot) << slot;
+}
+
+} // namespace
+} // namespace zdm::test

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace zdm::test {
 namespace {
@@ -27,7 +29,8 @@ protected:
         std::sort(rows.begin(), rows.end());
         return rows;
     }
-    // The user whose sessions a test counts: one per driver, as the drivers' tests run at once.
+    // The user whose sessions a test counts: one per driver, as the drivers' tests run at once
+    // (only failed logins use hr_owner).
     const char* probe() const {
         return std::string(GetParam()) == PG_DSN ? "probe_ansi" : "probe_unicode";
     }
@@ -53,22 +56,33 @@ int sessionsOf(Zdbc& db, const char* user) {
     return count;
 }
 
+// The server ends a session shortly after its client has gone: the count of a user's sessions
+// once it has settled at the expected number, or the last count after five seconds.
+int settledSessionsOf(Zdbc& db, const char* user, int expected) {
+    int count = sessionsOf(db, user);
+    for (int wait = 0; wait < 50 && count != expected; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        count = sessionsOf(db, user);
+    }
+    return count;
+}
+
 TEST_P(PostgresDriver, WrongPasswordGivesTheServerTextAndKeepsNoSession) {
     ZdbcPtr other = newObject();
     ASSERT_TRUE(other);
     std::string wrong = password + "-wrong";
-    EXPECT_EQ(other->connect(GetParam(), probe(), wrong.c_str()), 0);
+    EXPECT_EQ(other->connect(GetParam(), "hr_owner", wrong.c_str()), 0);
     EXPECT_EQ(other->errorCode(), ZDBC_ERR_ODBC);
     std::string text = errorText(*other);
     EXPECT_NE(text.find("password authentication failed"), std::string::npos) << text;
     EXPECT_EQ(text.find(wrong), std::string::npos);
     EXPECT_EQ(other->listTables(), 0);
     EXPECT_EQ(other->errorCode(), ZDBC_ERR_NOT_CONNECTED);
-    EXPECT_EQ(sessionsOf(*db, probe()), 0);
+    EXPECT_EQ(settledSessionsOf(*db, "hr_owner", 0), 0);
 }
 
 TEST_P(PostgresDriver, DisconnectAndFreeReleaseEverySession) {
-    EXPECT_EQ(sessionsOf(*db, probe()), 0);
+    EXPECT_EQ(settledSessionsOf(*db, probe(), 0), 0);
     {
         ZdbcPtr objects[3] = {newObject(), newObject(), newObject()};
         for (auto& object : objects) {
@@ -79,15 +93,15 @@ TEST_P(PostgresDriver, DisconnectAndFreeReleaseEverySession) {
         EXPECT_EQ(sessionsOf(*db, probe()), 3);
         // Connecting again drops the old connection first.
         ASSERT_EQ(objects[0]->connect(GetParam(), probe(), password.c_str()), 1);
-        EXPECT_EQ(sessionsOf(*db, probe()), 3);
+        EXPECT_EQ(settledSessionsOf(*db, probe(), 3), 3);
         EXPECT_EQ(objects[1]->disconnect(), 1);
         EXPECT_EQ(objects[1]->disconnect(), 1); // twice is harmless
-        EXPECT_EQ(sessionsOf(*db, probe()), 2);
+        EXPECT_EQ(settledSessionsOf(*db, probe(), 2), 2);
         // objects[2] goes without a disconnect: its destructor disconnects.
         Zdbc* raw = objects[2].release();
         zdb_free(raw);
     }
-    EXPECT_EQ(sessionsOf(*db, probe()), 0);
+    EXPECT_EQ(settledSessionsOf(*db, probe(), 0), 0);
 }
 
 TEST_P(PostgresDriver, OwnersAndCatalogs) {

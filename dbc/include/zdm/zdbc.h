@@ -34,7 +34,24 @@
 //     db->fetchInto(name, ZDBC_TEXT, 50, &count, ZDBC_LONG, (void*)nullptr);
 //
 // Text is passed through as the driver gives it (single-byte, NUL-terminated); every text a
-// Zdbc operation writes is cut to the buffer and terminated.
+// Zdbc operation writes is cut to the buffer and terminated. A null value reads as an empty
+// text or zero.
+//
+// What callers must know about real drivers (the values are reported as the driver gives them,
+// not corrected):
+// - Read each meta column at most once per row, and where possible in increasing order of the
+//   driver's result columns: drivers deliver a column's value only once (a second read gives
+//   nothing), and some read columns only forwards (a read behind the last one fails).
+// - Lists of foreign keys and indexes give one row per key or index. A row starts the next key
+//   or index where the name changes or the key sequence restarts at 1, so drivers that give
+//   foreign keys no name (the SQLite driver) still give one row per key, with an empty key
+//   name; the columns of such keys are read with listForeignKeyColumns("") (every key column
+//   of the table, ZDBC_META_SEQUENCE restarting at 1 for each key, in the order of the keys).
+// - Type names are the driver's: "int4", "varchar", "numeric" (PostgreSQL) or the declared
+//   text with its sizes, "VARCHAR(40)", "DECIMAL(10,2)" (SQLite, whose length and scale
+//   columns then do not hold the declared sizes).
+// - The focus owner and table name exactly one owner and table: "_" and "%" in them are not
+//   wildcards.
 #pragma once
 
 #include <cstdint>
@@ -120,18 +137,18 @@ constexpr int ZDBC_DSN_MAX = 32;        // longest data source name delivered
 
 // What the current list of an object holds.
 enum ZdbcMetaKind : std::int16_t {
-    ZDBC_KIND_NONE = 0,
-    ZDBC_KIND_CATALOGS = 1,
-    ZDBC_KIND_OWNERS = 2,
-    ZDBC_KIND_TABLES = 3,
-    ZDBC_KIND_COLUMNS = 4,
-    ZDBC_KIND_PRIMARY_KEYS = 5,
-    ZDBC_KIND_FOREIGN_KEYS = 6,        // one row per foreign key
-    ZDBC_KIND_FOREIGN_KEY_COLUMNS = 7, // the rows of one foreign key (or all when unfiltered)
-    ZDBC_KIND_DATA_SOURCES_FIRST = 8,  // data sources, first row not yet read
-    ZDBC_KIND_DATA_SOURCES = 9,
-    ZDBC_KIND_INDEXES = 10,       // one row per index
-    ZDBC_KIND_INDEX_COLUMNS = 11, // the rows of one index (or all when unfiltered)
+    ZDBC_METAKIND_NONE = 0,
+    ZDBC_METAKIND_CATALOGS = 1,
+    ZDBC_METAKIND_OWNERS = 2,
+    ZDBC_METAKIND_TABLES = 3,
+    ZDBC_METAKIND_COLUMNS = 4,
+    ZDBC_METAKIND_PRIMARY_KEYS = 5,
+    ZDBC_METAKIND_FOREIGN_KEYS = 6,        // one row per foreign key
+    ZDBC_METAKIND_FOREIGN_KEY_COLUMNS = 7, // the rows of one foreign key (or all when unfiltered)
+    ZDBC_METAKIND_DATA_SOURCES_FIRST = 8,  // data sources, first row not yet read
+    ZDBC_METAKIND_DATA_SOURCES = 9,
+    ZDBC_METAKIND_INDEXES = 10,       // one row per index
+    ZDBC_METAKIND_INDEX_COLUMNS = 11, // the rows of one index (or all when unfiltered)
 };
 
 // States of an object's statement.

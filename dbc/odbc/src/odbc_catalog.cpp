@@ -10,10 +10,6 @@ namespace zdm {
 
 namespace {
 
-bool failed(SQLRETURN result) {
-    return result == SQL_ERROR || result == SQL_INVALID_HANDLE;
-}
-
 SQLCHAR* odbcText(const char* text) {
     return reinterpret_cast<SQLCHAR*>(const_cast<char*>(text));
 }
@@ -24,24 +20,24 @@ SQLSMALLINT odbcLength(const char* text) {
 // The column of the meta column table a list reads from.
 int metaList(std::int16_t meta_kind) {
     switch (meta_kind) {
-    case ZDBC_KIND_CATALOGS:
-    case ZDBC_KIND_OWNERS:
-    case ZDBC_KIND_TABLES:
+    case ZDBC_METAKIND_CATALOGS:
+    case ZDBC_METAKIND_OWNERS:
+    case ZDBC_METAKIND_TABLES:
         return ZDBC_LIST_TABLES;
-    case ZDBC_KIND_COLUMNS:
+    case ZDBC_METAKIND_COLUMNS:
         return ZDBC_LIST_COLUMNS;
-    case ZDBC_KIND_PRIMARY_KEYS:
+    case ZDBC_METAKIND_PRIMARY_KEYS:
         return ZDBC_LIST_PRIMARY_KEYS;
-    case ZDBC_KIND_FOREIGN_KEYS:
+    case ZDBC_METAKIND_FOREIGN_KEYS:
         return ZDBC_LIST_FOREIGN_KEYS;
-    case ZDBC_KIND_FOREIGN_KEY_COLUMNS:
+    case ZDBC_METAKIND_FOREIGN_KEY_COLUMNS:
         return ZDBC_LIST_FOREIGN_KEY_COLUMNS;
-    case ZDBC_KIND_INDEXES:
+    case ZDBC_METAKIND_INDEXES:
         return ZDBC_LIST_INDEXES;
-    case ZDBC_KIND_INDEX_COLUMNS:
+    case ZDBC_METAKIND_INDEX_COLUMNS:
         return ZDBC_LIST_INDEX_COLUMNS;
-    case ZDBC_KIND_DATA_SOURCES_FIRST:
-    case ZDBC_KIND_DATA_SOURCES:
+    case ZDBC_METAKIND_DATA_SOURCES_FIRST:
+    case ZDBC_METAKIND_DATA_SOURCES:
         return ZDBC_LIST_DATA_SOURCES;
     default:
         return -1;
@@ -54,14 +50,6 @@ constexpr int INDEX_NAME_COLUMN = 6;
 // ODBC result columns of a key column's sequence and an index column's position.
 constexpr int KEY_SEQ_COLUMN = 9;
 constexpr int ORDINAL_COLUMN = 8;
-
-void copyName(char* buffer, int size, const char* text) {
-    if (!buffer || size < 1) return;
-    std::size_t length = std::strlen(text);
-    if (length > static_cast<std::size_t>(size - 1)) length = size - 1;
-    std::memcpy(buffer, text, length);
-    buffer[length] = '\0';
-}
 
 } // namespace
 
@@ -80,7 +68,7 @@ int OdbcDriver::listDataSources() {
         state_ = ZDBC_STATE_IDLE;
         bound_columns_ = bound_parameters_ = 0;
     }
-    return startList(ZDBC_KIND_DATA_SOURCES_FIRST);
+    return startList(ZDBC_METAKIND_DATA_SOURCES_FIRST);
 }
 
 int OdbcDriver::listCatalogs() {
@@ -88,7 +76,7 @@ int OdbcDriver::listCatalogs() {
     if (failed(SQLTables(statement_, odbcText("%"), SQL_NTS, odbcText(""), 0, odbcText(""), 0,
                          nullptr, 0)))
         return failOdbc(SQL_HANDLE_STMT, statement_);
-    return startList(ZDBC_KIND_CATALOGS);
+    return startList(ZDBC_METAKIND_CATALOGS);
 }
 
 int OdbcDriver::listOwners() {
@@ -96,7 +84,7 @@ int OdbcDriver::listOwners() {
     if (failed(SQLTables(statement_, odbcText(""), 0, odbcText("%"), SQL_NTS, odbcText(""), 0,
                          nullptr, 0)))
         return failOdbc(SQL_HANDLE_STMT, statement_);
-    return startList(ZDBC_KIND_OWNERS);
+    return startList(ZDBC_METAKIND_OWNERS);
 }
 
 // A focus part as a search pattern argument: its "_" and "%" (and the escape itself) are
@@ -123,7 +111,7 @@ int OdbcDriver::listTables() {
                          odbcLength(owner), odbcText(table), odbcLength(table), odbcText("TABLE"),
                          SQL_NTS)))
         return failOdbc(SQL_HANDLE_STMT, statement_);
-    return startList(ZDBC_KIND_TABLES);
+    return startList(ZDBC_METAKIND_TABLES);
 }
 
 int OdbcDriver::listColumns(const char* column_pattern) {
@@ -136,7 +124,7 @@ int OdbcDriver::listColumns(const char* column_pattern) {
                           odbcLength(owner), odbcText(table), odbcLength(table),
                           odbcText(column_pattern), odbcLength(column_pattern))))
         return failOdbc(SQL_HANDLE_STMT, statement_);
-    return startList(ZDBC_KIND_COLUMNS);
+    return startList(ZDBC_METAKIND_COLUMNS);
 }
 
 int OdbcDriver::runStatistics() {
@@ -168,24 +156,24 @@ int OdbcDriver::setFilter(const char* name) {
     if (!name) name = focus_[ZDBC_FOCUS_SUBOBJECT - 1];
     if (std::strlen(name) > static_cast<std::size_t>(ZDBC_GROUP_NAME_MAX))
         return fail(ZDBC_ERR_FOCUS_TOO_LONG);
-    copyName(group_name_, sizeof group_name_, name);
+    copyText(group_name_, sizeof group_name_, name);
     return 1;
 }
 
 int OdbcDriver::listIndexes() {
     if (!close() || !runStatistics()) return 0;
     group_name_[0] = '\0';
-    return startList(ZDBC_KIND_INDEXES);
+    return startList(ZDBC_METAKIND_INDEXES);
 }
 
 int OdbcDriver::listIndexColumns(const char* index_name) {
     error_code = ZDBC_OK;
     char filter[ZDBC_GROUP_NAME_MAX + 1];
     if (!setFilter(index_name)) return 0;
-    copyName(filter, sizeof filter, group_name_);
+    copyText(filter, sizeof filter, group_name_);
     if (!close() || !runStatistics()) return 0;
-    copyName(group_name_, sizeof group_name_, filter);
-    return startList(ZDBC_KIND_INDEX_COLUMNS);
+    copyText(group_name_, sizeof group_name_, filter);
+    return startList(ZDBC_METAKIND_INDEX_COLUMNS);
 }
 
 int OdbcDriver::listPrimaryKeys() {
@@ -196,23 +184,23 @@ int OdbcDriver::listPrimaryKeys() {
     if (failed(SQLPrimaryKeys(statement_, odbcText(catalog), odbcLength(catalog), odbcText(owner),
                               odbcLength(owner), odbcText(table), odbcLength(table))))
         return failOdbc(SQL_HANDLE_STMT, statement_);
-    return startList(ZDBC_KIND_PRIMARY_KEYS);
+    return startList(ZDBC_METAKIND_PRIMARY_KEYS);
 }
 
 int OdbcDriver::listForeignKeys() {
     if (!close() || !runForeignKeys()) return 0;
     group_name_[0] = '\0';
-    return startList(ZDBC_KIND_FOREIGN_KEYS);
+    return startList(ZDBC_METAKIND_FOREIGN_KEYS);
 }
 
 int OdbcDriver::listForeignKeyColumns(const char* key_name) {
     error_code = ZDBC_OK;
     char filter[ZDBC_GROUP_NAME_MAX + 1];
     if (!setFilter(key_name)) return 0;
-    copyName(filter, sizeof filter, group_name_);
+    copyText(filter, sizeof filter, group_name_);
     if (!close() || !runForeignKeys()) return 0;
-    copyName(group_name_, sizeof group_name_, filter);
-    return startList(ZDBC_KIND_FOREIGN_KEY_COLUMNS);
+    copyText(group_name_, sizeof group_name_, filter);
+    return startList(ZDBC_METAKIND_FOREIGN_KEY_COLUMNS);
 }
 
 int OdbcDriver::foreignKeysInto(void* first, ...) {
@@ -250,16 +238,16 @@ int OdbcDriver::fetch() {
     else if (state_ != ZDBC_STATE_FETCHING && state_ != ZDBC_STATE_LIST_FETCHING)
         return fail(ZDBC_ERR_NO_RESULT);
     switch (meta_kind_) {
-    case ZDBC_KIND_DATA_SOURCES_FIRST:
-    case ZDBC_KIND_DATA_SOURCES:
+    case ZDBC_METAKIND_DATA_SOURCES_FIRST:
+    case ZDBC_METAKIND_DATA_SOURCES:
         return fetchDataSource();
-    case ZDBC_KIND_FOREIGN_KEYS:
+    case ZDBC_METAKIND_FOREIGN_KEYS:
         return fetchRow() && skipToGroup(FK_NAME_COLUMN, KEY_SEQ_COLUMN);
-    case ZDBC_KIND_INDEXES:
+    case ZDBC_METAKIND_INDEXES:
         return fetchRow() && skipToGroup(INDEX_NAME_COLUMN, ORDINAL_COLUMN);
-    case ZDBC_KIND_FOREIGN_KEY_COLUMNS:
+    case ZDBC_METAKIND_FOREIGN_KEY_COLUMNS:
         return fetchRow() && skipToFilter(FK_NAME_COLUMN);
-    case ZDBC_KIND_INDEX_COLUMNS:
+    case ZDBC_METAKIND_INDEX_COLUMNS:
         return fetchRow() && skipToFilter(INDEX_NAME_COLUMN);
     default:
         return fetchRow();
@@ -286,7 +274,7 @@ int OdbcDriver::skipToGroup(int name_column, int sequence_column) {
             if (read == Read::Failed) return 0;
         }
         if (std::strcmp(name, group_name_) != 0 || sequence == 1) {
-            copyName(group_name_, sizeof group_name_, name);
+            copyText(group_name_, sizeof group_name_, name);
             return 1;
         }
         if (!fetchRow()) return 0;
@@ -307,9 +295,9 @@ int OdbcDriver::skipToFilter(int name_column) {
 
 int OdbcDriver::fetchDataSource() {
     SQLUSMALLINT direction;
-    if (meta_kind_ == ZDBC_KIND_DATA_SOURCES_FIRST)
+    if (meta_kind_ == ZDBC_METAKIND_DATA_SOURCES_FIRST)
         direction = SQL_FETCH_FIRST;
-    else if (meta_kind_ == ZDBC_KIND_DATA_SOURCES)
+    else if (meta_kind_ == ZDBC_METAKIND_DATA_SOURCES)
         direction = SQL_FETCH_NEXT;
     else
         return fail(ZDBC_ERR_INTERNAL);
@@ -322,13 +310,13 @@ int OdbcDriver::fetchDataSource() {
                                       sizeof description, &description_length);
     if (result == SQL_NO_DATA) {
         state_ = ZDBC_STATE_IDLE;
-        meta_kind_ = ZDBC_KIND_NONE;
+        meta_kind_ = ZDBC_METAKIND_NONE;
         return 0;
     }
     if (failed(result)) return failOdbc(SQL_HANDLE_ENV, env);
     name[ZDBC_DSN_MAX] = '\0';
-    copyName(data_source_name_, sizeof data_source_name_, reinterpret_cast<char*>(name));
-    meta_kind_ = ZDBC_KIND_DATA_SOURCES;
+    copyText(data_source_name_, sizeof data_source_name_, reinterpret_cast<char*>(name));
+    meta_kind_ = ZDBC_METAKIND_DATA_SOURCES;
     return 1;
 }
 
@@ -344,17 +332,17 @@ int OdbcDriver::getMeta(int meta_column, void* buffer, int type, int size) {
     case ZDBC_SRC_NONE:
         return fail(ZDBC_ERR_NOT_IN_QUERY);
     case ZDBC_SRC_GROUP:
-        copyName(static_cast<char*>(buffer), size, group_name_);
+        copyText(static_cast<char*>(buffer), size, group_name_);
         return 1;
     case ZDBC_SRC_FILTER:
         if (!group_name_[0])
-            return getData(meta_kind_ == ZDBC_KIND_FOREIGN_KEY_COLUMNS ? FK_NAME_COLUMN
-                                                                       : INDEX_NAME_COLUMN,
+            return getData(meta_kind_ == ZDBC_METAKIND_FOREIGN_KEY_COLUMNS ? FK_NAME_COLUMN
+                                                                           : INDEX_NAME_COLUMN,
                            buffer, type, size);
-        copyName(static_cast<char*>(buffer), size, group_name_);
+        copyText(static_cast<char*>(buffer), size, group_name_);
         return 1;
     case ZDBC_SRC_DATA_SOURCE:
-        copyName(static_cast<char*>(buffer), size, data_source_name_);
+        copyText(static_cast<char*>(buffer), size, data_source_name_);
         return 1;
     default:
         return deliverDerived(source, buffer, type);

@@ -55,11 +55,8 @@ SQLLEN numberSize(int type) {
     }
 }
 
-bool failed(SQLRETURN result) {
-    return result == SQL_ERROR || result == SQL_INVALID_HANDLE;
-}
+} // namespace
 
-// Copies at most size - 1 characters and terminates; nothing for a size below 1.
 void copyText(char* buffer, int size, const char* text) {
     if (!buffer || size < 1) return;
     std::size_t length = std::strlen(text);
@@ -68,10 +65,12 @@ void copyText(char* buffer, int size, const char* text) {
     buffer[length] = '\0';
 }
 
-} // namespace
-
 OdbcDriver::OdbcDriver() {
-    if (!acquireEnvironment()) error_code = ZDBC_ERR_ODBC;
+    if (!acquireEnvironment()) {
+        // No handle exists to ask for a message, so the object tells what is missing.
+        error_code = ZDBC_ERR_ODBC;
+        copyText(odbc_message_, sizeof odbc_message_, zdbcErrorText(ZDBC_ERR_NO_ENVIRONMENT));
+    }
     (void)spare_;
 }
 
@@ -102,6 +101,9 @@ int OdbcDriver::failOdbc(SQLSMALLINT handle_type, SQLHANDLE handle) {
         if (result != SQL_SUCCESS && result != SQL_SUCCESS_WITH_INFO) odbc_message_[0] = '\0';
         odbc_message_[sizeof odbc_message_ - 1] = '\0';
     }
+    if (!odbc_message_[0])
+        copyText(odbc_message_, sizeof odbc_message_,
+                 "The ODBC driver reported an error without a message.");
     return 0;
 }
 
@@ -155,7 +157,7 @@ int OdbcDriver::disconnect() {
     parameter_indicators_.clear();
     bound_columns_ = bound_parameters_ = 0;
     state_ = ZDBC_STATE_IDLE;
-    meta_kind_ = ZDBC_KIND_NONE;
+    meta_kind_ = ZDBC_METAKIND_NONE;
     pattern_escape_[0] = '\0';
     return 1;
 }
@@ -177,7 +179,7 @@ int OdbcDriver::close() {
         ok = !failed(SQLFreeStmt(statement_, SQL_CLOSE)) && ok;
     }
     state_ = ZDBC_STATE_IDLE;
-    meta_kind_ = ZDBC_KIND_NONE;
+    meta_kind_ = ZDBC_METAKIND_NONE;
     bound_columns_ = bound_parameters_ = 0;
     if (!ok) return failOdbc(SQL_HANDLE_STMT, statement_);
     return 1;

@@ -14,6 +14,13 @@
 
 namespace zdm {
 
+// Copies at most size - 1 characters of text and terminates; nothing for a size below 1.
+void copyText(char* buffer, int size, const char* text);
+// An ODBC result that counts as a failure (success with information and no data do not).
+inline bool failed(SQLRETURN result) {
+    return result == SQL_ERROR || result == SQL_INVALID_HANDLE;
+}
+
 class OdbcDriver final : public Zdbc {
 public:
     OdbcDriver();
@@ -84,7 +91,7 @@ private:
     std::deque<SQLLEN> column_indicators_;
     std::deque<SQLLEN> parameter_indicators_;
     std::int16_t state_ = ZDBC_STATE_IDLE;
-    std::int16_t meta_kind_ = ZDBC_KIND_NONE;
+    std::int16_t meta_kind_ = ZDBC_METAKIND_NONE;
     char group_name_[ZDBC_GROUP_NAME_MAX + 1] = {};
     char data_source_name_[ZDBC_DSN_MAX + 1] = {};
     // The driver manager's message of the last ODBC failure, taken when it happened so that
