@@ -189,11 +189,22 @@ bool Canvas::removeObject(int id) {
 
 void Canvas::applyScroll() {
     const int sx = scrollX(), sy = scrollY();
-    viewport()->setUpdatesEnabled(false);
-    for (DiagramObject* o : objects_)
-        o->moveForScroll(sx, sy);
-    viewport()->setUpdatesEnabled(true);
-    redraw(1);
+    const int dx = appliedX_ - sx, dy = appliedY_ - sy;
+    appliedX_ = sx;
+    appliedY_ = sy;
+    // Every object window stands at its canvas position less the offsets, so one scroll of
+    // the window moves them all (and repaints what it uncovers) far faster than a move each.
+    for (DiagramObject* o : objects_) {
+        o->scrollX_ = sx;
+        o->scrollY_ = sy;
+    }
+    if (dx == 0 && dy == 0) return;
+    if (viewport()->isVisible()) {
+        viewport()->scroll(dx, dy);
+    } else { // a hidden window does not scroll its children
+        for (DiagramObject* o : objects_)
+            o->moveForScroll(sx, sy);
+    }
 }
 
 bool Canvas::scrollRequest(Qt::Orientation orientation, ScrollRequest request, int thumb) {
@@ -269,7 +280,7 @@ void Canvas::redraw(int) {
     viewport()->update();
 }
 
-void Canvas::redrawLines(const QRect& canvasArea) {
+void Canvas::redrawLines(const QRegion& canvasArea) {
     if (canvasArea.isEmpty()) return;
     viewport()->update(canvasArea.translated(-scrollX(), -scrollY()));
 }

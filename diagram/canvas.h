@@ -11,6 +11,7 @@
 #include <QColor>
 #include <QFont>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 
 #include <vector>
@@ -74,8 +75,8 @@ public:
     // ---- painting ----------------------------------------------------------------------
     // 0 draw the lines, 1 repaint background, grid and lines, 2 erase the lines.
     void redraw(int mode);
-    // Repaint only where the lines of the given junctions run (before and after a move).
-    void redrawLines(const QRect& canvasArea);
+    // Repaint only where some lines ran or run now (canvas coordinates).
+    void redrawLines(const QRegion& canvasArea);
     void invalidateVisibleObjects();
     void setBackground(const QColor& colour);
     QColor background() const { return background_; }
@@ -113,6 +114,7 @@ private:
     int areaWidth_, areaHeight_;
     int createdWidth_, createdHeight_;
     geometry::ScrollAxis horizontal_, vertical_;
+    int appliedX_ = 0, appliedY_ = 0; // offsets the object windows stand at
     std::vector<DiagramObject*> objects_;
     QColor background_;
     int pageWidth_ = 760, pageHeight_ = 1100;

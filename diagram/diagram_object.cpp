@@ -20,15 +20,15 @@ geometry::Rect rectOf(const DiagramObject* o) {
     return {o->canvasX(), o->canvasY(), o->objectWidth(), o->objectHeight()};
 }
 
-void uniteLinesOf(const DiagramObject* o, QRect& bounds) {
-    if (o->kind() == ObjectKind::Line) bounds |= static_cast<const LineObject*>(o)->linesBounds();
+void uniteLinesOf(const DiagramObject* o, QRegion& region) {
+    if (o->kind() == ObjectKind::Line) region += static_cast<const LineObject*>(o)->linesRegion();
 }
 
 // Canvas area of the lines that a move of o can change: the lines of its junctions (of itself
 // when it is a junction, and of every junction of the boxes it joins). With wide, the
 // junctions of o are re-placed as well, so the lines at their other boxes count too.
-QRect affectedLineBounds(const DiagramObject* o, bool wide) {
-    QRect bounds;
+QRegion affectedLines(const DiagramObject* o, bool wide) {
+    QRegion bounds;
     auto junctionsOfBox = [&](const DiagramObject* box) {
         for (const Connection& c : box->connections())
             uniteLinesOf(c.other, bounds);
@@ -312,7 +312,7 @@ void DiagramObject::dragStep(int px, int py, bool ctrl) {
     }
     const bool replace = ctrl && kind_ != ObjectKind::Line;
     // Erase: the lines as they stand now are repainted away.
-    const QRect before = affectedLineBounds(this, replace);
+    const QRegion before = affectedLines(this, replace);
 
     const geometry::Point p = geometry::dragPosition(rectOf(this), px - pressX_, py - pressY_,
                                                      canvas_->areaWidth(), canvas_->areaHeight());
@@ -326,7 +326,7 @@ void DiagramObject::dragStep(int px, int py, bool ctrl) {
     }
     routeConnections();
     move(x_ - scrollX_, y_ - scrollY_);
-    canvas_->redrawLines(before | affectedLineBounds(this, replace));
+    canvas_->redrawLines(before + affectedLines(this, replace));
 }
 
 void DiagramObject::drop() {

@@ -107,34 +107,45 @@ void LineObject::drawLines(QPainter& painter, int ox, int oy, bool erase) const 
     painter.restore();
 }
 
-QRect LineObject::linesBounds() const {
-    int left = canvasX(), top = canvasY(), right = canvasX(), bottom = canvasY();
-    auto take = [&](geometry::Point p) {
-        left = std::min(left, p.x);
-        top = std::min(top, p.y);
-        right = std::max(right, p.x);
-        bottom = std::max(bottom, p.y);
+QRect LineObject::lineBounds(int i) const {
+    const Connection* back = boxConnectionFor(i);
+    if (!back) return QRect();
+    const Connection& own = connections()[i];
+    const DiagramObject* box = own.other;
+    const geometry::Point p{canvasX() + own.x, canvasY() + own.y};
+    const geometry::Point q{box->canvasX() + back->x, box->canvasY() + back->y};
+    int left = p.x, top = p.y, right = p.x, bottom = p.y;
+    auto take = [&](geometry::Point t) {
+        left = std::min(left, t.x);
+        top = std::min(top, t.y);
+        right = std::max(right, t.x);
+        bottom = std::max(bottom, t.y);
     };
-    bool any = false;
-    for (int i = 0; i < int(connections().size()); ++i) {
-        const Connection* back = boxConnectionFor(i);
-        if (!back) continue;
-        any = true;
-        const DiagramObject* box = connections()[i].other;
-        const geometry::Point q{box->canvasX() + back->x, box->canvasY() + back->y};
-        take({canvasX() + connections()[i].x, canvasY() + connections()[i].y});
-        take(geometry::extendToward(q, back->side, 10));
-        take(q);
-        if (back->role == Child) {
-            const geometry::CrowsFoot f = geometry::crowsFoot(q, back->side);
-            take(f.apex);
-            take(f.end1);
-            take(f.end2);
-        }
+    take(geometry::extendToward(p, own.side, 10));
+    take(geometry::extendToward(q, back->side, 10));
+    take(q);
+    if (back->role == Child) {
+        const geometry::CrowsFoot f = geometry::crowsFoot(q, back->side);
+        take(f.apex);
+        take(f.end1);
+        take(f.end2);
     }
-    if (!any) return QRect();
     // One pixel of margin for the pen.
     return QRect(QPoint(left - 1, top - 1), QPoint(right + 1, bottom + 1));
+}
+
+QRect LineObject::linesBounds() const {
+    QRect bounds;
+    for (int i = 0; i < int(connections().size()); ++i)
+        bounds |= lineBounds(i);
+    return bounds;
+}
+
+QRegion LineObject::linesRegion() const {
+    QRegion region;
+    for (int i = 0; i < int(connections().size()); ++i)
+        region += lineBounds(i);
+    return region;
 }
 
 void LineObject::paintContent(QPainter& p) {

@@ -5,6 +5,7 @@
 #include "diagram_object.h"
 
 #include <QRect>
+#include <QRegion>
 
 namespace zdm {
 
@@ -28,6 +29,9 @@ public:
     void drawLines(QPainter& painter, int ox, int oy, bool erase) const;
     // Canvas rectangle that the lines and crow's foot cover (empty without connections).
     QRect linesBounds() const;
+    // The same area as one rectangle per line, so that a repaint covers little more than
+    // the lines themselves.
+    QRegion linesRegion() const;
 
     void paintContent(QPainter& painter) override;
     void printTo(QPainter& painter, int pageWidth, int pageHeight, int pageColumn,
@@ -36,6 +40,8 @@ public:
 private:
     // The box's connection back to this junction for the junction's connection i.
     const Connection* boxConnectionFor(int i) const;
+    // Canvas rectangle of line i (junction to box, with the crow's foot), empty without one.
+    QRect lineBounds(int i) const;
 };
 
 } // namespace zdm

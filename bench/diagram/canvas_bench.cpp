@@ -1,0 +1,159 @@
+// Canvas figures on the offscreen platform. One drag step is what a mouse move costs while a
+// box is dragged: erase the lines, move the box, route its connections, redraw and paint the
+// window; it has to fit in one frame at 60 Hz (16.7 ms). Run: zdm_canvas_bench
+#include "canvas.h"
+#include "colours.h"
+#include "entity_box.h"
+#include "line_object.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+
+using namespace zdm;
+
+namespace {
+
+class Quiet : public NotificationHandler {
+public:
+    int notify(Message, int, int, int) override { return 0; }
+};
+
+struct Diagram {
+    Quiet quiet;
+    std::unique_ptr<Canvas> canvas;
+
+    // entities boxes of a title and three rows on a grid over the area, joined by
+    // relationships between near neighbours.
+    Diagram(int entities, int relationships) {
+        canvas =
+            std::make_unique<Canvas>(nullptr, &quiet, 0, 0, 1024, 720, 4000, 4000,
+                                     colours::toQColor(colours::kTrueColours.canvas_background));
+        canvas->resize(1024, 720);
+        canvas->show();
+        QFont font(QStringLiteral("MS Sans Serif"));
+        font.setPixelSize(11);
+        QFont bold = font;
+        bold.setBold(true);
+        const int columns = 25;
+        for (int i = 0; i < entities; ++i) {
+            const int id = 10001 + i;
+            canvas->addEntityBox(id, (i % columns) * 160 + 5, (i / columns) * 100 + 5,
+                                 colours::toQColor(colours::kTrueColours.box_fill), true);
+            const int t =
+                canvas->addSection(id, SectionKind::Title, 1, kTextCentre, bold, Qt::black);
+            canvas->addTitleText(id, t, QStringLiteral("ENT_%1").arg(id));
+            const int r = canvas->addSection(id, SectionKind::Rows, 3, kTextLeft, font, Qt::black);
+            canvas->addBoxRow(id, r, "ID:  INTEGER", Qt::black, RowIcon::Key);
+            canvas->addBoxRow(id, r, "NAME:  VARCHAR (20)", Qt::black, RowIcon::NotNull);
+            canvas->addBoxRow(id, r, "PARENT_ID:  INTEGER", Qt::blue, RowIcon::None);
+            canvas->layoutObject(id);
+        }
+        std::mt19937 random(7);
+        for (int k = 0; k < relationships; ++k) {
+            const int parent = int(random() % entities);
+            const int step = (k % 3 == 0) ? columns : 1;
+            const int child = (parent + step) % entities;
+            canvas->addLineObject(k + 1, -1, -1, 10001 + parent, 10001 + child);
+        }
+        settle();
+    }
+
+    static void settle() {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+
+    void send(QWidget* w, QEvent::Type type, QPoint p, Qt::KeyboardModifiers mods = {}) {
+        QMouseEvent e(type, QPointF(p), w->mapToGlobal(QPointF(p)),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, mods);
+        QApplication::sendEvent(w, &e);
+    }
+};
+
+void dragSteps(benchmark::State& state, Qt::KeyboardModifiers mods, bool paint = true) {
+    Diagram d(int(state.range(0)), int(state.range(1)));
+    // The box on the screen with the most relationships.
+    DiagramObject* box = nullptr;
+    for (DiagramObject* o : d.canvas->objects())
+        if (o->kind() == ObjectKind::Entity &&
+            QRect(100, 100, 800, 500).contains(o->canvasRect()) &&
+            (!box || o->connections().size() > box->connections().size()))
+            box = o;
+    d.send(box, QEvent::MouseButtonPress, {20, 10});
+    int dx = 4;
+    for (auto _ : state) {
+        d.send(box, QEvent::MouseMove, {20 + dx, 10 + dx / 2}, mods);
+        if (paint) Diagram::settle(); // the repaint of everything the step changed
+        dx = -dx;
+    }
+    Diagram::settle();
+    d.send(box, QEvent::MouseButtonRelease, {20, 10});
+    state.counters["connections"] = double(box->connections().size());
+    state.counters["objects"] = double(d.canvas->objectCount());
+}
+
+void BM_DragStep(benchmark::State& state) {
+    dragSteps(state, {});
+}
+void BM_DragStepCtrl(benchmark::State& state) {
+    dragSteps(state, Qt::ControlModifier);
+}
+// The step without its repaint: erasing, moving and routing only.
+void BM_DragStepNoPaint(benchmark::State& state) {
+    dragSteps(state, {}, false);
+}
+
+void BM_ScrollStep(benchmark::State& state) {
+    Diagram d(int(state.range(0)), int(state.range(1)));
+    bool forward = true;
+    for (auto _ : state) {
+        d.canvas->scrollRequest(Qt::Vertical, forward ? geometry::ScrollRequest::LineForward
+                                                      : geometry::ScrollRequest::LineBack);
+        Diagram::settle();
+        forward = !forward;
+    }
+}
+
+void BM_FullRepaint(benchmark::State& state) {
+    Diagram d(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state) {
+        d.canvas->redraw(1);
+        d.canvas->invalidateVisibleObjects();
+        Diagram::settle();
+    }
+}
+
+void BM_BuildDiagram(benchmark::State& state) {
+    for (auto _ : state) {
+        Diagram d(int(state.range(0)), int(state.range(1)));
+        benchmark::DoNotOptimize(d.canvas->objectCount());
+    }
+}
+
+} // namespace
+
+// The canvas holds 1000 objects, boxes and junctions together: of a model of 1000 entities and
+// 1500 relationships it shows the boxes only, so the fullest drawing with lines is 400
+// entities and 600 relationships.
+#define ZDM_SIZES Args({100, 150})->Args({400, 600})->Args({1000, 1500})
+BENCHMARK(BM_DragStep)->ZDM_SIZES->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragStepNoPaint)->ZDM_SIZES->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragStepCtrl)->ZDM_SIZES->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollStep)->ZDM_SIZES->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRepaint)->ZDM_SIZES->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildDiagram)->ZDM_SIZES->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
