@@ -45,18 +45,21 @@ const char* const PROBE_PAGE = R"(<html><body>
 <iframe id="report" src="report.htm" width="1000" height="700"></iframe><pre id="out"></pre>
 <script>
 var out = document.getElementById('out'), links = null, next = 0, waiting = null;
+function page(frame) { return frame.location.pathname.split('/').pop(); }
 function poll() {
   var report = document.getElementById('report').contentWindow;
   var left = report.frames['left'], right = report.frames['right'];
+  // The frames start as blank documents; wait until the report's own pages are in them.
   if (!left || !right || left.document.readyState != 'complete' ||
-      right.document.readyState != 'complete') return setTimeout(poll, 20);
+      right.document.readyState != 'complete' || page(left) != 'rep_left.htm' ||
+      (links == null && page(right) != 'rep_info.htm')) return setTimeout(poll, 20);
   if (links == null) {
-    out.textContent += 'INFO ' + right.location.pathname.split('/').pop() + ' ' +
+    out.textContent += 'INFO ' + page(right) + ' ' +
                        right.document.body.innerText.indexOf('MODEL INFO') + '\n';
     links = left.document.querySelectorAll('a[href^="e_"]');
   }
   if (waiting != null) {
-    if (right.location.pathname.split('/').pop() != waiting) return setTimeout(poll, 20);
+    if (page(right) != waiting) return setTimeout(poll, 20);
     var name = right.document.querySelectorAll('table')[1].rows[0].cells[1].innerText;
     var keys = Array.from(right.document.images).map(function (i) {
       return i.complete ? i.naturalWidth + 'x' + i.naturalHeight : 'broken'; });

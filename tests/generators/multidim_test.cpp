@@ -118,6 +118,9 @@ struct NameCase {
     const char* table;
     const std::string* message; // null: accepted
 };
+void PrintTo(const NameCase& row, std::ostream* out) {
+    *out << row.name;
+}
 class MultidimTableName : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(MultidimTableName, GivesTheDialogsMessage) {

@@ -44,6 +44,9 @@ struct DialectCase {
     const char* name;
     std::int32_t server;
 };
+void PrintTo(const DialectCase& row, std::ostream* out) {
+    *out << row.name;
+}
 class SqlScriptDialect : public ::testing::TestWithParam<DialectCase> {};
 
 TEST_P(SqlScriptDialect, ShopModelMatchesGoldenScript) {
@@ -66,6 +69,9 @@ struct RuleCase {
     std::vector<std::string> present;
     std::vector<std::string> absent;
 };
+void PrintTo(const RuleCase& row, std::ostream* out) {
+    *out << row.name;
+}
 class SqlScriptRule : public ::testing::TestWithParam<RuleCase> {};
 
 TEST_P(SqlScriptRule, HoldsInShopScript) {
@@ -208,6 +214,9 @@ struct QuoteCase {
     const char* input;
     const char* output;
 };
+void PrintTo(const QuoteCase& row, std::ostream* out) {
+    *out << row.name;
+}
 class SqlNameQuoting : public ::testing::TestWithParam<QuoteCase> {};
 
 TEST_P(SqlNameQuoting, QuotesAsTheDialectDoes) {

@@ -27,6 +27,9 @@ struct WriterCase {
     const char* name;
     Writer write;
 };
+void PrintTo(const WriterCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 const WriterCase WRITERS[] = {
     {"SqlScript",
