@@ -1,0 +1,156 @@
+// Writing and reading a model file at the model's capacity (1000 entities, 10000
+// attributes, 2000 relationships, 3000 indexes), beside a plain copy of a file of the same
+// size, which is the floor for the disk part. Prints times, bytes per second and the peak
+// memory of the process.
+#include "zdm/safe_write.h"
+#include "zdm/zer_file.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace zdm;
+
+namespace {
+
+// Every store full: 1000 entities of 10 own columns (each repository attribute used once),
+// the first column the key; 2000 relationships from an entity to later ones, each migrating
+// the parent's key; 2000 secondary indexes beside the 1000 keys.
+void buildCapacityModel(Model& m) {
+    const std::int16_t varchar = m.catalogue.findDataTypeId("VARCHAR", 1);
+    const std::int16_t integer = m.catalogue.findDataTypeId("INTEGER", 0);
+    for (int i = 0; i < MAX_ATTRIBUTES; ++i) {
+        const std::string n = std::to_string(i);
+        m.createAttribute(m.next_attribute_id, 0, "Attribute number " + n, "ATTRIBUTE_" + n,
+                          i % 10 == 0 ? integer : varchar,
+                          static_cast<std::int16_t>(i % 10 ? 40 : 0), 0,
+                          "Description of attribute " + n + " in the repository");
+    }
+    for (int e = 0; e < MAX_ENTITIES; ++e) {
+        const std::string n = std::to_string(e);
+        Entity* entity = m.createEntity(m.next_entity_id, "Entity " + n, "TABLE_" + n,
+                                        static_cast<std::int16_t>(e % 40 * 220),
+                                        static_cast<std::int16_t>(e / 40 * 300),
+                                        "Table number " + n + " of the benchmark model");
+        for (int c = 0; c < 10; ++c)
+            m.addEntityAttribute(entity, m.attributeAt(e * 10 + c)->id,
+                                 static_cast<std::uint16_t>(c == 0 ? PK | NN : NN), 0, 0);
+    }
+    // First each entity to the next (every other one identifying), then each to the fourth
+    // after it: no cycles, and keys grow by at most one column along a chain.
+    for (int r = 0; r < MAX_RELATIONSHIPS; ++r) {
+        const int parent = r % (MAX_ENTITIES - 1);
+        const int child = std::min(MAX_ENTITIES - 1, parent + 1 + r / (MAX_ENTITIES - 1) * 3);
+        m.createRelationship(m.next_relationship_id, m.entityAt(parent)->id, m.entityAt(child)->id,
+                             -1, -1, r < MAX_ENTITIES - 1 && r % 2 == 0, 0, Restrict, "", "", 0);
+    }
+    for (int i = 0; m.indexCount() < MAX_INDEXES; ++i) {
+        const Entity* entity = m.entityAt(i % MAX_ENTITIES);
+        Index* index = m.createIndex(m.next_index_id, "IX_" + std::to_string(i), entity->id,
+                                     i % 3 == 0 ? INDEX_UNIQUE : 0);
+        Model::addIndexColumn(index, entity->attributeAt(1 + i % 5)->attribute_id, 0);
+        Model::addIndexColumn(index, entity->attributeAt(2 + i % 5)->attribute_id, 1);
+    }
+}
+
+struct Fixture {
+    Model model;
+    std::string folder;
+    std::string bytes;
+    Fixture() {
+        buildCapacityModel(model);
+        bytes = modelFileBytes(model);
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "zdm-bench-XXXXXX").string();
+        folder = ::mkdtemp(pattern.data());
+        std::fprintf(stderr,
+                     "model: %d entities, %d attributes, %d relationships, %d indexes; "
+                     "file %zu bytes\n",
+                     model.entityCount(), model.attributeCount(), model.relationshipCount(),
+                     model.indexCount(), bytes.size());
+    }
+    ~Fixture() { std::filesystem::remove_all(folder); }
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+void reportMemory(benchmark::State& state) {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    state.counters["file_bytes"] = static_cast<double>(fixture().bytes.size());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(fixture().bytes.size()));
+}
+
+void BM_FormatModelFile(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(modelFileBytes(f.model));
+    reportMemory(state);
+}
+
+void BM_SaveModelFile(benchmark::State& state) {
+    Fixture& f = fixture();
+    const std::string path = f.folder + "/model.zer";
+    for (auto _ : state)
+        if (!saveModel(f.model, path, nullptr)) state.SkipWithError("save failed");
+    reportMemory(state);
+}
+
+void BM_ParseModelBytes(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        Model model;
+        if (!readModelBytes(model, f.bytes, LoadMode::Full, nullptr)) state.SkipWithError("read");
+    }
+    reportMemory(state);
+}
+
+void BM_LoadModelFile(benchmark::State& state) {
+    Fixture& f = fixture();
+    const std::string path = f.folder + "/load.zer";
+    replaceFile(path, f.bytes, "", nullptr);
+    for (auto _ : state) {
+        Model model;
+        if (!loadModel(model, path, LoadMode::Full, nullptr)) state.SkipWithError("load failed");
+    }
+    reportMemory(state);
+}
+
+// The floor: the same bytes copied from one file into a new one, synced like a save.
+void BM_PlainFileCopy(benchmark::State& state) {
+    Fixture& f = fixture();
+    const std::string source = f.folder + "/source.bin", target = f.folder + "/copy.bin";
+    replaceFile(source, f.bytes, "", nullptr);
+    std::string buffer(1 << 16, '\0');
+    for (auto _ : state) {
+        const int in = ::open(source.c_str(), O_RDONLY);
+        const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ssize_t got;
+        while ((got = ::read(in, buffer.data(), buffer.size())) > 0)
+            if (::write(out, buffer.data(), static_cast<std::size_t>(got)) != got)
+                state.SkipWithError("copy failed");
+        ::fsync(out);
+        ::close(out);
+        ::close(in);
+    }
+    reportMemory(state);
+}
+
+} // namespace
+
+BENCHMARK(BM_FormatModelFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveModelFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseModelBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadModelFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainFileCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
