@@ -77,8 +77,17 @@ void sortSchemaTree(SchemaNode* node) {
     for (const auto& c : node->children)
         sortSchemaTree(c.get());
     // A stable sort gives exactly the order that repeated passes of adjacent swaps give.
-    std::stable_sort(node->children.begin(), node->children.end(),
-                     [](const auto& a, const auto& b) { return a->kind < b->kind; });
+    auto byKind = [](const auto& a, const auto& b) { return a->kind < b->kind; };
+    auto& c = node->children;
+    if (std::is_sorted(c.begin(), c.end(), byKind)) return;
+    if (c.size() <= 32) {
+        // Insertion sort: stable, and no buffer for the few children of a table.
+        for (std::size_t i = 1; i < c.size(); ++i)
+            for (std::size_t j = i; j > 0 && byKind(c[j], c[j - 1]); --j)
+                std::swap(c[j], c[j - 1]);
+    } else {
+        std::stable_sort(c.begin(), c.end(), byKind);
+    }
     node->name_index.reset();
 }
 

@@ -1,13 +1,21 @@
 #include "zdm/script_parser.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace zdm {
 namespace {
 
-bool isWhite(int c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
+constexpr std::array<bool, 257> kWhite = [] {
+    std::array<bool, 257> t{};
+    for (unsigned char c : {' ', '\t', '\n', '\r', '\v', '\f'})
+        t[c + 1] = true;
+    return t;
+}();
+
+// Space, tab, line feed, carriage return, vertical tab, form feed; EOF is not white.
+bool isWhite(int c) { return kWhite[static_cast<std::size_t>(c + 1)]; }
 
 char lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -71,13 +79,15 @@ bool StatementReader::readWord() {
     int c = get();
     while (c != EOF && (isWhite(c) || skipLineComment(c))) {
         if (c == '\n') word_at_line_start_ = true;
+        // Straight through the buffer while it holds white space.
+        while (pushed_count_ == 0 && pos_ < len_ &&
+               isWhite(static_cast<unsigned char>(buffer_[pos_])))
+            if (buffer_[pos_++] == '\n') word_at_line_start_ = true;
         if (c != EOF) c = get();
     }
     if (c == EOF) return false;
-    while (c != EOF && !isWhite(c) && word_.size() < kMaxWordRead) {
-        word_.push_back(static_cast<char>(c));
-        c = get();
-    }
+    word_.push_back(static_cast<char>(c));
+    c = readWordRest();
     if (!line_mode_) {
         unget(c);
         return true;
@@ -91,6 +101,26 @@ bool StatementReader::readWord() {
     } else
         unget(c);
     return true;
+}
+
+int StatementReader::readWordRest() {
+    while (word_.size() < kMaxWordRead) {
+        if (pushed_count_ == 0 && pos_ < len_) {
+            // Straight from the buffer: the run of non-white characters that is there.
+            const char* from = buffer_.get() + pos_;
+            std::size_t limit = std::min(len_ - pos_, kMaxWordRead - word_.size()), k = 0;
+            while (k < limit && !isWhite(static_cast<unsigned char>(from[k])))
+                ++k;
+            word_.append(from, k);
+            pos_ += k;
+            if (k < limit) break; // white space is next
+            continue;
+        }
+        int c = get();
+        if (c == EOF || isWhite(c)) return c;
+        word_.push_back(static_cast<char>(c));
+    }
+    return get();
 }
 
 void StatementReader::skipStatement() {

@@ -1,7 +1,9 @@
 // Figures of reverse engineering from a script: generated scripts of 100, 1000 and 5000
 // tables (15 columns, a primary key, foreign keys and indexes each). Prints the time of each
 // stage and its peak heap, beside the floor: reading the file and splitting it into words.
+#include "zdm/model_builder.h"
 #include "zdm/reverse_log.h"
+#include "zdm/reverse_script.h"
 #include "zdm/schema_resolver.h"
 #include "zdm/script_parser.h"
 
@@ -22,6 +24,7 @@ using namespace zdm;
 // Heap accounting: the live bytes and their peak since the last reset. The replaced
 // operators below pair malloc with free themselves, which GCC cannot see.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#pragma GCC diagnostic ignored "-Warray-bounds"
 namespace {
 std::atomic<std::size_t> g_live{0}, g_peak{0};
 
@@ -182,8 +185,57 @@ void BM_SortAndResolve(benchmark::State& state) {
     setFigures(state, path, peak);
 }
 
+// The model from a resolved tree; the model holds at most 1000 entities, so the run of 5000
+// tables builds the first 1000 and their relationships.
+void BM_Build(benchmark::State& state) {
+    const std::string& path = scriptFor(static_cast<int>(state.range(0)));
+    double peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto root = newSchemaRoot();
+        parseScript(root.get(), path, 2);
+        sortSchemaTree(root.get());
+        resolveSchema(root.get());
+        currentReverseLog().close();
+        auto model = std::make_unique<Model>();
+        std::size_t base = g_live.load();
+        resetPeak();
+        state.ResumeTiming();
+        buildModelFromSchema(*model, root.get());
+        state.PauseTiming();
+        peak = peakSince(base);
+        state.counters["entities"] = model->entityCount();
+        state.counters["relationships"] = model->relationshipCount();
+        model.reset();
+        root.reset();
+        state.ResumeTiming();
+    }
+    setFigures(state, path, peak);
+}
+
+// The whole run as the program performs it, for the ratio to the floor.
+void BM_WholeRun(benchmark::State& state) {
+    const std::string& path = scriptFor(static_cast<int>(state.range(0)));
+    double peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto model = std::make_unique<Model>();
+        std::size_t base = g_live.load();
+        resetPeak();
+        state.ResumeTiming();
+        reverseEngineerScript(*model, path, 2);
+        state.PauseTiming();
+        peak = peakSince(base);
+        model.reset();
+        state.ResumeTiming();
+    }
+    setFigures(state, path, peak);
+}
+
 } // namespace
 
+BENCHMARK(BM_Build)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeRun)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadWords)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadStatements)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Parse)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);

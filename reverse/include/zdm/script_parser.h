@@ -53,6 +53,8 @@ private:
     // ended its line (line mode only).
     bool readWord();
     void skipStatement();
+    // The rest of a word whose first character is read; yields the character after it.
+    int readWordRest();
     // At "--": skips the comment up to its line feed, which is left in `c`.
     bool skipLineComment(int& c);
     // REM, REMARK or PROMPT: a script tool's line command.
