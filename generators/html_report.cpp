@@ -4,6 +4,7 @@
 #include "html_page.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <list>
 #include <unordered_map>
@@ -329,14 +330,35 @@ private:
 };
 
 // Copies the key picture into the report's folder, replacing an older copy; the report is
-// usable without it, so a failed copy is not an error.
+// usable without it, so a failed copy is not an error, and it never leaves half a picture.
 void copyKeyPicture(const std::string& data_dir, const std::string& folder) {
     namespace fs = std::filesystem;
+    if (data_dir.empty()) return;
     std::error_code ec;
     const fs::path source = fs::path(data_dir) / KEY_PICTURE;
     const fs::path target = fs::path(folder) / KEY_PICTURE;
     if (fs::equivalent(source, target, ec)) return;
-    fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
+    std::FILE* in = std::fopen(source.c_str(), "rb");
+    if (!in) return;
+    generators::OutputFile out(target.string());
+    if (out.open()) {
+        char buffer[4096];
+        std::size_t got;
+        while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+            out.write(std::string_view(buffer, got));
+        if (!std::ferror(in) && out.close()) out.commit();
+    }
+    std::fclose(in);
+}
+
+// A frameset file name that one of the report's own pages would overwrite.
+bool isPageName(const Model& model, std::string_view name) {
+    if (name == "rep_left.htm" || name == "rep_info.htm" || name == "rep_atr.htm" ||
+        name == KEY_PICTURE)
+        return true;
+    for (int e = 0; e < model.entityCount(); ++e)
+        if (name == "e_" + std::to_string(model.entityAt(e)->id) + ".htm") return true;
+    return false;
 }
 
 } // namespace
@@ -349,6 +371,10 @@ bool writeHtmlReport(Model& model, const std::string& path, const std::string& d
         return false;
     }
     const std::string folder = path.substr(0, slash + 1);
+    if (isPageName(model, std::string_view(path).substr(slash + 1))) {
+        if (error) *error = "The report path \"" + path + "\" names a page of the report itself";
+        return false;
+    }
     ReportWriter writer(model, folder, model_file);
     if (!writer.write(path)) {
         if (error) *error = writer.error();

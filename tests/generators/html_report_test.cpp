@@ -179,6 +179,18 @@ TEST(HtmlReport, PathWithoutFolderWritesNothing) {
     EXPECT_TRUE(filesIn(folder).empty());
 }
 
+TEST(HtmlReport, FramesetNamedLikeAPageIsRefused) {
+    Model model;
+    model.createEntity(10001, "A", "A", 0, 0, "");
+    for (const char* name : {"rep_left.htm", "rep_info.htm", "rep_atr.htm", "e_10001.htm"}) {
+        const std::string folder = freshFolder("html");
+        std::string error;
+        EXPECT_FALSE(writeHtmlReport(model, folder + "/" + name, DATA_DIR, &error)) << name;
+        EXPECT_NE(error.find(name), std::string::npos) << error;
+        EXPECT_TRUE(filesIn(folder).empty()) << name;
+    }
+}
+
 TEST(HtmlReport, MissingKeyPictureIsNotAnError) {
     Model model;
     model.createEntity(10001, "A", "A", 0, 0, "");
