@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <set>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace zdm {
 
@@ -90,10 +89,8 @@ public:
         out = static_cast<T>(value);
         return true;
     }
-    // An identifier of a record: 1 .. 32767.
-    bool id(int width, const char* field, std::int16_t& out) {
-        return number(width, field, 1, INT16_MAX, out);
-    }
+    // An identifier: any 16-bit value (the model's counters may have wrapped).
+    bool id(int width, const char* field, std::int16_t& out) { return int16(width, field, out); }
     // A 16-bit value in `width` columns.
     bool int16(int width, const char* field, std::int16_t& out) {
         return number(width, field, std::max<long long>(INT16_MIN, zer::fieldMin(width)),
@@ -192,19 +189,16 @@ private:
         int count = 0;
         if (!countLine("attribute count", MAX_ATTRIBUTES, count)) return false;
         image.attributes.reserve(count);
-        std::unordered_set<std::int16_t> ids;
         for (int i = 0; i < count; ++i) {
             Attribute a;
             Fields f = line("attribute");
-            if (!f.id(5, "identifier", a.id) ||
-                !f.number(5, "parent identifier", 0, INT16_MAX, a.parent_id) ||
+            if (!f.id(5, "identifier", a.id) || !f.int16(5, "parent identifier", a.parent_id) ||
                 !f.counted("logical name", a.logical_name) ||
                 !f.counted("physical name", a.physical_name) ||
                 !f.int16(5, "data type identifier", a.data_type_id) ||
                 !f.int16(3, "length", a.length) || !f.int16(1, "decimal places", a.decimals) ||
                 !f.counted("description", a.description) || !f.end())
                 return damaged(f.error());
-            if (!ids.insert(a.id).second) return damaged("attribute: its identifier is used twice");
             trimRight(a.physical_name);
             image.attributes.push_back(std::move(a));
         }
@@ -288,7 +282,6 @@ private:
         int count = 0;
         if (!countLine("relationship count", MAX_RELATIONSHIPS, count)) return false;
         image.relationships.reserve(count);
-        std::unordered_set<std::int16_t> ids;
         for (int i = 0; i < count; ++i) {
             Relationship r;
             Fields f = line("relationship");
@@ -299,8 +292,6 @@ private:
                 !f.number(1, "delete rule", Restrict, Cascade, r.on_delete) ||
                 !f.counted("name", r.name) || !f.counted("description", r.description) || !f.end())
                 return damaged(f.error());
-            if (!ids.insert(r.id).second)
-                return damaged("relationship: its identifier is used twice");
             if (entity_positions_.count(r.parent_id) == 0 ||
                 entity_positions_.count(r.child_id) == 0)
                 return damaged("relationship: its parent or child entity is not in the file");
@@ -314,7 +305,6 @@ private:
         int count = 0;
         if (!countLine("index count", MAX_INDEXES, count)) return false;
         image.indexes.reserve(count);
-        std::unordered_set<std::int16_t> ids;
         for (int i = 0; i < count; ++i) {
             Index index;
             Fields f = line("index");
@@ -329,7 +319,6 @@ private:
                     !f.number(5, "descending flag", 0, 1, index.column_descending[c]))
                     return damaged(f.error());
             if (!f.end()) return damaged(f.error());
-            if (!ids.insert(index.id).second) return damaged("index: its identifier is used twice");
             if (entity_positions_.count(index.entity_id) == 0)
                 return damaged("index: its entity is not in the file");
             trimRight(index.name);
@@ -448,8 +437,9 @@ void applyModel(Model& model, const FileImage& image) {
 
     for (const FileEntity& e : image.entities)
         model.createEntity(e.id, e.logical_name, e.physical_name, e.x, e.y, e.description);
-    for (const FileEntity& fe : image.entities) {
-        Entity* entity = model.findEntity(fe.id);
+    for (std::size_t position = 0; position < image.entities.size(); ++position) {
+        const FileEntity& fe = image.entities[position];
+        Entity* entity = model.entityAt(static_cast<int>(position));
         for (const FileColumn& c : fe.columns) {
             // A column whose attribute is not in the repository is dropped with its references.
             if (!model.addEntityAttribute(entity, c.attribute_id, c.flags, 0, 0)) continue;

@@ -218,14 +218,25 @@ std::string modelFileBytes(const Model& model) {
     for (int i = 0; i < model.entityCount(); ++i)
         writeColumns(line, *model.entityAt(i));
 
-    line.plain(model.relationshipCount());
+    // A relationship or index whose entity is gone means nothing and would make the file
+    // unreadable, so it is left out.
+    std::vector<const Relationship*> relationships;
+    for (int i = 0; i < model.relationshipCount(); ++i) {
+        const Relationship* r = model.relationshipAt(i);
+        if (model.entityExists(r->parent_id) && model.entityExists(r->child_id))
+            relationships.push_back(r);
+    }
+    line.plain(static_cast<long long>(relationships.size()));
     line.end();
-    for (int i = 0; i < model.relationshipCount(); ++i)
-        writeRelationship(line, *model.relationshipAt(i));
+    for (const Relationship* r : relationships)
+        writeRelationship(line, *r);
 
     std::vector<const Index*> indexes;
-    for (int i = 0; i < model.indexCount(); ++i)
-        if (model.indexAt(i)->column_count > 0) indexes.push_back(model.indexAt(i));
+    for (int i = 0; i < model.indexCount(); ++i) {
+        const Index* index = model.indexAt(i);
+        if (index->column_count > 0 && model.entityExists(index->entity_id))
+            indexes.push_back(index);
+    }
     const auto cut_names = indexNamesThatFit(indexes);
     line.plain(static_cast<long long>(indexes.size()));
     line.end();

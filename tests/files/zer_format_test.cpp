@@ -151,6 +151,39 @@ TEST(ZerFormat, EntityWithoutKeyHasNoKeyIndexLineAndGetsAFreshOne) {
     EXPECT_EQ(b.primary_key->flags, 0x11);
 }
 
+TEST(ZerFormat, RepeatedIdentifiersReadBackAsTheModelHoldsThem) {
+    Model model;
+    model.createAttribute(5, 0, "First", "FIRST", 22, 0, 0, "");
+    model.createAttribute(5, 0, "Second", "SECOND", 22, 0, 0, "");
+    model.createAttribute(-3, 5, "Wrapped", "WRAPPED", 22, 0, 0, "");
+    const std::string bytes = modelFileBytes(model);
+    Model back;
+    std::string message;
+    ASSERT_TRUE(readModelBytes(back, bytes, LoadMode::Full, &message)) << message;
+    ASSERT_EQ(back.attributeCount(), 3);
+    EXPECT_EQ(back.attributeAt(1)->physical_name, "SECOND");
+    EXPECT_EQ(back.attributeAt(2)->id, -3);
+    EXPECT_EQ(modelFileBytes(back), bytes);
+}
+
+TEST(ZerFormat, RecordsOfAMissingEntityAreLeftOut) {
+    Model model;
+    model.createAttribute(1, 0, "A", "A", 22, 0, 0, "");
+    Entity* kept = model.createEntity(10001, "Kept", "KEPT", 0, 0, "");
+    model.addEntityAttribute(kept, 1, PK | NN, 0, 0);
+    Entity* gone = model.createEntity(10002, "Gone", "GONE", 0, 0, "");
+    model.createRelationship(1, 10001, 10002, -1, -1, 0, 1, Restrict, "R", "", 0);
+    model.destroyEntity(gone); // without detaching its relationship first
+    Index* stray = model.createIndex(model.next_index_id, "IX_STRAY", 10009, 0);
+    Model::addIndexColumn(stray, 1, 0);
+    Model back;
+    std::string message;
+    ASSERT_TRUE(readModelBytes(back, modelFileBytes(model), LoadMode::Full, &message)) << message;
+    EXPECT_EQ(back.relationshipCount(), 0);
+    EXPECT_EQ(back.countIndexesWithColumns(), 1);
+    EXPECT_EQ(back.entityCount(), 1);
+}
+
 TEST(ZerFormat, AddInTextsAreRawBytesAfterTheirLengthLines) {
     Model model;
     model.setBeginText("");
