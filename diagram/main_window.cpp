@@ -27,14 +27,15 @@ constexpr const char* kDefaultViewer = "xdg-open";
 
 } // namespace
 
-MainWindow::MainWindow(Model& model, const std::string& command_line_file, QWidget* parent)
-    : QMainWindow(parent), model_(model) {
+MainWindow::MainWindow(Model& model, const std::string& command_line_file,
+                       WindowDialogs window_dialogs, QWidget* parent)
+    : QMainWindow(parent), dialogs(std::move(window_dialogs)), model_(model) {
     setObjectName(QStringLiteral("ClassZORVUDM"));
     setWindowTitle(QString::fromLatin1(texts::kProgramTitle));
     setWindowIcon(applicationIcon());
     move(10, 10);
     resize(750, 550);
-    beep = [] { QApplication::beep(); };
+    if (!dialogs.beep) dialogs.beep = [] { QApplication::beep(); };
 
     state_.install_dir = readAppPath(executablePath());
     if (state_.install_dir.empty() || state_.install_dir.back() != '/') state_.install_dir += '/';
@@ -66,7 +67,7 @@ MainWindow::MainWindow(Model& model, const std::string& command_line_file, QWidg
 
     view_ = std::make_unique<DiagramView>(model_, *canvas, state_, fonts_);
     view_->on_modified = [this] { setModified(true, false); };
-    view_->ask = [this](const MessageRequest& request) { return ask(request); };
+    view_->ask = [this](const MessageRequest& request) { return dialogs.ask(request); };
     view_->on_view_items_changed = [this] {
         for (int id : {CMD_LOGICAL_VIEW, CMD_PHYSICAL_VIEW, CMD_ENTITY_LEVEL,
                        CMD_ATTRIBUTE_LEVEL, CMD_DEFINITION_LEVEL})
@@ -87,8 +88,10 @@ MainWindow::MainWindow(Model& model, const std::string& command_line_file, QWidg
         view_->clearModel();
         if (openModel(state_.command_line_file)) state_.current_file = state_.command_line_file;
     }
-    setModified(false, true);
+    // Junctions without a stored place place themselves while the diagram is built; that
+    // is no change of the user's, so the file starts unmodified as after "Open model...".
     view_->refreshDiagram(false, state_.detail_level);
+    setModified(false, true);
 }
 
 MainWindow::~MainWindow() {
@@ -139,7 +142,7 @@ void MainWindow::message(QWidget* owner, MessageIcon icon, const char* text) {
 }
 
 void MainWindow::message(QWidget* owner, MessageIcon icon, const QString& text) {
-    ask({owner, icon, text, MessageButtons::Ok});
+    dialogs.ask({owner, icon, text, MessageButtons::Ok});
 }
 
 // ---- title, modified flag, file state ---------------------------------------------------
@@ -191,13 +194,13 @@ void MainWindow::applyColourScheme(bool repaint) {
 bool MainWindow::askSaveChanges() {
     if (!state_.dirty) return true;
     const MessageAnswer answer =
-        ask({this, MessageIcon::Question, QString::fromLatin1(texts::kSaveChanges),
+        dialogs.ask({this, MessageIcon::Question, QString::fromLatin1(texts::kSaveChanges),
              MessageButtons::YesNoCancel});
     if (answer == MessageAnswer::No) return true;
     if (answer != MessageAnswer::Yes) return false;
     std::string path = state_.current_file;
     if (path.empty()) {
-        if (!choose_file(this, FileDialogKind::SaveModel, state_.chosen_file)) return false;
+        if (!dialogs.choose_file(this, FileDialogKind::SaveModel, state_.chosen_file)) return false;
         path = state_.chosen_file;
     }
     if (!saveModelTo(path)) return false;

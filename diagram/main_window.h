@@ -26,20 +26,26 @@ class DiagramView;
 class Model;
 class PopupMenu;
 
-class MainWindow : public QMainWindow, public NotificationHandler {
-    Q_OBJECT
-public:
-    // The start-up: settings, colours, fonts, canvas, popup menus, the stamp, then the model
-    // file named on the command line (empty: an untitled, empty model) and its diagram.
-    MainWindow(Model& model, const std::string& command_line_file, QWidget* parent = nullptr);
-    ~MainWindow() override;
-
-    // ---- replaceable dialogs (tests answer them) -----------------------------------------
+// The dialogs and outside effects of the main window, replaceable so that tests answer the
+// questions, choose the files and see which programs would start.
+struct WindowDialogs {
     MessageFunction ask = showMessageBox;
     FileChooser choose_file = chooseFile;
     std::function<bool(QWidget*, QFont&, QColor*)> choose_font = chooseFont;
     ProgramStarter start_program = startDetachedProgram;
     std::function<void()> beep;
+};
+
+class MainWindow : public QMainWindow, public NotificationHandler {
+    Q_OBJECT
+public:
+    // The start-up: settings, colours, fonts, canvas, popup menus, the stamp, then the model
+    // file named on the command line (empty: an untitled, empty model) and its diagram.
+    MainWindow(Model& model, const std::string& command_line_file,
+               WindowDialogs dialogs = WindowDialogs(), QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    WindowDialogs dialogs;
 
     // ---- operations ---------------------------------------------------------------------
     // Runs a command of the table; identifiers without an entry, and commands not available

@@ -88,7 +88,7 @@ bool MainWindow::runCommand(int id) {
         return true;
     case CMD_OPEN_MODEL:
         if (!askSaveChanges()) return false;
-        if (!choose_file(this, FileDialogKind::OpenModel, state_.chosen_file)) return false;
+        if (!dialogs.choose_file(this, FileDialogKind::OpenModel, state_.chosen_file)) return false;
         resetFileState();
         view_->clearModel();
         if (openModel(state_.chosen_file)) state_.current_file = state_.chosen_file;
@@ -97,7 +97,7 @@ bool MainWindow::runCommand(int id) {
         if (!state_.dirty) return false;
         std::string path = state_.current_file;
         if (path.empty()) {
-            if (!choose_file(this, FileDialogKind::SaveModel, state_.chosen_file)) return false;
+            if (!dialogs.choose_file(this, FileDialogKind::SaveModel, state_.chosen_file)) return false;
             path = state_.chosen_file;
         }
         if (!saveModelTo(path)) return false;
@@ -105,12 +105,12 @@ bool MainWindow::runCommand(int id) {
         return true;
     }
     case CMD_SAVE_MODEL_AS:
-        if (!choose_file(this, FileDialogKind::SaveModel, state_.chosen_file)) return false;
+        if (!dialogs.choose_file(this, FileDialogKind::SaveModel, state_.chosen_file)) return false;
         if (!saveModelTo(state_.chosen_file)) return false;
         state_.current_file = state_.chosen_file;
         return true;
     case CMD_IMPORT_REPOSITORY:
-        if (!choose_file(this, FileDialogKind::OpenModel, state_.chosen_file)) return false;
+        if (!dialogs.choose_file(this, FileDialogKind::OpenModel, state_.chosen_file)) return false;
         importRepository(state_.chosen_file);
         return true;
     case CMD_SAVE_SQL:
@@ -132,10 +132,10 @@ bool MainWindow::runCommand(int id) {
         viewFile(state_.viewer_sql, state_.txt_export_file, texts::kNoTxtViewer);
         return true;
     case CMD_FONT_OF_ATTRIBUTES:
-        choose_font(this, fonts_.attribute_font, nullptr);
+        dialogs.choose_font(this, fonts_.attribute_font, nullptr);
         return true;
     case CMD_FONT_OF_TITLES:
-        choose_font(this, fonts_.title_font, &fonts_.title_colour);
+        dialogs.choose_font(this, fonts_.title_font, &fonts_.title_colour);
         return true;
     case CMD_BASIC_COLOURS:
     case CMD_TRUE_COLOURS:
@@ -143,8 +143,8 @@ bool MainWindow::runCommand(int id) {
         applyColourScheme(true);
         return true;
     case CMD_USERS_MANUAL:
-        if (!startViewer(state_.viewer_htm, manualPath(state_.install_dir), start_program)) {
-            if (beep) beep();
+        if (!startViewer(state_.viewer_htm, manualPath(state_.install_dir), dialogs.start_program)) {
+            if (dialogs.beep) dialogs.beep();
             message(this, MessageIcon::Warning, texts::kNoHtmViewer);
         }
         return true;
@@ -184,7 +184,7 @@ void MainWindow::importRepository(const std::string& path) {
 }
 
 void MainWindow::saveSqlScript() {
-    if (!choose_file(this, FileDialogKind::SaveSql, state_.chosen_file)) return;
+    if (!dialogs.choose_file(this, FileDialogKind::SaveSql, state_.chosen_file)) return;
     state_.sql_script_file = state_.chosen_file;
     std::string reason;
     const bool ok = writeSqlScript(model_, state_.sql_script_file, &reason);
@@ -197,7 +197,7 @@ void MainWindow::saveSqlScript() {
 }
 
 void MainWindow::saveHtmlReport() {
-    if (!choose_file(this, FileDialogKind::SaveHtml, state_.chosen_file)) return;
+    if (!dialogs.choose_file(this, FileDialogKind::SaveHtml, state_.chosen_file)) return;
     state_.html_report_file = state_.chosen_file;
     std::string reason;
     const bool ok = writeHtmlReport(model_, state_.html_report_file, state_.install_dir,
@@ -211,7 +211,7 @@ void MainWindow::saveHtmlReport() {
 }
 
 void MainWindow::exportText() {
-    if (!choose_file(this, FileDialogKind::ExportTxt, state_.chosen_file)) return;
+    if (!dialogs.choose_file(this, FileDialogKind::ExportTxt, state_.chosen_file)) return;
     state_.txt_export_file = state_.chosen_file;
     std::string reason;
     const bool ok = writeTextExport(model_, state_.txt_export_file, &reason);
@@ -226,8 +226,8 @@ void MainWindow::exportText() {
 void MainWindow::viewFile(const std::string& command, const std::string& file, const char* failure) {
     // The View items do nothing until their file was written.
     if (file.empty()) return;
-    if (startViewer(command, file, start_program)) return;
-    if (beep) beep();
+    if (startViewer(command, file, dialogs.start_program)) return;
+    if (dialogs.beep) dialogs.beep();
     message(this, MessageIcon::Warning, failure);
 }
 

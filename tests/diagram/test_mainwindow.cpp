@@ -1,0 +1,749 @@
+// The main window on the offscreen platform: start-up, opening a model, creating entities
+// and relationships with the mouse, dragging, the corner toggle, views and levels, deleting,
+// saving, "Save changes?" and the exports. The message boxes and file dialogs are answered
+// by the test through the window's replaceable dialogs.
+#include "canvas.h"
+#include "entity_box.h"
+#include "line_object.h"
+#include "main_window.h"
+#include "popup_menu.h"
+#include "qt_app_support.h"
+#include "stamp_box.h"
+#include "test_views_model.h"
+#include "views.h"
+
+#include "zdm/model.h"
+#include "zdm/zer_file.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <fstream>
+
+namespace zdm {
+namespace {
+
+void mouse(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button = Qt::LeftButton,
+           Qt::KeyboardModifiers mods = {}) {
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton
+                                  : type == QEvent::MouseMove ? Qt::MouseButtons(Qt::LeftButton)
+                                                              : Qt::MouseButtons(button);
+    QMouseEvent e(type, QPointF(p), w->mapToGlobal(QPointF(p)),
+                  type == QEvent::MouseMove ? Qt::NoButton : button, held, mods);
+    QApplication::sendEvent(w, &e);
+}
+
+void click(QWidget* w, QPoint p, Qt::MouseButton button = Qt::LeftButton) {
+    mouse(w, QEvent::MouseButtonPress, p, button);
+    mouse(w, QEvent::MouseButtonRelease, p, button);
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class MainWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        qputenv("ZORVUDM_CONFIG", (dir.path() + "/zorvudm.ini").toLocal8Bit());
+        dialogs.ask = [this](const MessageRequest& request) {
+            asked.push_back(request);
+            if (answers.empty()) return MessageAnswer::Ok;
+            const MessageAnswer a = answers.front();
+            answers.pop_front();
+            return a;
+        };
+        dialogs.choose_file = [this](QWidget*, FileDialogKind kind, std::string& buffer) {
+            kinds.push_back(kind);
+            if (files.empty()) return false;
+            buffer = files.front();
+            files.pop_front();
+            return !buffer.empty();
+        };
+        dialogs.start_program = [this](const QString& program, const QStringList& arguments) {
+            started.push_back(QStringList{program} + arguments);
+            return program != "missing-viewer";
+        };
+        dialogs.beep = [this] { ++beeps; };
+    }
+    void TearDown() override {
+        window.reset();
+        qunsetenv("ZORVUDM_CONFIG");
+    }
+
+    void start(const std::string& file = "") {
+        window = std::make_unique<MainWindow>(model, file, dialogs);
+        window->show();
+        QApplication::processEvents();
+    }
+    std::string path(const char* name) const { return (dir.path() + "/" + name).toStdString(); }
+    std::string shopFile() {
+        Model shop;
+        ids = test::buildShopModel(shop);
+        const std::string file = path("shop.zer");
+        std::string reason;
+        EXPECT_TRUE(saveModel(shop, file, &reason)) << reason;
+        return file;
+    }
+    std::string title() const { return window->windowTitle().toStdString(); }
+    Canvas* canvas() const { return window->canvas(); }
+    EntityBox* box(std::int16_t id) const { return canvas()->findEntityBox(id); }
+    QString lastText() const { return asked.empty() ? QString() : asked.back().text; }
+    int rowCount(std::int16_t id) const {
+        const EntityBox* b = box(id);
+        return b && b->sectionCount() > 1 ? int(b->section(1).rows.size()) : 0;
+    }
+    bool enabled(int id) const {
+        QAction* a = window->commandAction(id);
+        return a && a->isEnabled();
+    }
+    // Presses and releases the left button inside an object, as a user picking it.
+    void clickObject(std::int16_t id, QPoint at = QPoint(30, 8)) {
+        click(canvas()->findObject(id), at);
+    }
+    void makeEntities(int n) {
+        for (int i = 0; i < n; ++i) {
+            window->notify(WM_CANVAS_RCLICK, 0, 40 + 250 * i, 300);
+            window->state().background_menu->menu()->hide();
+            window->command(CMD_NEW_ENTITY);
+        }
+    }
+
+    QTemporaryDir dir;
+    Model model;
+    WindowDialogs dialogs;
+    std::unique_ptr<MainWindow> window;
+    std::vector<MessageRequest> asked;
+    std::deque<MessageAnswer> answers;
+    std::deque<std::string> files;
+    std::vector<FileDialogKind> kinds;
+    std::vector<QStringList> started;
+    int beeps = 0;
+    test::ShopIds ids;
+};
+
+// ---- start-up ---------------------------------------------------------------------------------
+
+TEST_F(MainWindowTest, StartsUntitledWithOnlyTheStamp) {
+    start();
+    EXPECT_EQ(title(), "Zorvu Data Modeller - [Untitled]");
+    EXPECT_EQ(window->objectName(), "ClassZORVUDM");
+    ASSERT_EQ(canvas()->objectCount(), 1);
+    EXPECT_EQ(canvas()->objects()[0]->identifier(), STAMP_ID);
+    EXPECT_FALSE(window->state().dirty);
+    EXPECT_EQ(window->state().interaction_state, InteractionState::Idle);
+    EXPECT_EQ(canvas()->pageWidth(), 760);
+    EXPECT_EQ(canvas()->pageHeight(), 1100);
+    EXPECT_EQ(window->state().viewer_sql, "xdg-open");
+    EXPECT_EQ(window->state().viewer_htm, "xdg-open");
+    EXPECT_EQ(window->state().install_dir.back(), '/');
+    test::grabToFile(*window, "mainwindow_untitled");
+}
+
+TEST_F(MainWindowTest, MenuBarAsTheTable) {
+    start();
+    QStringList titles;
+    for (QAction* top : window->menuBar()->actions()) titles << top->text();
+    EXPECT_EQ(titles, (QStringList{"&Model", "&Repository", "Report", "&Settings", "Help"}));
+    QMenu* model_menu = window->menuBar()->actions()[0]->menu();
+    QStringList items;
+    for (QAction* a : model_menu->actions()) items << (a->isSeparator() ? "-" : a->text());
+    EXPECT_EQ(items, (QStringList{"Choose DB server...", "-", "&New model...", "&Open model...",
+                                  "&Save model", "Save model &as...", "-",
+                                  "New multidim. model...", "-", "Reengineering...", "-",
+                                  "Printer setup...", "Page size...", "Print...", "-", "&Exit"}));
+    // Later dialogs are greyed, the View items wait for their files.
+    for (int id : {501, 506, 507, 508, 509, 510, 520, 522, 523, 524, 542, 580, 591, 440, 442,
+                   460, 470}) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(enabled(id));
+    }
+    for (int id : {541, 544, 546}) EXPECT_FALSE(enabled(id)) << id;
+    for (int id : {502, 503, 504, 505, 521, 540, 543, 545, 560, 561, 570, 571, 590, 592, 401,
+                   402, 403, 404, 420, 421, 423, 424, 425, 441, 461}) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(enabled(id));
+    }
+}
+
+TEST_F(MainWindowTest, CheckMarksOfColoursAndViews) {
+    start();
+    // The offscreen screen has more than 8 bits per pixel.
+    EXPECT_TRUE(window->state().true_colour);
+    EXPECT_TRUE(window->commandAction(CMD_TRUE_COLOURS)->isChecked());
+    EXPECT_FALSE(window->commandAction(CMD_BASIC_COLOURS)->isChecked());
+    EXPECT_EQ(canvas()->background(), QColor(200, 224, 240));
+    PopupMenu* background = window->state().background_menu;
+    EXPECT_TRUE(background->isChecked(CMD_PHYSICAL_VIEW));
+    EXPECT_TRUE(background->isChecked(CMD_ATTRIBUTE_LEVEL));
+    EXPECT_FALSE(background->isChecked(CMD_LOGICAL_VIEW));
+
+    window->command(CMD_BASIC_COLOURS);
+    EXPECT_FALSE(window->commandAction(CMD_TRUE_COLOURS)->isChecked());
+    EXPECT_TRUE(window->commandAction(CMD_BASIC_COLOURS)->isChecked());
+    EXPECT_EQ(canvas()->background(), QColor(255, 255, 255));
+    EXPECT_EQ(canvas()->findObject(STAMP_ID)->fillColour(), QColor(192, 192, 192));
+    EXPECT_FALSE(window->state().dirty) << "colours are not part of the model";
+}
+
+TEST_F(MainWindowTest, OpensTheModelNamedOnTheCommandLine) {
+    const std::string file = shopFile();
+    start(file);
+    EXPECT_EQ(window->state().current_file, file);
+    EXPECT_EQ(canvas()->objectCount(), 8);
+    EXPECT_EQ(rowCount(ids.customer), 3);
+    EXPECT_NE(title().find("[" + file), std::string::npos);
+    test::grabToFile(*window, "mainwindow_shop");
+}
+
+TEST_F(MainWindowTest, ABadCommandLineFileIsReportedAndLeavesAnUntitledModel) {
+    const std::string file = path("broken.zer");
+    std::ofstream(file) << "not a model";
+    start(file);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].icon, MessageIcon::Error);
+    EXPECT_FALSE(asked[0].text.isEmpty());
+    EXPECT_EQ(title(), "Zorvu Data Modeller - [Untitled]");
+    EXPECT_EQ(canvas()->objectCount(), 1);
+}
+
+// ---- entities and relationships with the mouse -----------------------------------------------
+
+TEST_F(MainWindowTest, BackgroundMenuCreatesAnEntityWhereClicked) {
+    start();
+    canvas()->scrollRequest(Qt::Vertical, geometry::ScrollRequest::LineForward);
+    click(canvas()->viewport(), QPoint(100, 150), Qt::RightButton);
+    QMenu* menu = window->state().background_menu->menu();
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(window->state().click_x, 100);
+    EXPECT_EQ(window->state().click_y, 170);
+    window->state().background_menu->action(CMD_NEW_ENTITY)->trigger();
+    menu->hide();
+    ASSERT_EQ(model.entityCount(), 1);
+    EntityBox* b = box(10001);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->canvasX(), 100);
+    EXPECT_EQ(b->canvasY(), 170);
+    EXPECT_EQ(b->section(0).lines.at(0), "ENT_10001");
+    EXPECT_EQ(title(), "Zorvu Data Modeller - [Untitled *]");
+}
+
+struct RelationshipCase {
+    const char* name;
+    int command;
+    bool identifying;
+    std::uint16_t child_flags; // flags of the migrated column
+};
+
+class RelationshipByClicking : public MainWindowTest,
+                               public testing::WithParamInterface<RelationshipCase> {};
+
+TEST_P(RelationshipByClicking, ChildBoxGrowsByTheMigratedKey) {
+    const RelationshipCase& c = GetParam();
+    const std::string file = shopFile();
+    start(file);
+    window->setModified(false, true);
+    const int height_before = box(ids.product)->objectHeight();
+    const int rows_before = rowCount(ids.product);
+    window->command(c.command);
+    EXPECT_EQ(window->state().interaction_state, InteractionState::PickParent);
+    clickObject(ids.customer);
+    EXPECT_EQ(window->state().interaction_state, InteractionState::PickChild);
+    clickObject(ids.product);
+    EXPECT_EQ(window->state().interaction_state, InteractionState::Idle);
+    ASSERT_EQ(model.relationshipCount(), 4);
+    const Relationship* r = model.relationshipAt(3);
+    EXPECT_EQ(r->parent_id, ids.customer);
+    EXPECT_EQ(r->child_id, ids.product);
+    EXPECT_EQ(r->identifying, c.identifying ? 1 : 0);
+    EXPECT_EQ(rowCount(ids.product), rows_before + 1);
+    EXPECT_GT(box(ids.product)->objectHeight(), height_before);
+    const EntityAttribute* migrated =
+        model.findEntityAttribute(model.findEntity(ids.product),
+                                  model.findEntity(ids.customer)->attributes[0]->attribute_id);
+    ASSERT_NE(migrated, nullptr);
+    EXPECT_EQ(migrated->flags & (PK | FK), c.child_flags);
+    // The junction exists, placed itself and its place is in the model.
+    const DiagramObject* line = canvas()->findObject(r->id);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(r->x, line->canvasX());
+    EXPECT_EQ(r->y, line->canvasY());
+    EXPECT_NE(title().find(" *]"), std::string::npos);
+    // The boxes did not move: the clicks were consumed.
+    EXPECT_EQ(box(ids.customer)->canvasX(), 40);
+    EXPECT_EQ(box(ids.customer)->canvasY(), 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, RelationshipByClicking,
+    testing::Values(RelationshipCase{"FK", CMD_NEW_RELATIONSHIP_FK, false, FK},
+                    RelationshipCase{"PK", CMD_NEW_RELATIONSHIP_PK, true, PK | FK}),
+    [](const testing::TestParamInfo<RelationshipCase>& info) { return info.param.name; });
+
+TEST_F(MainWindowTest, ACycleIsRefused) {
+    start(shopFile());
+    // ORDERS -> ORDER_ITEM exists; ORDER_ITEM -> ORDERS would close a cycle.
+    window->command(CMD_NEW_RELATIONSHIP_FK);
+    clickObject(ids.item);
+    clickObject(ids.orders);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, "Incorrect relation - cycle");
+    EXPECT_EQ(asked[0].icon, MessageIcon::Error);
+    EXPECT_EQ(asked[0].owner, nullptr);
+    EXPECT_EQ(model.relationshipCount(), 3);
+    EXPECT_EQ(window->state().interaction_state, InteractionState::Idle);
+    // The same entity twice.
+    window->command(CMD_NEW_RELATIONSHIP_PK);
+    clickObject(ids.customer);
+    clickObject(ids.customer);
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(model.relationshipCount(), 3);
+}
+
+TEST_F(MainWindowTest, SelfJoinInOneClick) {
+    start(shopFile());
+    window->command(CMD_NEW_SELF_JOIN);
+    EXPECT_EQ(window->state().interaction_state, InteractionState::PickSelfJoin);
+    clickObject(ids.customer);
+    ASSERT_EQ(model.relationshipCount(), 4);
+    const Relationship* r = model.relationshipAt(3);
+    EXPECT_EQ(r->parent_id, ids.customer);
+    EXPECT_EQ(r->child_id, ids.customer);
+    EXPECT_EQ(r->identifying, 0);
+    EXPECT_EQ(r->nulls_allowed, 1);
+    const EntityBox* b = box(ids.customer);
+    const auto* line = dynamic_cast<const LineObject*>(canvas()->findObject(r->id));
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->isSelfJoin());
+    EXPECT_EQ(line->canvasX(), b->canvasX() + b->objectWidth() + 10);
+    EXPECT_EQ(line->canvasY(), b->canvasY() + b->objectHeight() / 2);
+    EXPECT_EQ(window->state().interaction_state, InteractionState::Idle);
+    test::grabToFile(*window, "mainwindow_selfjoin");
+}
+
+TEST_F(MainWindowTest, StampAndLinesNeitherAdvanceNorCancelPicking) {
+    start(shopFile());
+    window->command(CMD_NEW_RELATIONSHIP_FK);
+    clickObject(ids.customer);
+    window->notify(WM_OBJ_CLICK, STAMP_ID, 5, 5);
+    window->notify(WM_OBJ_CLICK, ids.customer_orders, 5, 5);
+    EXPECT_EQ(window->state().interaction_state, InteractionState::PickChild);
+    // A right click cancels.
+    click(canvas()->viewport(), QPoint(700, 700), Qt::RightButton);
+    window->state().background_menu->menu()->hide();
+    EXPECT_EQ(window->state().interaction_state, InteractionState::Idle);
+}
+
+TEST_F(MainWindowTest, DraggingABoxStoresItsPlace) {
+    start(shopFile());
+    window->setModified(false, true);
+    EntityBox* b = box(ids.customer);
+    // Each move is seen inside the box where it stands after the move before.
+    mouse(b, QEvent::MouseButtonPress, QPoint(40, 12));
+    mouse(b, QEvent::MouseMove, QPoint(60, 32));
+    mouse(b, QEvent::MouseMove, QPoint(70, 42));
+    mouse(b, QEvent::MouseButtonRelease, QPoint(70, 42));
+    const Entity* e = model.findEntity(ids.customer);
+    EXPECT_EQ(e->x, 90);
+    EXPECT_EQ(e->y, 250);
+    EXPECT_EQ(b->canvasX(), 90);
+    EXPECT_NE(title().find(" *]"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, AClickWithoutMoveChangesNothing) {
+    start(shopFile());
+    window->setModified(false, true);
+    clickObject(ids.customer);
+    EXPECT_FALSE(window->state().dirty);
+}
+
+TEST_F(MainWindowTest, CornerTogglesOneBoxLevel) {
+    start(shopFile());
+    clickObject(ids.customer, QPoint(4, 4));
+    EXPECT_EQ(box(ids.customer)->sectionCount(), 1);
+    EXPECT_EQ(model.findEntity(ids.customer)->display_level, CMD_ENTITY_LEVEL);
+    EXPECT_EQ(box(ids.orders)->sectionCount(), 2);
+    // An in-place refresh keeps it; a double click in the corner opens nothing.
+    window->command(CMD_PHYSICAL_VIEW);
+    EXPECT_EQ(box(ids.customer)->sectionCount(), 1);
+    window->notify(WM_OBJ_DBLCLK, ids.customer, 3, 3);
+    EXPECT_TRUE(asked.empty());
+    clickObject(ids.customer, QPoint(4, 4));
+    EXPECT_EQ(box(ids.customer)->sectionCount(), 2);
+    // The box did not move.
+    EXPECT_EQ(box(ids.customer)->canvasX(), 40);
+}
+
+TEST_F(MainWindowTest, ViewsAndLevels) {
+    start(shopFile());
+    window->command(CMD_LOGICAL_VIEW);
+    EXPECT_EQ(box(ids.customer)->section(0).lines.at(0), "Customer");
+    EXPECT_EQ(box(ids.customer)->section(1).rows.at(0).text, "Customer number");
+    EXPECT_TRUE(window->state().background_menu->isChecked(CMD_LOGICAL_VIEW));
+    EXPECT_FALSE(window->state().background_menu->isChecked(CMD_PHYSICAL_VIEW));
+    window->command(CMD_DEFINITION_LEVEL);
+    EXPECT_EQ(box(ids.customer)->section(1).paragraph, "People who buy.");
+    EXPECT_EQ(box(ids.orders)->section(1).paragraph, ">> no description <<");
+    test::grabToFile(*window, "mainwindow_logical_definition");
+    window->command(CMD_ENTITY_LEVEL);
+    for (std::int16_t id : {ids.customer, ids.orders, ids.item, ids.product})
+        EXPECT_EQ(box(id)->sectionCount(), 1);
+    EXPECT_TRUE(window->state().background_menu->isChecked(CMD_ENTITY_LEVEL));
+    window->command(CMD_PHYSICAL_VIEW);
+    window->command(CMD_ATTRIBUTE_LEVEL);
+    EXPECT_EQ(box(ids.customer)->section(1).rows.at(0).text, "CUST_NO:  CHAR (10)");
+    EXPECT_FALSE(window->state().dirty) << "views are not part of the model";
+}
+
+TEST_F(MainWindowTest, DeleteEntityFromItsMenuWithItsQuestion) {
+    start(shopFile());
+    click(box(ids.orders), QPoint(20, 20), Qt::RightButton);
+    QMenu* menu = window->state().entity_menu->menu();
+    EXPECT_TRUE(menu->isVisible());
+    menu->hide();
+    EXPECT_EQ(window->state().selected_object_id, ids.orders);
+    answers = {MessageAnswer::No};
+    window->command(CMD_DELETE_ENTITY);
+    EXPECT_EQ(lastText(), "Do you really want to delete entity:\nOrder (ORDERS) ?");
+    EXPECT_EQ(asked.back().buttons, MessageButtons::YesNo);
+    EXPECT_EQ(asked.back().icon, MessageIcon::Question);
+    EXPECT_NE(model.findEntity(ids.orders), nullptr);
+    answers = {MessageAnswer::Yes};
+    window->command(CMD_DELETE_ENTITY);
+    EXPECT_EQ(model.findEntity(ids.orders), nullptr);
+    EXPECT_EQ(box(ids.orders), nullptr);
+    EXPECT_EQ(model.relationshipCount(), 1);
+    EXPECT_EQ(canvas()->objectCount(), 5);
+}
+
+TEST_F(MainWindowTest, DeleteRelationshipFromItsMenu) {
+    start(shopFile());
+    const int rows = rowCount(ids.item);
+    click(canvas()->findObject(ids.product_item), QPoint(5, 5), Qt::RightButton);
+    window->state().relationship_menu->menu()->hide();
+    EXPECT_EQ(window->state().selected_object_id, ids.product_item);
+    window->command(CMD_DELETE_RELATIONSHIP);
+    EXPECT_EQ(model.findRelationship(ids.product_item), nullptr);
+    EXPECT_EQ(canvas()->findObject(ids.product_item), nullptr);
+    EXPECT_EQ(rowCount(ids.item), rows - 1);
+    EXPECT_TRUE(asked.empty()) << "no confirmation";
+    EXPECT_TRUE(window->state().dirty);
+}
+
+TEST_F(MainWindowTest, RightClickOnTheStampShowsItsMenu) {
+    start();
+    click(canvas()->findObject(STAMP_ID), QPoint(5, 5), Qt::RightButton);
+    EXPECT_TRUE(window->state().stamp_menu->menu()->isVisible());
+    window->state().stamp_menu->menu()->hide();
+    EXPECT_EQ(window->state().selected_object_id, STAMP_ID);
+}
+
+TEST_F(MainWindowTest, TooManyRelationshipsRefusesPicking) {
+    start();
+    makeEntities(2);
+    for (int i = 0; i < MAX_RELATIONSHIPS; ++i)
+        model.createRelationship(model.next_relationship_id, 10001, 10002, 0, 0, 0, 0, Restrict,
+                                 "", "", 1);
+    window->command(CMD_NEW_RELATIONSHIP_FK);
+    EXPECT_EQ(lastText(), "Maximum number of relationships has been exceeded");
+    EXPECT_EQ(asked.back().owner, nullptr);
+    EXPECT_EQ(window->state().interaction_state, InteractionState::Idle);
+}
+
+// ---- saving and "Save changes?" ----------------------------------------------------------------
+
+TEST_F(MainWindowTest, SaveAnUntitledModel) {
+    start();
+    window->command(CMD_SAVE_MODEL);
+    EXPECT_TRUE(kinds.empty()) << "nothing to save, no dialog";
+    makeEntities(1);
+    const std::string file = path("new.zer");
+    files = {file};
+    window->command(CMD_SAVE_MODEL);
+    ASSERT_EQ(kinds, std::vector<FileDialogKind>{FileDialogKind::SaveModel});
+    EXPECT_EQ(title(), "Zorvu Data Modeller - [" + file + "]");
+    Model reread;
+    std::string reason;
+    ASSERT_TRUE(loadModel(reread, file, LoadMode::Full, &reason)) << reason;
+    EXPECT_EQ(reread.entityCount(), 1);
+    // The stamp box shows the date the writer set.
+    const auto* stamp = dynamic_cast<const StampBox*>(canvas()->findObject(STAMP_ID));
+    EXPECT_EQ(stamp->row(6).cells[1].text.toStdString(), model.stamp.modified);
+    EXPECT_FALSE(model.stamp.modified.empty());
+}
+
+TEST_F(MainWindowTest, SaveFailureKeepsTitleAndFlag) {
+    start();
+    makeEntities(1);
+    files = {path("no-such-folder/x.zer")};
+    window->command(CMD_SAVE_MODEL_AS);
+    EXPECT_EQ(asked.back().icon, MessageIcon::Error);
+    EXPECT_EQ(title(), "Zorvu Data Modeller - [Untitled *]");
+    EXPECT_TRUE(window->state().current_file.empty());
+}
+
+struct AskCase {
+    const char* name;
+    int command;             // 502 new, 503 open, 0 closing the window
+    MessageAnswer answer;
+    bool discarded;          // the model was replaced or the window closed
+    bool saved;              // the file was written first
+};
+
+class SaveChangesQuestion : public MainWindowTest, public testing::WithParamInterface<AskCase> {};
+
+TEST_P(SaveChangesQuestion, EachAnswer) {
+    const AskCase& c = GetParam();
+    const std::string other = shopFile();
+    start();
+    makeEntities(2);
+    const std::string target = path("answered.zer");
+    answers = {c.answer};
+    // The save dialog comes first when the answer is Yes, then the open dialog.
+    files = {other};
+    if (c.answer == MessageAnswer::Yes) files.push_front(target);
+    bool closed = false;
+    if (c.command == 0)
+        closed = window->close();
+    else
+        window->command(c.command);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked[0].text, "Save changes?");
+    EXPECT_EQ(asked[0].buttons, MessageButtons::YesNoCancel);
+    EXPECT_EQ(asked[0].icon, MessageIcon::Question);
+    EXPECT_EQ(QFile::exists(QString::fromStdString(target)), c.saved);
+    if (c.command == 0) {
+        EXPECT_EQ(closed, c.discarded);
+        return;
+    }
+    if (!c.discarded) {
+        EXPECT_EQ(model.entityCount(), 2);
+        EXPECT_TRUE(window->state().dirty);
+        return;
+    }
+    EXPECT_FALSE(window->state().dirty);
+    if (c.command == CMD_NEW_MODEL) {
+        EXPECT_EQ(model.entityCount(), 0);
+        EXPECT_EQ(title(), "Zorvu Data Modeller - [Untitled]");
+        EXPECT_EQ(canvas()->objectCount(), 1);
+    } else {
+        EXPECT_EQ(model.entityCount(), 4);
+        EXPECT_EQ(title(), "Zorvu Data Modeller - [" + other + "]");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, SaveChangesQuestion,
+    testing::Values(AskCase{"NewYes", CMD_NEW_MODEL, MessageAnswer::Yes, true, true},
+                    AskCase{"NewNo", CMD_NEW_MODEL, MessageAnswer::No, true, false},
+                    AskCase{"NewCancel", CMD_NEW_MODEL, MessageAnswer::Cancel, false, false},
+                    AskCase{"OpenYes", CMD_OPEN_MODEL, MessageAnswer::Yes, true, true},
+                    AskCase{"OpenNo", CMD_OPEN_MODEL, MessageAnswer::No, true, false},
+                    AskCase{"OpenCancel", CMD_OPEN_MODEL, MessageAnswer::Cancel, false, false},
+                    AskCase{"CloseYes", 0, MessageAnswer::Yes, true, true},
+                    AskCase{"CloseNo", 0, MessageAnswer::No, true, false},
+                    AskCase{"CloseCancel", 0, MessageAnswer::Cancel, false, false}),
+    [](const testing::TestParamInfo<AskCase>& info) { return info.param.name; });
+
+TEST_F(MainWindowTest, SaveChangesYesButSaveDialogCancelledAbandons) {
+    start();
+    makeEntities(1);
+    answers = {MessageAnswer::Yes};
+    files = {""};
+    window->command(CMD_NEW_MODEL);
+    EXPECT_EQ(model.entityCount(), 1);
+    EXPECT_TRUE(window->state().dirty);
+}
+
+TEST_F(MainWindowTest, OpenThenReopenAfterSave) {
+    const std::string file = shopFile();
+    start();
+    files = {file};
+    window->command(CMD_OPEN_MODEL);
+    EXPECT_TRUE(asked.empty()) << "an unmodified model is not asked about";
+    EXPECT_EQ(kinds.back(), FileDialogKind::OpenModel);
+    EXPECT_EQ(canvas()->objectCount(), 8);
+    EXPECT_EQ(title(), "Zorvu Data Modeller - [" + file + "]");
+    // Move a box, save, open again: the place was kept.
+    EntityBox* b = box(ids.product);
+    mouse(b, QEvent::MouseButtonPress, QPoint(20, 10));
+    mouse(b, QEvent::MouseMove, QPoint(120, 110));
+    mouse(b, QEvent::MouseButtonRelease, QPoint(120, 110));
+    window->command(CMD_SAVE_MODEL);
+    EXPECT_FALSE(window->state().dirty);
+    files = {file};
+    window->command(CMD_OPEN_MODEL);
+    EXPECT_EQ(model.findEntity(ids.product)->x, 140);
+    EXPECT_EQ(box(ids.product)->canvasX(), 140);
+}
+
+TEST_F(MainWindowTest, ImportRepositoryOnlyIntoAnEmptyRepository) {
+    const std::string file = shopFile();
+    start(file);
+    window->command(CMD_IMPORT_REPOSITORY);
+    EXPECT_EQ(lastText(), "This version limit -\nYou can import attribute repository\nonly "
+                          "into empty model.");
+    EXPECT_TRUE(kinds.empty());
+    window->command(CMD_NEW_MODEL);
+    files = {file};
+    window->command(CMD_IMPORT_REPOSITORY);
+    EXPECT_EQ(model.attributeCount(), 9);
+    EXPECT_EQ(model.entityCount(), 0);
+    EXPECT_TRUE(window->state().dirty);
+}
+
+// ---- exports and viewers -----------------------------------------------------------------------
+
+struct ExportCase {
+    const char* name;
+    int save, view;
+    FileDialogKind kind;
+    const char* file;
+    const char* failure;
+};
+
+class Exports : public MainWindowTest, public testing::WithParamInterface<ExportCase> {};
+
+TEST_P(Exports, WriteViewAndFail) {
+    const ExportCase& c = GetParam();
+    start(shopFile());
+    const std::string out = path(c.file);
+    files = {out};
+    window->command(c.save);
+    EXPECT_EQ(kinds.back(), c.kind);
+    EXPECT_TRUE(asked.empty()) << lastText().toStdString();
+    EXPECT_FALSE(readFile(out).empty());
+    EXPECT_TRUE(enabled(c.view));
+    window->command(c.view);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0], (QStringList{"xdg-open", QString::fromStdString(out)}));
+
+    // A folder that does not exist: the message, the View item greyed and inert.
+    files = {path("missing/folder/") + c.file};
+    window->command(c.save);
+    EXPECT_EQ(lastText(), c.failure);
+    EXPECT_EQ(asked.back().icon, MessageIcon::Error);
+    EXPECT_FALSE(enabled(c.view));
+    window->command(c.view);
+    EXPECT_EQ(started.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, Exports,
+    testing::Values(ExportCase{"Sql", CMD_SAVE_SQL, CMD_VIEW_SQL, FileDialogKind::SaveSql,
+                               "shop.sql", "Error saving SQL script."},
+                    ExportCase{"Html", CMD_SAVE_HTML, CMD_VIEW_HTML, FileDialogKind::SaveHtml,
+                               "shop.htm", "Error saving HTML report."},
+                    ExportCase{"Txt", CMD_EXPORT_TXT, CMD_VIEW_TXT, FileDialogKind::ExportTxt,
+                               "shop.txt", "Error saving TXT file."}),
+    [](const testing::TestParamInfo<ExportCase>& info) { return info.param.name; });
+
+TEST_F(MainWindowTest, ExportsOfAnEmptyModelAreRefused) {
+    start();
+    window->command(CMD_SAVE_SQL);
+    EXPECT_EQ(lastText(), "There are no tables in the model.");
+    EXPECT_EQ(asked.back().icon, MessageIcon::Information);
+    window->command(CMD_SAVE_HTML);
+    EXPECT_EQ(lastText(), "There are no tables in the model.");
+    window->command(CMD_EXPORT_TXT);
+    EXPECT_EQ(lastText(), "There are no attributes in the model.");
+    EXPECT_TRUE(kinds.empty());
+}
+
+TEST_F(MainWindowTest, ViewerThatCannotStartBeepsAndWarns) {
+    start(shopFile());
+    window->state().viewer_sql = "missing-viewer --flag";
+    files = {path("a.sql")};
+    window->command(CMD_SAVE_SQL);
+    window->command(CMD_VIEW_SQL);
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(lastText(), "You have not set up path to viewer of TXT and SQL files.\n\nUse menu "
+                          "[Settings] / [Other options...]");
+    EXPECT_EQ(asked.back().icon, MessageIcon::Warning);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0], (QStringList{"missing-viewer", "--flag", QString::fromStdString(path("a.sql"))}));
+}
+
+TEST_F(MainWindowTest, ViewerSettingsComeFromTheProfile) {
+    std::ofstream(path("zorvudm.ini")) << "[ZORVUDM_ini]\nViewerSQL=less -R\nViewerHTM=firefox\n";
+    start();
+    EXPECT_EQ(window->state().viewer_sql, "less -R");
+    window->command(CMD_USERS_MANUAL);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0][0], "firefox");
+    EXPECT_TRUE(started[0][1].endsWith("doc_en/doc.htm"));
+}
+
+TEST_F(MainWindowTest, FontCommandsRefreshTheBoxes) {
+    start(shopFile());
+    const int width = box(ids.customer)->objectWidth();
+    dialogs.choose_font = nullptr;
+    window->dialogs.choose_font = [](QWidget*, QFont& font, QColor* colour) {
+        font.setPixelSize(18);
+        EXPECT_EQ(colour, nullptr);
+        return true;
+    };
+    window->command(CMD_FONT_OF_ATTRIBUTES);
+    EXPECT_GT(box(ids.customer)->objectWidth(), width);
+    window->dialogs.choose_font = [](QWidget*, QFont&, QColor* colour) {
+        EXPECT_NE(colour, nullptr);
+        *colour = QColor(128, 0, 0);
+        return true;
+    };
+    window->command(CMD_FONT_OF_TITLES);
+    EXPECT_EQ(box(ids.customer)->section(0).colour, QColor(128, 0, 0));
+}
+
+TEST_F(MainWindowTest, ReverseEngineeringGreysTheFirstFourMenus) {
+    start(shopFile());
+    window->state().reverse_running = true;
+    window->notify(WM_REENG_STATE, 0, 0, 0);
+    const QList<QAction*> tops = window->menuBar()->actions();
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(tops[i]->isEnabled()) << i;
+    EXPECT_TRUE(tops[4]->isEnabled());
+    EXPECT_EQ(model.entityCount(), 0);
+    EXPECT_EQ(canvas()->objectCount(), 0);
+    window->state().reverse_running = false;
+    window->notify(WM_REENG_STATE, 0, 0, 0);
+    for (QAction* top : window->menuBar()->actions()) EXPECT_TRUE(top->isEnabled());
+    EXPECT_EQ(canvas()->objectCount(), 1);
+    EXPECT_EQ(title(), "Zorvu Data Modeller - [Untitled *]");
+}
+
+// ---- the real message box ----------------------------------------------------------------------
+
+TEST(MessageBoxes, CaptionIconButtonsAndAnswer) {
+    QString caption, text;
+    int buttons = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        caption = box->windowTitle();
+        text = box->text();
+        buttons = int(box->buttons().size());
+        box->button(QMessageBox::No)->click();
+    });
+    const MessageAnswer answer = showMessageBox(
+        {nullptr, MessageIcon::Question, "Save changes?", MessageButtons::YesNoCancel});
+    EXPECT_EQ(answer, MessageAnswer::No);
+    EXPECT_EQ(caption, "Zorvu Data Modeller");
+    EXPECT_EQ(text, "Save changes?");
+    EXPECT_EQ(buttons, 3);
+}
+
+} // namespace
+} // namespace zdm
