@@ -70,6 +70,15 @@ bool OutputFile::open() {
     }
     final_ = path_;
     if (fs::is_regular_file(status)) {
+        // A file the user may not write is not replaced either (opening it for update
+        // changes nothing).
+        errno = 0;
+        std::FILE* probe = std::fopen(path_.c_str(), "r+b");
+        if (!probe) {
+            fail("Cannot write", errno);
+            return false;
+        }
+        std::fclose(probe);
         const fs::path resolved = fs::canonical(target, ec);
         if (!ec) final_ = resolved.string();
     }

@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace zdm {
 namespace {
@@ -131,6 +133,32 @@ TEST_P(WriteErrors, FailedWriteKeepsThePreviousFile) {
     EXPECT_FALSE(written);
     EXPECT_NE(error.find("File too large"), std::string::npos) << error;
     EXPECT_EQ(readFile(path), "previous content\r\n");
+    expectNoTemporaryFiles(folder);
+}
+
+TEST_P(WriteErrors, FileThatMayNotBeWrittenIsNotReplaced) {
+    Model model;
+    test::buildShopModel(model, DB_ORACLE);
+    const std::string folder = freshFolder("f");
+    const std::string path = target(folder);
+    test::writeFile(path, "protected");
+    // Read-only for an ordinary user; the superuser writes read-only files, so the file is
+    // made immutable instead.
+    const bool immutable = geteuid() == 0;
+    if (immutable) {
+        if (std::system(("chattr +i '" + path + "' 2>/dev/null").c_str()) != 0)
+            GTEST_SKIP() << "chattr cannot protect files here";
+    } else {
+        fs::permissions(path, fs::perms::owner_read);
+    }
+    std::string error;
+    const bool written = GetParam().write(model, path, &error);
+    if (immutable) std::system(("chattr -i '" + path + "'").c_str());
+    EXPECT_FALSE(written);
+    EXPECT_NE(error.find(immutable ? "Operation not permitted" : "Permission denied"),
+              std::string::npos)
+        << error;
+    EXPECT_EQ(readFile(path), "protected");
     expectNoTemporaryFiles(folder);
 }
 
