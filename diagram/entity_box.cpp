@@ -174,7 +174,7 @@ void EntityBox::paintContent(QPainter& p) {
 void EntityBox::printTo(QPainter& p, int pageWidth, int pageHeight, int pageColumn, int pageRow) {
     const int left = canvasX() - pageColumn * pageWidth;
     const int top = canvasY() - pageRow * pageHeight;
-    p.drawRect(left, top, objectWidth(), objectHeight());
+    p.drawRect(left, top, objectWidth() - 1, objectHeight() - 1);
     drawSections(p, left + 4, top + 4, false);
 }
 

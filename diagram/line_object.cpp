@@ -153,8 +153,8 @@ void LineObject::paintContent(QPainter& p) {
 }
 
 void LineObject::printTo(QPainter& p, int pageWidth, int pageHeight, int pageColumn, int pageRow) {
-    p.drawRect(canvasX() - pageColumn * pageWidth, canvasY() - pageRow * pageHeight, objectWidth(),
-               objectHeight());
+    p.drawRect(canvasX() - pageColumn * pageWidth, canvasY() - pageRow * pageHeight,
+               objectWidth() - 1, objectHeight() - 1);
 }
 
 } // namespace zdm

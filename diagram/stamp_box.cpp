@@ -120,7 +120,7 @@ void StampBox::printTo(QPainter& p, int pageWidth, int pageHeight, int pageColum
     layout(p.device());
     const int left = canvasX() - pageColumn * pageWidth;
     const int top = canvasY() - pageRow * pageHeight;
-    p.drawRect(left, top, objectWidth(), objectHeight());
+    p.drawRect(left, top, objectWidth() - 1, objectHeight() - 1);
     drawRows(p, left + 4, top + 4, false);
     layout();
 }

@@ -366,3 +366,64 @@ TEST_F(ObjectsFixture, StampTableLayout) {
     EXPECT_EQ(canvas->addSection(32222, SectionKind::Title, 1, 0, attributeFont(), Qt::black),
               kNoSection);
 }
+
+TEST_F(ObjectsFixture, ShownCanvasScrollsItsObjects) {
+    canvas->show();
+    EntityBox* b = box(10001, 500, 300, "A");
+    box(10002, 900, 300, "B");
+    ASSERT_TRUE(canvas->addLineObject(1, 700, 600, 10001, 10002));
+    canvas->scrollRequest(Qt::Horizontal, geometry::ScrollRequest::PageForward);
+    canvas->scrollRequest(Qt::Vertical, geometry::ScrollRequest::LineForward);
+    EXPECT_EQ(b->pos(), QPoint(100, 280));
+    EXPECT_EQ(line(1)->pos(), QPoint(300, 580));
+    // A drag after scrolling works in canvas coordinates.
+    mouse(b, QEvent::MouseButtonPress, {5, 5});
+    mouse(b, QEvent::MouseMove, {15, 25});
+    mouse(b, QEvent::MouseButtonRelease, {15, 25});
+    EXPECT_EQ(recorder.notes.back(), (Note{WM_OBJ_MOVED, 10001, 510, 320}));
+    EXPECT_EQ(b->pos(), QPoint(110, 300));
+    canvas->resetScroll();
+    EXPECT_EQ(b->pos(), QPoint(510, 320));
+}
+
+TEST_F(ObjectsFixture, DeletedObjectLeavesTheListAndItsConnections) {
+    EntityBox* a = box(10001, 100, 100, "A");
+    box(10002, 500, 100, "B");
+    box(10003, 100, 500, "C");
+    ASSERT_TRUE(canvas->addLineObject(1, 300, 100, 10001, 10002));
+    ASSERT_TRUE(canvas->addLineObject(2, 100, 300, 10001, 10003));
+    ASSERT_EQ(a->connections().size(), 2u);
+    delete canvas->findObject(1);
+    EXPECT_EQ(canvas->findObject(1), nullptr);
+    ASSERT_EQ(a->connections().size(), 1u);
+    EXPECT_EQ(a->connections()[0].other, line(2)) << "the last connection moved into the slot";
+    EXPECT_EQ(a->connections()[0].side, 'D') << "and got its side again";
+    EXPECT_TRUE(canvas->findObject(10002)->connections().empty());
+    // Removing a box leaves its junction with the line to the other box only.
+    canvas->removeObject(10003);
+    EXPECT_EQ(line(2)->connections().size(), 1u);
+    EXPECT_LT(line(2)->linesBounds().bottom(), 320);
+}
+
+TEST_F(ObjectsFixture, StampGroupsAreSeparated) {
+    StampBox* s = canvas->addStampBox(32222, 10, 10, kFill, attributeFont());
+    const int g0 = s->addColumnGroup(2), g1 = s->addColumnGroup(1);
+    s->setCellText(s->addRow(g0), 0, "PROJECT:");
+    s->setCellText(s->addRow(g1), 0, "A long remark that spans the table");
+    s->relayout();
+    const QFontMetrics fm(attributeFont(), s);
+    EXPECT_EQ(s->objectHeight(), 2 * fm.height() + 6 * 2 + 2);
+    EXPECT_EQ(s->group(0).total, s->group(1).total) << "one common width";
+    EXPECT_EQ(s->objectWidth(), fm.horizontalAdvance("A long remark that spans the table") + 8);
+    const QImage picture = s->grab().toImage();
+    const int y = 4 + fm.height() + 2;
+    EXPECT_EQ(picture.pixelColor(10, y), colours::toQColor(colours::kFrameShadow));
+    EXPECT_EQ(picture.pixelColor(10, y + 1), QColor(Qt::white));
+}
+
+TEST_F(ObjectsFixture, FillColourChangesAtOnce) {
+    EntityBox* b = box(10001, 10, 10, "A");
+    b->setFillColour(Qt::gray);
+    const QImage picture = b->grab().toImage();
+    EXPECT_EQ(picture.pixelColor(b->objectWidth() - 5, b->objectHeight() - 5), QColor(Qt::gray));
+}
