@@ -1,3 +1,4 @@
+#include "tree_dump.h"
 #include "zdm/model_builder.h"
 #include "zdm/reverse_log.h"
 #include "zdm/reverse_script.h"
@@ -279,7 +280,7 @@ TEST(ModelBuilder, EmptyTreeBuildsNothing) {
 }
 
 TEST(ReverseScript, WholeRunFromAScript) {
-    fs::path dir = fs::temp_directory_path() / "zdm_reverse_run";
+    fs::path dir = zdm::test::testTempDir("run");
     fs::create_directories(dir);
     fs::path script = dir / "s.sql";
     std::ofstream(script, std::ios::binary)

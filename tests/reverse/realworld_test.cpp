@@ -23,6 +23,16 @@ namespace {
 
 const fs::path kRealWorld = fs::path(ZDM_TEST_DATA) / "realworld";
 
+// Removes this process's temporary folder (see testTempDir) when the tests end.
+class RemoveTempFolder : public ::testing::Environment {
+public:
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(zdm::test::testTempDir("").parent_path(), ec);
+    }
+};
+const auto* const kCleanup = ::testing::AddGlobalTestEnvironment(new RemoveTempFolder);
+
 struct ScriptRun {
     std::unique_ptr<SchemaNode> root;
     std::string script;
@@ -32,7 +42,7 @@ struct ScriptRun {
 
 // Reads a copy of the script (the log is written beside it) as a run from a script does.
 ScriptRun runScript(const fs::path& script, std::uint32_t server) {
-    fs::path dir = fs::temp_directory_path() / "zdm_reverse_realworld";
+    fs::path dir = zdm::test::testTempDir("realworld");
     fs::create_directories(dir);
     fs::path copy = dir / script.filename();
     fs::copy_file(script, copy, fs::copy_options::overwrite_existing);
@@ -256,7 +266,7 @@ TEST(RealWorldScripts, ByteOrderMarkDoesNotCostTheFirstStatement) {
     std::string bom_script =
         readWholeFile((kRealWorld / "adventureworks" / "sqlserver.sql").string());
     ASSERT_EQ(bom_script.substr(0, 3), "\xEF\xBB\xBF");
-    fs::path dir = fs::temp_directory_path() / "zdm_reverse_bom";
+    fs::path dir = zdm::test::testTempDir("bom");
     fs::create_directories(dir);
     std::string path = (dir / "bom.sql").string();
     {

@@ -22,7 +22,7 @@ struct Resolved {
 
 // Parses the statements, sorts and resolves the tree as a run does.
 Resolved resolve(const std::vector<std::string>& statements) {
-    auto dir = std::filesystem::temp_directory_path() / "zdm_reverse_resolver";
+    auto dir = zdm::test::testTempDir("resolver");
     std::filesystem::create_directories(dir);
     std::string path = (dir / "resolve.err").string();
     ReverseLog log;

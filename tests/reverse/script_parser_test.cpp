@@ -20,7 +20,7 @@ using zdm::test::readWholeFile;
 namespace {
 
 fs::path freshDir(const std::string& name) {
-    fs::path dir = fs::temp_directory_path() / "zdm_reverse_parser" / name;
+    fs::path dir = zdm::test::testTempDir("parser") / name;
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;

@@ -15,7 +15,7 @@ using zdm::test::readWholeFile;
 namespace {
 
 std::string tempDir() {
-    auto dir = std::filesystem::temp_directory_path() / "zdm_reverse_statements";
+    auto dir = zdm::test::testTempDir("statements");
     std::filesystem::create_directories(dir);
     return dir.string();
 }

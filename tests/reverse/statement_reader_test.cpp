@@ -1,3 +1,4 @@
+#include "tree_dump.h"
 #include "zdm/script_parser.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@ using namespace zdm;
 namespace {
 
 std::string tempPath(const std::string& name) {
-    auto dir = std::filesystem::temp_directory_path() / "zdm_reverse_reader";
+    auto dir = zdm::test::testTempDir("reader");
     std::filesystem::create_directories(dir);
     return (dir / name).string();
 }

@@ -4,9 +4,11 @@
 
 #include "zdm/schema_tree.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 namespace zdm::test {
 
@@ -62,6 +64,15 @@ inline std::string dumpTree(const SchemaNode* root, bool numbers = false) {
     std::string out;
     dumpInto(root, 0, out, numbers);
     return out;
+}
+
+// A folder of this test process alone: test cases run in parallel processes (and other
+// builds run the same tests), and each writes a log beside its script.
+inline std::filesystem::path testTempDir(const std::string& name) {
+    auto dir = std::filesystem::temp_directory_path() /
+               ("zdm_reverse_" + std::to_string(::getpid())) / name;
+    std::filesystem::create_directories(dir);
+    return dir;
 }
 
 inline std::string readWholeFile(const std::string& path) {
