@@ -74,6 +74,21 @@ const std::vector<Command>& commands() {
           {"--dimension", "NAME=TABLE[,TABLE...]", true, "a dimension and its tables"},
           SERVER},
          runMultidim},
+#ifdef ZDM_WITH_RENDER
+        {"render",
+         "MODEL.zer -o OUT.png|OUT.svg|OUT.pdf [--view physical|logical] [--level "
+         "entity|attribute|definition]",
+         "draw the diagram of a model into a picture",
+         "Draws the boxes, lines and the stamp as the modeller's canvas shows them, cropped\n"
+         "to the used area, without a display. The extension of OUT chooses the format.",
+         1,
+         1,
+         {{"-o", "OUT.png", false, "the picture to write (.png, .svg or .pdf)"},
+          {"--view", "physical|logical", false, "names to show (default: physical)"},
+          {"--level", "entity|attribute|definition", false,
+           "what the boxes show (default: attribute)"}},
+         runRender},
+#endif
     };
     return table;
 }

@@ -63,5 +63,6 @@ int runSql(const Invocation&);
 int runHtml(const Invocation&);
 int runTxt(const Invocation&);
 int runMultidim(const Invocation&);
+int runRender(const Invocation&); // with the Qt programs only
 
 } // namespace zdm::cli

@@ -2,11 +2,11 @@
 
 #include "app_state.h"
 #include "canvas.h"
+#include "diagram_object.h"
 #include "fonts.h"
 #include "views.h"
 
 #include "zdm/model.h"
-#include "zdm/zer_file.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -17,8 +17,6 @@
 #include <QSaveFile>
 #include <QSvgGenerator>
 
-#include <cstdio>
-#include <cstring>
 
 namespace zdm {
 
@@ -50,7 +48,7 @@ void setError(std::string* error, const std::string& text) {
 } // namespace
 
 bool renderDiagram(Model& model, const std::string& path, const RenderOptions& options,
-                   std::string* error) {
+                   std::string* error, RenderLayout* layout) {
     const Format format = formatOf(path);
     if (format == Format::Unknown) {
         setError(error, "the picture must be a .png, .svg or .pdf file: " + path);
@@ -74,6 +72,13 @@ bool renderDiagram(Model& model, const std::string& path, const RenderOptions& o
     if (area.isEmpty()) area = QRect(0, 0, 1, 1);
     area = area.adjusted(-kMargin, -kMargin, kMargin, kMargin)
                .intersected(QRect(0, 0, canvas.areaWidth(), canvas.areaHeight()));
+
+    if (layout) {
+        layout->area = area;
+        layout->objects.clear();
+        for (const DiagramObject* object : canvas.objects())
+            layout->objects.push_back({object->identifier(), object->canvasRect()});
+    }
 
     QSaveFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::WriteOnly)) {
@@ -132,70 +137,26 @@ bool renderDiagram(Model& model, const std::string& path, const RenderOptions& o
     return true;
 }
 
-namespace {
-
-int usage() {
-    std::fputs("usage: zdm render MODEL.zer -o OUT.png|OUT.svg|OUT.pdf [--view physical|logical] "
-               "[--level entity|attribute|definition]\n",
-               stderr);
-    return 2;
+void ensureDrawingApplication() {
+    if (QApplication::instance()) return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "zdm";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    (void)app;
 }
 
-} // namespace
+int viewModeNamed(const std::string& word) {
+    if (word == "physical") return CMD_PHYSICAL_VIEW;
+    if (word == "logical") return CMD_LOGICAL_VIEW;
+    return 0;
+}
 
-int runRenderCommand(int argc, char** argv) {
-    std::string model_path, out_path;
-    RenderOptions options;
-    for (int i = 0; i < argc; ++i) {
-        const std::string word = argv[i];
-        const bool has_value = i + 1 < argc;
-        if (word == "-o" && has_value) {
-            out_path = argv[++i];
-        } else if (word == "--view" && has_value) {
-            const std::string v = argv[++i];
-            if (v == "physical")
-                options.view_mode = CMD_PHYSICAL_VIEW;
-            else if (v == "logical")
-                options.view_mode = CMD_LOGICAL_VIEW;
-            else
-                return usage();
-        } else if (word == "--level" && has_value) {
-            const std::string v = argv[++i];
-            if (v == "entity")
-                options.detail_level = CMD_ENTITY_LEVEL;
-            else if (v == "attribute")
-                options.detail_level = CMD_ATTRIBUTE_LEVEL;
-            else if (v == "definition")
-                options.detail_level = CMD_DEFINITION_LEVEL;
-            else
-                return usage();
-        } else if (!word.empty() && word[0] != '-' && model_path.empty()) {
-            model_path = word;
-        } else {
-            return usage();
-        }
-    }
-    if (model_path.empty() || out_path.empty()) return usage();
-
-    // A picture needs no display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !QApplication::instance())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int app_argc = 1;
-    char app_name[] = "zdm";
-    char* app_argv[] = {app_name, nullptr};
-    std::unique_ptr<QApplication> app;
-    if (!QApplication::instance()) app = std::make_unique<QApplication>(app_argc, app_argv);
-
-    Model model;
-    std::string error;
-    if (!loadModel(model, model_path, LoadMode::Full, &error)) {
-        std::fprintf(stderr, "zdm render: %s\n", error.c_str());
-        return 1;
-    }
-    if (!renderDiagram(model, out_path, options, &error)) {
-        std::fprintf(stderr, "zdm render: %s\n", error.c_str());
-        return 1;
-    }
+int detailLevelNamed(const std::string& word) {
+    if (word == "entity") return CMD_ENTITY_LEVEL;
+    if (word == "attribute") return CMD_ATTRIBUTE_LEVEL;
+    if (word == "definition") return CMD_DEFINITION_LEVEL;
     return 0;
 }
 

@@ -2,7 +2,10 @@
 // shows them, cropped to the used area, drawn without a window into a PNG, SVG or PDF file.
 #pragma once
 
+#include <QRect>
+
 #include <string>
+#include <vector>
 
 namespace zdm {
 
@@ -13,14 +16,30 @@ struct RenderOptions {
     int detail_level = 424; // 423 entity, 424 attribute, 425 definition level
 };
 
+// Where the picture's content lies: the drawn part of the canvas and every object on it, in
+// canvas coordinates.
+struct RenderLayout {
+    QRect area;
+    struct Object {
+        int id;
+        QRect rect;
+    };
+    std::vector<Object> objects;
+};
+
 // Draws the diagram of the model into `path`; the format follows the extension (".png",
 // ".svg", ".pdf", any letter case). Needs a QApplication (the offscreen platform will do).
 // False with the reason in `error` for an unknown extension or a file that cannot be written.
 bool renderDiagram(Model& model, const std::string& path, const RenderOptions& options,
-                   std::string* error);
+                   std::string* error, RenderLayout* layout = nullptr);
 
-// The command `zdm render`: argv holds the words after "render". Prints a clear line on
-// standard error on failure; answers the exit status (0 done, 1 failure, 2 wrong usage).
-int runRenderCommand(int argc, char** argv);
+// Makes sure a Qt application exists for drawing, on the offscreen platform unless the
+// environment names another; the one it had to create lives until the program ends.
+void ensureDrawingApplication();
+
+// The view mode and level named by the words of `zdm render`: "physical", "logical";
+// "entity", "attribute", "definition". 0 for any other word.
+int viewModeNamed(const std::string& word);
+int detailLevelNamed(const std::string& word);
 
 } // namespace zdm
