@@ -52,6 +52,11 @@ SchemaNode* appendChild(SchemaNode* node, int kind, std::string_view name) {
     child->name.assign(name.data(), name.size());
     if (storesUpperCase(kind)) upperCase(child->name);
     SchemaNode* result = child.get();
+    // Room for what such a node usually holds, so that its list grows once, not stepwise.
+    if (kind == TABLE)
+        result->children.reserve(16);
+    else if (kind == COLUMN && node->kind == TABLE)
+        result->children.reserve(2);
     node->children.push_back(std::move(child));
     if (node->name_index && result->hasName()) node->name_index->emplace(result->name, result);
     return result;
