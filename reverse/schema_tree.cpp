@@ -1,5 +1,7 @@
 #include "zdm/schema_tree.h"
 
+#include "text_case.h"
+
 #include <algorithm>
 
 namespace zdm {
@@ -11,11 +13,6 @@ constexpr std::size_t kIndexThreshold = 24;
 bool storesUpperCase(int kind) {
     return kind == DATA_TYPE || kind == INDEX_STRUCTURE || kind == QUALIFIER ||
            kind == DELETE_RULE || kind == USER_TYPE;
-}
-
-void upperCase(std::string& s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
 }
 
 // The first child named `name`, through the name index once the node has many children.
@@ -50,7 +47,7 @@ SchemaNode* appendChild(SchemaNode* node, int kind, std::string_view name) {
     child->parent = node;
     child->kind = static_cast<std::int16_t>(kind);
     child->name.assign(name.data(), name.size());
-    if (storesUpperCase(kind)) upperCase(child->name);
+    if (storesUpperCase(kind)) upperAsciiInPlace(child->name);
     SchemaNode* result = child.get();
     // Room for what such a node usually holds, so that its list grows once, not stepwise.
     if (kind == TABLE)

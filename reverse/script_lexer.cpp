@@ -1,53 +1,9 @@
 #include "zdm/script_parser.h"
 
+#include "text_case.h"
+
 namespace zdm {
 namespace {
-
-char lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i])) return false;
-    return true;
-}
-
-bool startsWithNoCase(std::string_view s, std::string_view prefix) {
-    return s.size() >= prefix.size() && equalsNoCase(s.substr(0, prefix.size()), prefix);
-}
-
-std::string upper(std::string_view s) {
-    std::string u(s);
-    for (char& c : u)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return u;
-}
-
-// Characters that cannot begin a name.
-bool cannotStartName(char c) {
-    switch (c) {
-    case '\0':
-    case '\n':
-    case '\r':
-    case ' ':
-    case '\t':
-    case '.':
-    case ',':
-    case ';':
-    case '(':
-    case ')':
-    case '[':
-    case ']':
-    case '-':
-    case '/':
-    case '\\':
-        return true;
-    default:
-        return false;
-    }
-}
 
 // Characters that end a name; a space ends only an unquoted one, a backtick only a name
 // that a backtick opened.
@@ -76,6 +32,11 @@ bool endsName(char c, char quote) {
     default:
         return false;
     }
+}
+
+// Characters that cannot begin a name: those that end an unquoted one, but for quotes.
+bool cannotStartName(char c) {
+    return c != '"' && endsName(c, '\0');
 }
 
 bool isSizedType(std::string_view w) {
@@ -243,7 +204,7 @@ std::optional<std::string> parseColumnType(Cursor& cur, const std::string& type_
         cur.setPos(start);
         return std::nullopt;
     }
-    return upper(text);
+    return upperAscii(text);
 }
 
 std::optional<std::string> parseColumnConstraint(Cursor& cur, bool& enable_allowed) {
@@ -292,7 +253,7 @@ std::optional<std::string> parseColumnConstraint(Cursor& cur, bool& enable_allow
     }
     // The text keeps its meaning (nullability first) when cut to its capacity.
     if (text.size() > kMaxConstraintText) text.resize(kMaxConstraintText);
-    return upper(text);
+    return upperAscii(text);
 }
 
 } // namespace zdm

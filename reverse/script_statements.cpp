@@ -3,19 +3,10 @@
 #include "zdm/reverse_log.h"
 #include "zdm/script_parser.h"
 
+#include "text_case.h"
+
 namespace zdm {
 namespace {
-
-char lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i])) return false;
-    return true;
-}
 
 // Logs a syntax error: the text from `from` up to the failure point, the marker, the rest.
 void logSyntaxError(ReverseLog& log, std::string_view heading, const Cursor& cur,

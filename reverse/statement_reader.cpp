@@ -1,5 +1,7 @@
 #include "zdm/script_parser.h"
 
+#include "text_case.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -15,14 +17,12 @@ constexpr std::array<bool, 257> kWhite = [] {
 }();
 
 // Space, tab, line feed, carriage return, vertical tab, form feed; EOF is not white.
-bool isWhite(int c) { return kWhite[static_cast<std::size_t>(c + 1)]; }
-
-char lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+bool isWhite(int c) {
+    return kWhite[static_cast<std::size_t>(c + 1)];
 }
 
 bool endsWithGo(const std::string& w) {
-    return w.size() >= 2 && lower(w[w.size() - 2]) == 'g' && lower(w.back()) == 'o';
+    return w.size() >= 2 && lowerAscii(w[w.size() - 2]) == 'g' && lowerAscii(w.back()) == 'o';
 }
 
 bool endsInTerminator(const std::string& w) {
@@ -132,15 +132,8 @@ void StatementReader::skipStatement() {
 }
 
 bool StatementReader::isScriptCommand() const {
-    static constexpr std::string_view commands[] = {"rem", "remark", "prompt"};
-    for (std::string_view c : commands) {
-        if (word_.size() != c.size()) continue;
-        bool same = true;
-        for (std::size_t i = 0; i < c.size(); ++i)
-            same = same && lower(word_[i]) == c[i];
-        if (same) return true;
-    }
-    return false;
+    return equalsNoCase(word_, "rem") || equalsNoCase(word_, "remark") ||
+           equalsNoCase(word_, "prompt");
 }
 
 void StatementReader::skipLine() {
