@@ -55,6 +55,7 @@ Canvas::~Canvas() {
     for (DiagramObject* o : children)
         o->dropConnections();
     objects_.clear();
+    positions_.clear();
     qDeleteAll(children);
 }
 
@@ -69,17 +70,20 @@ bool Canvas::roomForObject() const {
 }
 
 void Canvas::adopt(DiagramObject* object) {
+    positions_[object->identifier()] = objectCount();
     objects_.push_back(object);
 }
 
+void Canvas::takeOut(int index) {
+    positions_.erase(objects_[index]->identifier());
+    objects_[index] = objects_.back();
+    objects_.pop_back();
+    if (index < objectCount()) positions_[objects_[index]->identifier()] = index;
+}
+
 void Canvas::forget(DiagramObject* object) {
-    for (std::size_t i = 0; i < objects_.size(); ++i) {
-        if (objects_[i] == object) {
-            objects_[i] = objects_.back();
-            objects_.pop_back();
-            return;
-        }
-    }
+    const auto it = positions_.find(object->identifier());
+    if (it != positions_.end() && objects_[it->second] == object) takeOut(it->second);
 }
 
 bool Canvas::addEntityBox(int id, int x, int y, const QColor& fill, bool cornerMark) {
@@ -109,14 +113,11 @@ StampBox* Canvas::addStampBox(int id, int x, int y, const QColor& fill, const QF
 }
 
 DiagramObject* Canvas::findObject(int id, int* index) const {
-    for (int i = 0; i < objectCount(); ++i) {
-        if (objects_[i]->identifier() == id) {
-            if (index) *index = i;
-            return objects_[i];
-        }
-    }
-    if (index) *index = -1;
-    return nullptr;
+    // Identifiers are unique in the list, so the index of positions finds what a search of
+    // the list in its order would find first.
+    const auto it = positions_.find(id);
+    if (index) *index = it == positions_.end() ? -1 : it->second;
+    return it == positions_.end() ? nullptr : objects_[it->second];
 }
 
 EntityBox* Canvas::findEntityBox(int id) const {
@@ -177,8 +178,7 @@ bool Canvas::removeObject(int id) {
     o->dropConnections();
     o->removed_ = true;
     if (DiagramObject::dragged() == o) DiagramObject::cancelDrag();
-    objects_[index] = objects_.back();
-    objects_.pop_back();
+    takeOut(index);
     o->hide();
     o->deleteLater();
     redraw(1);

@@ -14,6 +14,7 @@
 #include <QRegion>
 #include <QString>
 
+#include <unordered_map>
 #include <vector>
 
 namespace zdm {
@@ -105,6 +106,7 @@ private:
     bool roomForObject() const;
     void adopt(DiagramObject* object);
     void forget(DiagramObject* object); // an object's destructor takes it off the list
+    void takeOut(int index);            // the last object moves into the gap
     void applyScroll();
     void onScrollAction(Qt::Orientation orientation, int action);
     void drawGrid(QPainter& painter, int ox, int oy, const QRect& clip) const;
@@ -116,6 +118,7 @@ private:
     geometry::ScrollAxis horizontal_, vertical_;
     int appliedX_ = 0, appliedY_ = 0; // offsets the object windows stand at
     std::vector<DiagramObject*> objects_;
+    std::unordered_map<int, int> positions_; // identifier -> index in objects_
     QColor background_;
     int pageWidth_ = 760, pageHeight_ = 1100;
     bool destroying_ = false;
