@@ -2,13 +2,16 @@
 // parser and the resolver, and checks what the tree gets against what the script declares.
 #include "tree_dump.h"
 #include "zdm/reverse_log.h"
+#include "zdm/reverse_script.h"
 #include "zdm/schema_resolver.h"
 #include "zdm/script_parser.h"
+#include "zdm/zer_file.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
@@ -281,4 +284,50 @@ TEST(RealWorldScripts, ByteOrderMarkDoesNotCostTheFirstStatement) {
     currentReverseLog().close();
     EXPECT_NE(findTable(root.get(), "t"), nullptr);
     EXPECT_EQ(readWholeFile((dir / "zdmreeng.err").string()), "");
+}
+
+TEST(RealWorldScripts, ModelsFromEveryScriptSaveAndLoadBack) {
+    // Names up to 48 characters come from scripts (index names too); the saved model must
+    // read back whole, however long they are.
+    for (const fs::path& script : allScripts()) {
+        SCOPED_TRACE(script.string());
+        fs::path copy = zdm::test::testTempDir("save") / script.filename();
+        fs::copy_file(script, copy, fs::copy_options::overwrite_existing);
+        Model model;
+        model.clearModel();
+        model.stamp.db_server = static_cast<std::int32_t>(naturalServer(script));
+        ScriptRunSummary summary =
+            reverseEngineerScript(model, copy.string(), naturalServer(script));
+        std::string bytes = modelFileBytes(model);
+        Model loaded;
+        std::string message;
+        ASSERT_TRUE(readModelBytes(loaded, bytes, LoadMode::Full, &message)) << message;
+        EXPECT_EQ(loaded.entityCount(), summary.tables);
+        EXPECT_EQ(loaded.attributeCount(), summary.attributes);
+        EXPECT_EQ(loaded.relationshipCount(), summary.relationships);
+        EXPECT_EQ(loaded.indexCount(), summary.indexes);
+        EXPECT_EQ(modelFileBytes(loaded), bytes);
+    }
+}
+
+TEST(RealWorldScripts, LongIndexNamesSurviveSaving) {
+    fs::path script = zdm::test::testTempDir("longnames") / "long.sql";
+    std::ofstream(script, std::ios::binary)
+        << "create table t (a int, b int, primary key (a));\n"
+           "create index IX_abcdefghijabcdefghijabcdefghij_one on t (b);\n"
+           "create index IX_abcdefghijabcdefghijabcdefghij_two on t (a, b);\n";
+    Model model;
+    model.clearModel();
+    reverseEngineerScript(model, script.string(), 2);
+    ASSERT_EQ(model.indexCount(), 3);
+    Model loaded;
+    std::string message;
+    ASSERT_TRUE(readModelBytes(loaded, modelFileBytes(model), LoadMode::Full, &message)) << message;
+    ASSERT_EQ(loaded.indexCount(), 3);
+    std::set<std::string> names;
+    for (int i = 0; i < loaded.indexCount(); ++i) {
+        EXPECT_LE(loaded.indexAt(i)->name.size(), 30u);
+        names.insert(loaded.indexAt(i)->name);
+    }
+    EXPECT_EQ(names.size(), 3u); // the cut names stay apart
 }
