@@ -260,6 +260,18 @@ TEST(ZdmOutputs, ResaveEqualsTheLibrarysFile) {
     EXPECT_EQ(readFile(folder.path("again.zer")), modelFileBytes(model));
 }
 
+TEST(ZdmOutputs, ResaveOverAModelKeepsItsBackup) {
+    TempFolder folder;
+    const std::string previous = readFile(example());
+    writeFile(folder.path("shop.zer"), previous);
+    const ZdmRun run = runZdm({"resave", shop(), "-o", folder.path("shop.zer")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readFile(folder.path("shop.bak")), previous);
+    Model model;
+    load(model, folder.path("shop.zer"));
+    EXPECT_EQ(model.entityCount(), 5);
+}
+
 TEST(ZdmOutputs, MultidimEqualsTheLibrarysModelOnTheDefaultEngine) {
     TempFolder folder;
     writeFile(folder.path("zorvudm.ini"), "[ZORVUDM_ini]\r\nDefaultEngine=4\r\n");
