@@ -371,6 +371,11 @@ void Canvas::mousePressEvent(QMouseEvent* event) {
     event->accept();
 }
 
+void Canvas::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The background knows no double click: a quick second press is a press of its own.
+    mousePressEvent(event);
+}
+
 void Canvas::wheelEvent(QWheelEvent* event) {
     // The canvas scrolls by its scroll bars only.
     event->ignore();

@@ -8,7 +8,9 @@
 
 #include "qt_app_support.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
 
@@ -100,6 +102,13 @@ TEST_F(CanvasFixture, BackgroundPressesReportCanvasCoordinates) {
     ASSERT_EQ(recorder.notes.size(), 2u);
     EXPECT_EQ(recorder.notes[0], (Note{WM_CANVAS_RCLICK, 0, 55, 90}));
     EXPECT_EQ(recorder.notes[1], (Note{WM_CANVAS_LCLICK, 0, 47, 68}));
+}
+
+TEST_F(CanvasFixture, QuickSecondPressIsAPressToo) {
+    QMouseEvent second(QEvent::MouseButtonDblClick, QPointF(100, 100), QPointF(100, 100),
+                       Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(canvas->viewport(), &second);
+    EXPECT_EQ(recorder.notes, (std::vector<Note>{{WM_CANVAS_LCLICK, 0, 100, 100}}));
 }
 
 TEST_F(CanvasFixture, RemovalMovesTheLastObjectIntoTheGap) {
