@@ -111,10 +111,16 @@ int Model::removeMigratedAttributes(Entity* child, const Relationship* relations
 int Model::replaceParentAttribute(Entity* child, const Relationship* relationship,
                                   std::int16_t old_attribute_id, std::int16_t new_attribute_id) {
     if (!child || !relationship) return 0;
-    for (const auto& column : child->attributes)
-        for (int r = 0; r < referenceCount(column.get()); ++r)
-            if (refersTo(column.get(), r, relationship, old_attribute_id))
+    // Each key column of the parent has one reference in the child, so only the first match
+    // changes: a key that holds the old attribute twice keeps the other reference.
+    for (const auto& column : child->attributes) {
+        for (int r = 0; r < referenceCount(column.get()); ++r) {
+            if (refersTo(column.get(), r, relationship, old_attribute_id)) {
                 column->reference_parent_attribute[r] = new_attribute_id;
+                return 1;
+            }
+        }
+    }
     return 1;
 }
 

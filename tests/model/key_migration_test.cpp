@@ -364,6 +364,20 @@ TEST_F(KeyMigrationTest, ReplaceParentAttributeTouchesOnlyMatchingReferences) {
     EXPECT_EQ(references(child->attributeAt(1)), (std::vector<Reference>{{r->id, j->id}}));
 }
 
+TEST_F(KeyMigrationTest, RolenameOfOneOfTwoEqualKeyColumnsKeepsTheOtherReference) {
+    Attribute* k = attribute("K");
+    Entity* parent = entityWithKey("PARENT", {k, k});
+    Entity* child = entity("CHILD");
+    Relationship* r = relate(parent, child, false);
+    ASSERT_EQ(references(child->attributeAt(0)),
+              (std::vector<Reference>{{r->id, k->id}, {r->id, k->id}}));
+    Attribute* role = model.findAttribute(model.deriveAttribute(k));
+    model.replaceColumnAttribute(parent, 1, role->id);
+    EXPECT_EQ(references(child->attributeAt(0)),
+              (std::vector<Reference>{{r->id, role->id}, {r->id, k->id}}));
+    EXPECT_EQ(model.foreignKeyList(child, r), "K,K");
+}
+
 TEST_F(KeyMigrationTest, KeyListsFollowTheKeyOrders) {
     Attribute* order_id = attribute("ORDER_ID");
     Attribute* line_no = attribute("LINE_NO");

@@ -294,6 +294,7 @@ public:
     // Undoes the migration of the parent's current key; when the parent is missing (damaged
     // input), of every parent attribute the child's references of this relationship name.
     int removeMigratedAttributes(Entity* child, const Relationship* relationship);
+    // The first reference of the child to (relationship, old) names `new_attribute_id`.
     int replaceParentAttribute(Entity* child, const Relationship* relationship,
                                std::int16_t old_attribute_id, std::int16_t new_attribute_id);
     // "Change rolename": the column at `position` of `entity` takes `new_attribute_id`;
