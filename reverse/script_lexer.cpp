@@ -54,8 +54,17 @@ bool takesScale(std::string_view w) {
 }
 
 // A default value: an unsigned number or an identifier.
+// A default value: an unsigned number, with decimal places if it has them, or an identifier.
 bool scanValue(Cursor& cur, std::string& value) {
-    return cur.scanNumber(value) || cur.scanIdentifier(value);
+    if (!cur.scanNumber(value)) return cur.scanIdentifier(value);
+    std::size_t after = cur.pos();
+    std::string fraction;
+    if (cur.peek() == '.' && (cur.setPos(after + 1), cur.peek() >= '0' && cur.peek() <= '9') &&
+        cur.scanNumber(fraction))
+        value += "." + fraction;
+    else
+        cur.setPos(after);
+    return true;
 }
 
 // IDENTITY's "(s, i)" after the word; yields "IDENTITY (s,i)".

@@ -334,6 +334,7 @@ bool parseAlterTable(SchemaNode* root, Cursor& cur, ReverseLog& log) {
 void parseStatement(SchemaNode* root, std::string_view statement, ReverseLog& log) {
     Cursor cur(statement);
     if (cur.matchKeyword("create ") && cur.matchKeyword("table ")) {
+        cur.matchKeyword("if not exists "); // the table is read all the same
         parseCreateTable(root, cur, log);
         return;
     }
@@ -342,6 +343,7 @@ void parseStatement(SchemaNode* root, std::string_view statement, ReverseLog& lo
         bool unique = cur.matchKeyword("unique ");
         bool clustered = cur.matchKeyword("clustered ");
         if (cur.matchKeyword("index ")) {
+            cur.matchKeyword("if not exists ");
             parseCreateIndex(root, cur, unique, clustered, log);
             return;
         }

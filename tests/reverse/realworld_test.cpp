@@ -229,7 +229,7 @@ TEST(RealWorldScripts, FiguresOfWhatTheGrammarReads) {
         {"chinook/mysql-autoincrement.sql", 1, 2, 1, 0, 2, 20},
         {"northwind/sqlserver.sql", 9, 41, 9, 4, 7, 20},
         {"oracle-sh/oracle.sql", 8, 127, 6, 9, 0, 1},
-        {"sakila/oracle.sql", 15, 76, 15, 17, 22, 5},
+        {"sakila/oracle.sql", 16, 89, 16, 22, 24, 0}, // all of Sakila: 16 tables, 89 columns
         {"sakila/sqlite.sql", 14, 73, 14, 17, 22, 5},
         {"adventureworks-dw/sqlserver.sql", 25, 270, 19, 31, 0, 17},
         {"oracle-oe/oracle-cwhs_v3.sql", 1, 5, 0, 0, 0, 0},

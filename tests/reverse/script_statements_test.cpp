@@ -78,6 +78,11 @@ TEST(ScriptStatements, CreateTable) {
          "TABLE Order Details\n  COLUMN OrderID\n    DATA_TYPE INT\n    QUALIFIER NOT NULL\n",
          ""},
         {"empty table", {"create table e ();"}, "TABLE e\n", ""},
+        {"if not exists",
+         {"CREATE TABLE IF NOT EXISTS e ();", "create index if not exists i on e (a);"},
+         "TABLE e\n  INDEX i\n    QUALIFIER NON UNIQUE\n    INDEX_STRUCTURE BTREE\n"
+         "    COLUMN a\n      QUALIFIER ASC\n",
+         ""},
         {"trailing text ignored",
          {"create table t (a int) tablespace users;"},
          "TABLE t\n  COLUMN a\n    DATA_TYPE INT\n    QUALIFIER NULL\n",
