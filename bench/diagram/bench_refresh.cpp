@@ -1,0 +1,160 @@
+// Figures of the diagram built from a model on the offscreen platform: refreshDiagram creating
+// every object, refreshDiagram refilling them in place, and the picture of `zdm render`,
+// for 100 and 1000 entities with 1500 relationships. The canvas holds at most 1000 objects
+// (boxes, junctions and the stamp together), so with 1000 entities the junctions beyond that
+// have no picture; the counters show how many objects each run had.
+#include "app_state.h"
+#include "canvas.h"
+#include "fonts.h"
+#include "render.h"
+#include "views.h"
+
+#include "zdm/model.h"
+#include "zdm/zer_file.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace zdm;
+
+constexpr int kRelationships = 1500;
+
+class QuietHandler : public NotificationHandler {
+public:
+    int notify(Message, int, int, int) override { return 0; }
+};
+
+// n entities on a grid, each with a key and two columns, and 1500 non-identifying
+// relationships from earlier to later entities (so no cycle), with stored junction places.
+std::unique_ptr<Model> makeModel(int n) {
+    auto model = std::make_unique<Model>();
+    const std::int16_t int_type = model->catalogue.findDataTypeId("INTEGER", 0);
+    const std::int16_t text_type = model->catalogue.findDataTypeId("VARCHAR", 1);
+    for (int i = 0; i < n; ++i) {
+        const std::string name = "TABLE_" + std::to_string(i);
+        const std::int16_t x = static_cast<std::int16_t>(20 + (i % 25) * 155);
+        const std::int16_t y = static_cast<std::int16_t>(150 + (i / 25) * 95);
+        Entity* e = model->createEntity(model->next_entity_id, name, name, x, y, "");
+        for (int c = 0; c < 3; ++c) {
+            const std::int16_t id = model->next_attribute_id;
+            const std::string column = "T" + std::to_string(i) + "_COL" + std::to_string(c);
+            model->createAttribute(id, 0, column, column, c == 0 ? int_type : text_type,
+                                   c == 0 ? 0 : 40, 0, "");
+            model->addEntityAttribute(e, id, c == 0 ? (PK | NN) : 0, 0, 0);
+        }
+    }
+    for (int r = 0; r < kRelationships; ++r) {
+        const int parent = r % (n - 1);
+        const int child = parent + 1 + (r / (n - 1)) % (n - parent - 1);
+        const Entity* p = model->entityAt(parent);
+        const Entity* c = model->entityAt(child);
+        Relationship* rel = model->createRelationship(
+            model->next_relationship_id, p->id, c->id, static_cast<std::int16_t>((p->x + c->x) / 2),
+            static_cast<std::int16_t>((p->y + c->y) / 2 + 60), 0, 1, Restrict, "", "", 0);
+        if (model->relationship_store_full) model->deleteRelationship(rel);
+    }
+    return model;
+}
+
+Model& modelOf(int n) {
+    static std::unique_ptr<Model> small = makeModel(100);
+    static std::unique_ptr<Model> large = makeModel(1000);
+    return n == 100 ? *small : *large;
+}
+
+struct Diagram {
+    explicit Diagram(Model& model)
+        : canvas(nullptr, &handler, 0, 0, 1200, 900, Canvas::kAreaSize, Canvas::kAreaSize,
+                 QColor(200, 224, 240)),
+          view(model, canvas, state, fonts) {
+        initFonts(fonts);
+        state.canvas = &canvas;
+    }
+    QuietHandler handler;
+    AppState state;
+    DiagramFonts fonts;
+    Canvas canvas;
+    DiagramView view;
+};
+
+void BM_RefreshCreate(benchmark::State& state) {
+    Model& model = modelOf(int(state.range(0)));
+    int objects = 0;
+    for (auto _ : state) {
+        auto diagram = std::make_unique<Diagram>(model);
+        diagram->view.refreshDiagram(false, 0);
+        objects = diagram->canvas.objectCount();
+        state.PauseTiming();
+        diagram.reset(); // the canvas and its objects go; the model stays
+        state.ResumeTiming();
+    }
+    state.counters["entities"] = model.entityCount();
+    state.counters["relationships"] = model.relationshipCount();
+    state.counters["objects"] = objects;
+}
+
+void BM_RefreshInPlace(benchmark::State& state) {
+    Model& model = modelOf(int(state.range(0)));
+    Diagram diagram(model);
+    diagram.view.refreshDiagram(false, 0);
+    for (auto _ : state) {
+        diagram.view.refreshDiagram(true, 0);
+        QApplication::processEvents();
+    }
+    state.counters["objects"] = diagram.canvas.objectCount();
+}
+
+void BM_RenderPng(benchmark::State& state) {
+    Model& model = modelOf(int(state.range(0)));
+    QTemporaryDir dir;
+    const std::string out = (dir.path() + "/diagram.png").toStdString();
+    for (auto _ : state) {
+        std::string error;
+        if (!renderDiagram(model, out, RenderOptions{}, &error)) state.SkipWithError(error.c_str());
+    }
+}
+
+// The whole command as a user runs it: a new process that reads the model file and writes
+// the picture.
+void BM_ZdmRenderCommand(benchmark::State& state) {
+    QTemporaryDir dir;
+    const std::string model_file = (dir.path() + "/model.zer").toStdString();
+    std::string reason;
+    if (!saveModel(modelOf(int(state.range(0))), model_file, &reason)) {
+        state.SkipWithError(reason.c_str());
+        return;
+    }
+    const QString zdm = QStringLiteral(ZDM_BINARY_DIR "/cli/zdm");
+    for (auto _ : state) {
+        QProcess process;
+        process.start(zdm, {"render", QString::fromStdString(model_file), "-o",
+                            dir.path() + "/model.png"});
+        if (!process.waitForFinished(120000) || process.exitCode() != 0)
+            state.SkipWithError("zdm render failed");
+    }
+}
+
+BENCHMARK(BM_RefreshCreate)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshInPlace)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderPng)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZdmRenderCommand)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
