@@ -188,3 +188,42 @@ TEST_F(PictureFixture, PrintedBoxesArePlain) {
               static_cast<StampBox*>(canvas->findObject(32222))->objectWidth())
         << "the stamp keeps its screen size";
 }
+
+TEST(DensePicture, PlacedJunctionsStayClearOfTheBoxes) {
+    Recorder recorder;
+    Canvas canvas(nullptr, &recorder, 0, 0, 1000, 700, 4000, 4000,
+                  colours::toQColor(kScheme.canvas_background));
+    canvas.show();
+    QFont bold = attributeFont();
+    bold.setBold(true);
+    const int columns = 6;
+    for (int i = 0; i < 30; ++i) {
+        const int id = 10001 + i;
+        ASSERT_TRUE(canvas.addEntityBox(id, 20 + (i % columns) * 160, 20 + (i / columns) * 130,
+                                        colours::toQColor(kScheme.box_fill), true));
+        const int t = canvas.addSection(id, SectionKind::Title, 1, kTextCentre, bold, Qt::black);
+        canvas.addTitleText(id, t, QStringLiteral("TABLE_%1").arg(i));
+        const int r =
+            canvas.addSection(id, SectionKind::Rows, 2, kTextLeft, attributeFont(), Qt::black);
+        canvas.addBoxRow(id, r, "ID:  INTEGER", Qt::black, RowIcon::Key);
+        canvas.addBoxRow(id, r, "REF_ID:  INTEGER", Qt::blue, RowIcon::None);
+        canvas.layoutObject(id);
+    }
+    int rel = 1;
+    for (int i = 0; i + 1 < 30; ++i) {
+        if (i % columns != columns - 1) canvas.addLineObject(rel++, -1, -1, 10001 + i, 10002 + i);
+        if (i + columns < 30 && i % 2 == 0)
+            canvas.addLineObject(rel++, -1, -1, 10001 + i, 10001 + i + columns);
+    }
+    canvas.redraw(1);
+    zdm::test::grabToFile(canvas, "dense");
+    for (const DiagramObject* j : canvas.objects()) {
+        if (j->kind() != ObjectKind::Line) continue;
+        for (const DiagramObject* b : canvas.objects()) {
+            if (b->kind() != ObjectKind::Entity) continue;
+            EXPECT_FALSE(b->canvasRect().contains(j->canvasRect()))
+                << "junction " << j->identifier() << " inside box " << b->identifier();
+        }
+    }
+    EXPECT_EQ(recorder.count(WM_OBJ_MOVED), rel - 1) << "every junction reported its place";
+}
