@@ -7,9 +7,9 @@
 
 namespace zdm {
 
-ScriptRunSummary reverseEngineerScript(Model& model, const std::string& script_path,
-                                       std::uint32_t db_server) {
-    ScriptRunSummary summary;
+std::unique_ptr<SchemaNode> readAndResolveScript(const std::string& script_path,
+                                                 std::uint32_t db_server,
+                                                 ScriptRunSummary& summary) {
     auto root = newSchemaRoot();
     parseScript(root.get(), script_path, db_server);
     sortSchemaTree(root.get());
@@ -20,6 +20,13 @@ ScriptRunSummary reverseEngineerScript(Model& model, const std::string& script_p
         summary.log_entries = log.entries();
     }
     log.close();
+    return root;
+}
+
+ScriptRunSummary reverseEngineerScript(Model& model, const std::string& script_path,
+                                       std::uint32_t db_server) {
+    ScriptRunSummary summary;
+    auto root = readAndResolveScript(script_path, db_server, summary);
     buildModelFromSchema(model, root.get());
     freeSchemaTree(root);
     summary.tables = model.entityCount();

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace zdm;
@@ -304,4 +305,26 @@ TEST(ReverseScript, WholeRunFromAScript) {
     ScriptRunSummary none = reverseEngineerScript(other, (dir / "missing.sql").string(), 2);
     EXPECT_EQ(none.tables, 0);
     EXPECT_EQ(none.log_path, "");
+}
+
+TEST(ReverseScript, TreeReadOnAWorkerIsBuiltOnTheCallingThread) {
+    fs::path dir = zdm::test::testTempDir("worker");
+    fs::path script = dir / "w.sql";
+    std::ofstream(script, std::ios::binary)
+        << "create table p (id int, primary key (id));\n"
+           "create table c (id int, p_id int, primary key (id), foreign key f (p_id) "
+           "references p);\nbad statement;\n";
+    ScriptRunSummary summary;
+    std::unique_ptr<SchemaNode> tree;
+    std::thread worker([&] { tree = readAndResolveScript(script.string(), DB_MSSQL, summary); });
+    worker.join();
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(summary.log_entries, 1);
+    EXPECT_FALSE(currentReverseLog().isOpen()); // closed by the worker's part
+    Model model;
+    model.clearModel();
+    ASSERT_TRUE(buildModelFromSchema(model, tree.get()));
+    freeSchemaTree(tree);
+    EXPECT_EQ(model.entityCount(), 2);
+    EXPECT_EQ(model.relationshipCount(), 1);
 }

@@ -3,8 +3,10 @@
 #pragma once
 
 #include "zdm/model.h"
+#include "zdm/schema_tree.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace zdm {
@@ -18,8 +20,14 @@ struct ScriptRunSummary {
     std::string log_path; // empty when no log was written (the script could not be opened)
 };
 
-// The model should be empty and carry the DbServer of the run (the caller clears it and sets
-// the stamp's server first, as starting a run does).
+// The worker's part of a run: parse, sort, resolve, close the log. The tree goes to the
+// user-interface thread, which builds the model from it (buildModelFromSchema).
+std::unique_ptr<SchemaNode> readAndResolveScript(const std::string& script_path,
+                                                 std::uint32_t db_server,
+                                                 ScriptRunSummary& summary);
+
+// Both parts on the calling thread. The model should be empty and carry the DbServer of the run
+// (the caller clears it and sets the stamp's server first, as starting a run does).
 ScriptRunSummary reverseEngineerScript(Model& model, const std::string& script_path,
                                        std::uint32_t db_server);
 
