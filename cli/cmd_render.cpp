@@ -17,8 +17,7 @@ int runRender(const Invocation& call) {
     }
     if (call.has("--level")) {
         options.detail_level = detailLevelNamed(call.value("--level"));
-        if (!options.detail_level)
-            return call.usage("--level is entity, attribute or definition");
+        if (!options.detail_level) return call.usage("--level is entity, attribute or definition");
     }
     Model model;
     if (!openModel(call, model, &status)) return status;

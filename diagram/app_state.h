@@ -29,7 +29,7 @@ struct AppState : RelationshipPicking {
     std::string viewer_sql;
     std::string viewer_htm;
     std::int16_t selected_object_id = 0; // last object right- or double-clicked
-    int click_x = 0, click_y = 0;       // click_position: last background right click
+    int click_x = 0, click_y = 0;        // click_position: last background right click
     int view_mode = CMD_PHYSICAL_VIEW;
     int detail_level = CMD_ATTRIBUTE_LEVEL;
     bool true_colour = true;

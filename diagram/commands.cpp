@@ -51,7 +51,8 @@ const std::vector<TopMenu>& mainMenuTable() {
           {CMD_TRUE_COLOURS, "True colors"},
           {0, nullptr},
           {CMD_OTHER_OPTIONS, "Other options..."}}},
-        {"Help", {{CMD_USERS_MANUAL, "HTML user's manual"}, {0, nullptr}, {CMD_ABOUT, "&About..."}}},
+        {"Help",
+         {{CMD_USERS_MANUAL, "HTML user's manual"}, {0, nullptr}, {CMD_ABOUT, "&About..."}}},
     };
     return table;
 }
@@ -134,8 +135,8 @@ const CommandInfo kCommands[] = {
     {CMD_PRINT, "Print...", P::Model, AFTER_NONE, false},
     {CMD_ATTRIBUTE_REPOSITORY, "Attribute &Repository...", P::Repository,
      AFTER_REFRESH | AFTER_MODIFIED, false},
-    {CMD_IMPORT_REPOSITORY, "Import attribute repository from...", P::Repository,
-     AFTER_MODIFIED, true},
+    {CMD_IMPORT_REPOSITORY, "Import attribute repository from...", P::Repository, AFTER_MODIFIED,
+     true},
     {CMD_BROWSE_TABLES, "Browse tables...", P::Repository, AFTER_REFRESH | AFTER_MODIFIED, false},
     {CMD_BROWSE_INDEXES, "Browse indexes...", P::Repository, AFTER_MODIFIED, false},
     {CMD_MODEL_STATISTICS, "Model statistics...", P::Repository, AFTER_NONE, false},

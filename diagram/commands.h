@@ -85,14 +85,14 @@ const std::vector<MenuItem>& stampMenuTable();
 // What follows a command that ran to its end (flags).
 enum Afterwards : unsigned {
     AFTER_NONE = 0,
-    AFTER_REFRESH = 1,         // refreshDiagram(in place, 0)
-    AFTER_LEVEL_REFRESH = 2,   // refreshDiagram(in place, detail_level): every box takes it
-    AFTER_REBUILD = 4,         // refreshDiagram(create, detail_level)
-    AFTER_MODIFIED = 8,        // setModified(true, not forced)
+    AFTER_REFRESH = 1,          // refreshDiagram(in place, 0)
+    AFTER_LEVEL_REFRESH = 2,    // refreshDiagram(in place, detail_level): every box takes it
+    AFTER_REBUILD = 4,          // refreshDiagram(create, detail_level)
+    AFTER_MODIFIED = 8,         // setModified(true, not forced)
     AFTER_MODIFIED_FORCED = 16, // setModified(true, forced)
-    AFTER_SAVED = 32,          // setModified(false, forced)
-    AFTER_STAMP = 64,          // buildStampBox(replace)
-    AFTER_PAGE_SCALE = 128,    // the page scale is computed again
+    AFTER_SAVED = 32,           // setModified(false, forced)
+    AFTER_STAMP = 64,           // buildStampBox(replace)
+    AFTER_PAGE_SCALE = 128,     // the page scale is computed again
 };
 
 // Where an item lives.

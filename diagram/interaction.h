@@ -37,7 +37,9 @@ struct ClickDecision {
 
 // The 10 x 10 corner of an entity box that toggles its level.
 constexpr int CORNER_SIZE = 10;
-inline bool inCorner(int x, int y) { return x < CORNER_SIZE && y < CORNER_SIZE; }
+inline bool inCorner(int x, int y) {
+    return x < CORNER_SIZE && y < CORNER_SIZE;
+}
 
 // Commands 402 and 403 (identifying) start picking the parent, 404 a self-join.
 void startRelationship(RelationshipPicking& picking, bool identifying);

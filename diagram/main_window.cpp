@@ -56,10 +56,9 @@ MainWindow::MainWindow(Model& model, const std::string& command_line_file,
     state_.viewer_htm = settings.getString("ZORVUDM_ini", "ViewerHTM", kDefaultViewer);
 
     const QSize client(750, 550 - menuBar()->sizeHint().height());
-    auto* canvas =
-        new Canvas(this, this, 0, 0, client.width(), client.height(), Canvas::kAreaSize,
-                   Canvas::kAreaSize,
-                   colours::toQColor(colourScheme(state_.true_colour).canvas_background));
+    auto* canvas = new Canvas(
+        this, this, 0, 0, client.width(), client.height(), Canvas::kAreaSize, Canvas::kAreaSize,
+        colours::toQColor(colourScheme(state_.true_colour).canvas_background));
     canvas->setObjectName(QStringLiteral("cPanxl"));
     setCentralWidget(canvas);
     state_.canvas = canvas;
@@ -69,8 +68,8 @@ MainWindow::MainWindow(Model& model, const std::string& command_line_file,
     view_->on_modified = [this] { setModified(true, false); };
     view_->ask = [this](const MessageRequest& request) { return dialogs.ask(request); };
     view_->on_view_items_changed = [this] {
-        for (int id : {CMD_LOGICAL_VIEW, CMD_PHYSICAL_VIEW, CMD_ENTITY_LEVEL,
-                       CMD_ATTRIBUTE_LEVEL, CMD_DEFINITION_LEVEL})
+        for (int id : {CMD_LOGICAL_VIEW, CMD_PHYSICAL_VIEW, CMD_ENTITY_LEVEL, CMD_ATTRIBUTE_LEVEL,
+                       CMD_DEFINITION_LEVEL})
             background_menu_->check(id, false);
         background_menu_->check(state_.view_mode, true);
         background_menu_->check(state_.detail_level, true);
@@ -176,7 +175,8 @@ void MainWindow::enableTopMenus(bool enable) {
 
 void MainWindow::applyColourScheme(bool repaint) {
     const colours::ColourScheme& scheme = colourScheme(state_.true_colour);
-    if (QAction* a = findCommandAction(menuBar(), CMD_TRUE_COLOURS)) a->setChecked(state_.true_colour);
+    if (QAction* a = findCommandAction(menuBar(), CMD_TRUE_COLOURS))
+        a->setChecked(state_.true_colour);
     if (QAction* a = findCommandAction(menuBar(), CMD_BASIC_COLOURS))
         a->setChecked(!state_.true_colour);
     if (!repaint || !state_.canvas) return;
@@ -195,7 +195,7 @@ bool MainWindow::askSaveChanges() {
     if (!state_.dirty) return true;
     const MessageAnswer answer =
         dialogs.ask({this, MessageIcon::Question, QString::fromLatin1(texts::kSaveChanges),
-             MessageButtons::YesNoCancel});
+                     MessageButtons::YesNoCancel});
     if (answer == MessageAnswer::No) return true;
     if (answer != MessageAnswer::Yes) return false;
     std::string path = state_.current_file;
@@ -263,11 +263,10 @@ int MainWindow::notify(Message message, int id, int x, int y) {
 int MainWindow::objectClick(int id, int x, int y) {
     const auto entity_id = static_cast<std::int16_t>(id);
     const bool is_entity = model_.findEntity(entity_id) != nullptr;
-    const ClickDecision decision =
-        objectClicked(state_, entity_id, is_entity, x, y,
-                      [this](std::int16_t parent, std::int16_t child) {
-                          return view_->relationshipAllowed(parent, child);
-                      });
+    const ClickDecision decision = objectClicked(
+        state_, entity_id, is_entity, x, y, [this](std::int16_t parent, std::int16_t child) {
+            return view_->relationshipAllowed(parent, child);
+        });
     switch (decision.action) {
     case ClickDecision::CreateRelationship:
         createPickedRelationship(decision.parent_id, decision.child_id, decision.identifying,
@@ -288,8 +287,8 @@ int MainWindow::objectClick(int id, int x, int y) {
     return decision.consumed ? 1 : 0;
 }
 
-void MainWindow::createPickedRelationship(std::int16_t parent, std::int16_t child,
-                                          bool identifying, bool self_join) {
+void MainWindow::createPickedRelationship(std::int16_t parent, std::int16_t child, bool identifying,
+                                          bool self_join) {
     Relationship* relationship = model_.createRelationship(
         model_.next_relationship_id, parent, child, -1, -1, identifying ? 1 : 0, 0,
         self_join ? SetNull : Restrict, "", "", 0);

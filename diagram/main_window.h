@@ -81,7 +81,7 @@ private:
     // Carries out one command; true when its "afterwards" steps follow.
     bool runCommand(int id);
     void afterwards(unsigned steps);
-    void clearAll();       // resetFileState, clearModel, saved
+    void clearAll(); // resetFileState, clearModel, saved
     bool saveModelTo(const std::string& path);
     bool openModel(const std::string& path);
     void importRepository(const std::string& path);

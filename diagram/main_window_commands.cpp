@@ -97,7 +97,8 @@ bool MainWindow::runCommand(int id) {
         if (!state_.dirty) return false;
         std::string path = state_.current_file;
         if (path.empty()) {
-            if (!dialogs.choose_file(this, FileDialogKind::SaveModel, state_.chosen_file)) return false;
+            if (!dialogs.choose_file(this, FileDialogKind::SaveModel, state_.chosen_file))
+                return false;
             path = state_.chosen_file;
         }
         if (!saveModelTo(path)) return false;
@@ -143,7 +144,8 @@ bool MainWindow::runCommand(int id) {
         applyColourScheme(true);
         return true;
     case CMD_USERS_MANUAL:
-        if (!startViewer(state_.viewer_htm, manualPath(state_.install_dir), dialogs.start_program)) {
+        if (!startViewer(state_.viewer_htm, manualPath(state_.install_dir),
+                         dialogs.start_program)) {
             if (dialogs.beep) dialogs.beep();
             message(this, MessageIcon::Warning, texts::kNoHtmViewer);
         }
@@ -223,7 +225,8 @@ void MainWindow::exportText() {
     setCommandEnabled(CMD_VIEW_TXT, ok);
 }
 
-void MainWindow::viewFile(const std::string& command, const std::string& file, const char* failure) {
+void MainWindow::viewFile(const std::string& command, const std::string& file,
+                          const char* failure) {
     // The View items do nothing until their file was written.
     if (file.empty()) return;
     if (startViewer(command, file, dialogs.start_program)) return;

@@ -35,10 +35,13 @@ void PopupMenu::addItem(int command, const char* text) {
 }
 
 void PopupMenu::addItems(const std::vector<MenuItem>& items) {
-    for (const MenuItem& item : items) addItem(item.id, item.text);
+    for (const MenuItem& item : items)
+        addItem(item.id, item.text);
 }
 
-QAction* PopupMenu::action(int command) const { return findCommandAction(menu_.get(), command); }
+QAction* PopupMenu::action(int command) const {
+    return findCommandAction(menu_.get(), command);
+}
 
 void PopupMenu::check(int command, bool on) {
     if (QAction* a = action(command)) {

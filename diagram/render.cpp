@@ -17,7 +17,6 @@
 #include <QSaveFile>
 #include <QSvgGenerator>
 
-
 namespace zdm {
 
 namespace {

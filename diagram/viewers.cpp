@@ -24,6 +24,8 @@ bool startViewer(const std::string& command, const std::string& file,
     return launch && starter(launch->program, launch->arguments);
 }
 
-std::string manualPath(const std::string& install_dir) { return install_dir + "doc_en/doc.htm"; }
+std::string manualPath(const std::string& install_dir) {
+    return install_dir + "doc_en/doc.htm";
+}
 
 } // namespace zdm

@@ -11,8 +11,12 @@ namespace zdm {
 
 namespace {
 
-QString fromModel(const std::string& text) { return QString::fromStdString(cp1250ToUtf8(text)); }
-QString fromModel(const char* text) { return text ? fromModel(std::string(text)) : QString(); }
+QString fromModel(const std::string& text) {
+    return QString::fromStdString(cp1250ToUtf8(text));
+}
+QString fromModel(const char* text) {
+    return text ? fromModel(std::string(text)) : QString();
+}
 
 } // namespace
 
@@ -75,8 +79,10 @@ void DiagramView::repaintCanvas() {
 
 void DiagramView::refreshDiagram(bool inPlace, int level) {
     if (!inPlace && level == 0) level = state_.detail_level;
-    for (int i = 0; i < model_.entityCount(); ++i) rebuildEntityBox(i, inPlace, level);
-    for (int i = 0; i < model_.relationshipCount(); ++i) addRelationshipLine(i, inPlace);
+    for (int i = 0; i < model_.entityCount(); ++i)
+        rebuildEntityBox(i, inPlace, level);
+    for (int i = 0; i < model_.relationshipCount(); ++i)
+        addRelationshipLine(i, inPlace);
     buildStampBox(inPlace);
     repaintCanvas();
 }
@@ -93,9 +99,8 @@ void DiagramView::rebuildEntityBox(int position, bool inPlace, int level) {
                              colours::toQColor(colourScheme(state_.true_colour).box_fill), true);
     const EntityBoxContent content = entityBoxContent(*entity, state_.view_mode, level);
     const QColor black = colours::toQColor(colours::kText);
-    const int title =
-        canvas_.addSection(id, SectionKind::Title, 1, kTextCentre, fonts_.title_font,
-                           fonts_.title_colour);
+    const int title = canvas_.addSection(id, SectionKind::Title, 1, kTextCentre, fonts_.title_font,
+                                         fonts_.title_colour);
     canvas_.addTitleText(id, title, content.title);
     if (content.has_rows) {
         const int rows = canvas_.addSection(id, SectionKind::Rows, int(content.rows.size()),
@@ -177,8 +182,8 @@ bool DiagramView::deleteEntity(std::int16_t id, QWidget* window) {
                          fromModel(entity->physical_name) + QStringLiteral(") ?");
     if (ask({window, MessageIcon::Question, text, MessageButtons::YesNo}) != MessageAnswer::Yes)
         return false;
-    model_.detachRelationships(
-        entity, [this](const Relationship& r) { canvas_.removeObject(r.id); });
+    model_.detachRelationships(entity,
+                               [this](const Relationship& r) { canvas_.removeObject(r.id); });
     model_.destroyEntity(entity);
     canvas_.removeObject(id);
     refreshDiagram(true, 0);

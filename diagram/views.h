@@ -39,7 +39,7 @@ struct BoxRowContent {
 struct EntityBoxContent {
     int level = 0;
     QString title;
-    bool has_rows = false;      // attribute level
+    bool has_rows = false; // attribute level
     std::vector<BoxRowContent> rows;
     bool has_paragraph = false; // definition level
     QString paragraph;

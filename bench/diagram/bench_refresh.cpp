@@ -136,8 +136,8 @@ void BM_ZdmRenderCommand(benchmark::State& state) {
     const QString zdm = QStringLiteral(ZDM_BINARY_DIR "/cli/zdm");
     for (auto _ : state) {
         QProcess process;
-        process.start(zdm, {"render", QString::fromStdString(model_file), "-o",
-                            dir.path() + "/model.png"});
+        process.start(
+            zdm, {"render", QString::fromStdString(model_file), "-o", dir.path() + "/model.png"});
         if (!process.waitForFinished(120000) || process.exitCode() != 0)
             state.SkipWithError("zdm render failed");
     }

@@ -29,9 +29,10 @@ std::string itemsText(const std::vector<MenuItem>& items) {
 
 TEST(MainMenu, TopLevelMenusInOrder) {
     std::vector<std::string> titles;
-    for (const TopMenu& top : mainMenuTable()) titles.push_back(top.title);
-    EXPECT_EQ(titles, (std::vector<std::string>{"&Model", "&Repository", "Report", "&Settings",
-                                                "Help"}));
+    for (const TopMenu& top : mainMenuTable())
+        titles.push_back(top.title);
+    EXPECT_EQ(titles,
+              (std::vector<std::string>{"&Model", "&Repository", "Report", "&Settings", "Help"}));
 }
 
 TEST(MainMenu, ItemsWithSeparatorsAndIdentifiers) {
@@ -68,9 +69,10 @@ TEST(PopupMenus, ItemsInOrder) {
 
 TEST(CommandTable, EveryMenuItemHasAnEntryWithTheSameText) {
     std::vector<MenuItem> all;
-    for (const TopMenu& top : mainMenuTable()) all.insert(all.end(), top.items.begin(), top.items.end());
-    for (const auto* popup : {&backgroundMenuTable(), &entityMenuTable(), &relationshipMenuTable(),
-                              &stampMenuTable()})
+    for (const TopMenu& top : mainMenuTable())
+        all.insert(all.end(), top.items.begin(), top.items.end());
+    for (const auto* popup :
+         {&backgroundMenuTable(), &entityMenuTable(), &relationshipMenuTable(), &stampMenuTable()})
         all.insert(all.end(), popup->begin(), popup->end());
     std::set<int> seen;
     for (const MenuItem& item : all) {
@@ -148,10 +150,10 @@ TEST(CommandChecks, Refusals) {
     const ModelFigures some{3, 5, 2};
     const ModelFigures full{10, 20, MAX_RELATIONSHIPS};
     const Case cases[] = {
-        {"FK with 2000 relationships", 402, full, texts::kTooManyRelationships,
-         MessageIcon::Error, false},
-        {"PK with 2000 relationships", 403, full, texts::kTooManyRelationships,
-         MessageIcon::Error, false},
+        {"FK with 2000 relationships", 402, full, texts::kTooManyRelationships, MessageIcon::Error,
+         false},
+        {"PK with 2000 relationships", 403, full, texts::kTooManyRelationships, MessageIcon::Error,
+         false},
         {"self-join with 2000 relationships", 404, full, texts::kTooManyRelationships,
          MessageIcon::Error, false},
         {"FK with 1999 relationships", 402, {10, 20, 1999}, nullptr, MessageIcon::None, true},
@@ -159,10 +161,14 @@ TEST(CommandChecks, Refusals) {
         {"HTML on empty model", 543, empty, texts::kNoTables, MessageIcon::Information, true},
         {"browse tables on empty model", 522, empty, texts::kNoTables, MessageIcon::Information,
          true},
-        {"browse indexes on empty model", 523, empty, texts::kNoIndexes,
-         MessageIcon::Information, true},
-        {"TXT without attributes", 545, {3, 0, 0}, texts::kNoAttributes,
-         MessageIcon::Information, true},
+        {"browse indexes on empty model", 523, empty, texts::kNoIndexes, MessageIcon::Information,
+         true},
+        {"TXT without attributes",
+         545,
+         {3, 0, 0},
+         texts::kNoAttributes,
+         MessageIcon::Information,
+         true},
         {"TXT with attributes", 545, some, nullptr, MessageIcon::None, true},
         {"import into a repository with attributes", 521, some, texts::kImportIntoEmpty,
          MessageIcon::Error, true},
@@ -210,34 +216,90 @@ TEST(RelationshipPicking, Sequences) {
         return parent != child && !(parent == 3 && child == 1);
     };
     const PickCase cases[] = {
-        {"FK parent then child", {{'F'}, {'e', 1}, {'e', 2}}, InteractionState::Idle,
-         ClickDecision::CreateRelationship, true, 1, 2, false},
-        {"PK parent then child", {{'P'}, {'e', 1}, {'e', 2}}, InteractionState::Idle,
-         ClickDecision::CreateRelationship, true, 1, 2, true},
-        {"first click picks the parent", {{'F'}, {'e', 7}}, InteractionState::PickChild,
-         ClickDecision::None, true},
-        {"same entity twice is refused", {{'F'}, {'e', 4}, {'e', 4}}, InteractionState::Idle,
-         ClickDecision::RefuseCycle, true, 4, 4},
-        {"closing a cycle is refused", {{'P'}, {'e', 3}, {'e', 1}}, InteractionState::Idle,
-         ClickDecision::RefuseCycle, true, 3, 1, true},
-        {"self-join in one click", {{'S'}, {'e', 5}}, InteractionState::Idle,
-         ClickDecision::CreateSelfJoin, true, 5, 5, false},
-        {"a line neither advances nor cancels", {{'F'}, {'e', 1}, {'l', 3}},
-         InteractionState::PickChild, ClickDecision::None, false},
-        {"the stamp neither advances nor cancels", {{'F'}, {'s', STAMP_ID}},
-         InteractionState::PickParent, ClickDecision::None, false},
-        {"a right click cancels", {{'F'}, {'e', 1}, {'r'}, {'e', 2}}, InteractionState::Idle,
-         ClickDecision::None, false},
-        {"a double click cancels", {{'S'}, {'d'}, {'e', 2}}, InteractionState::Idle,
-         ClickDecision::None, false},
-        {"corner click while idle toggles", {{'c', 9}}, InteractionState::Idle,
-         ClickDecision::ToggleLevel, true},
-        {"corner click while picking picks", {{'F'}, {'c', 9}}, InteractionState::PickChild,
-         ClickDecision::None, true},
-        {"plain click while idle drags", {{'e', 9}}, InteractionState::Idle, ClickDecision::None,
+        {"FK parent then child",
+         {{'F'}, {'e', 1}, {'e', 2}},
+         InteractionState::Idle,
+         ClickDecision::CreateRelationship,
+         true,
+         1,
+         2,
          false},
-        {"a new command restarts the picking", {{'F'}, {'e', 1}, {'P'}, {'e', 2}},
-         InteractionState::PickChild, ClickDecision::None, true},
+        {"PK parent then child",
+         {{'P'}, {'e', 1}, {'e', 2}},
+         InteractionState::Idle,
+         ClickDecision::CreateRelationship,
+         true,
+         1,
+         2,
+         true},
+        {"first click picks the parent",
+         {{'F'}, {'e', 7}},
+         InteractionState::PickChild,
+         ClickDecision::None,
+         true},
+        {"same entity twice is refused",
+         {{'F'}, {'e', 4}, {'e', 4}},
+         InteractionState::Idle,
+         ClickDecision::RefuseCycle,
+         true,
+         4,
+         4},
+        {"closing a cycle is refused",
+         {{'P'}, {'e', 3}, {'e', 1}},
+         InteractionState::Idle,
+         ClickDecision::RefuseCycle,
+         true,
+         3,
+         1,
+         true},
+        {"self-join in one click",
+         {{'S'}, {'e', 5}},
+         InteractionState::Idle,
+         ClickDecision::CreateSelfJoin,
+         true,
+         5,
+         5,
+         false},
+        {"a line neither advances nor cancels",
+         {{'F'}, {'e', 1}, {'l', 3}},
+         InteractionState::PickChild,
+         ClickDecision::None,
+         false},
+        {"the stamp neither advances nor cancels",
+         {{'F'}, {'s', STAMP_ID}},
+         InteractionState::PickParent,
+         ClickDecision::None,
+         false},
+        {"a right click cancels",
+         {{'F'}, {'e', 1}, {'r'}, {'e', 2}},
+         InteractionState::Idle,
+         ClickDecision::None,
+         false},
+        {"a double click cancels",
+         {{'S'}, {'d'}, {'e', 2}},
+         InteractionState::Idle,
+         ClickDecision::None,
+         false},
+        {"corner click while idle toggles",
+         {{'c', 9}},
+         InteractionState::Idle,
+         ClickDecision::ToggleLevel,
+         true},
+        {"corner click while picking picks",
+         {{'F'}, {'c', 9}},
+         InteractionState::PickChild,
+         ClickDecision::None,
+         true},
+        {"plain click while idle drags",
+         {{'e', 9}},
+         InteractionState::Idle,
+         ClickDecision::None,
+         false},
+        {"a new command restarts the picking",
+         {{'F'}, {'e', 1}, {'P'}, {'e', 2}},
+         InteractionState::PickChild,
+         ClickDecision::None,
+         true},
     };
     for (const PickCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -245,15 +307,29 @@ TEST(RelationshipPicking, Sequences) {
         ClickDecision last;
         for (const Step& step : c.steps) {
             switch (step.what) {
-            case 'F': startRelationship(picking, false); break;
-            case 'P': startRelationship(picking, true); break;
-            case 'S': startSelfJoin(picking); break;
+            case 'F':
+                startRelationship(picking, false);
+                break;
+            case 'P':
+                startRelationship(picking, true);
+                break;
+            case 'S':
+                startSelfJoin(picking);
+                break;
             case 'r':
-            case 'd': cancelPicking(picking); break;
-            case 'e': last = objectClicked(picking, step.id, true, 30, 20, allowed); break;
-            case 'c': last = objectClicked(picking, step.id, true, 9, 9, allowed); break;
+            case 'd':
+                cancelPicking(picking);
+                break;
+            case 'e':
+                last = objectClicked(picking, step.id, true, 30, 20, allowed);
+                break;
+            case 'c':
+                last = objectClicked(picking, step.id, true, 9, 9, allowed);
+                break;
             case 'l':
-            case 's': last = objectClicked(picking, step.id, false, 5, 5, allowed); break;
+            case 's':
+                last = objectClicked(picking, step.id, false, 5, 5, allowed);
+                break;
             }
         }
         EXPECT_EQ(picking.interaction_state, c.final_state);
@@ -385,11 +461,23 @@ TEST(Viewers, CommandSplitLikeShellWordsAndFileAppended) {
     };
     const Case cases[] = {
         {"plain program", "xdg-open", "/tmp/a.sql", true, "xdg-open", {"/tmp/a.sql"}},
-        {"program with options", "gedit --new-window", "/tmp/a b.sql", true, "gedit",
+        {"program with options",
+         "gedit --new-window",
+         "/tmp/a b.sql",
+         true,
+         "gedit",
          {"--new-window", "/tmp/a b.sql"}},
-        {"quoted program path", "\"/opt/my viewer/view\" -r", "/tmp/x.htm", true,
-         "/opt/my viewer/view", {"-r", "/tmp/x.htm"}},
-        {"shell characters stay plain words", "less", "/tmp/a;rm -rf x.sql", true, "less",
+        {"quoted program path",
+         "\"/opt/my viewer/view\" -r",
+         "/tmp/x.htm",
+         true,
+         "/opt/my viewer/view",
+         {"-r", "/tmp/x.htm"}},
+        {"shell characters stay plain words",
+         "less",
+         "/tmp/a;rm -rf x.sql",
+         true,
+         "less",
          {"/tmp/a;rm -rf x.sql"}},
         {"empty setting", "", "/tmp/a.sql", false, "", {}},
         {"blank setting", "   ", "/tmp/a.sql", false, "", {}},

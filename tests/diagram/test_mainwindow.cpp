@@ -20,10 +20,10 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMouseEvent>
-#include <QTemporaryDir>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -157,24 +157,27 @@ TEST_F(MainWindowTest, StartsUntitledWithOnlyTheStamp) {
 TEST_F(MainWindowTest, MenuBarAsTheTable) {
     start();
     QStringList titles;
-    for (QAction* top : window->menuBar()->actions()) titles << top->text();
+    for (QAction* top : window->menuBar()->actions())
+        titles << top->text();
     EXPECT_EQ(titles, (QStringList{"&Model", "&Repository", "Report", "&Settings", "Help"}));
     QMenu* model_menu = window->menuBar()->actions()[0]->menu();
     QStringList items;
-    for (QAction* a : model_menu->actions()) items << (a->isSeparator() ? "-" : a->text());
+    for (QAction* a : model_menu->actions())
+        items << (a->isSeparator() ? "-" : a->text());
     EXPECT_EQ(items, (QStringList{"Choose DB server...", "-", "&New model...", "&Open model...",
-                                  "&Save model", "Save model &as...", "-",
-                                  "New multidim. model...", "-", "Reengineering...", "-",
-                                  "Printer setup...", "Page size...", "Print...", "-", "&Exit"}));
+                                  "&Save model", "Save model &as...", "-", "New multidim. model...",
+                                  "-", "Reengineering...", "-", "Printer setup...", "Page size...",
+                                  "Print...", "-", "&Exit"}));
     // Later dialogs are greyed, the View items wait for their files.
-    for (int id : {501, 506, 507, 508, 509, 510, 520, 522, 523, 524, 542, 580, 591, 440, 442,
-                   460, 470}) {
+    for (int id :
+         {501, 506, 507, 508, 509, 510, 520, 522, 523, 524, 542, 580, 591, 440, 442, 460, 470}) {
         SCOPED_TRACE(id);
         EXPECT_FALSE(enabled(id));
     }
-    for (int id : {541, 544, 546}) EXPECT_FALSE(enabled(id)) << id;
-    for (int id : {502, 503, 504, 505, 521, 540, 543, 545, 560, 561, 570, 571, 590, 592, 401,
-                   402, 403, 404, 420, 421, 423, 424, 425, 441, 461}) {
+    for (int id : {541, 544, 546})
+        EXPECT_FALSE(enabled(id)) << id;
+    for (int id : {502, 503, 504, 505, 521, 540, 543, 545, 560, 561, 570, 571, 590,
+                   592, 401, 402, 403, 404, 420, 421, 423, 424, 425, 441, 461}) {
         SCOPED_TRACE(id);
         EXPECT_TRUE(enabled(id));
     }
@@ -272,9 +275,8 @@ TEST_P(RelationshipByClicking, ChildBoxGrowsByTheMigratedKey) {
     EXPECT_EQ(r->identifying, c.identifying ? 1 : 0);
     EXPECT_EQ(rowCount(ids.product), rows_before + 1);
     EXPECT_GT(box(ids.product)->objectHeight(), height_before);
-    const EntityAttribute* migrated =
-        model.findEntityAttribute(model.findEntity(ids.product),
-                                  model.findEntity(ids.customer)->attributes[0]->attribute_id);
+    const EntityAttribute* migrated = model.findEntityAttribute(
+        model.findEntity(ids.product), model.findEntity(ids.customer)->attributes[0]->attribute_id);
     ASSERT_NE(migrated, nullptr);
     EXPECT_EQ(migrated->flags & (PK | FK), c.child_flags);
     // The junction exists, placed itself and its place is in the model.
@@ -456,8 +458,8 @@ TEST_F(MainWindowTest, TooManyRelationshipsRefusesPicking) {
     start();
     makeEntities(2);
     for (int i = 0; i < MAX_RELATIONSHIPS; ++i)
-        model.createRelationship(model.next_relationship_id, 10001, 10002, 0, 0, 0, 0, Restrict,
-                                 "", "", 1);
+        model.createRelationship(model.next_relationship_id, 10001, 10002, 0, 0, 0, 0, Restrict, "",
+                                 "", 1);
     window->command(CMD_NEW_RELATIONSHIP_FK);
     EXPECT_EQ(lastText(), "Maximum number of relationships has been exceeded");
     EXPECT_EQ(asked.back().owner, nullptr);
@@ -498,10 +500,10 @@ TEST_F(MainWindowTest, SaveFailureKeepsTitleAndFlag) {
 
 struct AskCase {
     const char* name;
-    int command;             // 502 new, 503 open, 0 closing the window
+    int command; // 502 new, 503 open, 0 closing the window
     MessageAnswer answer;
-    bool discarded;          // the model was replaced or the window closed
-    bool saved;              // the file was written first
+    bool discarded; // the model was replaced or the window closed
+    bool saved;     // the file was written first
 };
 
 class SaveChangesQuestion : public MainWindowTest, public testing::WithParamInterface<AskCase> {};
@@ -675,7 +677,8 @@ TEST_F(MainWindowTest, ViewerThatCannotStartBeepsAndWarns) {
                           "[Settings] / [Other options...]");
     EXPECT_EQ(asked.back().icon, MessageIcon::Warning);
     ASSERT_EQ(started.size(), 1u);
-    EXPECT_EQ(started[0], (QStringList{"missing-viewer", "--flag", QString::fromStdString(path("a.sql"))}));
+    EXPECT_EQ(started[0],
+              (QStringList{"missing-viewer", "--flag", QString::fromStdString(path("a.sql"))}));
 }
 
 TEST_F(MainWindowTest, ViewerSettingsComeFromTheProfile) {
@@ -713,13 +716,15 @@ TEST_F(MainWindowTest, ReverseEngineeringGreysTheFirstFourMenus) {
     window->state().reverse_running = true;
     window->notify(WM_REENG_STATE, 0, 0, 0);
     const QList<QAction*> tops = window->menuBar()->actions();
-    for (int i = 0; i < 4; ++i) EXPECT_FALSE(tops[i]->isEnabled()) << i;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(tops[i]->isEnabled()) << i;
     EXPECT_TRUE(tops[4]->isEnabled());
     EXPECT_EQ(model.entityCount(), 0);
     EXPECT_EQ(canvas()->objectCount(), 0);
     window->state().reverse_running = false;
     window->notify(WM_REENG_STATE, 0, 0, 0);
-    for (QAction* top : window->menuBar()->actions()) EXPECT_TRUE(top->isEnabled());
+    for (QAction* top : window->menuBar()->actions())
+        EXPECT_TRUE(top->isEnabled());
     EXPECT_EQ(canvas()->objectCount(), 1);
     EXPECT_EQ(title(), "Zorvu Data Modeller - [Untitled *]");
 }

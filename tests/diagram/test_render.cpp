@@ -46,7 +46,8 @@ protected:
         DiagramView view(copy, canvas, state, fonts);
         view.refreshDiagram(false, level);
         std::map<int, QRect> places;
-        for (const DiagramObject* o : canvas.objects()) places[o->identifier()] = o->canvasRect();
+        for (const DiagramObject* o : canvas.objects())
+            places[o->identifier()] = o->canvasRect();
         return places;
     }
 
@@ -75,8 +76,8 @@ TEST_F(RenderTest, PngHasTheCanvasLayoutCroppedToTheUsedArea) {
     }
     // Cropped: 10 pixels of room around what is drawn, and nothing of the empty canvas.
     // (Lines may reach a little beyond the boxes.)
-    EXPECT_TRUE(layout.area.contains(used.adjusted(-10, -10, 10, 10).intersected(
-        QRect(0, 0, 4000, 4000))));
+    EXPECT_TRUE(
+        layout.area.contains(used.adjusted(-10, -10, 10, 10).intersected(QRect(0, 0, 4000, 4000))));
     EXPECT_TRUE(used.adjusted(-30, -30, 30, 30).contains(layout.area));
     EXPECT_EQ(layout.area.top(), 0) << "the stamp at y 10 has its 10 pixels of room";
 
@@ -105,7 +106,8 @@ TEST_F(RenderTest, ViewAndLevelChangeTheBoxes) {
     ASSERT_TRUE(renderDiagram(model, path("b.png"),
                               RenderOptions{CMD_LOGICAL_VIEW, CMD_ENTITY_LEVEL}, &error, &titles));
     const std::map<int, QRect> places = canvasPlaces(CMD_LOGICAL_VIEW, CMD_ENTITY_LEVEL);
-    for (const auto& object : titles.objects) EXPECT_EQ(object.rect, places.at(object.id));
+    for (const auto& object : titles.objects)
+        EXPECT_EQ(object.rect, places.at(object.id));
     auto height = [](const RenderLayout& l, int id) {
         for (const auto& o : l.objects)
             if (o.id == id) return o.rect.height();

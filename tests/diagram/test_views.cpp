@@ -38,17 +38,40 @@ TEST(EntityBoxContent, ViewModesAndLevels) {
         QString paragraph; // empty: no paragraph
     };
     const Case cases[] = {
-        {"physical, attribute level", &customer, 420, 424, "CUSTOMER",
-         {"CUST_NO:  CHAR (10)", "NAME:  VARCHAR (40)", "CITY:  VARCHAR (30)"}, true, ""},
-        {"logical, attribute level", &customer, 421, 424, "Customer",
-         {"Customer number", "Customer name", "City"}, true, ""},
+        {"physical, attribute level",
+         &customer,
+         420,
+         424,
+         "CUSTOMER",
+         {"CUST_NO:  CHAR (10)", "NAME:  VARCHAR (40)", "CITY:  VARCHAR (30)"},
+         true,
+         ""},
+        {"logical, attribute level",
+         &customer,
+         421,
+         424,
+         "Customer",
+         {"Customer number", "Customer name", "City"},
+         true,
+         ""},
         {"physical, entity level", &customer, 420, 423, "CUSTOMER", {}, false, ""},
-        {"logical, definition level", &customer, 421, 425, "Customer", {}, false,
+        {"logical, definition level",
+         &customer,
+         421,
+         425,
+         "Customer",
+         {},
+         false,
          "People who buy."},
         {"no description", &item, 420, 425, "ORDER_ITEM", {}, false, ">> no description <<"},
-        {"migrated keys lead the child", &item, 420, 424, "ORDER_ITEM",
+        {"migrated keys lead the child",
+         &item,
+         420,
+         424,
+         "ORDER_ITEM",
          {"ITEM_NO:  INTEGER", "ORDER_NO:  INTEGER", "QTY:  INTEGER", "PROD_NO:  INTEGER"},
-         true, ""},
+         true,
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -56,7 +79,8 @@ TEST(EntityBoxContent, ViewModesAndLevels) {
         EXPECT_EQ(content.title, c.title);
         EXPECT_EQ(content.has_rows, c.has_rows);
         std::vector<QString> rows;
-        for (const BoxRowContent& row : content.rows) rows.push_back(row.text);
+        for (const BoxRowContent& row : content.rows)
+            rows.push_back(row.text);
         EXPECT_EQ(rows, c.rows);
         EXPECT_EQ(content.has_paragraph, !c.paragraph.isEmpty());
         EXPECT_EQ(content.paragraph, c.paragraph);
@@ -74,9 +98,10 @@ TEST(EntityBoxContent, IconsAndForeignKeyRows) {
         bool foreign_key;
     };
     // ITEM_NO key, ORDER_NO migrated as key (PK, FK), QTY not null, PROD_NO migrated (FK).
-    const Row expected[] = {
-        {RowIcon::Key, false}, {RowIcon::Key, true}, {RowIcon::NotNull, false},
-        {RowIcon::None, true}};
+    const Row expected[] = {{RowIcon::Key, false},
+                            {RowIcon::Key, true},
+                            {RowIcon::NotNull, false},
+                            {RowIcon::None, true}};
     ASSERT_EQ(item.rows.size(), std::size(expected));
     for (size_t i = 0; i < item.rows.size(); ++i) {
         SCOPED_TRACE(item.rows[i].text.toStdString());
@@ -155,14 +180,16 @@ protected:
 
     int countKind(ObjectKind kind) const {
         int n = 0;
-        for (const DiagramObject* object : canvas->objects()) n += object->kind() == kind;
+        for (const DiagramObject* object : canvas->objects())
+            n += object->kind() == kind;
         return n;
     }
     std::vector<QString> rowTexts(std::int16_t id) const {
         std::vector<QString> texts;
         const EntityBox* box = canvas->findEntityBox(id);
         for (int s = 0; box && s < box->sectionCount(); ++s)
-            for (const BoxRow& row : box->section(s).rows) texts.push_back(row.text);
+            for (const BoxRow& row : box->section(s).rows)
+                texts.push_back(row.text);
         return texts;
     }
 

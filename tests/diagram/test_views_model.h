@@ -35,7 +35,8 @@ inline ShopIds buildShopModel(Model& model) {
     const auto prod_no = addAttribute(model, "Product number", "PROD_NO", "INTEGER", 0);
     const auto price = addAttribute(model, "Price", "PRICE", "DECIMAL", 2, 8, 2);
 
-    Entity* customer = model.createEntity(10001, "Customer", "CUSTOMER", 40, 200, "People who buy.");
+    Entity* customer =
+        model.createEntity(10001, "Customer", "CUSTOMER", 40, 200, "People who buy.");
     model.addEntityAttribute(customer, cust_no, PK | NN, 0, 0);
     model.addEntityAttribute(customer, name, NN, 0, 0);
     model.addEntityAttribute(customer, city, 0, 0, 0);
@@ -54,8 +55,8 @@ inline ShopIds buildShopModel(Model& model) {
     model.createRelationship(ids.customer_orders, ids.customer, ids.orders, 250, 240, 0, 0,
                              Restrict, "", "", 0);
     ids.orders_item = model.next_relationship_id;
-    model.createRelationship(ids.orders_item, ids.orders, ids.item, -1, -1, 1, 0, Restrict, "",
-                             "", 0);
+    model.createRelationship(ids.orders_item, ids.orders, ids.item, -1, -1, 1, 0, Restrict, "", "",
+                             0);
     ids.product_item = model.next_relationship_id;
     model.createRelationship(ids.product_item, ids.product, ids.item, -1, -1, 0, 1, Restrict, "",
                              "", 0);
