@@ -43,7 +43,12 @@ bool chooseFile(QWidget* owner, FileDialogKind kind, std::string& buffer) {
     if (dialog.exec() != QDialog::Accepted) return false;
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty() || files.front().isEmpty()) return false;
-    buffer = QFile::encodeName(files.front()).toStdString();
+    QString chosen = files.front();
+    // A name typed without an extension gets the kind's one.
+    const QString name = chosen.mid(chosen.lastIndexOf(QLatin1Char('/')) + 1);
+    if (spec.save && spec.extension[0] && !name.contains(QLatin1Char('.')))
+        chosen += QLatin1Char('.') + QLatin1String(spec.extension);
+    buffer = QFile::encodeName(chosen).toStdString();
     return true;
 }
 
