@@ -6,6 +6,7 @@
 
 #include "geometry.h"
 #include "messages.h"
+#include "zdm/model.h"
 
 #include <QAbstractScrollArea>
 #include <QColor>
@@ -29,7 +30,9 @@ enum class RowIcon;
 class Canvas : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    static constexpr int kMaxObjects = 1000;
+    // Room for every object a model can hold: each entity's box, each relationship's
+    // junction and the stamp, so a full model never loses lines from its diagram.
+    static constexpr int kMaxObjects = MAX_ENTITIES + MAX_RELATIONSHIPS + 1;
     static constexpr int kAreaSize = 4000;
 
     // Placed at (x, y) in the parent with width x height; the scroll ranges are fixed here

@@ -124,13 +124,13 @@ TEST_F(CanvasFixture, RemovalMovesTheLastObjectIntoTheGap) {
     EXPECT_EQ(index, -1);
 }
 
-TEST_F(CanvasFixture, ObjectListHoldsAThousand) {
+TEST_F(CanvasFixture, ObjectListHoldsEveryObjectOfAFullModel) {
     for (int i = 0; i < Canvas::kMaxObjects; ++i)
-        ASSERT_TRUE(canvas->addEntityBox(10001 + i, (i % 40) * 90, (i / 40) * 60, kFill, true));
-    EXPECT_FALSE(canvas->addEntityBox(12001, 0, 0, kFill, true));
+        ASSERT_TRUE(canvas->addEntityBox(10001 + i, (i % 40) * 95, (i / 40) * 50, kFill, true));
+    EXPECT_FALSE(canvas->addEntityBox(10001 + Canvas::kMaxObjects, 0, 0, kFill, true));
     EXPECT_FALSE(canvas->addLineObject(1, -1, -1, 10001, 10002));
     EXPECT_EQ(canvas->addStampBox(32222, 0, 0, kFill, QFont()), nullptr);
-    EXPECT_EQ(canvas->objectCount(), 1000);
+    EXPECT_EQ(canvas->objectCount(), Canvas::kMaxObjects);
     canvas->removeObject(10500);
     EXPECT_TRUE(canvas->addLineObject(1, -1, -1, 10001, 10002));
 }
