@@ -209,7 +209,8 @@ TEST_F(MainWindowTest, OpensTheModelNamedOnTheCommandLine) {
     EXPECT_EQ(window->state().current_file, file);
     EXPECT_EQ(canvas()->objectCount(), 8);
     EXPECT_EQ(rowCount(ids.customer), 3);
-    EXPECT_NE(title().find("[" + file), std::string::npos);
+    // Junctions that placed themselves while the diagram was built are no user change.
+    EXPECT_EQ(title(), "Zorvu Data Modeller - [" + file + "]");
     test::grabToFile(*window, "mainwindow_shop");
 }
 
@@ -464,6 +465,28 @@ TEST_F(MainWindowTest, TooManyRelationshipsRefusesPicking) {
     EXPECT_EQ(lastText(), "Maximum number of relationships has been exceeded");
     EXPECT_EQ(asked.back().owner, nullptr);
     EXPECT_EQ(window->state().interaction_state, InteractionState::Idle);
+}
+
+TEST_F(MainWindowTest, AChildThatCannotTakeTheKeyGetsNoRelationship) {
+    start();
+    makeEntities(2);
+    Entity* parent = model.findEntity(10001);
+    Entity* child = model.findEntity(10002);
+    model.addEntityAttribute(parent, test::addAttribute(model, "Key", "P_KEY", "INTEGER", 0),
+                             PK | NN, 0, 0);
+    for (int i = 0; i < MAX_ENTITY_ATTRIBUTES; ++i) {
+        const std::string name = "C" + std::to_string(i);
+        model.addEntityAttribute(
+            child, test::addAttribute(model, name.c_str(), name.c_str(), "INTEGER", 0), 0, 0, 0);
+    }
+    window->command(CMD_NEW_RELATIONSHIP_FK);
+    clickObject(10001);
+    clickObject(10002);
+    EXPECT_EQ(model.relationshipCount(), 0);
+    EXPECT_EQ(child->attribute_count(), MAX_ENTITY_ATTRIBUTES);
+    EXPECT_TRUE(asked.empty()) << "refused without a message";
+    EXPECT_EQ(window->state().interaction_state, InteractionState::Idle);
+    EXPECT_EQ(canvas()->objectCount(), 3);
 }
 
 // ---- saving and "Save changes?" ----------------------------------------------------------------
