@@ -174,7 +174,8 @@ void MainWindow::enableTopMenus(bool enable) {
 }
 
 void MainWindow::applyColourScheme(bool repaint) {
-    const colours::ColourScheme& scheme = colourScheme(state_.true_colour);
+    setActiveColourScheme(state_.true_colour);
+    const colours::ColourScheme& scheme = activeColourScheme();
     if (QAction* a = findCommandAction(menuBar(), CMD_TRUE_COLOURS))
         a->setChecked(state_.true_colour);
     if (QAction* a = findCommandAction(menuBar(), CMD_BASIC_COLOURS))

@@ -65,6 +65,18 @@ const colours::ColourScheme& colourScheme(bool true_colour) {
     return true_colour ? colours::kTrueColours : colours::kBasicColours;
 }
 
+namespace {
+bool g_true_colour = true;
+} // namespace
+
+const colours::ColourScheme& activeColourScheme() {
+    return colourScheme(g_true_colour);
+}
+
+void setActiveColourScheme(bool true_colour) {
+    g_true_colour = true_colour;
+}
+
 DiagramView::DiagramView(Model& model, Canvas& canvas, AppState& state, const DiagramFonts& fonts)
     : model_(model), canvas_(canvas), state_(state), fonts_(fonts) {}
 

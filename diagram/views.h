@@ -53,6 +53,10 @@ EntityBoxContent entityBoxContent(const Entity& entity, int view_mode, int level
 std::vector<std::pair<QString, QString>> stampRows(const Model& model);
 
 const colours::ColourScheme& colourScheme(bool true_colour);
+// The scheme the main window applied last (true colours until then); dialogs take their
+// background from it when they open.
+const colours::ColourScheme& activeColourScheme();
+void setActiveColourScheme(bool true_colour);
 
 // ---- the diagram -----------------------------------------------------------------------
 

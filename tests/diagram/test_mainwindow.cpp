@@ -200,6 +200,9 @@ TEST_F(MainWindowTest, CheckMarksOfColoursAndViews) {
     EXPECT_TRUE(window->commandAction(CMD_BASIC_COLOURS)->isChecked());
     EXPECT_EQ(canvas()->background(), QColor(255, 255, 255));
     EXPECT_EQ(canvas()->findObject(STAMP_ID)->fillColour(), QColor(192, 192, 192));
+    EXPECT_EQ(colours::toQColor(activeColourScheme().dialog_background), QColor(192, 192, 192));
+    window->command(CMD_TRUE_COLOURS);
+    EXPECT_EQ(colours::toQColor(activeColourScheme().dialog_background), QColor(96, 208, 176));
     EXPECT_FALSE(window->state().dirty) << "colours are not part of the model";
 }
 
