@@ -74,6 +74,16 @@ const std::vector<Command>& commands() {
           {"--dimension", "NAME=TABLE[,TABLE...]", true, "a dimension and its tables"},
           SERVER},
          runMultidim},
+        {"reverse",
+         "SCRIPT.sql -o OUT.zer [--server CODE]",
+         "build a model from an SQL script (reverse engineering)",
+         "Reads the tables, columns, keys, foreign keys and indexes the script declares and\n"
+         "writes them as a model. Statements that cannot be read are listed in the log\n"
+         "zdmreeng.err beside the script.",
+         1,
+         1,
+         {OUTPUT_ZER, SERVER},
+         runReverse},
 #ifdef ZDM_WITH_RENDER
         {"render",
          "MODEL.zer -o OUT.png|OUT.svg|OUT.pdf [--view physical|logical] [--level "

@@ -63,6 +63,7 @@ int runSql(const Invocation&);
 int runHtml(const Invocation&);
 int runTxt(const Invocation&);
 int runMultidim(const Invocation&);
+int runReverse(const Invocation&);
 int runRender(const Invocation&); // with the Qt programs only
 
 } // namespace zdm::cli

@@ -32,7 +32,7 @@ ScriptRunSummary reverseEngineerScript(Model& model, const std::string& script_p
     summary.tables = model.entityCount();
     summary.attributes = model.attributeCount();
     summary.relationships = model.relationshipCount();
-    summary.indexes = model.indexCount();
+    summary.indexes = model.countIndexesWithColumns();
     return summary;
 }
 

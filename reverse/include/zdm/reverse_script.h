@@ -15,7 +15,7 @@ struct ScriptRunSummary {
     int tables = 0;     // entities in the model
     int attributes = 0; // repository attributes
     int relationships = 0;
-    int indexes = 0;
+    int indexes = 0;    // indexes that have columns, as the model file counts them
     int log_entries = 0;  // statements and keys the log reports
     std::string log_path; // empty when no log was written (the script could not be opened)
 };

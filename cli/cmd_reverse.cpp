@@ -1,0 +1,47 @@
+// zdm reverse SCRIPT.sql -o OUT.zer [--server CODE]
+#include "cli_support.h"
+
+#include "zdm/reverse_script.h"
+#include "zdm/zer_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+
+namespace zdm::cli {
+
+int runReverse(const Invocation& call) {
+    int status = STATUS_OK;
+    const auto output = outputPath(call, &status);
+    if (!output) return status;
+    if (call.positional.empty()) return call.usage("the SQL script is missing");
+    const std::string& script = call.positional[0];
+
+    // A run starts on an empty model bound to the chosen server.
+    Model model;
+    useProfile(model);
+    if (!applyServerOption(call, model, &status)) return status;
+
+    // The parser treats a script it cannot open as an empty one; say why instead.
+    if (std::FILE* probe = std::fopen(script.c_str(), "rb")) {
+        std::fclose(probe);
+    } else {
+        return call.fail(script + ": cannot open the script: " + std::strerror(errno));
+    }
+
+    const ScriptRunSummary summary =
+        reverseEngineerScript(model, script, static_cast<std::uint32_t>(model.stamp.db_server));
+    std::string message;
+    if (!saveModel(model, *output, &message)) return call.fail(*output + ": " + oneLine(message));
+
+    std::ostringstream line;
+    line << summary.tables << " tables, " << summary.attributes << " attributes, "
+         << summary.relationships << " relationships, " << summary.indexes << " indexes; "
+         << summary.log_entries << " statements in the log";
+    if (!summary.log_path.empty()) line << " (" << summary.log_path << ")";
+    call.out << line.str() << '\n';
+    return STATUS_OK;
+}
+
+} // namespace zdm::cli
