@@ -20,8 +20,8 @@ struct Column {
 };
 
 void buildShop(Model& m) {
-    m.setStampTexts("Shop", "1.0", "Zorvu sample", "Zorvu", "01.03.2024 09:00", "", DB_MSSQL, 10,
-                    10);
+    m.setStampTexts("Shop", "1.0", "Zorvu sample", "Zorvu", "01.03.2024 09:00", "", DB_MSSQL, 40,
+                    620);
     const DataTypeCatalogue& types = m.catalogue;
     const std::int16_t integer = types.findDataTypeId("INTEGER", 0);
     const std::int16_t varchar = types.findDataTypeId("VARCHAR", 1);
