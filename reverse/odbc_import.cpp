@@ -1,0 +1,398 @@
+// The ODBC catalogue import: tables, columns, primary keys, indexes and foreign keys of one
+// owner read on three connections into a schema tree.
+#include "zdm/odbc_import.h"
+
+#include "zdm/zdbc.h"
+
+#include <array>
+#include <cstring>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace zdm {
+
+namespace {
+
+constexpr std::chrono::milliseconds CONNECT_PAUSE{500};
+
+// A name buffer of the import: names longer than kOdbcNameMax are cut by the reads.
+using Name = std::array<char, kOdbcNameMax + 1>;
+// A table or owner name as long as the focus key can hold, and one character more to tell
+// a name that does not fit.
+using FocusName = std::array<char, ZDBC_FOCUS_MAX + 2>;
+
+// Reads a meta column as text into a cleared buffer, so that a failed read gives "" rather
+// than the value of an earlier row.
+template <std::size_t N> bool readText(Zdbc& db, int meta_column, std::array<char, N>& buffer) {
+    buffer[0] = '\0';
+    const int read = db.getMeta(meta_column, buffer.data(), ZDBC_TEXT, static_cast<int>(N));
+    buffer[N - 1] = '\0';
+    return read != 0;
+}
+
+std::int16_t readShort(Zdbc& db, int meta_column) {
+    std::int16_t value = 0;
+    db.getMeta(meta_column, &value, ZDBC_SHORT, 0);
+    return value;
+}
+
+// The first kOdbcNameMax characters of a bound text column.
+std::string_view cutName(const char* text, std::size_t size) {
+    return {text, strnlen(text, std::min<std::size_t>(size, kOdbcNameMax))};
+}
+
+// Tells the keys of a foreign keys list apart the way the driver groups its rows: a key starts
+// where the name changes or the key sequence is 1. Counts keys from 1; 0 before the first.
+class KeyGroups {
+public:
+    int next(std::string_view name, int sequence) {
+        if (name != last_ || sequence == 1) {
+            last_ = name;
+            ++count_;
+        }
+        return count_;
+    }
+
+private:
+    std::string last_;
+    int count_ = 0;
+};
+
+// The three connections, disconnected and released on every way out of the import.
+class Connections {
+public:
+    explicit Connections(const OdbcImportHooks& hooks)
+        : release_(hooks.release ? hooks.release : [](Zdbc* db) { zdb_free(db); }) {}
+    Connections(const Connections&) = delete;
+    Connections& operator=(const Connections&) = delete;
+    ~Connections() {
+        for (Zdbc*& db : all)
+            if (db) {
+                db->disconnect();
+                release_(db);
+                db = nullptr;
+            }
+    }
+    std::array<Zdbc*, 3> all{}; // table, detail, part
+
+private:
+    std::function<void(Zdbc*)> release_;
+};
+
+class CatalogueImport {
+public:
+    CatalogueImport(SchemaNode* root, Zdbc& tables, Zdbc& detail, Zdbc& part, bool per_table_owner)
+        : root_(root), tables_(tables), detail_(detail), part_(part),
+          per_table_owner_(per_table_owner) {}
+
+    // False when a connection failed; `failed` then names it.
+    bool run(const OdbcProgress& progress);
+    Zdbc* failed = nullptr;
+
+private:
+    bool fail(Zdbc& db) {
+        failed = &db;
+        return false;
+    }
+    bool focusOn(const FocusName& owner, const FocusName& table);
+    bool readColumns(SchemaNode* table);
+    void readPrimaryKey(SchemaNode* table, std::vector<std::string>& key_columns);
+    bool readIndexes(SchemaNode* table, const std::vector<std::string>& key_columns);
+    bool readForeignKeys(SchemaNode* table);
+    bool readKeyColumns(SchemaNode* key, SchemaNode* referenced, const Name& name, int position);
+    bool readKeyThroughBoundColumns(SchemaNode* key, const Name& name, int position);
+
+    SchemaNode* root_;
+    Zdbc& tables_;
+    Zdbc& detail_;
+    Zdbc& part_;
+    bool per_table_owner_;
+};
+
+bool fits(const FocusName& name) {
+    return std::strlen(name.data()) <= static_cast<std::size_t>(ZDBC_FOCUS_MAX);
+}
+
+bool CatalogueImport::run(const OdbcProgress& progress) {
+    if (!tables_.listTables()) return fail(tables_);
+    int completed = 0;
+    for (;;) {
+        FocusName owner{}, table{};
+        if (!tables_.fetch()) {
+            if (tables_.errorCode() != ZDBC_OK) return fail(tables_);
+            break;
+        }
+        if (per_table_owner_) readText(tables_, ZDBC_META_OWNER, owner);
+        readText(tables_, ZDBC_META_TABLE, table);
+        const std::string name(cutName(table.data(), table.size()));
+        SchemaNode* node = appendChild(root_, TABLE, name);
+        if (progress) progress(completed, name.c_str());
+        // A name the focus key cannot hold cannot be looked up: the table keeps no details
+        // rather than the details of another table.
+        if (fits(owner) && fits(table) && focusOn(owner, table)) {
+            std::vector<std::string> key_columns;
+            if (!readColumns(node)) return false;
+            readPrimaryKey(node, key_columns);
+            if (!readIndexes(node, key_columns) || !readForeignKeys(node)) return false;
+        }
+        ++completed;
+    }
+    if (progress) progress(completed, nullptr);
+    return true;
+}
+
+bool CatalogueImport::focusOn(const FocusName& owner, const FocusName& table) {
+    for (Zdbc* db : {&detail_, &part_}) {
+        if (per_table_owner_ && !db->setFocus(ZDBC_FOCUS_OWNER, owner.data())) return false;
+        if (!db->setFocus(ZDBC_FOCUS_TABLE, table.data())) return false;
+    }
+    return true;
+}
+
+bool CatalogueImport::readColumns(SchemaNode* table) {
+    if (!detail_.listColumns(nullptr)) return fail(detail_);
+    while (detail_.fetch()) {
+        // In increasing order of the driver's result columns.
+        Name name{}, type{};
+        std::array<char, kOdbcSizeTextMax + 1> length{}, scale{};
+        readText(detail_, ZDBC_META_COLUMN, name);
+        readText(detail_, ZDBC_META_TYPE_NAME, type);
+        readText(detail_, ZDBC_META_LENGTH, length);
+        readText(detail_, ZDBC_META_SCALE, scale);
+        const bool nullable = readShort(detail_, ZDBC_META_NULLABLE) != 0;
+        SchemaNode* column = appendChild(table, COLUMN, name.data());
+        appendChild(column, DATA_TYPE, odbcTypeText(type.data(), length.data(), scale.data()));
+        appendChild(column, QUALIFIER, nullable ? "NULL" : "NOT NULL");
+    }
+    return detail_.errorCode() == ZDBC_OK || fail(detail_);
+}
+
+// Drivers that read result columns only forwards cannot give the key column after the key
+// name: the list is then read a second time for the columns alone, the name kept from the
+// first pass.
+void CatalogueImport::readPrimaryKey(SchemaNode* table, std::vector<std::string>& key_columns) {
+    if (!detail_.listPrimaryKeys()) return;
+    SchemaNode* key = nullptr;
+    bool first = true, restarted = false;
+    while (detail_.fetch()) {
+        if (first && !restarted) {
+            Name name{};
+            readText(detail_, ZDBC_META_KEY_NAME, name);
+            key = appendChild(table, PRIMARY_KEY, name.data());
+            appendChild(key, INDEX_STRUCTURE, "BTREE");
+        }
+        Name column{};
+        const bool read = readText(detail_, ZDBC_META_COLUMN, column);
+        if (!read && first && !restarted) {
+            restarted = true;
+            if (!detail_.listPrimaryKeys()) return;
+            continue;
+        }
+        first = false;
+        if (!read) continue;
+        appendChild(key, COLUMN, column.data());
+        key_columns.emplace_back(column.data());
+    }
+}
+
+// The SQLite driver lists, beside the indexes of the script, the index the database keeps for
+// the primary key (or invents one, "sqlite_autoindex_0", for an integer key). Its reserved
+// name cannot be written back into a script, and the model makes the key's index itself.
+bool isDatabaseKeyIndex(std::string_view name, const std::vector<std::string>& columns,
+                        const std::vector<std::string>& key_columns) {
+    return name.rfind("sqlite_autoindex_", 0) == 0 && !key_columns.empty() &&
+           columns == key_columns;
+}
+
+bool CatalogueImport::readIndexes(SchemaNode* table, const std::vector<std::string>& key_columns) {
+    if (!detail_.listIndexes()) return true;
+    std::set<std::string, std::less<>> seen;
+    while (detail_.fetch()) {
+        Name name{};
+        readText(detail_, ZDBC_META_INDEX_NAME, name);
+        const std::int16_t uniqueness = readShort(detail_, ZDBC_META_UNIQUENESS);
+        const std::int16_t type = readShort(detail_, ZDBC_META_INDEX_TYPE);
+        // The statistics row of the table has no index name.
+        if (static_cast<unsigned char>(name[0]) < '0') continue;
+        if (!seen.emplace(name.data()).second) continue; // rows of one index that came apart
+        SchemaNode* index = appendChild(table, INDEX, name.data());
+        appendChild(index, QUALIFIER, uniqueness == 1 ? "UNIQUE" : "NON UNIQUE");
+        appendChild(index, INDEX_STRUCTURE, type == 2 || type == 3 ? "CLUSTERED" : "BTREE");
+        if (!part_.listIndexColumns(name.data())) return fail(part_);
+        std::vector<std::string> columns;
+        while (part_.fetch()) {
+            Name column{};
+            readText(part_, ZDBC_META_COLUMN, column);
+            const bool descending = readShort(part_, ZDBC_META_SORT_ORDER) == 2;
+            appendChild(appendChild(index, COLUMN, column.data()), QUALIFIER,
+                        descending ? "DESC" : "ASC");
+            columns.emplace_back(column.data());
+        }
+        if (part_.errorCode() != ZDBC_OK) return fail(part_);
+        if (isDatabaseKeyIndex(name.data(), columns, key_columns)) removeLastChild(table);
+    }
+    return true;
+}
+
+bool CatalogueImport::readForeignKeys(SchemaNode* table) {
+    if (!detail_.listForeignKeys()) return true;
+    int position = 0; // of the key among the rows of the list, from 1
+    std::set<std::string, std::less<>> seen;
+    while (detail_.fetch()) {
+        ++position;
+        Name name{}, parent{};
+        readText(detail_, ZDBC_META_KEY_NAME, name);
+        // Drivers that order the rows of two keys to one table by key sequence give a named
+        // key more than once.
+        if (name[0] && !seen.emplace(name.data()).second) continue;
+        SchemaNode* key = appendChild(table, FOREIGN_KEY, name.data());
+        if (readText(detail_, ZDBC_META_REFERENCED_TABLE, parent)) {
+            const std::int16_t rule = readShort(detail_, ZDBC_META_DELETE_RULE);
+            SchemaNode* referenced = appendChild(key, REFERENCED_TABLE, parent.data());
+            appendChild(key, DELETE_RULE,
+                        rule == 2   ? "SET NULL"
+                        : rule == 3 ? "CASCADE"
+                                    : "RESTRICT");
+            if (!readKeyColumns(key, referenced, name, position)) return false;
+        } else if (!readKeyThroughBoundColumns(key, name, position)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The columns of a named key are the rows of its name. Keys without a name (the SQLite
+// driver names none) all share the empty name: the key at `position` takes the rows of the
+// group at the same position, the groups told apart by their key sequence.
+bool CatalogueImport::readKeyColumns(SchemaNode* key, SchemaNode* referenced, const Name& name,
+                                     int position) {
+    if (!part_.listForeignKeyColumns(name.data())) return fail(part_);
+    const bool unnamed = name[0] == '\0';
+    KeyGroups groups;
+    while (part_.fetch()) {
+        // In increasing order of the driver's result columns.
+        Name referenced_column{}, column{}, key_name{};
+        readText(part_, ZDBC_META_REFERENCED_COLUMN, referenced_column);
+        readText(part_, ZDBC_META_COLUMN, column);
+        if (unnamed) {
+            const std::int16_t sequence = readShort(part_, ZDBC_META_SEQUENCE);
+            readText(part_, ZDBC_META_KEY_NAME, key_name);
+            if (groups.next(key_name.data(), sequence) != position) continue;
+        }
+        appendChild(key, COLUMN, column.data());
+        appendChild(referenced, COLUMN, referenced_column.data());
+    }
+    return part_.errorCode() == ZDBC_OK || fail(part_);
+}
+
+// For drivers that cannot give the referenced table after the key name: the foreign keys
+// result read into bound columns, the rows of this key taken from it.
+bool CatalogueImport::readKeyThroughBoundColumns(SchemaNode* key, const Name& name, int position) {
+    char catalog[2], owner[2], fk_catalog[2], fk_owner[2];
+    char pk_table[80], pk_column[80], fk_table[80], fk_column[80], fk_name[80], pk_name[80];
+    std::int16_t sequence = 0, update_rule = 0, delete_rule = 0;
+    const auto clear = [&] {
+        for (char* text : {catalog, owner, fk_catalog, fk_owner})
+            std::memset(text, 0, 2);
+        for (char* text : {pk_table, pk_column, fk_table, fk_column, fk_name, pk_name})
+            std::memset(text, 0, 80);
+        sequence = update_rule = delete_rule = 0;
+    };
+    clear();
+    if (!part_.foreignKeysInto(catalog, ZDBC_TEXT, 2, owner, ZDBC_TEXT, 2, pk_table, ZDBC_TEXT, 80,
+                               pk_column, ZDBC_TEXT, 80, fk_catalog, ZDBC_TEXT, 2, fk_owner,
+                               ZDBC_TEXT, 2, fk_table, ZDBC_TEXT, 80, fk_column, ZDBC_TEXT, 80,
+                               &sequence, ZDBC_SHORT, &update_rule, ZDBC_SHORT, &delete_rule,
+                               ZDBC_SHORT, fk_name, ZDBC_TEXT, 80, pk_name, ZDBC_TEXT, 80,
+                               static_cast<void*>(nullptr)))
+        return fail(part_);
+    const bool unnamed = name[0] == '\0';
+    KeyGroups groups;
+    SchemaNode* referenced = nullptr;
+    for (;;) {
+        clear(); // a null value leaves a bound buffer as it was
+        if (!part_.fetch()) break;
+        const std::string_view row_name = cutName(fk_name, sizeof fk_name);
+        const int group = groups.next(row_name, sequence);
+        if (unnamed ? group != position : row_name != name.data()) continue;
+        if (!referenced) {
+            referenced = appendChild(key, REFERENCED_TABLE, cutName(pk_table, sizeof pk_table));
+            // The raw ODBC delete rule.
+            appendChild(key, DELETE_RULE,
+                        delete_rule == 0   ? "CASCADE"
+                        : delete_rule == 2 ? "SET NULL"
+                                           : "RESTRICT");
+        }
+        appendChild(key, COLUMN, cutName(fk_column, sizeof fk_column));
+        appendChild(referenced, COLUMN, cutName(pk_column, sizeof pk_column));
+    }
+    return part_.errorCode() == ZDBC_OK || fail(part_);
+}
+
+// Copies a failure text into the caller's buffer, cut and terminated, with every occurrence
+// of the password blotted out.
+void reportFailure(char* error, int error_size, const char* text, const char* password) {
+    if (!error || error_size <= 0) return;
+    std::strncpy(error, text, static_cast<std::size_t>(error_size) - 1);
+    error[error_size - 1] = '\0';
+    // Short passwords would blot out ordinary words and are not told apart from them.
+    const std::size_t length = password ? std::strlen(password) : 0;
+    if (length < 4) return;
+    for (char* found = std::strstr(error, password); found; found = std::strstr(found, password))
+        std::memset(found, '*', length);
+}
+
+void reportFailureOf(Zdbc& db, char* error, int error_size, const char* password) {
+    char text[1024] = {};
+    if (!db.errorText(text, sizeof text) || !text[0])
+        std::strncpy(text, "The database catalogue could not be read.", sizeof text - 1);
+    reportFailure(error, error_size, text, password);
+}
+
+} // namespace
+
+int importOdbcSchema(SchemaNode* root, int kind, const char* data_source, const char* user,
+                     const char* password, const char* owner, char* error, int error_size,
+                     const OdbcProgress& progress, const OdbcImportHooks& hooks) {
+    if (error && error_size > 0) error[0] = '\0';
+    if (!root) return 1;
+    const auto open = hooks.open ? hooks.open : [](int k) { return zdb_init(k); };
+    const auto pause = hooks.pause ? hooks.pause : [](std::chrono::milliseconds t) {
+        std::this_thread::sleep_for(t);
+    };
+    data_source = data_source ? data_source : "";
+    user = user ? user : "";
+    password = password ? password : "";
+
+    Connections connections(hooks);
+    for (Zdbc*& db : connections.all)
+        if (!(db = open(kind))) {
+            reportFailure(error, error_size, ZDBC_LOADER_MESSAGE, nullptr);
+            return 1;
+        }
+    for (std::size_t i = 0; i < connections.all.size(); ++i) {
+        if (i > 0) pause(CONNECT_PAUSE);
+        if (!connections.all[i]->connect(data_source, user, password)) {
+            reportFailureOf(*connections.all[i], error, error_size, password);
+            return 1;
+        }
+    }
+    const bool owner_given = owner && owner[0];
+    if (owner_given)
+        for (Zdbc* db : connections.all)
+            // An owner the focus key cannot hold would quietly widen the import to every owner.
+            if (!db->setFocus(ZDBC_FOCUS_OWNER, owner)) {
+                reportFailureOf(*db, error, error_size, password);
+                return 1;
+            }
+    auto [tables, detail, part] = connections.all;
+    CatalogueImport import(root, *tables, *detail, *part, !owner_given);
+    if (!import.run(progress)) {
+        reportFailureOf(*import.failed, error, error_size, password);
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace zdm

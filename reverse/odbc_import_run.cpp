@@ -1,0 +1,39 @@
+// A reverse engineering run from an ODBC data source: the worker's import, sort and
+// resolution, then the model built on the calling thread.
+#include "zdm/model_builder.h"
+#include "zdm/odbc_import.h"
+#include "zdm/reverse_log.h"
+#include "zdm/schema_resolver.h"
+#include "zdm/zdbc.h"
+
+namespace zdm {
+
+int readOdbcSchema(SchemaNode* root, const OdbcSource& source, std::string& error,
+                   const OdbcProgress& progress, const OdbcImportHooks& hooks) {
+    char text[kOdbcErrorSize * 4] = {};
+    const int result = importOdbcSchema(root, ZDBC_KIND_ODBC, source.data_source.c_str(),
+                                        source.user.c_str(), source.password.c_str(),
+                                        source.owner.c_str(), text, sizeof text, progress, hooks);
+    error = result == 0 ? std::string() : std::string(text);
+    // Runs from a database keep no log: keys that fail the checks are dropped silently.
+    ReverseLog no_log;
+    sortSchemaTree(root);
+    resolveSchema(root, no_log);
+    return result;
+}
+
+OdbcRunSummary reverseEngineerOdbc(Model& model, const OdbcSource& source,
+                                   const OdbcProgress& progress, const OdbcImportHooks& hooks) {
+    OdbcRunSummary summary;
+    auto root = newSchemaRoot();
+    summary.imported = readOdbcSchema(root.get(), source, summary.error, progress, hooks) == 0;
+    buildModelFromSchema(model, root.get());
+    freeSchemaTree(root);
+    summary.tables = model.entityCount();
+    summary.attributes = model.attributeCount();
+    summary.relationships = model.relationshipCount();
+    summary.indexes = model.indexCount();
+    return summary;
+}
+
+} // namespace zdm

@@ -1,0 +1,314 @@
+// The ODBC import over the real SQLite 3 ODBC driver: the tree of each table as the database
+// declares it, the adaptations to what this driver reports, the run into a model, the
+// pauses and progress, and the ways an import fails with its connections released.
+#include "odbc_import_test_support.h"
+
+#include "zdm/model_builder.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace zdm::test {
+namespace {
+
+constexpr const char* LAB_DSN = "zdm_import_lab";
+constexpr const char* EMPTY_DSN = "zdm_import_empty";
+
+// A database of this test beside the sandbox's: types as SQLite keeps them, unnamed
+// two-column keys to one table, an integer key, a unique column.
+const char* const LAB_SCHEMA[] = {
+    "CREATE TABLE p (a INT NOT NULL, b INT NOT NULL, name VARCHAR(40), PRIMARY KEY (a, b))",
+    "CREATE TABLE c (id INTEGER NOT NULL PRIMARY KEY, x1 INT, x2 INT, y1 INT, y2 INT,"
+    " n NUMERIC (10, 2), q int identity, v varchar, lv long varchar, code CHAR(10) UNIQUE,"
+    " FOREIGN KEY (x1, x2) REFERENCES p, FOREIGN KEY (y1, y2) REFERENCES p (a, b)"
+    " ON DELETE CASCADE)",
+    "CREATE INDEX c_ix ON c (y2 DESC, x1)",
+};
+
+class SqliteImport : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        OdbcSandbox& sandbox = OdbcSandbox::instance();
+        std::ofstream(sandbox.folder() + "/odbc.ini", std::ios::app)
+            << "\n[" << LAB_DSN << "]\nDriver=SQLite3\nDatabase=" << sandbox.folder()
+            << "/lab.sqlite\n\n[" << EMPTY_DSN << "]\nDriver=SQLite3\nDatabase=" << sandbox.folder()
+            << "/empty.sqlite\n";
+        ZdbcPtr db = connected(LAB_DSN);
+        ASSERT_TRUE(db);
+        for (const char* statement : LAB_SCHEMA)
+            ASSERT_EQ(db->run(statement, (void*)nullptr), 1) << statement << ": " << errorText(*db);
+    }
+    CountingHooks counting;
+};
+
+TEST_F(SqliteImport, TablesInTheDriversOrderWithProgress) {
+    Imported lab = importInto(LAB_DSN, "", "", nullptr, counting.hooks());
+    ASSERT_EQ(lab.result, 0) << lab.error;
+    EXPECT_EQ(lab.error, "");
+    EXPECT_EQ(lab.progress,
+              (std::vector<std::pair<int, std::string>>{{0, "p"}, {1, "c"}, {2, "<none>"}}));
+    EXPECT_EQ(odbcProgressText(1, "c"), "1 entities completed. Processing: c");
+    EXPECT_EQ(odbcProgressText(2, nullptr), "2 entities completed. Processing: ");
+    // Two pauses of 500 ms, before the second and the third connection.
+    EXPECT_EQ(counting.pauses,
+              (std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(500),
+                                                      std::chrono::milliseconds(500)}));
+    EXPECT_EQ(counting.opened, 3);
+    EXPECT_EQ(counting.released, 3);
+    EXPECT_EQ(counting.released_connected, 0);
+}
+
+TEST_F(SqliteImport, DeclaredTypesKeysAndIndexes) {
+    Imported lab = importInto(LAB_DSN, "", "", "", counting.hooks());
+    ASSERT_EQ(lab.result, 0) << lab.error;
+    // Types keep the sizes the database declares (the driver's size columns are not used),
+    // " IDENTITY" goes, a type without a size stays without one. The unnamed keys stay two,
+    // each with its own two columns; the invented index of the integer key is left out, the
+    // index of the unique column kept. This driver lists indexes newest first and every index
+    // column ascending.
+    EXPECT_EQ(tableDump(lab.root.get(), "c"),
+              "COLUMN id\n"
+              "  DATA_TYPE INTEGER\n"
+              "  QUALIFIER NOT NULL\n"
+              "COLUMN x1\n  DATA_TYPE INT\n  QUALIFIER NULL\n"
+              "COLUMN x2\n  DATA_TYPE INT\n  QUALIFIER NULL\n"
+              "COLUMN y1\n  DATA_TYPE INT\n  QUALIFIER NULL\n"
+              "COLUMN y2\n  DATA_TYPE INT\n  QUALIFIER NULL\n"
+              "COLUMN n\n  DATA_TYPE NUMERIC(10,2)\n  QUALIFIER NULL\n"
+              "COLUMN q\n  DATA_TYPE INT\n  QUALIFIER NULL\n"
+              "COLUMN v\n  DATA_TYPE VARCHAR\n  QUALIFIER NULL\n"
+              "COLUMN lv\n  DATA_TYPE LONG VARCHAR\n  QUALIFIER NULL\n"
+              "COLUMN code\n  DATA_TYPE CHAR(10)\n  QUALIFIER NULL\n"
+              "PRIMARY_KEY\n"
+              "  COLUMN id\n"
+              "  INDEX_STRUCTURE BTREE\n"
+              "INDEX c_ix\n"
+              "  COLUMN y2\n    QUALIFIER ASC\n"
+              "  COLUMN x1\n    QUALIFIER ASC\n"
+              "  INDEX_STRUCTURE BTREE\n"
+              "  QUALIFIER NON UNIQUE\n"
+              "INDEX sqlite_autoindex_c_1\n"
+              "  COLUMN code\n    QUALIFIER ASC\n"
+              "  INDEX_STRUCTURE BTREE\n"
+              "  QUALIFIER UNIQUE\n"
+              "FOREIGN_KEY\n"
+              "  COLUMN y1\n  COLUMN y2\n"
+              "  REFERENCED_TABLE p\n    COLUMN a\n    COLUMN b\n"
+              "  DELETE_RULE CASCADE\n"
+              "FOREIGN_KEY\n"
+              "  COLUMN x1\n  COLUMN x2\n"
+              "  REFERENCED_TABLE p\n    COLUMN\n    COLUMN\n"
+              "  DELETE_RULE RESTRICT\n");
+    // The index the database keeps for a two-column key is left out as well.
+    EXPECT_EQ(tableDump(lab.root.get(), "p"),
+              "COLUMN a\n  DATA_TYPE INT\n  QUALIFIER NOT NULL\n"
+              "COLUMN b\n  DATA_TYPE INT\n  QUALIFIER NOT NULL\n"
+              "COLUMN name\n  DATA_TYPE VARCHAR(40)\n  QUALIFIER NULL\n"
+              "PRIMARY_KEY\n  COLUMN a\n  COLUMN b\n  INDEX_STRUCTURE BTREE\n");
+}
+
+TEST_F(SqliteImport, LongTableNamesAreCutAndKeepNoOtherTablesDetails) {
+    Imported shop = importInto(SQLITE_DSN, "", "", nullptr, counting.hooks());
+    ASSERT_EQ(shop.result, 0) << shop.error;
+    // 59 characters: cut to 49 in the tree; the focus key cannot hold it, so the table has
+    // no columns rather than those of the table before it.
+    const std::string cut =
+        std::string("a_table_whose_name_is_much_longer_than_fifty_characters_yes", 49);
+    SchemaNode* table = findTable(shop.root.get(), cut);
+    ASSERT_NE(table, nullptr) << dumpTree(shop.root.get());
+    EXPECT_EQ(table->count(), 0);
+    // The view is no table.
+    EXPECT_EQ(findTable(shop.root.get(), "big_orders"), nullptr);
+    EXPECT_EQ(shop.root->count(), 7);
+}
+
+TEST_F(SqliteImport, WholeRunGivesTypesKeysAndOneRelationshipPerForeignKey) {
+    Model model;
+    model.clearModel();
+    model.stamp.db_server = DB_SPECIAL;
+    OdbcRunSummary run = reverseEngineerOdbc(model, {SQLITE_DSN, "", "", ""}, {}, counting.hooks());
+    ASSERT_TRUE(run.imported) << run.error;
+    EXPECT_EQ(run.tables, 7);
+    EXPECT_EQ(run.relationships, 3); // orders-customer, order_item-orders, order_item-product
+    auto attribute = [&](const std::string& logical) -> const Attribute* {
+        for (int i = 0; i < model.attributeCount(); ++i)
+            if (model.attributeAt(i)->logical_name == logical) return model.attributeAt(i);
+        return nullptr;
+    };
+    struct TypeCase {
+        const char* attribute;
+        const char* type;
+        int length, decimals;
+    };
+    for (const TypeCase& c :
+         {TypeCase{"customer.name", "VARCHAR", 40, 0}, TypeCase{"product.code", "CHAR", 10, 0},
+          TypeCase{"product.price", "NUMERIC", 10, 2}, TypeCase{"orders.total", "DECIMAL", 12, 2},
+          TypeCase{"order_item.line_no", "SMALLINT", 0, 0},
+          TypeCase{"customer.note", "LONG VARCHAR", 0, 0}}) {
+        SCOPED_TRACE(c.attribute);
+        const Attribute* a = attribute(c.attribute);
+        ASSERT_NE(a, nullptr);
+        const DataType* type = model.catalogue.findDataType(a->data_type_id);
+        ASSERT_NE(type, nullptr);
+        EXPECT_EQ(type->name, c.type);
+        EXPECT_EQ(a->length, c.length);
+        EXPECT_EQ(a->decimals, c.decimals);
+    }
+    // order_id of order_item is the attribute of orders: one identifying relationship.
+    int identifying = 0;
+    for (int r = 0; r < model.relationshipCount(); ++r)
+        identifying += model.relationshipAt(r)->identifying ? 1 : 0;
+    EXPECT_EQ(identifying, 1);
+}
+
+// Drivers that read the columns of a row only forwards: the primary key list is read again
+// for its columns, the foreign keys through bound columns; keys and columns come out alike.
+TEST_F(SqliteImport, ForwardOnlyDriverGivesTheSameKeys) {
+    Imported plain = importInto(LAB_DSN, "", "", nullptr, counting.hooks());
+    Imported forward = importInto(LAB_DSN, "", "", nullptr, ForwardOnly::hooks());
+    ASSERT_EQ(plain.result, 0) << plain.error;
+    ASSERT_EQ(forward.result, 0) << forward.error;
+    for (const char* table : {"p", "c"}) {
+        SCOPED_TRACE(table);
+        sortSchemaTree(findTable(plain.root.get(), table));
+        sortSchemaTree(findTable(forward.root.get(), table));
+        auto keys = [](SchemaNode* root, const char* name) {
+            std::string out;
+            for (const auto& child : findTable(root, name)->children)
+                if (child->kind == PRIMARY_KEY || child->kind == FOREIGN_KEY ||
+                    child->kind == COLUMN) {
+                    out += kindName(child->kind) + std::string(" ") + child->name + "\n";
+                    dumpInto(child.get(), 1, out, false);
+                }
+            return out;
+        };
+        EXPECT_EQ(keys(forward.root.get(), table), keys(plain.root.get(), table));
+    }
+}
+
+TEST_F(SqliteImport, EmptyDatabaseGivesAnEmptyTreeAndOneReport) {
+    Imported empty = importInto(EMPTY_DSN, "", "", nullptr, counting.hooks());
+    ASSERT_EQ(empty.result, 0) << empty.error;
+    EXPECT_EQ(empty.root->count(), 0);
+    EXPECT_EQ(empty.progress, (std::vector<std::pair<int, std::string>>{{0, "<none>"}}));
+}
+
+// ---- failures ----------------------------------------------------------------------------
+
+TEST_F(SqliteImport, UnknownDataSourceFailsWithTheDriverManagerText) {
+    Imported bad =
+        importInto("zdm_no_such_source", "someone", "secret-word", nullptr, counting.hooks());
+    EXPECT_EQ(bad.result, 1);
+    EXPECT_NE(bad.error.find("not found"), std::string::npos) << bad.error;
+    EXPECT_EQ(bad.error.find("secret-word"), std::string::npos);
+    EXPECT_LT(bad.error.size(), static_cast<std::size_t>(kOdbcErrorSize));
+    EXPECT_EQ(bad.root->count(), 0);
+    EXPECT_TRUE(bad.progress.empty());
+    EXPECT_TRUE(counting.pauses.empty()); // the first connection failed
+    EXPECT_EQ(counting.opened, 3);
+    EXPECT_EQ(counting.released, 3);
+    EXPECT_EQ(counting.released_connected, 0);
+}
+
+TEST_F(SqliteImport, FailureTextIsCutToTheBuffer) {
+    Imported bad = importInto("zdm_no_such_source", "", "", nullptr, counting.hooks(), 12);
+    EXPECT_EQ(bad.result, 1);
+    EXPECT_EQ(bad.error.size(), 11u);
+}
+
+TEST_F(SqliteImport, MissingLoaderGivesTheLoaderMessageAndFreesWhatItGot) {
+    OdbcImportHooks hooks = counting.hooks();
+    int calls = 0;
+    hooks.open = [&, open = hooks.open](int kind) -> Zdbc* {
+        return ++calls == 3 ? nullptr : open(kind);
+    };
+    Imported none = importInto(LAB_DSN, "", "", nullptr, hooks);
+    EXPECT_EQ(none.result, 1);
+    EXPECT_EQ(none.error, std::string(ZDBC_LOADER_MESSAGE).substr(0, kOdbcErrorSize - 1));
+    EXPECT_EQ(counting.opened, 2);
+    EXPECT_EQ(counting.released, 2);
+}
+
+// The database goes away between the first and the second connection (a folder takes the
+// place of its file): the second connection's text is reported and the first comes back
+// disconnected.
+TEST_F(SqliteImport, SecondConnectionFailingReleasesTheFirst) {
+    namespace fs = std::filesystem;
+    const fs::path database = OdbcSandbox::instance().folder() + "/lab.sqlite";
+    const fs::path kept = OdbcSandbox::instance().folder() + "/lab.kept";
+    OdbcImportHooks hooks = counting.hooks();
+    hooks.pause = [&](std::chrono::milliseconds) {
+        if (fs::exists(kept)) return;
+        fs::rename(database, kept);
+        fs::create_directory(database);
+    };
+    Imported bad = importInto(LAB_DSN, "", "", nullptr, hooks);
+    fs::remove(database);
+    fs::rename(kept, database);
+    EXPECT_EQ(bad.result, 1);
+    EXPECT_NE(bad.error.find("connect failed"), std::string::npos) << bad.error;
+    EXPECT_EQ(counting.pauses.size(), 0u); // the pauses were this test's own
+    EXPECT_EQ(counting.opened, 3);
+    EXPECT_EQ(counting.released, 3);
+    EXPECT_EQ(counting.released_connected, 0);
+    EXPECT_EQ(bad.root->count(), 0);
+}
+
+TEST_F(SqliteImport, OwnerLongerThanTheFocusKeyFails) {
+    const std::string owner(51, 'o');
+    Imported bad = importInto(LAB_DSN, "", "", owner.c_str(), counting.hooks());
+    EXPECT_EQ(bad.result, 1);
+    EXPECT_EQ(bad.error, "Focus key too long - given key exceeds maximum length of the focus key.");
+    EXPECT_EQ(bad.root->count(), 0);
+    EXPECT_EQ(counting.released_connected, 0);
+}
+
+// ---- type texts --------------------------------------------------------------------------
+
+struct TypeCase {
+    const char* name;
+    const char* type;
+    const char* length;
+    const char* scale;
+    const char* text;
+};
+
+void PrintTo(const TypeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class TypeTexts : public ::testing::TestWithParam<TypeCase> {};
+
+TEST_P(TypeTexts, FromNameLengthAndScale) {
+    EXPECT_EQ(odbcTypeText(GetParam().type, GetParam().length, GetParam().scale), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drivers, TypeTexts,
+    ::testing::Values(
+        TypeCase{"varchar_with_length", "varchar", "20", "", "VARCHAR(20)"},
+        TypeCase{"long_varchar_without_length", "long varchar", "32700", "", "LONG VARCHAR"},
+        TypeCase{"numeric_with_length_and_scale", "numeric", "10", "2", "NUMERIC(10,2)"},
+        TypeCase{"decimal_without_scale", "decimal", "8", "", "DECIMAL(8,0)"},
+        TypeCase{"number", "NUMBER", "12", "3", "NUMBER(12,3)"},
+        TypeCase{"int_identity", "int identity", "10", "0", "INT"},
+        TypeCase{"numeric_identity_of_a_server", "numeric() identity", "18", "0", "NUMERIC(18,0)"},
+        TypeCase{"binary_blob_raw", "raw", "16", "", "RAW(16)"},
+        TypeCase{"integer_takes_no_size", "integer", "10", "0", "INTEGER"},
+        TypeCase{"declared_sizes_win_over_odd_columns", "NUMERIC(10,2)", "2", "10",
+                 "NUMERIC(10,2)"},
+        TypeCase{"declared_sizes_with_blanks", "numeric (10, 2)", "2", "10", "NUMERIC(10,2)"},
+        TypeCase{"declared_varchar", "varchar(40)", "40", "10", "VARCHAR(40)"},
+        TypeCase{"zero_length_is_no_size", "varchar", "0", "10", "VARCHAR"},
+        TypeCase{"negative_length_is_no_size", "bytea", "-4", "", "BYTEA"},
+        TypeCase{"server_name_int4", "int4", "10", "0", "INTEGER"},
+        TypeCase{"server_name_int2", "int2", "5", "0", "SMALLINT"},
+        TypeCase{"server_name_int8", "int8", "19", "0", "BIGINT"},
+        TypeCase{"server_name_float4", "float4", "9", "0", "REAL"},
+        TypeCase{"server_name_float8", "float8", "17", "0", "DOUBLE PRECISION"},
+        TypeCase{"server_name_bpchar", "bpchar", "10", "", "CHAR(10)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace zdm::test

@@ -1,0 +1,229 @@
+// What the ODBC import tests share: hooks that count connections and skip the pauses, a
+// driver wrapper that reads result columns only forwards, and the import into a tree.
+#pragma once
+
+#include "../dbc/odbc_sandbox.h"
+#include "tree_dump.h"
+#include "zdm/odbc_import.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <string>
+#include <vector>
+
+namespace zdm::test {
+
+// Hooks that record the pauses and check that every connection comes back disconnected.
+struct CountingHooks {
+    std::vector<std::chrono::milliseconds> pauses;
+    int opened = 0, released = 0, released_connected = 0;
+
+    OdbcImportHooks hooks() {
+        OdbcImportHooks h;
+        h.pause = [this](std::chrono::milliseconds t) { pauses.push_back(t); };
+        h.open = [this](int kind) {
+            Zdbc* db = zdb_init(kind);
+            if (db) ++opened;
+            return db;
+        };
+        h.release = [this](Zdbc* db) {
+            ++released;
+            // A disconnected object refuses to list.
+            if (db->listTables() || db->errorCode() != ZDBC_ERR_NOT_CONNECTED) ++released_connected;
+            zdb_free(db);
+        };
+        return h;
+    }
+};
+
+// The real driver behind, but like drivers that read the result columns of a row only in
+// increasing order: a read of a column at or before the last one read fails and gives
+// nothing. The grouping of key and index lists reads the name and sequence columns itself.
+class ForwardOnly : public Zdbc {
+public:
+    explicit ForwardOnly(Zdbc* inner) : inner_(inner) {}
+    ~ForwardOnly() override { zdb_free(inner_); }
+    static OdbcImportHooks hooks() {
+        OdbcImportHooks h;
+        h.pause = [](std::chrono::milliseconds) {};
+        h.open = [](int kind) -> Zdbc* {
+            Zdbc* inner = zdb_init(kind);
+            return inner ? new ForwardOnly(inner) : nullptr;
+        };
+        h.release = [](Zdbc* db) { delete db; };
+        return h;
+    }
+    int reads_refused = 0;
+
+    int connect(const char* d, const char* u, const char* p) override {
+        return pass(inner_->connect(d, u, p));
+    }
+    int disconnect() override { return pass(inner_->disconnect()); }
+    int prepare(const char* sql) override { return pass(inner_->prepare(sql)); }
+    int prepareBind(const char*, ...) override { return refuse(); }
+    int run(const char*, ...) override { return refuse(); }
+    int executeBind(void*, ...) override { return refuse(); }
+    int execute() override { return pass(inner_->execute()); }
+    int bind(void* v, int t, int s) override { return pass(inner_->bind(v, t, s)); }
+    int getData(int c, void* b, int t, int s) override { return pass(inner_->getData(c, b, t, s)); }
+    int bindAll(void*, ...) override { return refuse(); }
+    int fetchInto(void*, ...) override { return refuse(); }
+    int fetch() override {
+        last_ = 0;
+        if (list_ == ZDBC_LIST_FOREIGN_KEYS) last_ = 12;
+        if (list_ == ZDBC_LIST_INDEXES) last_ = 8;
+        if (list_ == ZDBC_LIST_FOREIGN_KEY_COLUMNS && filtered_) last_ = 12;
+        if (list_ == ZDBC_LIST_INDEX_COLUMNS && filtered_) last_ = 6;
+        return pass(inner_->fetch());
+    }
+    int close() override { return pass(inner_->close()); }
+    int errorText(char* b, int s) override { return inner_->errorText(b, s); }
+    int setFocus(int l, const char* t) override { return pass(inner_->setFocus(l, t)); }
+    int getMeta(int meta_column, void* buffer, int type, int size) override {
+        const int column = odbcColumn(meta_column);
+        if (column > 0) {
+            if (column <= last_) {
+                ++reads_refused;
+                return refuse();
+            }
+            last_ = column;
+        }
+        return pass(inner_->getMeta(meta_column, buffer, type, size));
+    }
+    int listDataSources() override {
+        return list(ZDBC_LIST_DATA_SOURCES, inner_->listDataSources());
+    }
+    int listCatalogs() override { return list(ZDBC_LIST_TABLES, inner_->listCatalogs()); }
+    int listOwners() override { return list(ZDBC_LIST_TABLES, inner_->listOwners()); }
+    int listTables() override { return list(ZDBC_LIST_TABLES, inner_->listTables()); }
+    int listColumns(const char* p) override {
+        return list(ZDBC_LIST_COLUMNS, inner_->listColumns(p));
+    }
+    int listIndexes() override { return list(ZDBC_LIST_INDEXES, inner_->listIndexes()); }
+    int listIndexColumns(const char* n) override {
+        filtered_ = n && *n;
+        return list(ZDBC_LIST_INDEX_COLUMNS, inner_->listIndexColumns(n));
+    }
+    int listPrimaryKeys() override {
+        return list(ZDBC_LIST_PRIMARY_KEYS, inner_->listPrimaryKeys());
+    }
+    int listForeignKeys() override {
+        return list(ZDBC_LIST_FOREIGN_KEYS, inner_->listForeignKeys());
+    }
+    int listForeignKeyColumns(const char* n) override {
+        filtered_ = n && *n;
+        return list(ZDBC_LIST_FOREIGN_KEY_COLUMNS, inner_->listForeignKeyColumns(n));
+    }
+    // The import binds the thirteen columns of the foreign keys result.
+    int foreignKeysInto(void* first, ...) override {
+        struct Item {
+            void* value;
+            int type, size;
+        } items[13] = {};
+        va_list args;
+        va_start(args, first);
+        void* value = first;
+        int n = 0;
+        for (; value && n < 13; ++n) {
+            items[n].value = value;
+            items[n].type = va_arg(args, int);
+            items[n].size = items[n].type == ZDBC_TEXT ? va_arg(args, int) : 0;
+            value = va_arg(args, void*);
+        }
+        va_end(args);
+        // Texts, then key sequence, update and delete rule as numbers, then texts.
+        for (int i = 0; i < n; ++i)
+            if ((items[i].type == ZDBC_TEXT) != (i < 8 || i > 10)) return refuse();
+        if (n != 13) return refuse();
+        list_ = ZDBC_LISTS;
+#define ZDM_TEXT(i) items[i].value, ZDBC_TEXT, items[i].size
+#define ZDM_SHORT(i) items[i].value, ZDBC_SHORT
+        return pass(inner_->foreignKeysInto(ZDM_TEXT(0), ZDM_TEXT(1), ZDM_TEXT(2), ZDM_TEXT(3),
+                                            ZDM_TEXT(4), ZDM_TEXT(5), ZDM_TEXT(6), ZDM_TEXT(7),
+                                            ZDM_SHORT(8), ZDM_SHORT(9), ZDM_SHORT(10), ZDM_TEXT(11),
+                                            ZDM_TEXT(12), static_cast<void*>(nullptr)));
+#undef ZDM_TEXT
+#undef ZDM_SHORT
+    }
+    int describeColumnType(int c, int* t, int* s) override {
+        return pass(inner_->describeColumnType(c, t, s));
+    }
+    int describeColumn(int c, char* n, int ns, int* t, int* s) override {
+        return pass(inner_->describeColumn(c, n, ns, t, s));
+    }
+
+private:
+    int pass(int result) {
+        error_code = inner_->errorCode();
+        return result;
+    }
+    int refuse() {
+        error_code = ZDBC_ERR_NO_DATA;
+        return 0;
+    }
+    int list(int which, int result) {
+        list_ = which;
+        return pass(result);
+    }
+    // The driver's result column a meta column is read from; 0 when none is read.
+    int odbcColumn(int meta_column) const {
+        if (meta_column < 1 || meta_column > ZDBC_META_COLUMNS || list_ >= ZDBC_LISTS) return 0;
+        const int source = ZDBC_META_SOURCES[meta_column - 1][list_];
+        switch (source) {
+        case ZDBC_SRC_NULLABLE:
+        case ZDBC_SRC_DELETE_RULE:
+            return 11;
+        case ZDBC_SRC_INDEX_TYPE:
+            return 7;
+        case ZDBC_SRC_UNIQUENESS:
+            return 4;
+        case ZDBC_SRC_SORT_ORDER:
+            return 10;
+        case ZDBC_SRC_FILTER:
+            return filtered_ ? 0 : (list_ == ZDBC_LIST_FOREIGN_KEY_COLUMNS ? 12 : 6);
+        default:
+            return source > 0 ? source : 0;
+        }
+    }
+
+    Zdbc* inner_;
+    int list_ = ZDBC_LISTS;
+    bool filtered_ = false;
+    int last_ = 0;
+};
+
+// An import into a new tree.
+struct Imported {
+    std::unique_ptr<SchemaNode> root = newSchemaRoot();
+    int result = -1;
+    std::string error;
+    std::vector<std::pair<int, std::string>> progress; // count, table ("<none>" at the end)
+};
+
+inline Imported importInto(const char* dsn, const char* user, const char* password,
+                           const char* owner, const OdbcImportHooks& hooks,
+                           int error_size = kOdbcErrorSize) {
+    Imported imported;
+    std::vector<char> error(static_cast<std::size_t>(error_size), 'x');
+    imported.result = importOdbcSchema(
+        imported.root.get(), ZDBC_KIND_ODBC, dsn, user, password, owner, error.data(), error_size,
+        [&](int count, const char* table) {
+            imported.progress.emplace_back(count, table ? table : "<none>");
+        },
+        hooks);
+    imported.error = error.data();
+    return imported;
+}
+
+// The dump of one table of a tree, its children sorted as the worker sorts them.
+inline std::string tableDump(SchemaNode* root, const std::string& table) {
+    SchemaNode* node = findTable(root, table);
+    if (!node) return "<no table " + table + ">";
+    sortSchemaTree(node);
+    std::string out;
+    dumpInto(node, 0, out, false);
+    return out;
+}
+
+} // namespace zdm::test
