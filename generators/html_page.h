@@ -1,7 +1,7 @@
 // One page of the HTML report: templates filled printf-style, model texts escaped.
 #pragma once
 
-#include "output_file.h"
+#include "generated_file.h"
 
 #include <initializer_list>
 #include <string>
@@ -25,7 +25,7 @@ std::string escapeHtml(std::string_view text);
 
 class HtmlPage {
 public:
-    explicit HtmlPage(std::string path) : file_(std::move(path)) {}
+    explicit HtmlPage(std::string path) : file_(generatedFile(std::move(path))) {}
 
     bool open() { return file_.open(); }
     // Fills "%s" and "%d" with the arguments in order and "%%" with "%"; every "\n" of the

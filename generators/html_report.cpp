@@ -62,7 +62,7 @@ private:
     }
     bool end(HtmlPage& page) { return page.file().close() || fail(page); }
     bool fail(HtmlPage& page) {
-        if (error_.empty()) error_ = page.file().error();
+        if (error_.empty()) error_ = generators::failureMessage(page.file());
         return false;
     }
 
@@ -340,7 +340,7 @@ void copyKeyPicture(const std::string& data_dir, const std::string& folder) {
     if (fs::equivalent(source, target, ec)) return;
     std::FILE* in = std::fopen(source.c_str(), "rb");
     if (!in) return;
-    generators::OutputFile out(target.string());
+    OutputFile out = generators::generatedFile(target.string());
     if (out.open()) {
         char buffer[4096];
         std::size_t got;

@@ -1,7 +1,7 @@
 // The SQL script generator.
 #include "zdm/sql_script.h"
 
-#include "output_file.h"
+#include "generated_file.h"
 #include "sql_dialect.h"
 
 #include <algorithm>
@@ -10,7 +10,6 @@ namespace zdm {
 
 namespace {
 
-using generators::OutputFile;
 using generators::SqlDialect;
 
 class ScriptWriter {
@@ -168,7 +167,7 @@ private:
 } // namespace
 
 bool writeSqlScript(const Model& model, const std::string& path, std::string* error) {
-    OutputFile file(path);
+    OutputFile file = generators::generatedFile(path);
     if (!file.open()) return generators::reportFailure(file, error);
     ScriptWriter(model, file).write();
     if (!file.close() || !file.commit()) return generators::reportFailure(file, error);

@@ -1,7 +1,7 @@
 // The repository text export.
 #include "zdm/text_export.h"
 
-#include "output_file.h"
+#include "generated_file.h"
 
 namespace zdm {
 
@@ -26,7 +26,7 @@ const std::string RULE = std::string(64, '-') + "\r\n";
 } // namespace
 
 bool writeTextExport(Model& model, const std::string& path, std::string* error) {
-    generators::OutputFile file(path);
+    OutputFile file = generators::generatedFile(path);
     if (!file.open()) return generators::reportFailure(file, error);
     file.write(line("Physical name", "Datatype", "Tables cross reference"));
     file.write(RULE);

@@ -1,14 +1,12 @@
 // Reading and writing the INI settings file.
+#include "zdm/output_file.h"
 #include "zdm/profile.h"
 #include "zdm/text.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace zdm {
@@ -74,37 +72,13 @@ bool keyLine(std::string_view line, std::string_view& key, std::string_view& val
     return !key.empty();
 }
 
-bool writeWhole(const std::string& given_path, const std::string& content) {
-    // A settings file that is a symbolic link is replaced at the link's target.
-    std::string path = given_path;
-    struct stat link {};
-    if (lstat(given_path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-        char* target = realpath(given_path.c_str(), nullptr);
-        if (!target) return false;
-        path = target;
-        std::free(target);
-    }
-    // Only a regular file is ever replaced (never a device or a folder).
+bool writeWhole(const std::string& path, const std::string& content) {
+    // Only a regular file is ever replaced (never a device or a folder); a symbolic link is
+    // written through to the file it names. A new settings file is the user's alone.
     struct stat existing {};
     if (stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) return false;
-    const std::string folder = folderOf(path);
-    if (!makeFolders(folder)) return false;
-    std::string pattern = path + ".XXXXXX";
-    const int fd = mkstemp(pattern.data());
-    if (fd < 0) return false;
-    bool ok = true;
-    std::size_t written = 0;
-    while (ok && written < content.size()) {
-        const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) written += static_cast<std::size_t>(n);
-    }
-    ok = ok && fsync(fd) == 0;
-    ok = (close(fd) == 0) && ok;
-    ok = ok && std::rename(pattern.c_str(), path.c_str()) == 0;
-    if (!ok) std::remove(pattern.c_str());
-    return ok;
+    if (!makeFolders(folderOf(path))) return false;
+    return replaceFile(path, content, OutputFileOptions{.new_file_mode = 0600}, nullptr);
 }
 
 } // namespace

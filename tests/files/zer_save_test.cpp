@@ -1,19 +1,18 @@
 // Saving on disk: the ".bak" backup, and failures that are reported and lose nothing.
-#include "zdm/safe_write.h"
 #include "zdm/zer_file.h"
 
+#include "file_size_limit.h"
 #include "generated_model.h"
 #include "test_files.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace zdm;
 using namespace zdm::testing;
+using zdm::test::FileSizeLimit;
 
 namespace {
 
@@ -22,26 +21,6 @@ void smallModel(Model& model) {
     Entity* e = model.createEntity(10001, "Customer", "CUSTOMER", 40, 60, "");
     model.addEntityAttribute(e, 1, PK | NN, 0, 0);
 }
-
-// Writes larger than `bytes` fail with "File too large" while the object lives.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*previous_)(int) = nullptr;
-};
 
 } // namespace
 

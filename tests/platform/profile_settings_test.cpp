@@ -136,6 +136,31 @@ TEST_F(ProfileSettingsTest, SymbolicLinkedFileIsWrittenThrough) {
     EXPECT_EQ(read(folder / "dotfiles" / "zorvudm.ini"), "[ZORVUDM_ini]\nViewerSQL=vim\n");
 }
 
+TEST_F(ProfileSettingsTest, LinkToNoFileYetCreatesTheFileItNames) {
+    std::filesystem::create_directories(folder / "dotfiles");
+    std::filesystem::create_symlink("dotfiles/zorvudm.ini", folder / "link.ini");
+    ASSERT_TRUE(ProfileSettings((folder / "link.ini").string())
+                    .setString("ZORVUDM_ini", "ViewerSQL", "vim"));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.ini"));
+    EXPECT_EQ(read(folder / "dotfiles" / "zorvudm.ini"), "[ZORVUDM_ini]\nViewerSQL=vim\n");
+}
+
+TEST_F(ProfileSettingsTest, NewFileIsTheUsersAloneAndAnExistingOneKeepsItsMode) {
+    namespace fs = std::filesystem;
+    ASSERT_TRUE(ProfileSettings(ini()).setString("ZORVUDM_ini", "ViewerSQL", "vim"));
+    EXPECT_EQ(fs::status(ini()).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    fs::permissions(ini(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ASSERT_TRUE(ProfileSettings(ini()).setString("ZORVUDM_ini", "ViewerSQL", "kate"));
+    EXPECT_EQ(fs::status(ini()).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(read(ini()), "[ZORVUDM_ini]\nViewerSQL=kate\n");
+}
+
+TEST_F(ProfileSettingsTest, DeviceIsNeverWrittenAsSettings) {
+    EXPECT_FALSE(ProfileSettings("/dev/null").setString("ZORVUDM_ini", "ViewerSQL", "vim"));
+}
+
 TEST_F(ProfileSettingsTest, ModelReadsDefaultEngineThroughTheReader) {
     setenv("ZORVUDM_CONFIG", ini().c_str(), 1);
     ASSERT_TRUE(ProfileSettings().setString("ZORVUDM_ini", "DefaultEngine", "4"));

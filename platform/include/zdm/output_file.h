@@ -1,0 +1,94 @@
+// Writing a file so that a failure never loses its previous contents.
+//
+// The bytes go to a temporary file in the target's folder, which is synced and renamed over
+// the target only after every byte has been written; a failure at any step removes the
+// temporary file and leaves an existing target as it was. A symbolic link is followed: the
+// file it names is the one replaced, and a link that names no file yet gets that file. A
+// target that exists and is not a regular file (a device such as /dev/stdout, a pipe) is
+// written directly, since it cannot be replaced by renaming. A file the user may not write is
+// refused, and a new file keeps the mode of the one it replaces.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zdm {
+
+// What the file was doing when it failed.
+enum class FileStep {
+    None,    // no failure
+    Open,    // the target refuses to be written: a folder, a read-only file, no name
+    Create,  // the temporary file (or the file written directly) cannot be made
+    Write,   // writing, flushing, syncing or closing
+    Replace, // putting the temporary file in place of the target
+};
+
+struct OutputFileOptions {
+    // Where the previous file is kept when it is replaced (empty: not kept). A hard link
+    // keeps the target in place until the replacement; where links are refused the file is
+    // moved. A backup that cannot be made does not stop the replacement.
+    std::string backup = {};
+    // A folder that takes no new file may still hold a writable target: write that target
+    // directly instead of failing (a failure then leaves it incomplete).
+    bool direct_when_folder_refuses = false;
+    // The permissions of a new file, before the umask takes its bits away (a replaced file
+    // keeps the permissions it had).
+    unsigned new_file_mode = 0666;
+};
+
+class OutputFile {
+public:
+    explicit OutputFile(std::string path, OutputFileOptions options = {});
+    ~OutputFile(); // an unfinished or uncommitted temporary file is removed
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    OutputFile(OutputFile&& other) noexcept;
+    OutputFile& operator=(OutputFile&&) = delete;
+
+    bool open();
+    // Bytes as they are, buffered. After the first failure further writes are ignored.
+    void write(std::string_view bytes);
+    // Flushes, syncs and closes; the target is not touched yet.
+    bool close();
+    // Puts the closed file in place of the target (keeping the backup first).
+    bool commit();
+    // Removes the temporary file; the target keeps its previous content.
+    void discard();
+
+    bool failed() const { return step_ != FileStep::None; }
+    FileStep failedStep() const { return step_; }
+    // The system's error number of the failure (0 when none is known).
+    int errorNumber() const { return error_number_; }
+    // The system's text for the failure ("No space left on device"); empty without one.
+    std::string reason() const;
+    const std::string& path() const { return path_; }
+
+private:
+    bool fail(FileStep step, int error_number);
+    bool flush();
+    bool openDirect();
+
+    std::string path_; // the target as the caller named it
+    OutputFileOptions options_;
+    std::string final_;     // the file the temporary file replaces (symbolic links resolved)
+    std::string temporary_; // empty when writing directly
+    bool existed_ = false;  // `final_` was there when the file was opened
+    bool direct_ = false;   // written in place: a device, a pipe
+    int fd_ = -1;
+    bool closed_ = false;
+    bool committed_ = false;
+    std::string buffer_;
+    FileStep step_ = FileStep::None;
+    int error_number_ = 0;
+};
+
+// Writes `bytes` as the new contents of `path` through an OutputFile, keeping the previous
+// file under `backup` when that is not empty. True only when every byte reached the file; on
+// failure `error` (when given) holds the reason.
+bool replaceFile(const std::string& path, std::string_view bytes, const std::string& backup,
+                 std::string* error);
+// The same with every option of OutputFile.
+bool replaceFile(const std::string& path, std::string_view bytes, const OutputFileOptions& options,
+                 std::string* error);
+
+} // namespace zdm

@@ -1,0 +1,372 @@
+// Writing files so that a failure never loses the previous contents: streaming and
+// buffering, the backup, modes, links, devices and pipes, refused targets, and every failure
+// leaving the target as it was with no temporary file behind.
+#include "file_size_limit.h"
+#include "temp_folder.h"
+#include "zdm/output_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace zdm::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class OutputFileTest : public TempFolderTest {
+protected:
+    std::string at(const std::string& name) const { return (folder / name).string(); }
+    std::vector<std::string> entries(const fs::path& where) const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(where))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::vector<std::string> entries() const { return entries(folder); }
+    static ino_t inode(const std::string& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+    }
+    static mode_t mode(const std::string& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+    }
+};
+
+using Names = std::vector<std::string>;
+
+// An opened file that holds `bytes` and is closed, not yet committed.
+OutputFile closedFile(const std::string& path, std::string_view bytes) {
+    OutputFile file(path);
+    EXPECT_TRUE(file.open());
+    file.write(bytes);
+    EXPECT_TRUE(file.close());
+    return file;
+}
+
+// Makes a file or folder immutable (the superuser ignores permission bits) or read-only;
+// false where neither can be had.
+bool protect(const std::string& path) {
+    if (::geteuid() != 0) return ::chmod(path.c_str(), fs::is_directory(path) ? 0555 : 0444) == 0;
+    return std::system(("chattr +i '" + path + "' 2>/dev/null").c_str()) == 0;
+}
+void unprotect(const std::string& path) {
+    if (::geteuid() == 0)
+        std::system(("chattr -i '" + path + "' 2>/dev/null").c_str());
+    else
+        ::chmod(path.c_str(), 0755);
+}
+// The reason a protected target gives.
+int protectedErrno() {
+    return ::geteuid() == 0 ? EPERM : EACCES;
+}
+
+TEST_F(OutputFileTest, StreamedBytesReplaceTheTargetOnlyAtCommit) {
+    write(at("out.txt"), "previous");
+    std::string expected;
+    OutputFile file(at("out.txt"));
+    ASSERT_TRUE(file.open());
+    // Small pieces that fill the 64 KiB buffer many times over, and one piece larger than it.
+    for (int i = 0; i < 20000; ++i) {
+        const std::string line = "line " + std::to_string(i) + "\r\n";
+        file.write(line);
+        expected += line;
+    }
+    const std::string large(200000, 'x');
+    file.write(large);
+    expected += large;
+    file.write("end");
+    expected += "end";
+    ASSERT_TRUE(file.close());
+    EXPECT_EQ(read(at("out.txt")), "previous");
+    ASSERT_TRUE(file.commit());
+    EXPECT_FALSE(file.failed());
+    EXPECT_EQ(file.failedStep(), FileStep::None);
+    EXPECT_EQ(read(at("out.txt")), expected);
+    EXPECT_EQ(entries(), Names{"out.txt"});
+}
+
+TEST_F(OutputFileTest, UncommittedOrDiscardedFileLeavesTheTarget) {
+    write(at("out.txt"), "previous");
+    closedFile(at("out.txt"), "new"); // not committed
+    EXPECT_EQ(read(at("out.txt")), "previous");
+    EXPECT_EQ(entries(), Names{"out.txt"});
+
+    OutputFile file = closedFile(at("out.txt"), "new");
+    file.discard();
+    EXPECT_FALSE(file.commit());
+    EXPECT_EQ(read(at("out.txt")), "previous");
+    EXPECT_EQ(entries(), Names{"out.txt"});
+}
+
+TEST_F(OutputFileTest, MovedFileIsCommittedByItsNewOwner) {
+    OutputFile first(at("new.txt"));
+    ASSERT_TRUE(first.open());
+    first.write("moved");
+    OutputFile second(std::move(first));
+    first.discard(); // removes nothing of the moved file
+    ASSERT_TRUE(second.close());
+    ASSERT_TRUE(second.commit());
+    EXPECT_EQ(read(at("new.txt")), "moved");
+    EXPECT_EQ(entries(), Names{"new.txt"});
+}
+
+TEST_F(OutputFileTest, BackupKeepsThePreviousFileByHardLink) {
+    write(at("shop.zer"), "previous");
+    write(at("shop.bak"), "older backup");
+    const ino_t previous = inode(at("shop.zer"));
+    std::string error;
+    ASSERT_TRUE(replaceFile(at("shop.zer"), "new", at("shop.bak"), &error)) << error;
+    EXPECT_EQ(read(at("shop.zer")), "new");
+    EXPECT_EQ(read(at("shop.bak")), "previous");
+    EXPECT_EQ(inode(at("shop.bak")), previous);
+    EXPECT_EQ(entries(), (Names{"shop.bak", "shop.zer"}));
+}
+
+TEST_F(OutputFileTest, NoBackupOfANewFileOrOfTheTargetItself) {
+    ASSERT_TRUE(replaceFile(at("new.zer"), "first", at("new.bak"), nullptr));
+    EXPECT_EQ(entries(), Names{"new.zer"});
+    ASSERT_TRUE(replaceFile(at("new.zer"), "second", at("new.zer"), nullptr));
+    EXPECT_EQ(read(at("new.zer")), "second");
+    EXPECT_EQ(entries(), Names{"new.zer"});
+}
+
+TEST_F(OutputFileTest, ReplacedFileKeepsItsModeAndNewFilesFollowTheUmask) {
+    write(at("kept"), "old");
+    ::chmod(at("kept").c_str(), 0640);
+    ASSERT_TRUE(replaceFile(at("kept"), "new", "", nullptr));
+    EXPECT_EQ(mode(at("kept")), 0640u);
+
+    const mode_t saved = ::umask(027);
+    const bool written = replaceFile(at("fresh"), "new", "", nullptr);
+    const bool private_written =
+        replaceFile(at("private"), "new", OutputFileOptions{.new_file_mode = 0660}, nullptr);
+    ::umask(saved);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(mode(at("fresh")), 0640u);
+    ASSERT_TRUE(private_written);
+    EXPECT_EQ(mode(at("private")), 0640u & 0660u);
+}
+
+struct LinkCase {
+    const char* name;
+    const char* link_text; // what the link "out" in the test folder points at
+    const char* written;   // the file that gets the bytes, below the test folder
+    bool exists;           // that file is there before
+};
+void PrintTo(const LinkCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class LinkedTarget : public OutputFileTest, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(LinkedTarget, TheFileTheLinkNamesIsWrittenAndTheLinkStays) {
+    const LinkCase& c = GetParam();
+    fs::create_directories(folder / "real");
+    if (c.exists) write(at(c.written), "old");
+    fs::create_symlink(c.link_text[0] == '/' ? at(c.link_text + 1) : c.link_text, at("out"));
+    std::string error;
+    ASSERT_TRUE(replaceFile(at("out"), "new", "", &error)) << error;
+    EXPECT_TRUE(fs::is_symlink(at("out")));
+    EXPECT_EQ(read(at(c.written)), "new");
+    EXPECT_EQ(entries(folder / "real").size(), 1u); // no temporary file is left
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, LinkedTarget,
+    ::testing::Values(LinkCase{"to an existing file", "/real/file", "real/file", true},
+                      LinkCase{"relative, to an existing file", "real/file", "real/file", true},
+                      LinkCase{"to no file yet", "/real/file", "real/file", false},
+                      LinkCase{"relative, to no file yet", "real/file", "real/file", false}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST_F(OutputFileTest, ChainOfLinksToNoFileYetCreatesTheLastName) {
+    fs::create_directories(folder / "real");
+    fs::create_symlink("real/middle", at("out"));
+    fs::create_symlink("file", at("real/middle"));
+    ASSERT_TRUE(replaceFile(at("out"), "new", "", nullptr));
+    EXPECT_EQ(read(at("real/file")), "new");
+    EXPECT_TRUE(fs::is_symlink(at("out")));
+    EXPECT_TRUE(fs::is_symlink(at("real/middle")));
+}
+
+TEST_F(OutputFileTest, LinkLoopIsReported) {
+    fs::create_symlink("b", at("a"));
+    fs::create_symlink("a", at("b"));
+    OutputFile file(at("a"));
+    EXPECT_FALSE(file.open());
+    EXPECT_EQ(file.errorNumber(), ELOOP);
+    EXPECT_EQ(entries(), (Names{"a", "b"}));
+}
+
+TEST_F(OutputFileTest, DevicesAreWrittenDirectly) {
+    std::string error;
+    EXPECT_TRUE(replaceFile("/dev/null", std::string(100000, 'x'), "", &error)) << error;
+
+    fs::create_symlink("/dev/full", at("full"));
+    OutputFile file(at("full"));
+    ASSERT_TRUE(file.open());
+    file.write("small enough for the buffer");
+    EXPECT_FALSE(file.close());
+    EXPECT_EQ(file.failedStep(), FileStep::Write);
+    EXPECT_EQ(file.errorNumber(), ENOSPC);
+    EXPECT_EQ(file.reason(), "No space left on device");
+    EXPECT_TRUE(fs::is_symlink(at("full")));
+    EXPECT_EQ(entries(), Names{"full"});
+}
+
+TEST_F(OutputFileTest, PipeIsWrittenDirectly) {
+    ASSERT_EQ(::mkfifo(at("pipe").c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] { received = read(at("pipe")); });
+    std::string error;
+    const bool written = replaceFile(at("pipe"), "through the pipe", "", &error);
+    reader.join();
+    EXPECT_TRUE(written) << error;
+    EXPECT_EQ(received, "through the pipe");
+    EXPECT_EQ(fs::status(at("pipe")).type(), fs::file_type::fifo);
+    EXPECT_EQ(entries(), Names{"pipe"});
+}
+
+struct RefusedCase {
+    const char* name;
+    const char* path; // below the test folder; "" for no name at all
+    FileStep step;
+    int error_number;
+};
+void PrintTo(const RefusedCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class RefusedTarget : public OutputFileTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedTarget, IsReportedAndNothingIsMade) {
+    const RefusedCase& c = GetParam();
+    fs::create_directories(folder / "a_folder");
+    write(at("a_file"), "plain");
+    OutputFile file(*c.path ? at(c.path) : std::string());
+    EXPECT_FALSE(file.open());
+    file.write("ignored");
+    EXPECT_FALSE(file.close());
+    EXPECT_FALSE(file.commit());
+    EXPECT_EQ(file.failedStep(), c.step);
+    EXPECT_EQ(file.errorNumber(), c.error_number);
+    EXPECT_EQ(file.reason(), std::strerror(c.error_number));
+    EXPECT_EQ(entries(), (Names{"a_file", "a_folder"}));
+    EXPECT_TRUE(entries(folder / "a_folder").empty());
+    EXPECT_EQ(read(at("a_file")), "plain");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, RefusedTarget,
+    ::testing::Values(RefusedCase{"a folder", "a_folder", FileStep::Open, EISDIR},
+                      RefusedCase{"no name", "", FileStep::Open, ENOENT},
+                      RefusedCase{"missing folder", "no/such/file", FileStep::Create, ENOENT},
+                      RefusedCase{"a file as folder", "a_file/x", FileStep::Create, ENOTDIR}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST_F(OutputFileTest, FileThatMayNotBeWrittenIsRefused) {
+    write(at("kept"), "protected");
+    if (!protect(at("kept"))) GTEST_SKIP() << "files cannot be protected here";
+    OutputFile file(at("kept"));
+    const bool opened = file.open();
+    unprotect(at("kept"));
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(file.failedStep(), FileStep::Open);
+    EXPECT_EQ(file.errorNumber(), protectedErrno());
+    EXPECT_EQ(read(at("kept")), "protected");
+    EXPECT_EQ(entries(), Names{"kept"});
+}
+
+TEST_F(OutputFileTest, WriteErrorLeavesTargetAndBackupAsTheyWere) {
+    write(at("shop.zer"), "previous");
+    write(at("shop.bak"), "older backup");
+    std::string error;
+    bool written;
+    {
+        FileSizeLimit limit(4096);
+        written = replaceFile(at("shop.zer"), std::string(100000, 'x'), at("shop.bak"), &error);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(error, "File too large");
+    EXPECT_EQ(read(at("shop.zer")), "previous");
+    EXPECT_EQ(read(at("shop.bak")), "older backup");
+    EXPECT_EQ(entries(), (Names{"shop.bak", "shop.zer"}));
+}
+
+TEST_F(OutputFileTest, FirstFailureIsKeptAndLaterWritesAreIgnored) {
+    write(at("out"), "previous");
+    OutputFile file(at("out"));
+    ASSERT_TRUE(file.open());
+    {
+        FileSizeLimit limit(4096);
+        file.write(std::string(100000, 'x'));
+        file.write(std::string(100000, 'y'));
+    }
+    EXPECT_TRUE(file.failed());
+    EXPECT_EQ(file.failedStep(), FileStep::Write);
+    EXPECT_EQ(file.errorNumber(), EFBIG);
+    EXPECT_FALSE(file.close());
+    EXPECT_FALSE(file.commit());
+    EXPECT_EQ(file.errorNumber(), EFBIG);
+    EXPECT_EQ(read(at("out")), "previous");
+    file.discard();
+    EXPECT_EQ(entries(), Names{"out"});
+}
+
+TEST_F(OutputFileTest, FailedReplacementRemovesTheTemporaryFile) {
+    write(at("out"), "previous");
+    OutputFile file = closedFile(at("out"), "new");
+    // Something else puts a folder where the file was before the replacement.
+    fs::remove(at("out"));
+    fs::create_directory(at("out"));
+    EXPECT_FALSE(file.commit());
+    EXPECT_EQ(file.failedStep(), FileStep::Replace);
+    EXPECT_EQ(file.errorNumber(), EISDIR);
+    EXPECT_EQ(entries(), Names{"out"});
+    EXPECT_TRUE(fs::is_directory(at("out")));
+}
+
+TEST_F(OutputFileTest, FolderThatTakesNoNewFile) {
+    fs::create_directories(folder / "closed");
+    write(at("closed/out"), "previous");
+    if (!protect(at("closed"))) GTEST_SKIP() << "folders cannot be protected here";
+
+    OutputFile refused(at("closed/out"));
+    const bool refused_opened = refused.open();
+    // When the caller allows it, the writable file in it is written directly.
+    OutputFile direct(at("closed/out"), {.direct_when_folder_refuses = true});
+    bool direct_written = direct.open();
+    direct.write("new");
+    direct_written = direct.close() && direct.commit() && direct_written;
+    // A new file cannot be made there either way.
+    OutputFile fresh(at("closed/fresh"), {.direct_when_folder_refuses = true});
+    const bool fresh_opened = fresh.open();
+    unprotect(at("closed"));
+
+    EXPECT_FALSE(refused_opened);
+    EXPECT_EQ(refused.failedStep(), FileStep::Create);
+    EXPECT_EQ(refused.errorNumber(), protectedErrno());
+    EXPECT_TRUE(direct_written) << direct.reason();
+    EXPECT_EQ(read(at("closed/out")), "new");
+    EXPECT_FALSE(fresh_opened);
+    EXPECT_EQ(fresh.errorNumber(), protectedErrno());
+    EXPECT_EQ(entries(folder / "closed"), Names{"out"});
+}
+
+TEST_F(OutputFileTest, LongNameLeavesRoomForTheTemporaryFile) {
+    const std::string name(250, 'n');
+    ASSERT_TRUE(replaceFile(at(name), "new", "", nullptr));
+    EXPECT_EQ(read(at(name)), "new");
+    EXPECT_EQ(entries(), Names{name});
+}
+
+} // namespace
+} // namespace zdm::test
