@@ -305,7 +305,7 @@ TEST(RealWorldScripts, ModelsFromEveryScriptSaveAndLoadBack) {
         EXPECT_EQ(loaded.entityCount(), summary.tables);
         EXPECT_EQ(loaded.attributeCount(), summary.attributes);
         EXPECT_EQ(loaded.relationshipCount(), summary.relationships);
-        EXPECT_EQ(loaded.indexCount(), summary.indexes);
+        EXPECT_EQ(loaded.countIndexesWithColumns(), summary.indexes);
         EXPECT_EQ(modelFileBytes(loaded), bytes);
     }
 }
