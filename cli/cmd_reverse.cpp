@@ -12,6 +12,7 @@
 namespace zdm::cli {
 
 int runReverse(const Invocation& call) {
+    if (call.has("--odbc")) return runReverseOdbc(call);
     int status = STATUS_OK;
     const auto output = outputPath(call, &status);
     if (!output) return status;

@@ -75,14 +75,22 @@ const std::vector<Command>& commands() {
           SERVER},
          runMultidim},
         {"reverse",
-         "SCRIPT.sql -o OUT.zer [--server CODE]",
-         "build a model from an SQL script (reverse engineering)",
+         "SCRIPT.sql -o OUT.zer [--server CODE]\n"
+         "      zdm reverse --odbc DSN -o OUT.zer [--user NAME] [--owner NAME] [--server CODE]",
+         "build a model from an SQL script or an ODBC data source (reverse engineering)",
          "Reads the tables, columns, keys, foreign keys and indexes the script declares and\n"
          "writes them as a model. Statements that cannot be read are listed in the log\n"
-         "zdmreeng.err beside the script.",
+         "zdmreeng.err beside the script.\n"
+         "With --odbc the catalogue of the data source is read instead, progress on standard\n"
+         "error. The password comes from the environment variable ZDM_PASSWORD or, on a\n"
+         "terminal, from a prompt that does not echo; it is never an argument.",
+         0,
          1,
-         1,
-         {OUTPUT_ZER, SERVER},
+         {OUTPUT_ZER,
+          SERVER,
+          {"--odbc", "DSN", false, "read the ODBC data source instead of a script"},
+          {"--user", "NAME", false, "the user name of the data source (with --odbc)"},
+          {"--owner", "NAME", false, "read only this owner's tables (with --odbc; default: all)"}},
          runReverse},
 #ifdef ZDM_WITH_RENDER
         {"render",

@@ -1,0 +1,91 @@
+// zdm reverse --odbc DSN -o OUT.zer [--user NAME] [--owner NAME] [--server CODE]
+//
+// The password is never an argument: it comes from ZDM_PASSWORD or, when standard input is a
+// terminal, from a prompt that does not echo. It is not written anywhere.
+#include "cli_support.h"
+
+#include "zdm/odbc_import.h"
+#include "zdm/zer_file.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+
+namespace zdm::cli {
+
+namespace {
+
+// Reads one line from the terminal on standard input with the echo turned off.
+std::string promptPassword(const Invocation& call, const std::string& user,
+                           const std::string& dsn) {
+    call.err << "Password for " << (user.empty() ? std::string() : user + "@") << dsn << ": ";
+    call.err.flush();
+    termios saved{};
+    const bool terminal = tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (terminal) {
+        termios quiet = saved;
+        quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    }
+    std::string password;
+    std::getline(std::cin, password);
+    if (terminal) tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    call.err << '\n';
+    return password;
+}
+
+std::string passwordFor(const Invocation& call, const std::string& user, const std::string& dsn) {
+    if (const char* given = std::getenv("ZDM_PASSWORD")) return given;
+    if (isatty(STDIN_FILENO)) return promptPassword(call, user, dsn);
+    return {};
+}
+
+// Overwrites a secret before its memory goes back.
+void forget(std::string& secret) {
+    for (char& c : secret)
+        *static_cast<volatile char*>(&c) = '\0';
+    secret.clear();
+}
+
+} // namespace
+
+int runReverseOdbc(const Invocation& call) {
+    int status = STATUS_OK;
+    const auto output = outputPath(call, &status);
+    if (!output) return status;
+    if (!call.positional.empty()) return call.usage("a script and --odbc cannot be given together");
+    OdbcSource source;
+    source.data_source = call.value("--odbc");
+    if (source.data_source.empty()) return call.usage("--odbc needs a data source name");
+    source.user = call.value("--user");
+    source.owner = call.value("--owner");
+
+    // A run starts on an empty model bound to the chosen server.
+    Model model;
+    useProfile(model);
+    if (!applyServerOption(call, model, &status)) return status;
+
+    source.password = passwordFor(call, source.user, source.data_source);
+    const OdbcRunSummary summary =
+        reverseEngineerOdbc(model, source, [&](int completed, const char* table) {
+            call.err << odbcProgressText(completed, table) << '\n';
+        });
+    forget(source.password);
+    // A model of part of the catalogue is not written: it could pass for the whole.
+    if (!summary.imported)
+        return call.fail(source.data_source +
+                         ": the database catalogue cannot be read: " + oneLine(summary.error));
+
+    std::string message;
+    if (!saveModel(model, *output, &message)) return call.fail(*output + ": " + oneLine(message));
+    std::ostringstream line;
+    line << summary.tables << " tables, " << summary.attributes << " attributes, "
+         << summary.relationships << " relationships, " << summary.indexes << " indexes";
+    call.out << line.str() << '\n';
+    return STATUS_OK;
+}
+
+} // namespace zdm::cli
