@@ -3,8 +3,142 @@
 #include "text_case.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstring>
+#include <vector>
 
 namespace zdm {
+
+// Storage of a tree's nodes and child arrays: carved from large blocks, and what a removed
+// subtree gave back is taken again first, so that the pool never holds much more than the
+// live tree however many statements fail.
+struct SchemaPool {
+    static constexpr std::size_t kBlockBytes = 64 * 1024;
+    static constexpr std::size_t kAlign = alignof(std::max_align_t);
+
+    struct FreeSlot {
+        FreeSlot* next;
+    };
+
+    std::vector<std::unique_ptr<std::byte[]>> blocks;
+    std::byte* cursor = nullptr;
+    std::size_t left = 0;
+    FreeSlot* free_nodes = nullptr;
+    FreeSlot* free_arrays[32] = {}; // by the base-2 logarithm of their capacity
+
+    void* take(std::size_t bytes) {
+        bytes = (bytes + kAlign - 1) / kAlign * kAlign;
+        if (bytes > kBlockBytes / 4) {
+            // A large array (the children of a root) has a block of its own.
+            blocks.emplace_back(new std::byte[bytes]);
+            return blocks.back().get();
+        }
+        if (left < bytes) {
+            blocks.emplace_back(new std::byte[kBlockBytes]);
+            cursor = blocks.back().get();
+            left = kBlockBytes;
+        }
+        void* p = cursor;
+        cursor += bytes;
+        left -= bytes;
+        return p;
+    }
+
+    static void push(FreeSlot*& list, void* p) { list = ::new (p) FreeSlot{list}; }
+
+    static void* pop(FreeSlot*& list) {
+        FreeSlot* slot = list;
+        if (slot) list = slot->next;
+        return slot;
+    }
+
+    SchemaNode* newNode() {
+        void* p = pop(free_nodes);
+        return ::new (p ? p : take(sizeof(SchemaNode))) SchemaNode;
+    }
+
+    void freeNode(SchemaNode* node) {
+        node->~SchemaNode();
+        push(free_nodes, node);
+    }
+
+    // Capacities are powers of two, which name their free list.
+    SchemaChild* newArray(std::uint32_t capacity) {
+        void* p = pop(free_arrays[std::bit_width(capacity) - 1]);
+        return static_cast<SchemaChild*>(p ? p : take(capacity * sizeof(SchemaChild)));
+    }
+
+    void freeArray(SchemaChild* array, std::uint32_t capacity) {
+        if (array) push(free_arrays[std::bit_width(capacity) - 1], array);
+    }
+};
+
+void SchemaPoolDeleter::operator()(SchemaPool* pool) const {
+    delete pool;
+}
+
+// The tree's own changes to nodes and child lists.
+struct SchemaTreeAccess {
+    static SchemaPool& poolOf(SchemaNode* node) {
+        if (!node->pool_) {
+            node->own_pool_.reset(new SchemaPool);
+            node->pool_ = node->own_pool_.get();
+        }
+        return *node->pool_;
+    }
+
+    static void append(SchemaPool& pool, SchemaChildren& list, SchemaNode* child,
+                       std::uint32_t first_capacity) {
+        if (list.size_ == list.capacity_) {
+            std::uint32_t capacity = list.capacity_ ? list.capacity_ * 2 : first_capacity;
+            SchemaChild* array = pool.newArray(capacity);
+            if (list.size_) std::memcpy(array, list.data_, list.size_ * sizeof(SchemaChild));
+            pool.freeArray(list.data_, list.capacity_);
+            list.data_ = array;
+            list.capacity_ = capacity;
+        }
+        list.data_[list.size_++] = child;
+    }
+
+    static SchemaNode* newChild(SchemaNode* node) {
+        SchemaPool& pool = poolOf(node);
+        SchemaNode* child = pool.newNode();
+        child->pool_ = &pool;
+        child->parent = node;
+        return child;
+    }
+
+    // Destroys a subtree; with a pool, its storage goes back there for reuse.
+    static void destroy(SchemaNode* node, SchemaPool* pool) {
+        for (const SchemaChild& c : node->children)
+            destroy(c.get(), pool);
+        if (!pool) {
+            node->~SchemaNode();
+            return;
+        }
+        pool->freeArray(node->children.data_, node->children.capacity_);
+        pool->freeNode(node);
+    }
+
+    static void removeLast(SchemaNode* node) {
+        SchemaChildren& list = node->children;
+        destroy(list.data_[list.size_ - 1].get(), node->pool_);
+        --list.size_;
+    }
+
+    static void destroyDescendants(SchemaNode* node) {
+        if (!node->own_pool_) return;
+        // The pool goes as a whole: only the names and name indexes need their destructors.
+        for (const SchemaChild& c : node->children)
+            destroy(c.get(), nullptr);
+    }
+};
+
+SchemaNode::~SchemaNode() {
+    SchemaTreeAccess::destroyDescendants(this);
+}
+
 namespace {
 
 // Below this many children a plain scan is as fast as a hash lookup.
@@ -43,20 +177,17 @@ std::unique_ptr<SchemaNode> newSchemaRoot() {
 
 SchemaNode* appendChild(SchemaNode* node, int kind, std::string_view name) {
     if (!node) return nullptr;
-    auto child = std::make_unique<SchemaNode>();
-    child->parent = node;
+    SchemaNode* child = SchemaTreeAccess::newChild(node);
     child->kind = static_cast<std::int16_t>(kind);
     child->name.assign(name.data(), name.size());
     if (storesUpperCase(kind)) upperAsciiInPlace(child->name);
-    SchemaNode* result = child.get();
     // Room for what such a node usually holds, so that its list grows once, not stepwise.
-    if (kind == TABLE)
-        result->children.reserve(16);
-    else if (kind == COLUMN && node->kind == TABLE)
-        result->children.reserve(2);
-    node->children.push_back(std::move(child));
-    if (node->name_index && result->hasName()) node->name_index->emplace(result->name, result);
-    return result;
+    std::uint32_t room = node->kind == TABLE || node->kind == ROOT                             ? 16
+                         : node->kind == COLUMN && node->parent && node->parent->kind == TABLE ? 2
+                                                                                               : 4;
+    SchemaTreeAccess::append(SchemaTreeAccess::poolOf(node), node->children, child, room);
+    if (node->name_index && child->hasName()) node->name_index->emplace(child->name, child);
+    return child;
 }
 
 void removeLastChild(SchemaNode* node) {
@@ -67,7 +198,7 @@ void removeLastChild(SchemaNode* node) {
         auto it = node->name_index->find(last->name);
         if (it != node->name_index->end() && it->second == last) node->name_index->erase(it);
     }
-    node->children.pop_back();
+    SchemaTreeAccess::removeLast(node);
 }
 
 void freeSchemaTree(std::unique_ptr<SchemaNode>& node) {
@@ -79,7 +210,7 @@ void sortSchemaTree(SchemaNode* node) {
     for (const auto& c : node->children)
         sortSchemaTree(c.get());
     // A stable sort gives exactly the order that repeated passes of adjacent swaps give.
-    auto byKind = [](const auto& a, const auto& b) { return a->kind < b->kind; };
+    auto byKind = [](const SchemaChild& a, const SchemaChild& b) { return a->kind < b->kind; };
     auto& c = node->children;
     if (std::is_sorted(c.begin(), c.end(), byKind)) return;
     if (c.size() <= 32) {

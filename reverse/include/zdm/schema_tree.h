@@ -36,10 +36,70 @@ enum SchemaNodeKind : std::int16_t {
     REJECTED = 50,
 };
 
+struct SchemaNode;
+struct SchemaPool;
+struct SchemaTreeAccess;
+
+// One child in a node's list. The tree's pool owns the node; the handle reads like the
+// owning pointer it stands for (get(), ->, *).
+class SchemaChild {
+public:
+    SchemaChild(SchemaNode* node = nullptr) : node_(node) {}
+    SchemaNode* get() const { return node_; }
+    SchemaNode* operator->() const { return node_; }
+    SchemaNode& operator*() const { return *node_; }
+    explicit operator bool() const { return node_ != nullptr; }
+
+private:
+    SchemaNode* node_;
+};
+
+// The ordered children of a node: one array from the tree's pool. Only the tree's own
+// functions (appendChild, removeLastChild, sortSchemaTree) change it.
+class SchemaChildren {
+public:
+    using value_type = SchemaChild;
+    using iterator = SchemaChild*;
+    using const_iterator = const SchemaChild*;
+
+    SchemaChildren() = default;
+    SchemaChildren(const SchemaChildren&) = delete;
+    SchemaChildren& operator=(const SchemaChildren&) = delete;
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    SchemaChild* begin() { return data_; }
+    SchemaChild* end() { return data_ + size_; }
+    const SchemaChild* begin() const { return data_; }
+    const SchemaChild* end() const { return data_ + size_; }
+    const SchemaChild& operator[](std::size_t i) const { return data_[i]; }
+    SchemaChild& operator[](std::size_t i) { return data_[i]; }
+    const SchemaChild& front() const { return data_[0]; }
+    const SchemaChild& back() const { return data_[size_ - 1]; }
+
+private:
+    friend struct SchemaTreeAccess;
+    SchemaChild* data_ = nullptr;
+    std::uint32_t size_ = 0;
+    std::uint32_t capacity_ = 0;
+};
+
+// Frees a pool; the pool itself is known only to the tree's implementation.
+struct SchemaPoolDeleter {
+    void operator()(SchemaPool* pool) const;
+};
+
 // One node: a kind, an optional name (empty means none), a number and ordered children.
-// A node owns its children; `parent` is a plain back pointer.
+// The nodes of a tree live in one pool that the node at its top (the root) owns, so that
+// building and freeing a large tree costs no allocation per node; `parent` is a plain back
+// pointer. Freeing the top node frees the whole tree.
 struct SchemaNode {
-    std::vector<std::unique_ptr<SchemaNode>> children;
+    SchemaNode() = default;
+    SchemaNode(const SchemaNode&) = delete;
+    SchemaNode& operator=(const SchemaNode&) = delete;
+    ~SchemaNode();
+
+    SchemaChildren children;
     SchemaNode* parent = nullptr;
     std::int16_t kind = ROOT;
     std::string name;
@@ -52,6 +112,11 @@ struct SchemaNode {
     // First child of each name, kept for nodes with many children so that lookups by
     // name stay fast on large schemas; built lazily, dropped and rebuilt after sorting.
     std::unique_ptr<NameMap> name_index;
+
+private:
+    friend struct SchemaTreeAccess;
+    SchemaPool* pool_ = nullptr;                              // where the children come from
+    std::unique_ptr<SchemaPool, SchemaPoolDeleter> own_pool_; // set on the top node only
 };
 
 std::unique_ptr<SchemaNode> newSchemaRoot();
