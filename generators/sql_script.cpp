@@ -16,7 +16,8 @@ class ScriptWriter {
 public:
     ScriptWriter(const Model& model, OutputFile& file)
         : model_(model), file_(file), dialect_(generators::sqlDialect(model.stamp.db_server)),
-          terminator_(dialect_.terminator) {}
+          terminator_(dialect_.terminator),
+          quote_([this](std::string_view text) { return name(text); }) {}
 
     void write() {
         file_.write(model_.add_in.begin_text);
@@ -47,63 +48,11 @@ private:
         return std::clamp<int>(entity.key_count, 0, entity.attribute_count());
     }
 
-    // "A,B": the key columns in order.
-    std::string keyList(const Entity& entity) const {
-        std::string text;
-        for (int k = 0; k < keyCount(entity); ++k) {
-            if (k > 0) text += ',';
-            text += name(entity.attributeAt(k)->physicalName());
-        }
-        return text;
-    }
-
-    // For each key column of the parent, the child's first column migrated from it through
-    // this relationship; a key column without one leaves its place empty.
-    std::string foreignKeyList(const Entity& parent, const Entity& child,
-                               const Relationship& relationship) const {
-        std::string text;
-        const int keys = keyCount(parent);
-        for (int k = 0; k < keys; ++k) {
-            const std::int16_t parent_attribute = parent.attributeAt(k)->attribute_id;
-            const EntityAttribute* found = nullptr;
-            for (const auto& column : child.attributes) {
-                const int references = std::clamp<int>(column->reference_count, 0, MAX_REFERENCES);
-                for (int r = 0; r < references && !found; ++r) {
-                    if (column->reference_relationship[r] == relationship.id &&
-                        column->reference_parent_attribute[r] == parent_attribute)
-                        found = column.get();
-                }
-                if (found) break;
-            }
-            if (!found) continue;
-            text += name(found->physicalName());
-            if (k < keys - 1) text += ',';
-        }
-        return text;
-    }
-
-    // "COL1 ASC, COL2 DESC"
-    std::string indexColumnList(const Index& index) const {
-        std::string text;
-        const int columns = std::clamp<int>(index.column_count, 0, MAX_INDEX_COLUMNS);
-        for (int c = 0; c < columns; ++c) {
-            if (c > 0) text += ", ";
-            const Attribute* attribute = model_.findAttribute(index.column_attribute[c]);
-            text += name(attribute ? std::string_view(attribute->physical_name) : "");
-            text += index.column_descending[c] ? " DESC" : " ASC";
-        }
-        return text;
-    }
-
     void writeIndex(const Index& index) {
         const Entity* entity = model_.findEntity(index.entity_id);
         // An index without columns or without its table would give a broken statement.
         if (!entity || index.column_count <= 0) return;
-        std::string text = "CREATE ";
-        if (index.flags & INDEX_UNIQUE) text += "UNIQUE ";
-        text += "INDEX " + name(index.name) + " ON " + name(entity->physical_name) + " (" +
-                indexColumnList(index) + ")" + terminator_ + "\r\n";
-        file_.write(text);
+        file_.write(model_.createIndexStatement(&index, terminator_, quote_));
     }
 
     void writeTable(const Entity& entity) {
@@ -119,7 +68,7 @@ private:
             if (c + 1 < entity.attribute_count())
                 text += ",\r\n";
             else if (dialect_.key_in_create_table && keyCount(entity) > 0)
-                text += ",\r\n PRIMARY KEY (" + keyList(entity) + ")\r\n";
+                text += ",\r\n PRIMARY KEY (" + model_.keyList(&entity, quote_) + ")\r\n";
             else
                 text += "\r\n";
         }
@@ -129,7 +78,7 @@ private:
             text.clear();
             if (entity.primary_key) writeIndex(*entity.primary_key);
             text += "ALTER TABLE " + table + dialect_.alter_word + " PRIMARY KEY (" +
-                    keyList(entity) + ")" + terminator_ + "\r\n\r\n";
+                    model_.keyList(&entity, quote_) + ")" + terminator_ + "\r\n\r\n";
         }
         file_.write(text);
     }
@@ -140,8 +89,8 @@ private:
         if (!parent || !child || keyCount(*parent) == 0) return;
         std::string text = "ALTER TABLE " + name(child->physical_name) + dialect_.alter_word +
                            " FOREIGN KEY " + name(relationship.name) + " (" +
-                           foreignKeyList(*parent, *child, relationship) + ")\r\n   REFERENCES " +
-                           name(parent->physical_name);
+                           model_.foreignKeyList(child, &relationship, quote_) +
+                           ")\r\n   REFERENCES " + name(parent->physical_name);
         if (dialect_.on_delete) text += std::string(" ON DELETE ") + deleteRule(relationship);
         text += terminator_ + "\r\n";
         file_.write(text);
@@ -162,6 +111,7 @@ private:
     OutputFile& file_;
     const SqlDialect& dialect_;
     const std::string terminator_;
+    const Model::NameFormat quote_;
 };
 
 } // namespace

@@ -86,25 +86,27 @@ int Model::duplicateIndexName(std::string_view name, const Index* except) const 
     return 0;
 }
 
-std::string Model::indexColumnList(const Index* index) const {
+std::string Model::indexColumnList(const Index* index, const NameFormat& format) const {
     std::string text;
     if (!index) return text;
     for (int i = 0; i < columnCount(index); ++i) {
         if (i > 0) text += ", ";
         if (const Attribute* attribute = findAttribute(index->column_attribute[i]))
-            text += attribute->physical_name;
+            text += formatName(format, attribute->physical_name);
         text += index->column_descending[i] ? " DESC" : " ASC";
     }
     return text;
 }
 
-std::string Model::createIndexStatement(const Index* index, std::string_view terminator) const {
+std::string Model::createIndexStatement(const Index* index, std::string_view terminator,
+                                        const NameFormat& format) const {
     if (!index) return {};
     const Entity* entity = findEntity(index->entity_id);
     std::string text = "CREATE ";
     if (index->flags & INDEX_UNIQUE) text += "UNIQUE ";
-    text += "INDEX " + index->name + " ON " + (entity ? entity->physical_name : std::string()) +
-            " (" + indexColumnList(index) + ")" + std::string(terminator) + "\r\n";
+    text += "INDEX " + formatName(format, index->name) + " ON " +
+            formatName(format, entity ? entity->physical_name : std::string()) + " (" +
+            indexColumnList(index, format) + ")" + std::string(terminator) + "\r\n";
     return text;
 }
 

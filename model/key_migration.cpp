@@ -188,18 +188,19 @@ void Model::applyNullsOption(const Relationship* relationship) {
     }
 }
 
-std::string Model::keyList(const Entity* entity) const {
+std::string Model::keyList(const Entity* entity, const NameFormat& format) const {
     std::string text;
     if (!entity) return text;
     const int keys = std::min<int>(entity->key_count, entity->attribute_count());
     for (int i = 0; i < keys; ++i) {
         if (i > 0) text += ",";
-        text += physicalNameOf(entity->attributeAt(i));
+        text += formatName(format, physicalNameOf(entity->attributeAt(i)));
     }
     return text;
 }
 
-std::string Model::foreignKeyList(const Entity* child, const Relationship* relationship) const {
+std::string Model::foreignKeyList(const Entity* child, const Relationship* relationship,
+                                  const NameFormat& format) const {
     std::string text;
     if (!child || !relationship) return text;
     const Entity* parent = findEntity(relationship->parent_id);
@@ -211,11 +212,11 @@ std::string Model::foreignKeyList(const Entity* child, const Relationship* relat
             for (int r = 0; r < referenceCount(column.get()) && !found; ++r)
                 found = refersTo(column.get(), r, relationship, keys[i]);
             if (found) {
-                text += physicalNameOf(column.get());
+                text += formatName(format, physicalNameOf(column.get()));
+                if (i + 1 < keys.size()) text += ",";
                 break;
             }
         }
-        if (i + 1 < keys.size()) text += ",";
     }
     return text;
 }

@@ -398,7 +398,7 @@ TEST_F(KeyMigrationTest, ForeignKeyListLeavesOutAMissingColumn) {
     Entity* child = entity("CHILD");
     Relationship* r = relate(parent, child, false);
     model.removeEntityAttributeAt(child, 0);
-    EXPECT_EQ(model.foreignKeyList(child, r), ",B");
+    EXPECT_EQ(model.foreignKeyList(child, r), "B");
 }
 
 struct CycleCase {

@@ -309,8 +309,18 @@ public:
     // "Delete relationship": the migrated columns go, then the relationship.
     void deleteRelationship(Relationship* relationship);
     void applyNullsOption(const Relationship* relationship);
-    std::string keyList(const Entity* entity) const;
-    std::string foreignKeyList(const Entity* child, const Relationship* relationship) const;
+    // The column lists below write each name through `format` (the SQL script quotes names
+    // that are not plain identifiers); without one, names come out as they are.
+    using NameFormat = std::function<std::string(std::string_view)>;
+    static std::string formatName(const NameFormat& format, std::string_view name) {
+        return format ? format(name) : std::string(name);
+    }
+    // "A,B": the key columns in order.
+    std::string keyList(const Entity* entity, const NameFormat& format = {}) const;
+    // For each key column of the parent, the child's first column migrated from it through
+    // the relationship, separated by ","; a key column without one adds nothing.
+    std::string foreignKeyList(const Entity* child, const Relationship* relationship,
+                               const NameFormat& format = {}) const;
     // False when a relationship from parent to child would close a cycle, for parent = child
     // and when either entity is not in the model.
     bool relationshipAllowed(std::int16_t parent_id, std::int16_t child_id) const;
@@ -326,9 +336,10 @@ public:
     int indexPosition(const Index* index) const;
     int duplicateIndexName(std::string_view name, const Index* except) const;
     // "COL1 ASC, COL2 DESC"
-    std::string indexColumnList(const Index* index) const;
+    std::string indexColumnList(const Index* index, const NameFormat& format = {}) const;
     // "CREATE [UNIQUE ]INDEX name ON table (columns)<terminator>\r\n"
-    std::string createIndexStatement(const Index* index, std::string_view terminator) const;
+    std::string createIndexStatement(const Index* index, std::string_view terminator,
+                                     const NameFormat& format = {}) const;
     std::vector<Index*> indexesOf(const Entity* entity) const;
     int countIndexesWithColumns() const;
 
