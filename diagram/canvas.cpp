@@ -286,8 +286,14 @@ void Canvas::redrawLines(const QRegion& canvasArea) {
 }
 
 void Canvas::invalidateVisibleObjects() {
-    for (DiagramObject* o : objects_)
-        if (o->isVisibleOnCanvas()) o->update();
+    // One repaint of the window area the visible objects cover repaints them all (they are
+    // not opaque, so the canvas paints under them first): far cheaper for the toolkit than a
+    // repaint request per object when thousands of windows stand on the canvas.
+    QRect covered;
+    for (const DiagramObject* o : objects_)
+        if (o->isVisibleOnCanvas()) covered |= o->geometry();
+    covered &= viewport()->rect();
+    if (!covered.isEmpty()) viewport()->update(covered);
 }
 
 void Canvas::setBackground(const QColor& colour) {
@@ -314,12 +320,17 @@ void Canvas::drawGrid(QPainter& p, int ox, int oy, const QRect& clip) const {
 }
 
 void Canvas::drawAllLines(QPainter& p, int ox, int oy, const QRect& clip) const {
+    // Only lines that reach into the painted area are drawn, all in one pen.
     const QRect area = clip.translated(ox, oy);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(colours::toQColor(colours::kLines), 1));
     for (const DiagramObject* o : objects_) {
         if (o->kind() != ObjectKind::Line) continue;
         const auto* line = static_cast<const LineObject*>(o);
-        if (line->linesBounds().intersects(area)) line->drawLines(p, ox, oy, false);
+        if (line->linesBounds().intersects(area)) line->drawPaths(p, ox, oy);
     }
+    p.restore();
 }
 
 void Canvas::paintEvent(QPaintEvent* event) {

@@ -56,8 +56,10 @@ DiagramObject::DiagramObject(Canvas* canvas, ObjectKind kind, int id, int x, int
       width_(width), height_(height), scrollX_(canvas->scrollX()), scrollY_(canvas->scrollY()),
       fill_(fill) {
     setObjectName(QStringLiteral("cObjext"));
-    // The paint covers the whole window, so no background is erased first.
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    // The paint covers the whole window and no background is erased first. The window is
+    // not declared opaque: with thousands of objects on the canvas, the toolkit would rebuild
+    // the region of all opaque windows on every move of one of them, which costs far more
+    // than painting the canvas under the few objects a repaint touches.
     updateCentre();
     setGeometry(x_ - scrollX_, y_ - scrollY_, width_, height_);
     ++g_liveObjects;
@@ -85,7 +87,14 @@ int DiagramObject::liveObjects() {
     return g_liveObjects;
 }
 
+void DiagramObject::touchLines() {
+    if (kind_ == ObjectKind::Line) linesDirty_ = true;
+    for (const Connection& c : connections_)
+        if (c.other->kind_ == ObjectKind::Line) c.other->linesDirty_ = true;
+}
+
 void DiagramObject::updateCentre() {
+    touchLines();
     cx_ = x_ + (width_ >> 1);
     cy_ = y_ + (height_ >> 1);
 }
@@ -131,6 +140,7 @@ int DiagramObject::notify(Message message, int x, int y) {
 bool DiagramObject::addConnection(DiagramObject* other, int role) {
     if (int(connections_.size()) >= kMaxConnections) return false;
     connections_.push_back({other, role, 0, 0, 'X'});
+    touchLines();
     return true;
 }
 
@@ -143,6 +153,8 @@ int DiagramObject::connectionTo(const DiagramObject* other, int from) const {
 void DiagramObject::detach(DiagramObject* other) {
     const int i = connectionTo(other);
     if (i < 0) return;
+    touchLines();
+    other->touchLines();
     const int last = int(connections_.size()) - 1;
     connections_[i] = connections_[last];
     connections_.pop_back();
@@ -150,11 +162,13 @@ void DiagramObject::detach(DiagramObject* other) {
 }
 
 void DiagramObject::dropConnections() {
+    touchLines();
     connections_.clear();
 }
 
 void DiagramObject::chooseSide(int i) {
     if (kind_ == ObjectKind::Line || i < 0 || i >= int(connections_.size())) return;
+    touchLines();
     Connection& c = connections_[i];
     c.side = geometry::chooseSide(rectOf(this), {c.other->centreX(), c.other->centreY()});
     const geometry::Point p = geometry::sidePoint(c.side, width_, height_);
@@ -169,16 +183,20 @@ void DiagramObject::spreadSide(char side) {
             spreadSide(s);
         return;
     }
+    touchLines();
     const bool across = side == 'U' || side == 'D';
-    std::vector<int> onSide;
-    std::vector<int> keys;
-    for (int i = 0; i < int(connections_.size()); ++i) {
+    // An object holds at most kMaxConnections connections, so the side's list fits here.
+    int onSide[kMaxConnections];
+    int keys[kMaxConnections];
+    int count = 0;
+    for (int i = 0; i < int(connections_.size()) && count < kMaxConnections; ++i) {
         if (connections_[i].side != side) continue;
-        onSide.push_back(i);
-        keys.push_back(across ? connections_[i].other->centreX()
-                              : connections_[i].other->centreY());
+        onSide[count] = i;
+        keys[count++] =
+            across ? connections_[i].other->centreX() : connections_[i].other->centreY();
     }
-    const std::vector<int> order = geometry::spreadOrder(keys);
+    if (count == 0) return;
+    const std::vector<int> order = geometry::spreadOrder(std::span<const int>(keys, count));
     const int n = int(order.size());
     for (int k = 0; k < n; ++k) {
         Connection& c = connections_[onSide[order[k]]];

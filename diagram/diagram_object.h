@@ -102,7 +102,11 @@ protected:
     // content starts (4 pixels inside the box).
     void drawSeparator(QPainter& painter, int left, int y, bool etched, const QPen& plain) const;
     int notify(Message message, int x, int y);
-    std::vector<Connection>& mutableConnections() { return connections_; }
+    // The lines of this junction or of the junctions of this box may change with the edit.
+    std::vector<Connection>& mutableConnections() {
+        touchLines();
+        return connections_;
+    }
     void dropConnections(); // forgets connections without telling the other ends
 
     void paintEvent(QPaintEvent* event) override;
@@ -116,6 +120,9 @@ private:
     void dragStep(int px, int py, bool ctrl);
     void drop();
     void updateCentre();
+    // Marks the cached line bounds of this junction, or of every junction of this box, as out
+    // of date: called on every change of position, size or connections.
+    void touchLines();
 
     Canvas* canvas_;
     ObjectKind kind_;
@@ -128,6 +135,10 @@ private:
     QColor fill_;
     std::vector<Connection> connections_;
     bool removed_ = false; // taken off the canvas, waiting for deletion
+
+protected:
+    // Junctions: the cached bounds of the lines need recomputing.
+    mutable bool linesDirty_ = true;
 };
 
 } // namespace zdm

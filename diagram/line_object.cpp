@@ -57,7 +57,9 @@ void LineObject::placeLineObject() {
         p = geometry::junctionBetween({parent->centreX(), parent->centreY()},
                                       {child->centreX(), child->centreY()}, objectWidth(),
                                       objectHeight());
-        std::vector<geometry::Rect> others;
+        // Kept between placements: a drag with Ctrl places junctions on every mouse move.
+        static std::vector<geometry::Rect> others;
+        others.clear();
         for (const DiagramObject* o : canvas()->objects())
             if (o != this)
                 others.push_back({o->canvasX(), o->canvasY(), o->objectWidth(), o->objectHeight()});
@@ -83,6 +85,11 @@ void LineObject::drawLines(QPainter& painter, int ox, int oy, bool erase) const 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(QPen(erase ? canvas()->background() : colours::toQColor(colours::kLines), 1));
+    drawPaths(painter, ox, oy);
+    painter.restore();
+}
+
+void LineObject::drawPaths(QPainter& painter, int ox, int oy) const {
     for (int i = 0; i < int(connections().size()); ++i) {
         const Connection& own = connections()[i];
         const Connection* back = boxConnectionFor(i);
@@ -104,7 +111,6 @@ void LineObject::drawLines(QPainter& painter, int ox, int oy, bool erase) const 
             painter.drawLine(apex, QPoint(f.end2.x - ox, f.end2.y - oy));
         }
     }
-    painter.restore();
 }
 
 QRect LineObject::lineBounds(int i) const {
@@ -134,17 +140,28 @@ QRect LineObject::lineBounds(int i) const {
     return QRect(QPoint(left - 1, top - 1), QPoint(right + 1, bottom + 1));
 }
 
+void LineObject::updateBounds() const {
+    if (!linesDirty_) return;
+    linesDirty_ = false;
+    bounds_ = QRect();
+    lineRects_[0] = lineRects_[1] = QRect();
+    for (int i = 0; i < int(connections().size()); ++i) {
+        const QRect r = lineBounds(i);
+        lineRects_[std::min(i, 1)] |= r;
+        bounds_ |= r;
+    }
+}
+
 QRect LineObject::linesBounds() const {
-    QRect bounds;
-    for (int i = 0; i < int(connections().size()); ++i)
-        bounds |= lineBounds(i);
-    return bounds;
+    updateBounds();
+    return bounds_;
 }
 
 QRegion LineObject::linesRegion() const {
+    updateBounds();
     QRegion region;
-    for (int i = 0; i < int(connections().size()); ++i)
-        region += lineBounds(i);
+    for (const QRect& r : lineRects_)
+        if (!r.isEmpty()) region += r;
     return region;
 }
 

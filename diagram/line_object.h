@@ -42,6 +42,14 @@ private:
     const Connection* boxConnectionFor(int i) const;
     // Canvas rectangle of line i (junction to box, with the crow's foot), empty without one.
     QRect lineBounds(int i) const;
+    // Recomputes the cached rectangles when a move or a change of connections made them stale.
+    void updateBounds() const;
+    // The two lines in the painter's current pen.
+    void drawPaths(QPainter& painter, int ox, int oy) const;
+
+    friend class Canvas; // paints all lines in one pen
+    mutable QRect lineRects_[2];
+    mutable QRect bounds_;
 };
 
 } // namespace zdm
