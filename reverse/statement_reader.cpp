@@ -21,11 +21,11 @@ bool isWhite(int c) {
     return kWhite[static_cast<std::size_t>(c + 1)];
 }
 
-bool endsWithGo(const std::string& w) {
+bool endsWithGo(std::string_view w) {
     return w.size() >= 2 && lowerAscii(w[w.size() - 2]) == 'g' && lowerAscii(w.back()) == 'o';
 }
 
-bool endsInTerminator(const std::string& w) {
+bool endsInTerminator(std::string_view w) {
     return !w.empty() && (w.back() == ';' || w.back() == '/');
 }
 
@@ -61,6 +61,71 @@ bool StatementReader::skipLineComment(int& c) {
     return true;
 }
 
+bool StatementReader::skipToWord() {
+    for (;;) {
+        if (pushed_count_ == 0 && pos_ < len_) {
+            // Straight through the buffer while it holds white space.
+            unsigned char ch = static_cast<unsigned char>(buffer_[pos_]);
+            if (isWhite(ch)) {
+                if (ch == '\n') word_at_line_start_ = true;
+                ++pos_;
+                continue;
+            }
+            if (ch != '-') return true;
+        }
+        int c = get();
+        if (c == EOF) return false;
+        if (isWhite(c)) {
+            if (c == '\n') word_at_line_start_ = true;
+            continue;
+        }
+        if (skipLineComment(c)) {
+            if (c == EOF) return false;
+            word_at_line_start_ = true; // the comment ran up to its line feed
+            continue;
+        }
+        unget(c);
+        return true;
+    }
+}
+
+void StatementReader::readWordChars() {
+    if (pushed_count_ == 0 && pos_ < len_) {
+        // The common case: the whole word lies in the buffer and is taken from there.
+        const char* from = buffer_.get() + pos_;
+        std::size_t left = len_ - pos_, limit = std::min(left, kMaxWordRead), k = 0;
+        while (k < limit && !isWhite(static_cast<unsigned char>(from[k])))
+            ++k;
+        pos_ += k;
+        if (k < left || k == kMaxWordRead) {
+            word_ = std::string_view(from, k);
+            return;
+        }
+        spanning_word_.assign(from, k); // the buffer ends inside the word
+    } else {
+        spanning_word_.clear();
+    }
+    while (spanning_word_.size() < kMaxWordRead) {
+        if (pushed_count_ == 0 && pos_ < len_) {
+            const char* from = buffer_.get() + pos_;
+            std::size_t limit = std::min(len_ - pos_, kMaxWordRead - spanning_word_.size()), k = 0;
+            while (k < limit && !isWhite(static_cast<unsigned char>(from[k])))
+                ++k;
+            spanning_word_.append(from, k);
+            pos_ += k;
+            if (k < limit) break; // white space is next
+            continue;
+        }
+        int c = get();
+        if (c == EOF || isWhite(c)) {
+            unget(c);
+            break;
+        }
+        spanning_word_.push_back(static_cast<char>(c));
+    }
+    word_ = spanning_word_;
+}
+
 bool StatementReader::readWord() {
     if (at_start_) {
         at_start_ = false;
@@ -72,26 +137,18 @@ bool StatementReader::readWord() {
         else
             unget(a);
     }
-    word_.clear();
     last_of_line_ = false;
     word_at_line_start_ = line_start_pending_;
     line_start_pending_ = false;
+    if (!skipToWord()) return false;
+    readWordChars();
+    if (!line_mode_) return true;
+    // What follows on the line may refill the buffer: the word needs a copy of its own.
+    if (word_.data() != spanning_word_.data()) {
+        spanning_word_.assign(word_);
+        word_ = spanning_word_;
+    }
     int c = get();
-    while (c != EOF && (isWhite(c) || skipLineComment(c))) {
-        if (c == '\n') word_at_line_start_ = true;
-        // Straight through the buffer while it holds white space.
-        while (pushed_count_ == 0 && pos_ < len_ &&
-               isWhite(static_cast<unsigned char>(buffer_[pos_])))
-            if (buffer_[pos_++] == '\n') word_at_line_start_ = true;
-        if (c != EOF) c = get();
-    }
-    if (c == EOF) return false;
-    word_.push_back(static_cast<char>(c));
-    c = readWordRest();
-    if (!line_mode_) {
-        unget(c);
-        return true;
-    }
     while (c == ' ' || c == '\t' || c == '\r')
         c = get();
     skipLineComment(c);
@@ -101,26 +158,6 @@ bool StatementReader::readWord() {
     } else
         unget(c);
     return true;
-}
-
-int StatementReader::readWordRest() {
-    while (word_.size() < kMaxWordRead) {
-        if (pushed_count_ == 0 && pos_ < len_) {
-            // Straight from the buffer: the run of non-white characters that is there.
-            const char* from = buffer_.get() + pos_;
-            std::size_t limit = std::min(len_ - pos_, kMaxWordRead - word_.size()), k = 0;
-            while (k < limit && !isWhite(static_cast<unsigned char>(from[k])))
-                ++k;
-            word_.append(from, k);
-            pos_ += k;
-            if (k < limit) break; // white space is next
-            continue;
-        }
-        int c = get();
-        if (c == EOF || isWhite(c)) return c;
-        word_.push_back(static_cast<char>(c));
-    }
-    return get();
 }
 
 void StatementReader::skipStatement() {

@@ -176,3 +176,20 @@ TEST(StatementReader, DetectLineMode) {
     EXPECT_EQ(detectLineMode(path), std::optional<bool>(false));
     EXPECT_FALSE(detectLineMode(tempPath("missing.sql") + ".none").has_value());
 }
+
+TEST(StatementReader, WordsAcrossTheReadBufferReadAsAnywhereElse) {
+    // The reader takes the file in blocks of 64 KiB: words, comments and line commands that
+    // a block boundary cuts read the same as those within a block.
+    const std::string body = "create table t (a int); -- note\nrem a remark\nalter table t\n"
+                             "add x;\n" +
+                             std::string(250, 'w') + " y;\nprompt hello\nlast go\nb c\n";
+    for (bool line_mode : {false, true}) {
+        const Texts expected = statementsOf(body, line_mode);
+        ASSERT_FALSE(expected.empty());
+        for (std::size_t back = 0; back <= 120; ++back) {
+            std::string padded = std::string((1u << 16) - back, ' ') + "\n" + body;
+            EXPECT_EQ(statementsOf(padded, line_mode), expected)
+                << "boundary " << back << " bytes into the script, line mode " << line_mode;
+        }
+    }
+}

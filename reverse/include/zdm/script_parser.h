@@ -53,8 +53,11 @@ private:
     // ended its line (line mode only).
     bool readWord();
     void skipStatement();
-    // The rest of a word whose first character is read; yields the character after it.
-    int readWordRest();
+    // Skips white space and "--" comments up to the next word, whose first character is
+    // left unread; false at the end of the script.
+    bool skipToWord();
+    // The word's characters into word_, the character after it left unread.
+    void readWordChars();
     // At "--": skips the comment up to its line feed, which is left in `c`.
     bool skipLineComment(int& c);
     // REM, REMARK or PROMPT: a script tool's line command.
@@ -71,7 +74,9 @@ private:
     std::size_t pos_ = 0, len_ = 0;
     int pushed_[2] = {0, 0};
     int pushed_count_ = 0;
-    std::string word_;
+    // The word just read: in the buffer, or in spanning_word_ when it ran across a refill.
+    std::string_view word_;
+    std::string spanning_word_;
     bool last_of_line_ = false;
 };
 
