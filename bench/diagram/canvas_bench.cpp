@@ -1,13 +1,18 @@
 // Canvas figures on the offscreen platform. One drag step is what a mouse move costs while a
 // box is dragged: erase the lines, move the box, route its connections, redraw and paint the
 // window; it has to fit in one frame at 60 Hz (16.7 ms). Run: zdm_canvas_bench
+// With ZDM_BENCH_GRAB=<folder> each drag benchmark also writes the canvas window as it stands
+// after its steps to <folder>/<benchmark>.png, to check that nothing was left unpainted.
 #include "canvas.h"
 #include "colours.h"
 #include "entity_box.h"
 #include "line_object.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QImage>
 #include <QMouseEvent>
+#include <QScreen>
 
 #include <benchmark/benchmark.h>
 
@@ -76,6 +81,32 @@ struct Diagram {
     }
 };
 
+// The window as the screen shows it after the steps (what the partial repaints left) is
+// compared with a fresh picture of the whole canvas: pixels that differ were left stale.
+void grabIfAsked(Canvas& canvas, const char* what, benchmark::State& state) {
+    const QString folder = qEnvironmentVariable("ZDM_BENCH_GRAB");
+    if (folder.isEmpty()) return;
+    QWidget* view = canvas.viewport();
+    const QImage shown = canvas.screen()
+                             ->grabWindow(canvas.winId(), 0, 0, view->width(), view->height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    const QImage fresh = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int stale = 0;
+    for (int y = 0; y < std::min(shown.height(), fresh.height()); ++y)
+        for (int x = 0; x < std::min(shown.width(), fresh.width()); ++x)
+            if (shown.pixel(x, y) != fresh.pixel(x, y)) {
+                if (qEnvironmentVariableIsSet("ZDM_BENCH_STALE_DEBUG"))
+                    qWarning("stale %d %d shown %08x fresh %08x", x, y, shown.pixel(x, y),
+                             fresh.pixel(x, y));
+                ++stale;
+            }
+    state.counters["stale_pixels"] = stale;
+    const QString name =
+        QStringLiteral("%1_%2_%3").arg(QLatin1String(what)).arg(state.range(0)).arg(state.range(1));
+    shown.save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
 void dragSteps(benchmark::State& state, Qt::KeyboardModifiers mods, bool paint = true) {
     Diagram d(int(state.range(0)), int(state.range(1)));
     // The box on the screen with the most relationships.
@@ -94,8 +125,38 @@ void dragSteps(benchmark::State& state, Qt::KeyboardModifiers mods, bool paint =
     }
     Diagram::settle();
     d.send(box, QEvent::MouseButtonRelease, {20, 10});
+    Diagram::settle();
+    grabIfAsked(*d.canvas, mods ? "DragStepCtrl" : paint ? "DragStep" : "DragStepNoPaint", state);
     state.counters["connections"] = double(box->connections().size());
     state.counters["objects"] = double(d.canvas->objectCount());
+}
+
+// Drag steps with the mouse beyond the window's bottom edge: every step scrolls the canvas
+// by one line (the throttle is 0 with more than 40 objects) and moves the box along.
+void BM_DragStepAutoScroll(benchmark::State& state) {
+    Diagram d(int(state.range(0)), int(state.range(1)));
+    DiagramObject* box = nullptr;
+    for (DiagramObject* o : d.canvas->objects())
+        if (o->kind() == ObjectKind::Entity && QRect(100, 100, 800, 500).contains(o->canvasRect()))
+            box = o;
+    d.send(box, QEvent::MouseButtonPress, {20, 10});
+    const int below = d.canvas->viewport()->height() - box->pos().y() + 10;
+    int steps = 0;
+    for (auto _ : state) {
+        // Back to the top after a long way down, so the scroll never reaches its end.
+        if (++steps % 100 == 0) {
+            state.PauseTiming();
+            d.canvas->resetScroll();
+            Diagram::settle();
+            state.ResumeTiming();
+        }
+        d.send(box, QEvent::MouseMove, {20, below});
+        Diagram::settle();
+    }
+    d.send(box, QEvent::MouseButtonRelease, {20, below});
+    Diagram::settle();
+    grabIfAsked(*d.canvas, "DragStepAutoScroll", state);
+    state.counters["scroll_y"] = d.canvas->scrollY();
 }
 
 void BM_DragStep(benchmark::State& state) {
@@ -138,13 +199,12 @@ void BM_BuildDiagram(benchmark::State& state) {
 
 } // namespace
 
-// The canvas holds 1000 objects, boxes and junctions together: of a model of 1000 entities and
-// 1500 relationships it shows the boxes only, so the fullest drawing with lines is 400
-// entities and 600 relationships.
+// The canvas holds every object of a full model: 1000 boxes, 1500 junctions and their lines.
 #define ZDM_SIZES Args({100, 150})->Args({400, 600})->Args({1000, 1500})
 BENCHMARK(BM_DragStep)->ZDM_SIZES->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DragStepNoPaint)->ZDM_SIZES->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DragStepCtrl)->ZDM_SIZES->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragStepAutoScroll)->ZDM_SIZES->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollStep)->ZDM_SIZES->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRepaint)->ZDM_SIZES->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildDiagram)->ZDM_SIZES->Unit(benchmark::kMillisecond)->Iterations(3);
