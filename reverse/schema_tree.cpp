@@ -21,6 +21,7 @@ struct SchemaPool {
         FreeSlot* next;
     };
 
+    SchemaNode* owner = nullptr; // the top node of the tree, which frees the pool
     std::vector<std::unique_ptr<std::byte[]>> blocks;
     std::byte* cursor = nullptr;
     std::size_t left = 0;
@@ -74,16 +75,12 @@ struct SchemaPool {
     }
 };
 
-void SchemaPoolDeleter::operator()(SchemaPool* pool) const {
-    delete pool;
-}
-
 // The tree's own changes to nodes and child lists.
 struct SchemaTreeAccess {
     static SchemaPool& poolOf(SchemaNode* node) {
         if (!node->pool_) {
-            node->own_pool_.reset(new SchemaPool);
-            node->pool_ = node->own_pool_.get();
+            node->pool_ = new SchemaPool;
+            node->pool_->owner = node;
         }
         return *node->pool_;
     }
@@ -127,16 +124,17 @@ struct SchemaTreeAccess {
         --list.size_;
     }
 
-    static void destroyDescendants(SchemaNode* node) {
-        if (!node->own_pool_) return;
+    static void freeTreeOf(SchemaNode* node) {
+        if (!node->pool_ || node->pool_->owner != node) return;
         // The pool goes as a whole: only the names and name indexes need their destructors.
         for (const SchemaChild& c : node->children)
             destroy(c.get(), nullptr);
+        delete node->pool_;
     }
 };
 
 SchemaNode::~SchemaNode() {
-    SchemaTreeAccess::destroyDescendants(this);
+    SchemaTreeAccess::freeTreeOf(this);
 }
 
 namespace {
@@ -208,7 +206,7 @@ void freeSchemaTree(std::unique_ptr<SchemaNode>& node) {
 void sortSchemaTree(SchemaNode* node) {
     if (!node) return;
     for (const auto& c : node->children)
-        sortSchemaTree(c.get());
+        if (c->children.size() > 0) sortSchemaTree(c.get());
     // A stable sort gives exactly the order that repeated passes of adjacent swaps give.
     auto byKind = [](const SchemaChild& a, const SchemaChild& b) { return a->kind < b->kind; };
     auto& c = node->children;

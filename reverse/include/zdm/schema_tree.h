@@ -84,11 +84,6 @@ private:
     std::uint32_t capacity_ = 0;
 };
 
-// Frees a pool; the pool itself is known only to the tree's implementation.
-struct SchemaPoolDeleter {
-    void operator()(SchemaPool* pool) const;
-};
-
 // One node: a kind, an optional name (empty means none), a number and ordered children.
 // The nodes of a tree live in one pool that the node at its top (the root) owns, so that
 // building and freeing a large tree costs no allocation per node; `parent` is a plain back
@@ -101,8 +96,8 @@ struct SchemaNode {
 
     SchemaChildren children;
     SchemaNode* parent = nullptr;
-    std::int16_t kind = ROOT;
     std::string name;
+    std::int16_t kind = ROOT;
     std::int32_t number = 0;
 
     std::int32_t count() const { return static_cast<std::int32_t>(children.size()); }
@@ -115,8 +110,7 @@ struct SchemaNode {
 
 private:
     friend struct SchemaTreeAccess;
-    SchemaPool* pool_ = nullptr;                              // where the children come from
-    std::unique_ptr<SchemaPool, SchemaPoolDeleter> own_pool_; // set on the top node only
+    SchemaPool* pool_ = nullptr; // where the children come from; the top node owns it
 };
 
 std::unique_ptr<SchemaNode> newSchemaRoot();
