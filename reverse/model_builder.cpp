@@ -55,6 +55,30 @@ std::int16_t deleteRule(const SchemaNode* key) {
     return SetNull;
 }
 
+// Data type identifiers by name and form as the catalogue gives them: a build asks for the
+// same few types thousands of times, and the catalogue does not change while it runs.
+class TypeIdCache {
+public:
+    std::int16_t find(const DataTypeCatalogue& catalogue, std::string_view name,
+                      std::int16_t form) {
+        key_.assign(name);
+        key_.push_back('\0');
+        key_.append(std::to_string(form));
+        auto it = ids_.find(key_);
+        if (it != ids_.end()) return it->second;
+        std::int16_t id = catalogue.findDataTypeId(name, form);
+        ids_.emplace(key_, id);
+        return id;
+    }
+
+private:
+    std::string key_;
+    std::unordered_map<std::string, std::int16_t> ids_;
+};
+
+bool createAttributeFor(Model& model, TypeIdCache& types, const SchemaNode* node, int number,
+                        int parent, std::string_view column_name, std::string_view table_name);
+
 // The COLUMN children a key or index starts with.
 template <class F> void forLeadingColumns(const SchemaNode* node, F&& f) {
     for (const auto& c : node->children) {
@@ -63,12 +87,13 @@ template <class F> void forLeadingColumns(const SchemaNode* node, F&& f) {
     }
 }
 
-void buildEntityContents(Model& model, Entity* entity, const SchemaNode* table) {
+void buildEntityContents(Model& model, TypeIdCache& types, Entity* entity,
+                         const SchemaNode* table) {
     for (const auto& child : table->children) {
         const SchemaNode* n = child.get();
         if (n->kind == COLUMN) {
             if (!fitsModelId(n->number)) continue;
-            createColumnAttribute(model, n, n->number, 0, n->name, table->name);
+            createAttributeFor(model, types, n, n->number, 0, n->name, table->name);
             model.addEntityAttribute(entity, static_cast<std::int16_t>(n->number), columnFlags(n),
                                      0, 0);
         } else if (n->kind == PRIMARY_KEY) {
@@ -150,8 +175,10 @@ GridLayout layoutGrid(const SchemaNode* root) {
     return grid;
 }
 
-bool createColumnAttribute(Model& model, const SchemaNode* node, int number, int parent,
-                           std::string_view column_name, std::string_view table_name) {
+namespace {
+
+bool createAttributeFor(Model& model, TypeIdCache& types, const SchemaNode* node, int number,
+                        int parent, std::string_view column_name, std::string_view table_name) {
     if (!fitsModelId(number)) return false;
     auto id = static_cast<std::int16_t>(number);
     if (model.findAttribute(id)) return true;
@@ -170,8 +197,8 @@ bool createColumnAttribute(Model& model, const SchemaNode* node, int number, int
             form = 2;
         }
     }
-    std::int16_t data_type = model.catalogue.findDataTypeId(name, form);
-    if (data_type == 0) data_type = model.catalogue.findDataTypeId("UNKNOWN", 0);
+    std::int16_t data_type = types.find(model.catalogue, name, form);
+    if (data_type == 0) data_type = types.find(model.catalogue, "UNKNOWN", 0);
     std::string logical(table_name);
     logical.append(".").append(column_name);
     model.createAttribute(id, static_cast<std::int16_t>(fitsModelId(parent) ? parent : 0), logical,
@@ -179,20 +206,30 @@ bool createColumnAttribute(Model& model, const SchemaNode* node, int number, int
     return true;
 }
 
+} // namespace
+
+bool createColumnAttribute(Model& model, const SchemaNode* node, int number, int parent,
+                           std::string_view column_name, std::string_view table_name) {
+    TypeIdCache types;
+    return createAttributeFor(model, types, node, number, parent, column_name, table_name);
+}
+
 bool buildModelFromSchema(Model& model, const SchemaNode* root) {
     if (!root || root->children.empty()) return false;
     for (const auto& c : root->children)
         if (c->kind == USER_TYPE)
             model.catalogue.createDataTypeWithNextId(c->name, 0, model.stamp.db_server);
+    TypeIdCache types; // after the user types: the catalogue is complete from here on
     for (const auto& f : root->children) {
         if (f->kind != FAMILY) continue;
         const std::string* table = textOfKind(f.get(), TABLE);
         std::string_view table_name = table ? std::string_view(*table) : std::string_view();
-        createColumnAttribute(model, f.get(), f->number, 0, f->name, table_name);
+        createAttributeFor(model, types, f.get(), f->number, 0, f->name, table_name);
         if (f->number == 0) continue;
         for (const auto& m : f->children)
             if (m->kind == FAMILY_MEMBER)
-                createColumnAttribute(model, f.get(), m->number, f->number, m->name, table_name);
+                createAttributeFor(model, types, f.get(), m->number, f->number, m->name,
+                                   table_name);
     }
 
     GridLayout grid = layoutGrid(root);
@@ -209,7 +246,7 @@ bool buildModelFromSchema(Model& model, const SchemaNode* root) {
             x = kGridStart;
             y += grid.step;
         }
-        buildEntityContents(model, entity, t.get());
+        buildEntityContents(model, types, entity, t.get());
         ++id;
     }
 
