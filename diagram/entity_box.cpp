@@ -6,15 +6,61 @@
 #include "icons.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
 
 #include <algorithm>
+#include <deque>
 
 namespace zdm {
 
 namespace {
 
 constexpr int kBoxStart = 50; // size of a box before its first layout
+
+// Measured texts, by font and resolution: a refresh refills every box with mostly the same
+// texts, and shaping each of them again would be most of its cost. The fonts in use are few
+// (the title and the attribute font), so they are found by a search.
+class FontMeasures {
+public:
+    FontMeasures(const QFont& font, int dpiX, int dpiY, const QPaintDevice* device)
+        : font_(font), dpiX_(dpiX), dpiY_(dpiY), metrics_(font, device),
+          height_(metrics_.height()) {}
+
+    bool matches(const QFont& font, int dpiX, int dpiY) const {
+        return dpiX_ == dpiX && dpiY_ == dpiY && font_ == font;
+    }
+    int lineHeight() const { return height_; }
+    int width(const QString& text) {
+        const auto it = widths_.constFind(text);
+        if (it != widths_.constEnd()) return *it;
+        if (widths_.size() >= kMostTexts) widths_.clear();
+        const int w = metrics_.horizontalAdvance(text);
+        widths_.insert(text, w);
+        return w;
+    }
+    int paragraphHeight(const QString& text, int width) {
+        const QString key = QString::number(width) + QLatin1Char('\n') + text;
+        const auto it = paragraphs_.constFind(key);
+        if (it != paragraphs_.constEnd()) return *it;
+        if (paragraphs_.size() >= kMostTexts) paragraphs_.clear();
+        const int h = metrics_
+                          .boundingRect(QRect(0, 0, width, 100000),
+                                        Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text)
+                          .height();
+        paragraphs_.insert(key, h);
+        return h;
+    }
+
+private:
+    static constexpr qsizetype kMostTexts = 200000;
+    QFont font_;
+    int dpiX_, dpiY_;
+    QFontMetrics metrics_;
+    int height_;
+    QHash<QString, int> widths_;
+    QHash<QString, int> paragraphs_;
+};
 
 int alignmentOf(int format) {
     int align = Qt::AlignTop;
@@ -25,6 +71,15 @@ int alignmentOf(int format) {
     else
         align |= Qt::AlignLeft;
     return align;
+}
+
+FontMeasures& measuresOf(const QFont& font, const QPaintDevice* device) {
+    static std::deque<FontMeasures> fonts;
+    const int dpiX = device->logicalDpiX(), dpiY = device->logicalDpiY();
+    for (FontMeasures& f : fonts)
+        if (f.matches(font, dpiX, dpiY)) return f;
+    if (fonts.size() >= 16) fonts.clear();
+    return fonts.emplace_back(font, dpiX, dpiY, device);
 }
 
 } // namespace
@@ -56,7 +111,7 @@ int EntityBox::addSection(SectionKind kind, int capacity, int format, const QFon
     s.font = font;
     s.format = format;
     s.colour = textColour;
-    s.lineHeight = QFontMetrics(font, this).height();
+    s.lineHeight = measuresOf(font, this).lineHeight();
     if (kind == SectionKind::Rows) s.lineHeight = std::max(s.lineHeight, 10);
     s.minWidth = kind == SectionKind::Paragraph ? 100 : 0;
     sections_.push_back(std::move(s));
@@ -94,12 +149,12 @@ void EntityBox::clearSections() {
 void EntityBox::layout() {
     std::vector<geometry::SectionMeasure> measures;
     for (const BoxSection& s : sections_) {
-        const QFontMetrics fm(s.font, this);
+        FontMeasures& fm = measuresOf(s.font, this);
         int widest = 0;
         for (const QString& line : s.lines)
-            widest = std::max(widest, fm.horizontalAdvance(line));
+            widest = std::max(widest, fm.width(line));
         for (const BoxRow& row : s.rows)
-            widest = std::max(widest, fm.horizontalAdvance(row.text));
+            widest = std::max(widest, fm.width(row.text));
         measures.push_back({int(s.kind), widest, s.minWidth});
     }
     const int width = geometry::boxWidth(geometry::entityContentWidth(measures));
@@ -107,10 +162,7 @@ void EntityBox::layout() {
     for (BoxSection& s : sections_) {
         s.width = width - 8;
         if (s.kind == SectionKind::Paragraph) {
-            const QFontMetrics fm(s.font, this);
-            s.height = fm.boundingRect(QRect(0, 0, s.width, 100000),
-                                       Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, s.paragraph)
-                           .height();
+            s.height = measuresOf(s.font, this).paragraphHeight(s.paragraph, s.width);
         } else {
             s.height = s.lineHeight * s.lineCount();
         }
