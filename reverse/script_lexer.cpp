@@ -1,5 +1,6 @@
 #include "zdm/script_parser.h"
 
+#include "script_columns.h"
 #include "text_case.h"
 
 namespace zdm {
@@ -53,10 +54,40 @@ bool takesScale(std::string_view w) {
            equalsNoCase(w, "DEC");
 }
 
-// A default value: an unsigned number or an identifier.
-// A default value: an unsigned number, with decimal places if it has them, or an identifier.
-bool scanValue(Cursor& cur, std::string& value) {
-    if (!cur.scanNumber(value)) return cur.scanIdentifier(value);
+// Skips the spaces at the cursor and yields the character there.
+char peekPastSpaces(Cursor& cur) {
+    std::size_t p = cur.pos();
+    while (p < cur.text().size() && cur.text()[p] == ' ')
+        ++p;
+    cur.setPos(p);
+    return cur.peek();
+}
+
+// A text in single quotes (a doubled quote stands for one), with an N, E, B or X prefix.
+bool scanQuotedText(Cursor& cur, std::string& text) {
+    std::size_t start = cur.pos();
+    std::string_view all = cur.text();
+    std::size_t p = start;
+    if (p < all.size() && std::string_view("NnEeBbXx").find(all[p]) != std::string_view::npos &&
+        p + 1 < all.size() && all[p + 1] == '\'')
+        ++p;
+    if (p >= all.size() || all[p] != '\'') return false;
+    for (++p; p < all.size(); ++p) {
+        if (all[p] != '\'') continue;
+        if (p + 1 < all.size() && all[p + 1] == '\'') {
+            ++p;
+            continue;
+        }
+        text.assign(all.substr(start, p + 1 - start));
+        cur.setPos(p + 1);
+        return true;
+    }
+    return false;
+}
+
+// The digits after a sign, with decimal places if they follow.
+bool scanNumberValue(Cursor& cur, std::string& value) {
+    if (!cur.scanNumber(value)) return false;
     std::size_t after = cur.pos();
     std::string fraction;
     if (cur.peek() == '.' && (cur.setPos(after + 1), cur.peek() >= '0' && cur.peek() <= '9') &&
@@ -67,13 +98,17 @@ bool scanValue(Cursor& cur, std::string& value) {
     return true;
 }
 
-// IDENTITY's "(s, i)" after the word; yields "IDENTITY (s,i)".
+// IDENTITY's "(s, i)" after the word, and NOT FOR REPLICATION if it follows; yields
+// "IDENTITY (s,i)".
 bool scanIdentityPair(Cursor& cur, std::string& text) {
     std::size_t start = cur.pos();
     std::string seed, step;
     if (cur.matchChar('(') && cur.scanNumber(seed) && cur.matchChar(',') && cur.scanNumber(step) &&
         cur.matchChar(')')) {
         text = "IDENTITY (" + seed + "," + step + ")";
+        std::size_t after = cur.pos();
+        if (!(cur.matchKeyword("NOT ") && cur.matchKeyword("FOR ") && cur.matchWord("REPLICATION")))
+            cur.setPos(after);
         return true;
     }
     cur.setPos(start);
@@ -81,14 +116,14 @@ bool scanIdentityPair(Cursor& cur, std::string& text) {
 }
 
 // After NOT NULL WITH DEFAULT and NOT NULL DEFAULT v only IDENTITY (s, i) may follow, and
-// then replaces the text; no other word may.
-bool takeTrailingIdentity(Cursor& cur, std::string& text) {
+// then replaces the text, or a column option, which is read after the constraint.
+bool takeTrailingIdentity(Cursor& cur, std::string& identity) {
     std::size_t start = cur.pos();
     std::string word;
     if (!cur.scanIdentifier(word)) return true;
-    if (equalsNoCase(word, "identity") && scanIdentityPair(cur, text)) return true;
+    if (equalsNoCase(word, "identity") && scanIdentityPair(cur, identity)) return true;
     cur.setPos(start);
-    return false;
+    return beginsColumnOption(word);
 }
 
 } // namespace
@@ -175,83 +210,166 @@ bool Cursor::matchWord(std::string_view word) {
     return false;
 }
 
+namespace {
+
+// "(n)" or "(n,m)" after a type word that the grammar does not size (INT(11), FLOAT(53),
+// DATETIME2(7), DOUBLE(10,2)): kept with the word. ENUM and SET list their values instead;
+// the list is no length and is dropped. `sized` types take MAX and CHAR or BYTE too.
+bool readTypeParameters(Cursor& cur, std::string_view word, bool sized, std::string& text) {
+    std::size_t start = cur.pos();
+    auto fail = [&] {
+        cur.setPos(start);
+        return false;
+    };
+    if (!cur.matchChar('(')) return true;
+    if (!sized && (equalsNoCase(word, "ENUM") || equalsNoCase(word, "SET"))) {
+        cur.setPos(start);
+        return skipParenthesised(cur);
+    }
+    std::string length, scale;
+    if (sized && cur.matchWord("MAX")) {
+        length = "MAX";
+    } else if (!cur.scanNumber(length)) {
+        return fail();
+    } else {
+        // Oracle's length semantics (VARCHAR2(20 CHAR)) do not change the length.
+        std::size_t after = cur.pos();
+        if (!cur.matchWord("CHAR") && !cur.matchWord("BYTE")) cur.setPos(after);
+    }
+    text += "(" + length;
+    if ((!sized || takesScale(word)) && length != "MAX" && cur.matchChar(',')) {
+        if (!cur.scanNumber(scale)) return fail();
+        text += "," + scale;
+    }
+    if (!cur.matchChar(')')) return fail();
+    text += ")";
+    return true;
+}
+
+// The words that complete some types: WITH [LOCAL] TIME ZONE or WITHOUT TIME ZONE after
+// TIME and TIMESTAMP (WITHOUT is the plain type), YEAR TO MONTH and DAY TO SECOND after
+// INTERVAL, SUB_TYPE after BLOB, and [] after an array type.
+void readTypeTail(Cursor& cur, std::string_view word, std::string& text) {
+    std::size_t start = cur.pos();
+    if (equalsNoCase(word, "TIME") || equalsNoCase(word, "TIMESTAMP")) {
+        if (cur.matchKeyword("WITHOUT ") && cur.matchKeyword("TIME ") && cur.matchWord("ZONE"))
+            return;
+        cur.setPos(start);
+        if (cur.matchKeyword("WITH ")) {
+            bool local = cur.matchKeyword("LOCAL ");
+            if (cur.matchKeyword("TIME ") && cur.matchWord("ZONE")) {
+                text += local ? " WITH LOCAL TIME ZONE" : " WITH TIME ZONE";
+                return;
+            }
+        }
+        cur.setPos(start);
+    } else if (equalsNoCase(word, "INTERVAL")) {
+        std::string from, to;
+        if (cur.scanIdentifier(from) && (equalsNoCase(from, "YEAR") || equalsNoCase(from, "DAY"))) {
+            std::string first = " " + from, second;
+            if (readTypeParameters(cur, from, false, first) && cur.matchKeyword("TO ") &&
+                cur.scanIdentifier(to) &&
+                (equalsNoCase(to, "MONTH") || equalsNoCase(to, "SECOND"))) {
+                second = " TO " + to;
+                if (readTypeParameters(cur, to, false, second)) {
+                    text += first + second;
+                    return;
+                }
+            }
+        }
+        cur.setPos(start);
+    } else if (equalsNoCase(word, "BLOB")) {
+        std::string sub;
+        if (cur.matchKeyword("SUB_TYPE ") && cur.scanIdentifier(sub)) {
+            text += " SUB_TYPE " + sub;
+            return;
+        }
+        cur.setPos(start);
+    }
+    if (cur.text().substr(cur.pos(), 2) == "[]") {
+        cur.setPos(cur.pos() + 2);
+        text += "[]";
+    }
+}
+
+} // namespace
+
 std::optional<std::string> parseColumnType(Cursor& cur, const std::string& type_word) {
     std::size_t start = cur.pos();
     std::string text = type_word;
-    if (isSizedType(type_word)) {
-        if (cur.matchChar('(')) {
-            std::string length, scale;
-            if (!cur.scanNumber(length)) {
-                cur.setPos(start);
-                return std::nullopt;
-            }
-            text += "(" + length;
-            if (takesScale(type_word) && cur.matchChar(',')) {
-                if (!cur.scanNumber(scale)) {
-                    cur.setPos(start);
-                    return std::nullopt;
-                }
-                text += "," + scale;
-            }
-            if (!cur.matchChar(')')) {
-                cur.setPos(start);
-                return std::nullopt;
-            }
-            text += ")";
-        }
-    } else if (startsWithNoCase(type_word, "LONG")) {
-        std::string second;
-        if (cur.scanIdentifier(second)) text += " " + second;
-    } else if (startsWithNoCase(type_word, "DOUBLE") && cur.matchKeyword("PRECISION")) {
-        text += " PRECISION";
-    } else if (cur.matchChar('(')) {
-        cur.setPos(start);
-        return std::nullopt;
-    }
-    if (text.size() > kMaxTypeText) {
-        // Too long to be a type this program can keep: the statement is in error.
-        cur.setPos(start);
-        return std::nullopt;
-    }
-    return upperAscii(text);
-}
-
-std::optional<std::string> parseColumnConstraint(Cursor& cur, bool& enable_allowed) {
-    std::size_t start = cur.pos();
-    std::string text, value;
-    enable_allowed = true;
+    bool sized = isSizedType(type_word);
     auto fail = [&]() -> std::optional<std::string> {
         cur.setPos(start);
         return std::nullopt;
     };
+    // CHARACTER VARYING, CHAR VARYING and BINARY VARYING are sized like VARCHAR.
+    if ((equalsNoCase(type_word, "CHARACTER") || equalsNoCase(type_word, "CHAR") ||
+         equalsNoCase(type_word, "BINARY")) &&
+        cur.matchWord("VARYING"))
+        text += " VARYING";
+    if (startsWithNoCase(type_word, "LONG")) {
+        // LONG takes the next word (LONG VARCHAR, LONG RAW); a longer word such as LONGTEXT
+        // is a type of its own and leaves a constraint or option that follows it alone.
+        std::size_t before = cur.pos();
+        std::string second;
+        if (cur.scanIdentifier(second)) {
+            bool own_word = equalsNoCase(type_word, "LONG") ||
+                            !(equalsNoCase(second, "NOT") || equalsNoCase(second, "NULL") ||
+                              equalsNoCase(second, "DEFAULT") || beginsColumnOption(second));
+            if (own_word)
+                text += " " + second;
+            else
+                cur.setPos(before);
+        }
+    } else if (startsWithNoCase(type_word, "DOUBLE") && cur.matchKeyword("PRECISION")) {
+        text += " PRECISION";
+    } else if (!readTypeParameters(cur, type_word, sized, text)) {
+        return fail();
+    } else if (!sized) {
+        readTypeTail(cur, type_word, text);
+    }
+    if (text.size() > kMaxTypeText) {
+        // Too long to be a type this program can keep: the statement is in error.
+        return fail();
+    }
+    return upperAscii(text);
+}
+
+bool readConstraintForm(Cursor& cur, ColumnConstraint& c, bool& enable_allowed) {
+    std::size_t start = cur.pos();
+    ColumnConstraint read;
+    enable_allowed = true;
+    auto fail = [&] {
+        cur.setPos(start);
+        return false;
+    };
     if (cur.matchKeyword("NULL")) {
-        text = "NULL";
+        read.nullability = ColumnConstraint::Null;
     } else if (cur.matchKeyword("NOT ")) {
         if (!cur.matchKeyword("NULL")) return fail();
-        text = "NOT NULL";
+        read.nullability = ColumnConstraint::NotNull;
         if (cur.matchKeyword("WITH ")) {
             if (!cur.matchKeyword("DEFAULT")) return fail();
-            text = "NOT NULL WITH DEFAULT";
+            read.with_default = true;
             enable_allowed = false;
-            if (!takeTrailingIdentity(cur, text)) return fail();
+            if (!takeTrailingIdentity(cur, read.identity)) return fail();
         } else if (cur.matchKeyword("DEFAULT ")) {
-            if (!scanValue(cur, value)) return fail();
-            text = "NOT NULL DEFAULT " + value;
+            if (!scanDefaultValue(cur, read.default_value)) return fail();
+            read.has_default = true;
             enable_allowed = false;
-            if (!takeTrailingIdentity(cur, text)) return fail();
+            if (!takeTrailingIdentity(cur, read.identity)) return fail();
         }
     } else if (cur.matchKeyword("DEFAULT ")) {
-        if (!scanValue(cur, value)) return fail();
+        if (!scanDefaultValue(cur, read.default_value)) return fail();
+        read.has_default = true;
         if (cur.matchKeyword("NULL")) {
-            text = "NULL DEFAULT " + value;
+            read.nullability = ColumnConstraint::Null;
         } else if (cur.matchKeyword("NOT ")) {
             if (!cur.matchKeyword("NULL")) return fail();
-            text = "NOT NULL DEFAULT " + value;
-        } else {
-            text = "NULL DEFAULT " + value;
+            read.nullability = ColumnConstraint::NotNull;
         }
     } else if (cur.matchWord("identity")) {
-        if (!scanIdentityPair(cur, text)) return fail();
+        if (!scanIdentityPair(cur, read.identity)) return fail();
         std::size_t after = cur.pos();
         if (cur.matchKeyword("NOT ") && !cur.matchKeyword("NULL")) {
             cur.setPos(after);
@@ -260,9 +378,119 @@ std::optional<std::string> parseColumnConstraint(Cursor& cur, bool& enable_allow
     } else {
         return fail();
     }
+    // What this form says adds to what options around it said.
+    if (read.nullability != ColumnConstraint::Unsaid) c.nullability = read.nullability;
+    if (read.has_default) {
+        c.has_default = true;
+        c.default_value = read.default_value;
+    }
+    c.with_default = c.with_default || read.with_default;
+    if (!read.identity.empty()) c.identity = read.identity;
+    return true;
+}
+
+std::string columnConstraintText(const ColumnConstraint& c) {
+    std::string text;
+    if (!c.identity.empty())
+        text = c.identity;
+    else if (c.nullability == ColumnConstraint::NotNull)
+        text = c.with_default  ? "NOT NULL WITH DEFAULT"
+               : c.has_default ? "NOT NULL DEFAULT " + c.default_value
+                               : "NOT NULL";
+    else
+        text = c.has_default ? "NULL DEFAULT " + c.default_value : "NULL";
     // The text keeps its meaning (nullability first) when cut to its capacity.
     if (text.size() > kMaxConstraintText) text.resize(kMaxConstraintText);
     return upperAscii(text);
+}
+
+std::optional<std::string> parseColumnConstraint(Cursor& cur, bool& enable_allowed) {
+    ColumnConstraint c;
+    if (!readConstraintForm(cur, c, enable_allowed)) return std::nullopt;
+    return columnConstraintText(c);
+}
+
+bool skipParenthesised(Cursor& cur, std::string* text) {
+    std::size_t start = cur.pos();
+    if (peekPastSpaces(cur) != '(') {
+        cur.setPos(start);
+        return false;
+    }
+    std::string_view all = cur.text();
+    std::size_t open = cur.pos();
+    int depth = 0;
+    bool quoted = false;
+    for (std::size_t p = open; p < all.size(); ++p) {
+        char ch = all[p];
+        if (quoted) {
+            quoted = ch != '\'';
+        } else if (ch == '\'') {
+            quoted = true;
+        } else if (ch == '(') {
+            ++depth;
+        } else if (ch == ')' && --depth == 0) {
+            if (text) text->assign(all.substr(open, p + 1 - open));
+            cur.setPos(p + 1);
+            return true;
+        }
+    }
+    cur.setPos(start);
+    return false;
+}
+
+bool scanDefaultValue(Cursor& cur, std::string& value) {
+    std::size_t start = cur.pos();
+    char c = peekPastSpaces(cur);
+    std::string_view all = cur.text();
+    std::size_t here = cur.pos();
+    bool ok;
+    if (c == '(') {
+        ok = skipParenthesised(cur, &value);
+    } else if ((c == '-' || c == '+') && here + 1 < all.size() && all[here + 1] >= '0' &&
+               all[here + 1] <= '9') {
+        cur.setPos(here + 1);
+        ok = scanNumberValue(cur, value);
+        if (ok) value.insert(value.begin(), c);
+    } else if (scanQuotedText(cur, value)) {
+        ok = true;
+    } else if (scanNumberValue(cur, value)) {
+        ok = true;
+    } else if (cur.scanIdentifier(value)) {
+        // A function call: the name directly followed by its arguments.
+        std::string arguments;
+        if (cur.peek() == '(' && skipParenthesised(cur, &arguments)) value += arguments;
+        ok = true;
+    } else {
+        ok = false;
+    }
+    if (!ok) {
+        cur.setPos(start);
+        return false;
+    }
+    // A cast (PostgreSQL writes 'G'::mpaa_rating) belongs to the value.
+    std::string type;
+    std::size_t before_cast = cur.pos();
+    if (all.substr(before_cast, 2) == "::" &&
+        (cur.setPos(before_cast + 2), cur.scanIdentifier(type))) {
+        value += "::" + type;
+        if (all.substr(cur.pos(), 2) == "[]") {
+            cur.setPos(cur.pos() + 2);
+            value += "[]";
+        }
+    } else {
+        cur.setPos(before_cast);
+    }
+    return true;
+}
+
+bool beginsColumnOption(std::string_view word) {
+    static constexpr std::string_view options[] = {
+        "AUTO_INCREMENT", "AUTOINCREMENT", "ROWGUIDCOL", "UNSIGNED",  "SIGNED", "ZEROFILL",
+        "COLLATE",        "CHARACTER",     "CHARSET",    "COMMENT",   "ON",     "CHECK",
+        "UNIQUE",         "REFERENCES",    "CONSTRAINT", "GENERATED", "SPARSE", "BINARY"};
+    for (std::string_view o : options)
+        if (equalsNoCase(word, o)) return true;
+    return false;
 }
 
 } // namespace zdm

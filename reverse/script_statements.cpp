@@ -3,6 +3,7 @@
 #include "zdm/reverse_log.h"
 #include "zdm/script_parser.h"
 
+#include "script_columns.h"
 #include "text_case.h"
 
 namespace zdm {
@@ -72,6 +73,225 @@ SchemaNode* findOrAddTable(SchemaNode* root, const std::string& name) {
     return table ? table : appendChild(root, TABLE, name);
 }
 
+SchemaNode* appendIndex(SchemaNode* table, const std::string& name, bool unique, bool clustered) {
+    SchemaNode* index = appendChild(table, INDEX, name);
+    appendChild(index, QUALIFIER, unique ? "UNIQUE" : "NON UNIQUE");
+    appendChild(index, INDEX_STRUCTURE, clustered ? "CLUSTERED" : "BTREE");
+    return index;
+}
+
+// The columns of an index after its "(": for each a name, the length of a prefix index
+// ("(10)", which the model does not keep) and an order word (ASC when none), up to ")".
+bool readIndexColumns(Cursor& cur, SchemaNode* index) {
+    for (;;) {
+        std::string column, order, length;
+        if (!cur.scanIdentifier(column)) return false;
+        SchemaNode* c = appendChild(index, COLUMN, column);
+        std::size_t after = cur.pos();
+        if (!(cur.matchChar('(') && cur.scanNumber(length) && cur.matchChar(')')))
+            cur.setPos(after);
+        appendChild(c, QUALIFIER, cur.scanIdentifier(order) ? order : std::string("ASC"));
+        if (cur.matchChar(',')) continue;
+        return cur.matchChar(')');
+    }
+}
+
+// A column's own REFERENCES parent [(columns)] [ON DELETE ...]: a foreign key of that column.
+bool readColumnReference(Cursor& cur, SchemaNode* table, const std::string& column,
+                         const std::string& key_name) {
+    std::string parent, rule = "RESTRICT";
+    if (!cur.scanIdentifier(parent)) return false;
+    SchemaNode* key = appendChild(table, FOREIGN_KEY, key_name);
+    appendChild(key, COLUMN, column);
+    SchemaNode* referenced = appendChild(key, REFERENCED_TABLE, parent);
+    if ((cur.matchChar('(') && !readColumnList(cur, referenced)) ||
+        !readReferentialActions(cur, rule)) {
+        removeLastChild(table);
+        return false;
+    }
+    appendChild(key, DELETE_RULE, rule);
+    return true;
+}
+
+// GENERATED {ALWAYS | BY DEFAULT [ON NULL]} AS IDENTITY [(options)], or GENERATED ALWAYS
+// AS (expression) [STORED | VIRTUAL]; cursor after GENERATED.
+bool readGenerated(Cursor& cur, ColumnConstraint& c) {
+    bool on_null = false;
+    if (!cur.matchWord("ALWAYS")) {
+        if (!cur.matchWord("BY") || !cur.matchWord("DEFAULT")) return false;
+        on_null = cur.matchKeyword("ON ") && cur.matchWord("NULL");
+    }
+    if (!cur.matchWord("AS")) return false;
+    if (cur.matchWord("IDENTITY")) {
+        skipParenthesised(cur);
+        // ON NULL puts the next value where a null is written: the column is never null.
+        if (on_null && c.nullability == ColumnConstraint::Unsaid)
+            c.nullability = ColumnConstraint::NotNull;
+        return true;
+    }
+    if (!skipParenthesised(cur)) return false;
+    if (!cur.matchWord("STORED")) cur.matchWord("VIRTUAL");
+    return true;
+}
+
+// What may follow CONSTRAINT name on a column: NOT NULL, NULL, DEFAULT v, CHECK (...),
+// UNIQUE or REFERENCES ..., then ENABLE. A key (PRIMARY KEY) is not read on a column.
+bool readNamedColumnConstraint(Cursor& cur, SchemaNode* table, const std::string& column,
+                               const std::string& name, ColumnConstraint& c) {
+    std::string value;
+    if (cur.matchKeyword("NOT ")) {
+        if (!cur.matchKeyword("NULL")) return false;
+        c.nullability = ColumnConstraint::NotNull;
+    } else if (cur.matchKeyword("NULL")) {
+        c.nullability = ColumnConstraint::Null;
+    } else if (cur.matchKeyword("DEFAULT ")) {
+        if (!scanDefaultValue(cur, value)) return false;
+        c.has_default = true;
+        c.default_value = value;
+    } else if (cur.matchWord("CHECK")) {
+        if (!skipParenthesised(cur)) return false;
+    } else if (cur.matchWord("UNIQUE")) {
+        bool clustered = cur.matchWord("CLUSTERED");
+        if (!clustered) cur.matchWord("NONCLUSTERED");
+        appendChild(appendChild(appendIndex(table, name, true, clustered), COLUMN, column),
+                    QUALIFIER, "ASC");
+    } else if (cur.matchWord("REFERENCES")) {
+        if (!readColumnReference(cur, table, column, name)) return false;
+    } else {
+        return false;
+    }
+    cur.matchWord("ENABLE");
+    return true;
+}
+
+// One column option this program reads past: AUTO_INCREMENT, ROWGUIDCOL, UNSIGNED, BINARY
+// (a binary collation) and the like, COLLATE, CHARACTER SET, COMMENT, ON UPDATE, CHECK, GENERATED
+// ... AS IDENTITY, and the constraints of a column: UNIQUE (a unique index named after the column),
+// REFERENCES (a foreign key of the column) and CONSTRAINT name .... False, cursor unchanged,
+// otherwise.
+bool readColumnOption(Cursor& cur, SchemaNode* table, const std::string& column,
+                      ColumnConstraint& c) {
+    std::size_t start = cur.pos();
+    std::string word, ignored;
+    auto is = [&](std::string_view w) { return equalsNoCase(word, w); };
+    bool ok = false;
+    if (!cur.scanIdentifier(word) || !beginsColumnOption(word)) {
+        ok = false;
+    } else if (is("AUTO_INCREMENT") || is("AUTOINCREMENT") || is("ROWGUIDCOL") || is("UNSIGNED") ||
+               is("SIGNED") || is("ZEROFILL") || is("SPARSE") || is("BINARY")) {
+        ok = true;
+    } else if (is("COLLATE") || is("CHARSET")) {
+        ok = cur.scanIdentifier(ignored);
+    } else if (is("CHARACTER")) {
+        ok = cur.matchWord("SET") && cur.scanIdentifier(ignored);
+    } else if (is("COMMENT")) {
+        ok = scanDefaultValue(cur, ignored);
+    } else if (is("ON")) {
+        ok = cur.matchWord("UPDATE") && scanDefaultValue(cur, ignored);
+    } else if (is("CHECK")) {
+        ok = skipParenthesised(cur);
+        if (ok) cur.matchWord("ENABLE");
+    } else if (is("UNIQUE")) {
+        cur.matchWord("KEY");
+        appendChild(appendChild(appendIndex(table, column, true, false), COLUMN, column), QUALIFIER,
+                    "ASC");
+        ok = true;
+    } else if (is("REFERENCES")) {
+        ok = readColumnReference(cur, table, column, "");
+        if (ok) cur.matchWord("ENABLE");
+    } else if (is("GENERATED")) {
+        ok = readGenerated(cur, c);
+    } else if (is("CONSTRAINT")) {
+        std::string name;
+        ok = cur.scanIdentifier(name) && readNamedColumnConstraint(cur, table, column, name, c);
+    }
+    if (!ok) cur.setPos(start);
+    return ok;
+}
+
+// What follows a column's type up to its "," or ")": the constraint text. Options may
+// stand before and after the constraint form; after it, a nullability or default it left
+// unsaid may follow (NULL DEFAULT NULL), but not IDENTITY.
+bool readColumnTail(Cursor& cur, SchemaNode* table, const std::string& column, std::string& text) {
+    ColumnConstraint c;
+    bool form_read = false;
+    while (!elementEndsHere(cur)) {
+        if (readColumnOption(cur, table, column, c)) continue;
+        std::size_t here = cur.pos();
+        if (form_read && cur.matchWord("identity")) {
+            cur.setPos(here);
+            return false;
+        }
+        bool enable_allowed = false;
+        if (!readConstraintForm(cur, c, enable_allowed)) return false;
+        form_read = true;
+        if (enable_allowed) cur.matchWord("ENABLE");
+    }
+    text = columnConstraintText(c);
+    return true;
+}
+
+// An index line of CREATE TABLE: {KEY | INDEX} [name] (columns), UNIQUE [KEY | INDEX] [name]
+// (columns), FULLTEXT or SPATIAL [KEY | INDEX] [name] (columns), CONSTRAINT name UNIQUE
+// [CLUSTERED | NONCLUSTERED] (columns); USING method before or after the columns. An index
+// without a name takes its first column's. False, with nothing added and the cursor
+// unchanged, when the element is not one of them (a column named KEY, for instance).
+bool readIndexElement(Cursor& cur, SchemaNode* table) {
+    std::size_t start = cur.pos();
+    std::string_view rest = cur.rest();
+    std::size_t lead = rest.find_first_not_of(' ');
+    if (lead == std::string_view::npos) return false;
+    char first = rest[lead];
+    if (first == '"' || first == '[' || first == '`') return false; // a quoted column name
+    std::string word, name, method;
+    bool unique = false, clustered = false, has_name = false;
+    if (!cur.scanIdentifier(word)) return false;
+    if (equalsNoCase(word, "CONSTRAINT")) {
+        if (!cur.scanIdentifier(name) || !cur.matchWord("UNIQUE")) {
+            cur.setPos(start);
+            return false;
+        }
+        has_name = unique = true;
+        if (!cur.matchWord("KEY")) cur.matchWord("INDEX");
+        clustered = cur.matchWord("CLUSTERED");
+        if (!clustered) cur.matchWord("NONCLUSTERED");
+    } else if (equalsNoCase(word, "KEY") || equalsNoCase(word, "INDEX")) {
+    } else if (equalsNoCase(word, "UNIQUE") || equalsNoCase(word, "FULLTEXT") ||
+               equalsNoCase(word, "SPATIAL")) {
+        unique = equalsNoCase(word, "UNIQUE");
+        if (!cur.matchWord("KEY")) cur.matchWord("INDEX");
+    } else {
+        cur.setPos(start);
+        return false;
+    }
+    if (!has_name) {
+        std::size_t before = cur.pos();
+        has_name = cur.scanIdentifier(name) && !equalsNoCase(name, "USING");
+        if (!has_name) cur.setPos(before);
+    }
+    std::size_t before_method = cur.pos();
+    if (!(cur.matchKeyword("USING ") && cur.scanIdentifier(method))) cur.setPos(before_method);
+    std::int32_t children = table->count();
+    SchemaNode* index = appendIndex(table, name, unique, clustered);
+    bool ok = cur.matchChar('(') && readIndexColumns(cur, index);
+    if (ok) {
+        before_method = cur.pos();
+        if (!(cur.matchKeyword("USING ") && cur.scanIdentifier(method))) cur.setPos(before_method);
+        ok = elementEndsHere(cur);
+    }
+    if (ok && !has_name) {
+        const SchemaNode* column = childOfKind(index, COLUMN);
+        ok = column && column->hasName();
+        if (ok) index->name = column->name;
+    }
+    if (!ok) {
+        while (table->count() > children)
+            removeLastChild(table);
+        cur.setPos(start);
+    }
+    return ok;
+}
+
 // The elements of CREATE TABLE after its name, up to the closing parenthesis.
 bool readTableElements(Cursor& cur, SchemaNode* table) {
     if (!cur.matchChar('(')) return false;
@@ -80,6 +300,15 @@ bool readTableElements(Cursor& cur, SchemaNode* table) {
     for (;;) {
         std::size_t element = cur.pos();
         std::string first, second, name;
+        if (readIndexElement(cur, table)) {
+            if (!have_column) {
+                cur.setPos(element);
+                return false;
+            }
+            have_key = true;
+            if (cur.matchChar(',')) continue;
+            return cur.matchChar(')');
+        }
         if (!cur.scanIdentifier(first) || !cur.scanIdentifier(second)) return false;
         // CONSTRAINT name PRIMARY KEY ... / FOREIGN KEY ...: a key clause with that name.
         if (equalsNoCase(first, "CONSTRAINT")) {
@@ -128,16 +357,23 @@ bool readTableElements(Cursor& cur, SchemaNode* table) {
             }
             std::optional<std::string> type = parseColumnType(cur, second);
             if (!type) return false;
-            std::string constraint = "NULL";
-            if (!elementEndsHere(cur)) {
-                bool enable_allowed = false;
-                std::optional<std::string> c = parseColumnConstraint(cur, enable_allowed);
-                if (!c) return false;
-                constraint = *c;
-                if (enable_allowed) cur.matchWord("ENABLE");
-            }
+            // The column goes first: its own foreign keys and unique indexes follow it.
             SchemaNode* column = appendChild(table, COLUMN, first);
             appendChild(column, DATA_TYPE, *type);
+            std::string constraint = "NULL";
+            if (equalsNoCase(first, "CONSTRAINT")) {
+                // A column named CONSTRAINT: the word more likely opens a table constraint
+                // this program does not read, so its column takes no options.
+                if (!elementEndsHere(cur)) {
+                    bool enable_allowed = false;
+                    std::optional<std::string> c = parseColumnConstraint(cur, enable_allowed);
+                    if (!c) return false;
+                    constraint = *c;
+                    if (enable_allowed) cur.matchWord("ENABLE");
+                }
+            } else if (!readColumnTail(cur, table, first, constraint)) {
+                return false;
+            }
             appendChild(column, QUALIFIER, constraint);
             have_column = true;
         }
@@ -224,25 +460,11 @@ void parseCreateIndex(SchemaNode* root, Cursor& cur, bool unique, bool clustered
         return;
     }
     SchemaNode* table = findOrAddTable(root, table_name);
-    SchemaNode* index = appendChild(table, INDEX, index_name);
-    appendChild(index, QUALIFIER, unique ? "UNIQUE" : "NON UNIQUE");
-    appendChild(index, INDEX_STRUCTURE, clustered ? "CLUSTERED" : "BTREE");
+    SchemaNode* index = appendIndex(table, index_name, unique, clustered);
     std::string method;
     std::size_t before_method = cur.pos();
     if (!(cur.matchKeyword("using ") && cur.scanIdentifier(method))) cur.setPos(before_method);
-    bool ok = cur.matchChar('(');
-    while (ok) {
-        std::string column, order;
-        if (!cur.scanIdentifier(column)) {
-            ok = false;
-            break;
-        }
-        SchemaNode* c = appendChild(index, COLUMN, column);
-        appendChild(c, QUALIFIER, cur.scanIdentifier(order) ? order : std::string("ASC"));
-        if (cur.matchChar(',')) continue;
-        if (cur.matchChar(')')) return;
-        ok = false;
-    }
+    if (cur.matchChar('(') && readIndexColumns(cur, index)) return;
     removeLastChild(table);
     logSyntaxError(log, "CREATE ... INDEX", cur, from);
 }
@@ -283,6 +505,37 @@ void parseUserType(SchemaNode* root, Cursor& cur, ReverseLog& log) {
         return;
     }
     appendChild(user_type, DATA_TYPE, type);
+}
+
+// The next "exec sp_addtype " (or "execute sp_addtype ") that starts a word at or after
+// `from`: where it starts and where its arguments start; false when there is none.
+bool findNextUserType(std::string_view text, std::size_t from, std::size_t& exec,
+                      std::size_t& arguments) {
+    for (std::size_t p = from; p + 1 < text.size(); ++p) {
+        if (text[p] != ' ' || lowerAscii(text[p + 1]) != 'e') continue;
+        Cursor at(text, p + 1);
+        if ((at.matchKeyword("exec ") || at.matchKeyword("execute ")) &&
+            at.matchKeyword("sp_addtype ")) {
+            exec = p;
+            arguments = at.pos();
+            return true;
+        }
+    }
+    return false;
+}
+
+// The user types of one statement: a batch may declare several, one EXEC after the other;
+// each reads only the text up to the next.
+void parseUserTypes(SchemaNode* root, std::string_view text, std::size_t arguments,
+                    ReverseLog& log) {
+    for (;;) {
+        std::size_t next_exec = text.size(), next_arguments = 0;
+        bool more = findNextUserType(text, arguments, next_exec, next_arguments);
+        Cursor part(text.substr(0, next_exec), arguments);
+        parseUserType(root, part, log);
+        if (!more) return;
+        arguments = next_arguments;
+    }
 }
 
 // ALTER TABLE name [WITH] [NOCHECK] [ADD] ... ; false when the form is not recognised.
@@ -342,6 +595,7 @@ void parseStatement(SchemaNode* root, std::string_view statement, ReverseLog& lo
     if (cur.matchKeyword("create ")) {
         bool unique = cur.matchKeyword("unique ");
         bool clustered = cur.matchKeyword("clustered ");
+        if (!clustered) cur.matchKeyword("nonclustered ");
         if (cur.matchKeyword("index ")) {
             cur.matchKeyword("if not exists ");
             parseCreateIndex(root, cur, unique, clustered, log);
@@ -354,7 +608,7 @@ void parseStatement(SchemaNode* root, std::string_view statement, ReverseLog& lo
     // EXECUTE is the long spelling of EXEC.
     if ((cur.matchKeyword("exec ") || cur.matchKeyword("execute ")) &&
         cur.matchKeyword("sp_addtype ")) {
-        parseUserType(root, cur, log);
+        parseUserTypes(root, statement, cur.pos(), log);
         return;
     }
     log.append(unrecognizedEntry(statement));

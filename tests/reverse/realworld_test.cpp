@@ -176,10 +176,11 @@ std::string plain(const std::string& name) {
 } // namespace
 
 TEST(RealWorldScripts, ChinookIsReadWhole) {
-    // The variants whose tables the grammar reads completely (the identity and
-    // auto-increment variants write column forms outside it).
-    for (const char* file : {"db2.sql", "mysql.sql", "oracle.sql", "postgresql.sql",
-                             "postgresql-serial.sql", "sqlite.sql", "sqlserver.sql"}) {
+    // The variants whose tables the grammar reads completely (the SQL Server identity
+    // variant writes NOT NULL IDENTITY and the SQLite one a key on the column, both errors).
+    for (const char* file :
+         {"db2.sql", "mysql.sql", "mysql-autoincrement.sql", "oracle.sql", "postgresql.sql",
+          "postgresql-identity.sql", "postgresql-serial.sql", "sqlite.sql", "sqlserver.sql"}) {
         SCOPED_TRACE(file);
         fs::path script = kRealWorld / "chinook" / file;
         ScriptRun run = runScript(script, naturalServer(script));
@@ -217,6 +218,86 @@ TEST(RealWorldScripts, ChinookIsReadWhole) {
     }
 }
 
+namespace {
+
+// A table as the comparison below sees it: column count, key columns and foreign key
+// parents, names without case and underscores.
+struct TableShape {
+    int columns = 0;
+    std::vector<std::string> key;
+    std::vector<std::string> parents;
+    bool operator==(const TableShape&) const = default;
+};
+
+std::map<std::string, TableShape> shapes(const SchemaNode* root) {
+    std::map<std::string, TableShape> out;
+    for (const auto& t : root->children) {
+        if (t->kind != TABLE || countKind(t.get(), COLUMN) == 0) continue;
+        TableShape& shape = out[plain(t->name)];
+        shape.columns = countKind(t.get(), COLUMN);
+        if (const SchemaNode* pk = childOfKind(t.get(), PRIMARY_KEY))
+            for (const auto& c : pk->children)
+                if (c->kind == COLUMN) shape.key.push_back(plain(c->name));
+        for (const auto& f : t->children)
+            if (f->kind == FOREIGN_KEY)
+                shape.parents.push_back(plain(*textOfKind(f.get(), REFERENCED_TABLE)));
+        std::sort(shape.parents.begin(), shape.parents.end());
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(RealWorldScripts, SakilaIsTheSameInThreeDialects) {
+    // The Oracle script is read whole by the grammar itself; the MySQL one needs index lines,
+    // display widths, UNSIGNED, AUTO_INCREMENT, ENUM and SET, the DB2 one GENERATED
+    // identities. Every table, its columns, key and foreign keys come out alike.
+    ScriptRun oracle = runScript(kRealWorld / "sakila" / "oracle.sql", kOracleServer);
+    std::map<std::string, TableShape> want = shapes(oracle.root.get());
+    ASSERT_EQ(want.size(), 16u);
+    for (const char* file : {"mysql.sql", "db2.sql"}) {
+        SCOPED_TRACE(file);
+        ScriptRun run = runScript(kRealWorld / "sakila" / file, 2);
+        std::map<std::string, TableShape> got = shapes(run.root.get());
+        ASSERT_EQ(got.size(), want.size());
+        for (const auto& [name, shape] : want) {
+            SCOPED_TRACE(name);
+            ASSERT_TRUE(got.count(name));
+            EXPECT_EQ(got[name].columns, shape.columns);
+            EXPECT_EQ(got[name].key, shape.key);
+            EXPECT_EQ(got[name].parents, shape.parents);
+        }
+    }
+}
+
+TEST(RealWorldScripts, MySqlColumnsKeepTheirTypesAndNullability) {
+    ScriptRun run = runScript(kRealWorld / "sakila" / "mysql.sql", 2);
+    const SchemaNode* film = findTable(run.root.get(), "film");
+    ASSERT_NE(film, nullptr);
+    auto text = [&](const char* column, int kind) {
+        const SchemaNode* c = findChild(const_cast<SchemaNode*>(film), column);
+        if (!c) return std::string("missing");
+        auto t = textOfKind(c, kind);
+        return t ? std::string(*t) : std::string();
+    };
+    // film_id INT UNSIGNED NOT NULL AUTO_INCREMENT
+    EXPECT_EQ(text("film_id", DATA_TYPE), "INT");
+    EXPECT_EQ(text("film_id", QUALIFIER), "NOT NULL");
+    // rating ENUM('G','PG','PG-13','R','NC-17') DEFAULT 'G'
+    EXPECT_EQ(text("rating", DATA_TYPE), "ENUM");
+    EXPECT_EQ(text("rating", QUALIFIER), "NULL DEFAULT 'G'");
+    // rental_rate DECIMAL(4,2) NOT NULL DEFAULT 4.99
+    EXPECT_EQ(text("rental_rate", DATA_TYPE), "DECIMAL(4,2)");
+    EXPECT_EQ(text("rental_rate", QUALIFIER), "NOT NULL DEFAULT 4.99");
+    // last_update TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP
+    EXPECT_EQ(text("last_update", QUALIFIER), "NOT NULL DEFAULT CURRENT_TIMESTAMP");
+    // KEY idx_title (title) is an index of the table.
+    bool title_index = false;
+    for (const auto& c : film->children)
+        title_index = title_index || (c->kind == INDEX && c->name == "idx_title");
+    EXPECT_TRUE(title_index);
+}
+
 TEST(RealWorldScripts, FiguresOfWhatTheGrammarReads) {
     // Tables with columns, columns, primary keys, foreign keys and indexes that survive
     // resolution, and rejected keys; each checked against the script: the tables missing
@@ -226,12 +307,19 @@ TEST(RealWorldScripts, FiguresOfWhatTheGrammarReads) {
         const char* script;
         int tables, columns, primary_keys, foreign_keys, indexes, rejected;
     } figures[] = {
-        {"chinook/mysql-autoincrement.sql", 1, 2, 1, 0, 2, 20},
-        {"northwind/sqlserver.sql", 9, 41, 9, 4, 7, 20},
+        {"chinook/mysql-autoincrement.sql", 11, 64, 11, 11, 11, 0},
+        {"chinook/sqlserver-identity.sql", 1, 2, 1, 0, 2, 20},
+        {"northwind/sqlserver.sql", 10, 55, 10, 6, 15, 13},
         {"oracle-sh/oracle.sql", 8, 127, 6, 9, 0, 1},
         {"sakila/oracle.sql", 16, 89, 16, 22, 24, 0}, // all of Sakila: 16 tables, 89 columns
-        {"sakila/sqlite.sql", 14, 73, 14, 17, 22, 5},
-        {"adventureworks-dw/sqlserver.sql", 25, 270, 19, 31, 0, 17},
+        {"sakila/mysql.sql", 16, 89, 16, 22, 23, 0},
+        {"sakila/db2.sql", 16, 89, 16, 22, 23, 0},
+        {"sakila/sqlite.sql", 15, 76, 15, 17, 22, 5},
+        // All 14 tables and 92 columns of classic Northwind, its 14 keys and 13 foreign keys.
+        {"northwind/postgresql.sql", 14, 92, 14, 13, 0, 0},
+        // 18 of its 20 tables: two name a foreign key with more than 48 characters.
+        {"mywind/mysql.sql", 18, 160, 18, 14, 59, 0},
+        {"adventureworks-dw/sqlserver.sql", 31, 359, 24, 42, 4, 1},
         {"oracle-oe/oracle-cwhs_v3.sql", 1, 5, 0, 0, 0, 0},
     };
     for (const Figures& f : figures) {

@@ -170,10 +170,10 @@ TEST(ScriptStatements, CreateTableErrors) {
          "",
          syntax("CREATE TABLE t (a int not null ##  identity(1,1));")},
         {"no table name", {"create table (a int);"}, "", syntax("CREATE TABLE  ## (a int);")},
-        {"parenthesis after a plain type",
-         {"create table t (a int(11));"},
+        {"word in parentheses after a plain type",
+         {"create table t (a int(x));"},
          "",
-         syntax("CREATE TABLE t (a int ## (11));")},
+         syntax("CREATE TABLE t (a int ## (x));")},
         {"other constraint clauses",
          {"create table t (a int, constraint ck check (a > 0));"},
          "",
@@ -187,6 +187,240 @@ TEST(ScriptStatements, CreateTableErrors) {
          {"create table ok (a int);", "create table bad (a int foo);"},
          "TABLE ok\n  COLUMN a\n    DATA_TYPE INT\n    QUALIFIER NULL\n",
          syntax("CREATE TABLE bad (a int ##  foo);")},
+    });
+}
+
+namespace {
+
+std::string column(const std::string& name, const std::string& type, const std::string& text) {
+    return "  COLUMN " + name + "\n    DATA_TYPE " + type + "\n    QUALIFIER " + text + "\n";
+}
+
+std::string index(const std::string& name, const std::string& qualifier,
+                  const std::string& structure, const std::vector<std::string>& columns) {
+    std::string out = "  INDEX " + name + "\n    QUALIFIER " + qualifier +
+                      "\n    INDEX_STRUCTURE " + structure + "\n";
+    for (const std::string& c : columns)
+        out += "    COLUMN " + c.substr(0, c.find(' ')) + "\n      QUALIFIER " +
+               (c.find(' ') == std::string::npos ? "ASC" : c.substr(c.find(' ') + 1)) + "\n";
+    return out;
+}
+
+std::string foreignKey(const std::string& name, const std::string& column,
+                       const std::string& parent, const std::string& parent_column,
+                       const std::string& rule) {
+    return "  FOREIGN_KEY" + (name.empty() ? "" : " " + name) + "\n    COLUMN " + column +
+           "\n    REFERENCED_TABLE " + parent + "\n" +
+           (parent_column.empty() ? "" : "      COLUMN " + parent_column + "\n") +
+           "    DELETE_RULE " + rule + "\n";
+}
+
+} // namespace
+
+TEST(ScriptStatements, TypesOutsideTheSizedList) {
+    runCases({
+        {"display widths and precisions",
+         {"create table t (a int(11), b datetime2(7) not null, c float(10,2), "
+          "d varchar(max), e varchar2(20 char));"},
+         "TABLE t\n" + column("a", "INT(11)", "NULL") + column("b", "DATETIME2(7)", "NOT NULL") +
+             column("c", "FLOAT(10,2)", "NULL") + column("d", "VARCHAR(MAX)", "NULL") +
+             column("e", "VARCHAR2(20)", "NULL"),
+         ""},
+        {"types of several words",
+         {"CREATE TABLE t (a character varying(5) NOT NULL, b timestamp without time zone, "
+          "c TIMESTAMP(6) WITH LOCAL TIME ZONE, d interval year to month, "
+          "e blob sub_type text, f text[]);"},
+         "TABLE t\n" + column("a", "CHARACTER VARYING(5)", "NOT NULL") +
+             column("b", "TIMESTAMP", "NULL") +
+             column("c", "TIMESTAMP(6) WITH LOCAL TIME ZONE", "NULL") +
+             column("d", "INTERVAL YEAR TO MONTH", "NULL") +
+             column("e", "BLOB SUB_TYPE TEXT", "NULL") + column("f", "TEXT[]", "NULL"),
+         ""},
+        {"enum with its values",
+         {"CREATE TABLE film (rating ENUM('G','PG','NC-17') DEFAULT 'G', "
+          "features SET('Trailers','Deleted Scenes') DEFAULT NULL);"},
+         "TABLE film\n" + column("rating", "ENUM", "NULL DEFAULT 'G'") +
+             column("features", "SET", "NULL DEFAULT NULL"),
+         ""},
+    });
+}
+
+TEST(ScriptStatements, ColumnOptionsAreReadPast) {
+    runCases({
+        {"auto increment and unsigned",
+         {"CREATE TABLE actor ( actor_id SMALLINT UNSIGNED NOT NULL AUTO_INCREMENT, "
+          "n INT(10) UNSIGNED ZEROFILL DEFAULT 0, PRIMARY KEY (actor_id) ) "
+          "ENGINE=InnoDB DEFAULT CHARSET=utf8;"},
+         "TABLE actor\n" + column("actor_id", "SMALLINT", "NOT NULL") +
+             column("n", "INT(10)", "NULL DEFAULT 0") + "  PRIMARY_KEY\n    COLUMN actor_id\n",
+         ""},
+        {"mysql defaults, update rule, collation and comment",
+         {"create table t (a varchar(16) binary character set utf8 collate utf8_bin null "
+          "default null comment 'the, name', "
+          "b timestamp not null default current_timestamp on update current_timestamp);"},
+         "TABLE t\n" + column("a", "VARCHAR(16)", "NULL DEFAULT NULL") +
+             column("b", "TIMESTAMP", "NOT NULL DEFAULT CURRENT_TIMESTAMP"),
+         ""},
+        {"identity not for replication, rowguidcol and named defaults",
+         {"CREATE TABLE [Person].[Address]( [AddressID] [int] IDENTITY (1, 1) NOT FOR "
+          "REPLICATION NOT NULL, [rowguid] uniqueidentifier ROWGUIDCOL NOT NULL CONSTRAINT "
+          "[DF_Address_rowguid] DEFAULT (NEWID()), [Freight] money NULL CONSTRAINT [DF_F] "
+          "DEFAULT (0), [Stamp] [datetime] NOT NULL CONSTRAINT [DF_S] DEFAULT (GETDATE()) ) "
+          "ON [PRIMARY];"},
+         "TABLE Address\n" + column("AddressID", "INT", "IDENTITY (1,1)") +
+             column("rowguid", "UNIQUEIDENTIFIER", "NOT NULL DEFAULT (NEWID())") +
+             column("Freight", "MONEY", "NULL DEFAULT (0)") +
+             column("Stamp", "DATETIME", "NOT NULL DEFAULT (GETDATE())"),
+         ""},
+        {"generated identities",
+         {"CREATE TABLE t (a INT NOT NULL GENERATED ALWAYS AS IDENTITY, "
+          "b INTEGER GENERATED BY DEFAULT ON NULL AS IDENTITY, "
+          "c INT GENERATED BY DEFAULT AS IDENTITY (START WITH 1 INCREMENT BY 1), "
+          "d INT GENERATED ALWAYS AS (a + b) STORED);"},
+         "TABLE t\n" + column("a", "INT", "NOT NULL") + column("b", "INTEGER", "NOT NULL") +
+             column("c", "INT", "NULL") + column("d", "INT", "NULL"),
+         ""},
+        {"sequence defaults",
+         {"CREATE TABLE public.actor ( actor_id integer DEFAULT "
+          "nextval('public.actor_actor_id_seq'::regclass) NOT NULL, "
+          "rating public.mpaa_rating DEFAULT 'G'::public.mpaa_rating, "
+          "last_update timestamp with time zone DEFAULT now() NOT NULL );"},
+         "TABLE actor\n" +
+             column("actor_id", "INTEGER", "NOT NULL DEFAULT NEXTVAL('PUBLIC.ACTOR_ACTOR_ID_SEQ") +
+             column("rating", "MPAA_RATING", "NULL DEFAULT 'G'::MPAA_RATING") +
+             column("last_update", "TIMESTAMP WITH TIME ZONE", "NOT NULL DEFAULT NOW()"),
+         ""},
+        {"named not null, check and enable on a column",
+         {"CREATE TABLE countries ( country_id CHAR(2) CONSTRAINT country_id_nn NOT NULL , "
+          "region_id NUMBER CONSTRAINT r_ck CHECK (region_id > 0) ENABLE , "
+          "email VARCHAR2(25) CONSTRAINT e_nn NOT NULL ENABLE CHECK (email like '%(@)%') );"},
+         "TABLE countries\n" + column("country_id", "CHAR(2)", "NOT NULL") +
+             column("region_id", "NUMBER", "NULL") + column("email", "VARCHAR2(25)", "NOT NULL"),
+         ""},
+        {"references and unique on a column",
+         {"CREATE TABLE titleauthor ( au_id id REFERENCES authors(au_id), "
+          "title_id tid NOT NULL REFERENCES titles(title_id) ON DELETE CASCADE, "
+          "code char(4) UNIQUE, email varchar(25) CONSTRAINT emp_email_uk UNIQUE, "
+          "boss int CONSTRAINT fk_boss REFERENCES emp );"},
+         "TABLE titleauthor\n" + column("au_id", "ID", "NULL") +
+             foreignKey("", "au_id", "authors", "au_id", "RESTRICT") +
+             column("title_id", "TID", "NOT NULL") +
+             foreignKey("", "title_id", "titles", "title_id", "CASCADE") +
+             column("code", "CHAR(4)", "NULL") + index("code", "UNIQUE", "BTREE", {"code"}) +
+             column("email", "VARCHAR(25)", "NULL") +
+             index("emp_email_uk", "UNIQUE", "BTREE", {"email"}) + column("boss", "INT", "NULL") +
+             foreignKey("fk_boss", "boss", "emp", "", "RESTRICT"),
+         ""},
+    });
+}
+
+TEST(ScriptStatements, ColumnFormsThatStayErrors) {
+    runCases({
+        {"identity after not null, with or without its pair",
+         {"create table t (a int not null identity);",
+          "CREATE TABLE u (a INT NOT NULL AUTO_INCREMENT IDENTITY(1,1));"},
+         "",
+         syntax("CREATE TABLE t (a int not null ##  identity);") +
+             syntax("CREATE TABLE u (a INT NOT NULL AUTO_INCREMENT ##  IDENTITY(1,1));")},
+        {"a key on the column, also named or after options",
+         {"create table t (a integer primary key autoincrement);",
+          "create table u (a int not null auto_increment primary key);",
+          "create table v (a char(4) not null constraint pk primary key clustered);"},
+         "",
+         syntax("CREATE TABLE t (a integer ##  primary key autoincrement);") +
+             syntax("CREATE TABLE u (a int not null auto_increment ##  primary key);") +
+             syntax(
+                 "CREATE TABLE v (a char(4) not null ##  constraint pk primary key clustered);")},
+        {"an option without what it needs",
+         {"create table t (a int collate);", "create table u (a int check a > 0);",
+          "create table v (a int references);"},
+         "",
+         syntax("CREATE TABLE t (a int ##  collate);") +
+             syntax("CREATE TABLE u (a int ##  check a > 0);") +
+             syntax("CREATE TABLE v (a int ##  references);")},
+        {"a table constraint that is not a key stays an error",
+         {"create table t (a int, constraint ck check (a > 0));"},
+         "",
+         syntax("CREATE TABLE t (a int, constraint ck ##  check (a > 0));")},
+        {"enable after not null default stays an error",
+         {"create table t (a int not null default 0 enable);"},
+         "",
+         syntax("CREATE TABLE t (a int ##  not null default 0 enable);")},
+    });
+}
+
+TEST(ScriptStatements, IndexLinesInCreateTable) {
+    runCases({
+        {"key, unique key, fulltext and index lines",
+         {"CREATE TABLE film ( film_id SMALLINT UNSIGNED NOT NULL AUTO_INCREMENT, "
+          "title VARCHAR(255) NOT NULL, lang TINYINT UNSIGNED NOT NULL, "
+          "PRIMARY KEY (film_id), KEY idx_title (title), UNIQUE KEY u_lang (lang, title DESC), "
+          "FULLTEXT KEY idx_full (title), INDEX `i3` USING BTREE (`title`(10) ASC), "
+          "CONSTRAINT fk_lang FOREIGN KEY (lang) REFERENCES language (lang) "
+          "ON DELETE RESTRICT ON UPDATE CASCADE )ENGINE=InnoDB DEFAULT CHARSET=utf8;"},
+         "TABLE film\n" + column("film_id", "SMALLINT", "NOT NULL") +
+             column("title", "VARCHAR(255)", "NOT NULL") + column("lang", "TINYINT", "NOT NULL") +
+             "  PRIMARY_KEY\n    COLUMN film_id\n" +
+             index("idx_title", "NON UNIQUE", "BTREE", {"title"}) +
+             index("u_lang", "UNIQUE", "BTREE", {"lang", "title DESC"}) +
+             index("idx_full", "NON UNIQUE", "BTREE", {"title"}) +
+             index("i3", "NON UNIQUE", "BTREE", {"title ASC"}) +
+             foreignKey("fk_lang", "lang", "language", "lang", "RESTRICT"),
+         ""},
+        {"unnamed unique lines take their first column's name",
+         {"create table t (a int, b int, unique (a, b), unique key (b));"},
+         "TABLE t\n" + column("a", "INT", "NULL") + column("b", "INT", "NULL") +
+             index("a", "UNIQUE", "BTREE", {"a", "b"}) + index("b", "UNIQUE", "BTREE", {"b"}),
+         ""},
+        {"named unique constraint, clustered or not",
+         {"CREATE TABLE [t] ([a] int NOT NULL, CONSTRAINT [AK_a] UNIQUE NONCLUSTERED ([a]), "
+          "CONSTRAINT [AK_b] UNIQUE CLUSTERED ([a] DESC)) ON [PRIMARY]"},
+         "TABLE t\n" + column("a", "INT", "NOT NULL") + index("AK_a", "UNIQUE", "BTREE", {"a"}) +
+             index("AK_b", "UNIQUE", "CLUSTERED", {"a DESC"}),
+         ""},
+        {"columns named key or index stay columns",
+         {"create table t (\"key\" int, [index] varchar(5), key varchar(10) not null);"},
+         "TABLE t\n" + column("key", "INT", "NULL") + column("index", "VARCHAR(5)", "NULL") +
+             column("key", "VARCHAR(10)", "NOT NULL"),
+         ""},
+        {"an index line before the first column",
+         {"create table t (key k (a), a int);"},
+         "",
+         syntax("CREATE TABLE t ( ## key k (a), a int);")},
+        {"a column after an index line",
+         {"create table t (a int, key k (a), b int);"},
+         "",
+         syntax("CREATE TABLE t (a int, key k (a), ##  b int);")},
+    });
+}
+
+TEST(ScriptStatements, NonclusteredIndexAndSeveralUserTypes) {
+    runCases({
+        {"nonclustered index",
+         {"CREATE UNIQUE NONCLUSTERED INDEX [AK_c] ON [dbo].[t]([c]) ON [PRIMARY];",
+          "CREATE NONCLUSTERED INDEX [IX_d] ON [dbo].[t]([d] ASC, [e] DESC) INCLUDE ([f]);"},
+         "TABLE t\n" + index("AK_c", "UNIQUE", "BTREE", {"c"}) +
+             index("IX_d", "NON UNIQUE", "BTREE", {"d ASC", "e DESC"}),
+         ""},
+        {"prefix lengths in an index",
+         {"create index i on t (name(10), b);"},
+         "TABLE t\n" + index("i", "NON UNIQUE", "BTREE", {"name", "b"}),
+         ""},
+        {"nonclustered then unique is unrecognised",
+         {"create nonclustered unique index i on t (a)"},
+         "",
+         "\n\nUNRECOGNIZED KEYWORD: create nonclustered unique index i on t (a)\n"},
+        {"several types in one batch",
+         {"execute sp_addtype id ,'varchar(11)' ,'NOT NULL' execute sp_addtype tid "
+          ",'varchar(6)' ,'NOT NULL' EXEC sp_addtype 'empid', 'char (9)', 'NOT NULL' GO"},
+         "USER_TYPE ID\n  DATA_TYPE VARCHAR(11)\n"
+         "USER_TYPE TID\n  DATA_TYPE VARCHAR(6)\n"
+         "USER_TYPE EMPID\n  DATA_TYPE CHAR(9)\n",
+         ""},
+        {"an error in one type of a batch leaves the others",
+         {"exec sp_addtype 'a', 'int' exec sp_addtype 'b', int exec sp_addtype 'c', 'bit'"},
+         "USER_TYPE A\n  DATA_TYPE INT\nUSER_TYPE C\n  DATA_TYPE BIT\n",
+         syntax("define USER DATA TYPE: 'b' ## , int")},
     });
 }
 

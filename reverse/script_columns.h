@@ -1,0 +1,42 @@
+// Pieces of a column definition shared by the constraint reader and the CREATE TABLE reader:
+// what a column's constraint says, default values and skipped parenthesised text.
+#pragma once
+
+#include "zdm/script_parser.h"
+
+#include <string>
+#include <string_view>
+
+namespace zdm {
+
+// What a column's constraint says; its text follows from it (columnConstraintText).
+struct ColumnConstraint {
+    enum Nullability { Unsaid, Null, NotNull };
+    Nullability nullability = Unsaid;
+    bool with_default = false; // NOT NULL WITH DEFAULT
+    bool has_default = false;
+    std::string default_value;
+    std::string identity; // "IDENTITY (s,i)" when given; it then stands for the whole text
+};
+
+// One of the constraint forms of the grammar (NULL, NOT NULL [WITH DEFAULT | DEFAULT v
+// [IDENTITY (s,i)]], DEFAULT v [NULL | NOT NULL], IDENTITY (s,i) [NOT NULL]) into `c`;
+// false (cursor unchanged) when none is there.
+bool readConstraintForm(Cursor& cur, ColumnConstraint& c, bool& enable_allowed);
+
+// The constraint text of `c` in upper case, cut to its capacity.
+std::string columnConstraintText(const ColumnConstraint& c);
+
+// A default value: a number (signed, with decimal places), a name, a quoted text, a
+// function call or a parenthesised expression, each with an optional "::type" cast.
+bool scanDefaultValue(Cursor& cur, std::string& value);
+
+// "(" ... ")" with nested parentheses and quoted texts inside; the text read, parentheses
+// included, goes to `text` when given. False (cursor unchanged) when it does not close.
+bool skipParenthesised(Cursor& cur, std::string* text = nullptr);
+
+// Words that begin a column option this program reads past (AUTO_INCREMENT, CHECK, ...):
+// such a word may end a constraint form instead of making it an error.
+bool beginsColumnOption(std::string_view word);
+
+} // namespace zdm
