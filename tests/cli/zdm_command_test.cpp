@@ -294,3 +294,45 @@ TEST(ZdmOutputs, MultidimEqualsTheLibrarysModelOnTheDefaultEngine) {
     EXPECT_EQ(sybase.status, 0) << sybase.err;
     EXPECT_EQ(readFile(folder.path("sybase.zer")).substr(15, 6), "8     ");
 }
+
+TEST(ZdmReverse, ScriptBecomesTheLibrarysModelWithASummary) {
+    TempFolder folder;
+    const std::string script = folder.path("shop.sql");
+    writeFile(script, "CREATE TABLE CUSTOMER (ID INTEGER NOT NULL, NAME VARCHAR(40));\n"
+                      "ALTER TABLE CUSTOMER ADD PRIMARY KEY (ID);\n"
+                      "CREATE TABLE ORDERS (ORDER_NO INTEGER NOT NULL, ID INTEGER NOT NULL);\n"
+                      "ALTER TABLE ORDERS ADD PRIMARY KEY (ORDER_NO);\n"
+                      "ALTER TABLE ORDERS ADD FOREIGN KEY FK_ORDERS (ID) REFERENCES CUSTOMER;\n"
+                      "CREATE INDEX IX_NAME ON CUSTOMER (NAME);\n"
+                      "DROP TABLE NOTHING;\n");
+    const ZdmRun run = runZdm({"reverse", script, "-o", folder.path("shop.zer"), "--server", "4"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::string log = folder.path("zdmreeng.err");
+    EXPECT_EQ(run.out, "2 tables, 3 attributes, 1 relationships, 3 indexes; 1 statements in the "
+                       "log (" +
+                           log + ")\n");
+
+    Model model;
+    load(model, folder.path("shop.zer"));
+    EXPECT_EQ(model.stamp.db_server, DB_ORACLE);
+    ASSERT_EQ(model.entityCount(), 2);
+    ASSERT_EQ(model.relationshipCount(), 1);
+    const Entity* orders = model.findEntity(model.relationshipAt(0)->child_id);
+    ASSERT_NE(orders, nullptr);
+    EXPECT_EQ(orders->physical_name, "ORDERS");
+    EXPECT_EQ(model.foreignKeyList(orders, model.relationshipAt(0)), "ID");
+}
+
+TEST(ZdmReverse, ScriptErrorsAreOneLine) {
+    TempFolder folder;
+    const std::string out = folder.path("x.zer");
+    expectOneLine(runZdm({"reverse", folder.path("missing.sql"), "-o", out}), 1,
+                  "zdm: " + folder.path("missing.sql") +
+                      ": cannot open the script: No such file or directory");
+    writeFile(folder.path("a.sql"), "");
+    expectOneLine(runZdm({"reverse", folder.path("a.sql"), "--user", "u", "-o", out}), 2,
+                  "zdm reverse: --user goes with --odbc, not with a script (see 'zdm help "
+                  "reverse')");
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
