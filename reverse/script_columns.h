@@ -35,6 +35,10 @@ bool scanDefaultValue(Cursor& cur, std::string& value);
 // included, goes to `text` when given. False (cursor unchanged) when it does not close.
 bool skipParenthesised(Cursor& cur, std::string* text = nullptr);
 
+// The name of a key, index or constraint: read like an identifier, but a name longer than
+// an identifier may be is cut to that length instead of failing.
+bool scanKeyName(Cursor& cur, std::string& name);
+
 // Words that begin a column option this program reads past (AUTO_INCREMENT, CHECK, ...):
 // such a word may end a constraint form instead of making it an error.
 bool beginsColumnOption(std::string_view word);

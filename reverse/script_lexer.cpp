@@ -3,6 +3,8 @@
 #include "script_columns.h"
 #include "text_case.h"
 
+#include <algorithm>
+
 namespace zdm {
 namespace {
 
@@ -170,18 +172,21 @@ bool Cursor::scanNumber(std::string& digits) {
     return true;
 }
 
-bool Cursor::scanIdentifier(std::string& name) {
-    std::size_t start = pos_;
-    skipSpaces();
-    std::size_t p = pos_;
+namespace {
+
+// A name from `p` on (spaces already skipped), owner and database qualifiers dropped; a
+// name longer than kMaxIdentifier fails, or is cut to it when `cut_long`. Yields where the
+// name ends, past its closing quote, or npos.
+std::size_t readName(std::string_view text, std::size_t p, std::string& name, bool cut_long) {
+    auto at = [&](std::size_t i) { return i < text.size() ? text[i] : '\0'; };
     for (;;) {
         char quote = at(p) == '[' || at(p) == '"' || at(p) == '`' ? at(p) : '\0';
         if (quote) ++p;
-        if (cannotStartName(at(p))) break;
+        if (cannotStartName(at(p))) return std::string_view::npos;
         std::size_t end = p;
         while (!endsName(at(end), quote))
             ++end;
-        if (end >= text_.size()) break;
+        if (end >= text.size()) return std::string_view::npos;
         char stop = at(end);
         bool closes = quote && (stop == ']' || stop == '"' || stop == '`');
         if (stop == '.') {
@@ -193,13 +198,28 @@ bool Cursor::scanIdentifier(std::string& name) {
             continue;
         }
         std::size_t length = end - p;
-        if (length == 0 || length > kMaxIdentifier) break;
-        name.assign(text_.substr(p, length));
-        pos_ = closes ? end + 1 : end;
-        return true;
+        if (length == 0 || (length > kMaxIdentifier && !cut_long)) return std::string_view::npos;
+        name.assign(text.substr(p, std::min(length, kMaxIdentifier)));
+        return closes ? end + 1 : end;
     }
-    pos_ = start;
-    return false;
+}
+
+} // namespace
+
+bool Cursor::scanIdentifier(std::string& name) {
+    std::size_t start = pos_;
+    skipSpaces();
+    std::size_t end = readName(text_, pos_, name, false);
+    pos_ = end == std::string_view::npos ? start : end;
+    return end != std::string_view::npos;
+}
+
+bool scanKeyName(Cursor& cur, std::string& name) {
+    std::size_t start = cur.pos();
+    peekPastSpaces(cur);
+    std::size_t end = readName(cur.text(), cur.pos(), name, true);
+    cur.setPos(end == std::string_view::npos ? start : end);
+    return end != std::string_view::npos;
 }
 
 bool Cursor::matchWord(std::string_view word) {

@@ -203,7 +203,7 @@ bool readColumnOption(Cursor& cur, SchemaNode* table, const std::string& column,
         ok = readGenerated(cur, c);
     } else if (is("CONSTRAINT")) {
         std::string name;
-        ok = cur.scanIdentifier(name) && readNamedColumnConstraint(cur, table, column, name, c);
+        ok = scanKeyName(cur, name) && readNamedColumnConstraint(cur, table, column, name, c);
     }
     if (!ok) cur.setPos(start);
     return ok;
@@ -247,7 +247,7 @@ bool readIndexElement(Cursor& cur, SchemaNode* table) {
     bool unique = false, clustered = false, has_name = false;
     if (!cur.scanIdentifier(word)) return false;
     if (equalsNoCase(word, "CONSTRAINT")) {
-        if (!cur.scanIdentifier(name) || !cur.matchWord("UNIQUE")) {
+        if (!scanKeyName(cur, name) || !cur.matchWord("UNIQUE")) {
             cur.setPos(start);
             return false;
         }
@@ -266,7 +266,7 @@ bool readIndexElement(Cursor& cur, SchemaNode* table) {
     }
     if (!has_name) {
         std::size_t before = cur.pos();
-        has_name = cur.scanIdentifier(name) && !equalsNoCase(name, "USING");
+        has_name = scanKeyName(cur, name) && !equalsNoCase(name, "USING");
         if (!has_name) cur.setPos(before);
     }
     std::size_t before_method = cur.pos();
@@ -309,9 +309,11 @@ bool readTableElements(Cursor& cur, SchemaNode* table) {
             if (cur.matchChar(',')) continue;
             return cur.matchChar(')');
         }
-        if (!cur.scanIdentifier(first) || !cur.scanIdentifier(second)) return false;
+        if (!cur.scanIdentifier(first)) return false;
+        bool constraint = equalsNoCase(first, "CONSTRAINT");
+        if (!(constraint ? scanKeyName(cur, second) : cur.scanIdentifier(second))) return false;
         // CONSTRAINT name PRIMARY KEY ... / FOREIGN KEY ...: a key clause with that name.
-        if (equalsNoCase(first, "CONSTRAINT")) {
+        if (constraint) {
             std::size_t after_name = cur.pos();
             std::string third, fourth;
             if (cur.scanIdentifier(third) && cur.scanIdentifier(fourth) &&
@@ -340,7 +342,7 @@ bool readTableElements(Cursor& cur, SchemaNode* table) {
             }
             std::string parent, rule = "RESTRICT";
             // The key's name stands here unless CONSTRAINT gave it; it may be left out.
-            if (name.empty()) cur.scanIdentifier(name);
+            if (name.empty()) scanKeyName(cur, name);
             SchemaNode* key = appendChild(table, FOREIGN_KEY, name);
             if (!readParenthesisedColumns(cur, key) || !cur.matchKeyword("REFERENCES ") ||
                 !cur.scanIdentifier(parent))
@@ -417,7 +419,7 @@ void parseAlterPrimaryKey(SchemaNode* root, Cursor& cur, const std::string& tabl
     }
     // ", CONSTRAINT name FOREIGN KEY ..." after the key adds foreign keys in the same way.
     std::string next;
-    if (cur.matchChar(',') && cur.matchKeyword("constraint ") && cur.scanIdentifier(next) &&
+    if (cur.matchChar(',') && cur.matchKeyword("constraint ") && scanKeyName(cur, next) &&
         cur.matchKeyword("foreign ") && cur.matchKeyword("key"))
         parseAlterForeignKey(root, cur, table_name, next, log);
 }
@@ -445,7 +447,7 @@ void parseAlterForeignKey(SchemaNode* root, Cursor& cur, const std::string& tabl
         key = nullptr;
         if (!cur.matchChar(',')) return;
         std::string next;
-        if (!cur.matchKeyword("constraint") || !cur.scanIdentifier(next)) return fail();
+        if (!cur.matchKeyword("constraint") || !scanKeyName(cur, next)) return fail();
         key = appendChild(table, FOREIGN_KEY, next);
         if (!cur.matchKeyword("foreign ") || !cur.matchKeyword("key")) return fail();
     }
@@ -454,7 +456,7 @@ void parseAlterForeignKey(SchemaNode* root, Cursor& cur, const std::string& tabl
 void parseCreateIndex(SchemaNode* root, Cursor& cur, bool unique, bool clustered, ReverseLog& log) {
     std::size_t from = cur.pos();
     std::string index_name, table_name;
-    if (!cur.scanIdentifier(index_name) || !cur.matchKeyword("ON ") ||
+    if (!scanKeyName(cur, index_name) || !cur.matchKeyword("ON ") ||
         !cur.scanIdentifier(table_name)) {
         logSyntaxError(log, "CREATE ... INDEX", cur, from);
         return;
@@ -555,7 +557,7 @@ bool parseAlterTable(SchemaNode* root, Cursor& cur, ReverseLog& log) {
     std::size_t here = cur.pos();
     std::string name;
     if (cur.matchKeyword("constraint ")) {
-        cur.scanIdentifier(name);
+        scanKeyName(cur, name);
         std::size_t after_name = cur.pos();
         if (cur.matchKeyword("primary ") && cur.matchKeyword("key")) {
             parseAlterPrimaryKey(root, cur, table, name, log);
@@ -575,7 +577,7 @@ bool parseAlterTable(SchemaNode* root, Cursor& cur, ReverseLog& log) {
     }
     cur.setPos(here);
     if (cur.matchKeyword("foreign ") && cur.matchKeyword("key ")) {
-        cur.scanIdentifier(name);
+        scanKeyName(cur, name);
         parseAlterForeignKey(root, cur, table, name, log);
         return true;
     }

@@ -317,9 +317,10 @@ TEST(RealWorldScripts, FiguresOfWhatTheGrammarReads) {
         {"sakila/sqlite.sql", 15, 76, 15, 17, 22, 5},
         // All 14 tables and 92 columns of classic Northwind, its 14 keys and 13 foreign keys.
         {"northwind/postgresql.sql", 14, 92, 14, 13, 0, 0},
-        // 18 of its 20 tables: two name a foreign key with more than 48 characters.
-        {"mywind/mysql.sql", 18, 160, 18, 14, 59, 0},
-        {"adventureworks-dw/sqlserver.sql", 31, 359, 24, 42, 4, 1},
+        // All 20 tables, their 21 foreign keys and 73 index lines (two key names are longer
+        // than 48 characters and are cut).
+        {"mywind/mysql.sql", 20, 177, 20, 21, 73, 0},
+        {"adventureworks-dw/sqlserver.sql", 31, 359, 28, 43, 4, 0},
         {"oracle-oe/oracle-cwhs_v3.sql", 1, 5, 0, 0, 0, 0},
     };
     for (const Figures& f : figures) {

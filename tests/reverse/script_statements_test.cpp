@@ -424,6 +424,34 @@ TEST(ScriptStatements, NonclusteredIndexAndSeveralUserTypes) {
     });
 }
 
+TEST(ScriptStatements, LongKeyNamesAreCut) {
+    // Names of keys, indexes and constraints longer than 48 characters keep their first 48;
+    // a table or column name that long still fails.
+    const std::string name50 = "fk_inventory_transactions_inventory_transaction_t1";
+    const std::string cut = name50.substr(0, 48);
+    runCases({
+        {"foreign key and unique constraint in create table",
+         {"CREATE TABLE t (a INT, b INT, CONSTRAINT `" + name50 +
+          "` FOREIGN KEY (a) REFERENCES p (a), CONSTRAINT " + name50 + "x UNIQUE (b));"},
+         "TABLE t\n" + column("a", "INT", "NULL") + column("b", "INT", "NULL") +
+             foreignKey(cut, "a", "p", "a", "RESTRICT") + index(cut, "UNIQUE", "BTREE", {"b"}),
+         ""},
+        {"create index and alter table",
+         {"CREATE UNIQUE INDEX [" + name50 + "] ON t (a);",
+          "ALTER TABLE t ADD CONSTRAINT " + name50 +
+              " FOREIGN KEY (a) REFERENCES p, "
+              "CONSTRAINT [" +
+              name50 + "2] FOREIGN KEY (b) REFERENCES q;"},
+         "TABLE t\n" + index(cut, "UNIQUE", "BTREE", {"a"}) +
+             foreignKey(cut, "a", "p", "", "RESTRICT") + foreignKey(cut, "b", "q", "", "RESTRICT"),
+         ""},
+        {"a long column name still fails",
+         {"create table t (" + name50 + " int);"},
+         "",
+         syntax("CREATE TABLE t ( ## " + name50 + " int);")},
+    });
+}
+
 TEST(ScriptStatements, AlterTable) {
     runCases({
         {"primary key on an existing table",
