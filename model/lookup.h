@@ -5,6 +5,7 @@
 #include "zdm/model.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -16,18 +17,46 @@ inline std::size_t idSlot(std::int16_t id) {
     return static_cast<std::uint16_t>(id);
 }
 
+// One slot per 16-bit identifier, in pages of 256 made on first use: a model's identifiers
+// are few and close together, so a handful of pages hold them and an empty model holds none.
+template <class T> class PagedSlots {
+public:
+    static constexpr std::size_t kPageSize = 256;
+
+    // The slot, its page made when missing.
+    T& at(std::size_t slot) {
+        auto& page = pages_[slot / kPageSize];
+        if (!page) page = std::make_unique<T[]>(kPageSize);
+        return page[slot % kPageSize];
+    }
+    // The slot, or null when its page was never made.
+    T* find(std::size_t slot) {
+        auto& page = pages_[slot / kPageSize];
+        return page ? &page[slot % kPageSize] : nullptr;
+    }
+    const T* find(std::size_t slot) const {
+        const auto& page = pages_[slot / kPageSize];
+        return page ? &page[slot % kPageSize] : nullptr;
+    }
+    void clear() {
+        for (auto& page : pages_)
+            page.reset();
+    }
+
+private:
+    std::array<std::unique_ptr<T[]>, 65536 / kPageSize> pages_;
+};
+
 // Position of the one record of a store with a given identifier. When an identifier occurs
 // more than once (damaged input) the store is scanned, so the first match in store order wins.
 class IdTable {
 public:
-    IdTable() : first_(65536, -1), count_(65536, 0) {}
-
     template <class T>
     int find(const std::vector<std::unique_ptr<T>>& store, std::int16_t id) const {
-        const std::size_t slot = idSlot(id);
-        if (count_[slot] == 0) return -1;
-        if (count_[slot] == 1) {
-            const int p = first_[slot];
+        const Slot* s = slots_.find(idSlot(id));
+        if (!s || s->count == 0) return -1;
+        if (s->count == 1) {
+            const int p = s->first;
             if (p >= 0 && p < static_cast<int>(store.size()) && store[p]->id == id) return p;
         }
         return scan(store, id);
@@ -36,9 +65,9 @@ public:
     template <class T>
     int position(const std::vector<std::unique_ptr<T>>& store, const T* record) const {
         if (!record) return -1;
-        const std::size_t slot = idSlot(record->id);
-        if (count_[slot] == 1) {
-            const int p = first_[slot];
+        const Slot* s = slots_.find(idSlot(record->id));
+        if (s && s->count == 1) {
+            const int p = s->first;
             if (p >= 0 && p < static_cast<int>(store.size()) && store[p].get() == record) return p;
         }
         for (std::size_t i = 0; i < store.size(); ++i)
@@ -47,32 +76,35 @@ public:
     }
 
     void added(std::int16_t id, int position) {
-        const std::size_t slot = idSlot(id);
-        if (++count_[slot] == 1) first_[slot] = position;
+        Slot& s = slots_.at(idSlot(id));
+        if (++s.count == 1) s.first = position;
     }
 
     // The record with `id` has left the store (already updated).
     template <class T> void removed(const std::vector<std::unique_ptr<T>>& store, std::int16_t id) {
-        const std::size_t slot = idSlot(id);
-        if (count_[slot] == 0) return;
-        if (--count_[slot] == 1) first_[slot] = scan(store, id);
+        Slot* s = slots_.find(idSlot(id));
+        if (!s || s->count == 0) return;
+        if (--s->count == 1) s->first = scan(store, id);
     }
 
     void moved(std::int16_t id, int position) {
-        const std::size_t slot = idSlot(id);
-        if (count_[slot] == 1) first_[slot] = position;
+        Slot* s = slots_.find(idSlot(id));
+        if (s && s->count == 1) s->first = position;
     }
 
     template <class T> void rebuild(const std::vector<std::unique_ptr<T>>& store) {
-        std::fill(count_.begin(), count_.end(), 0);
+        slots_.clear();
         for (int i = static_cast<int>(store.size()) - 1; i >= 0; --i) {
-            const std::size_t slot = idSlot(store[i]->id);
-            ++count_[slot];
-            first_[slot] = i;
+            Slot& s = slots_.at(idSlot(store[i]->id));
+            ++s.count;
+            s.first = i;
         }
     }
 
-    int count(std::int16_t id) const { return count_[idSlot(id)]; }
+    int count(std::int16_t id) const {
+        const Slot* s = slots_.find(idSlot(id));
+        return s ? s->count : 0;
+    }
 
 private:
     template <class T>
@@ -82,33 +114,34 @@ private:
         return -1;
     }
 
-    std::vector<int> first_;
-    std::vector<std::uint16_t> count_;
+    struct Slot {
+        int first = -1;
+        std::uint16_t count = 0;
+    };
+    PagedSlots<Slot> slots_;
 };
 
 // Records grouped by an identifier (relationships by parent, indexes by entity, ...).
 template <class T> class Buckets {
 public:
-    void add(std::int16_t key, T* record) {
-        if (buckets_.empty()) buckets_.resize(65536);
-        buckets_[idSlot(key)].push_back(record);
-    }
+    void add(std::int16_t key, T* record) { buckets_.at(idSlot(key)).push_back(record); }
     void remove(std::int16_t key, const T* record) {
-        if (buckets_.empty()) return;
-        auto& b = buckets_[idSlot(key)];
-        auto it = std::find(b.begin(), b.end(), record);
-        if (it == b.end()) return;
-        *it = b.back();
-        b.pop_back();
+        std::vector<T*>* b = buckets_.find(idSlot(key));
+        if (!b) return;
+        auto it = std::find(b->begin(), b->end(), record);
+        if (it == b->end()) return;
+        *it = b->back();
+        b->pop_back();
     }
     const std::vector<T*>& get(std::int16_t key) const {
         static const std::vector<T*> none;
-        return buckets_.empty() ? none : buckets_[idSlot(key)];
+        const std::vector<T*>* b = buckets_.find(idSlot(key));
+        return b ? *b : none;
     }
     void clear() { buckets_.clear(); }
 
 private:
-    std::vector<std::vector<T*>> buckets_;
+    PagedSlots<std::vector<T*>> buckets_;
 };
 
 struct Model::Lookup {
