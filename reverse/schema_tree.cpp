@@ -23,26 +23,30 @@ struct SchemaPool {
 
     SchemaNode* owner = nullptr; // the top node of the tree, which frees the pool
     std::vector<std::unique_ptr<std::byte[]>> blocks;
-    std::byte* cursor = nullptr;
-    std::size_t left = 0;
+    // Two places to carve from: the children of roots and tables (what every stage walks)
+    // lie close together in one, apart from the nodes and lists below them in the other.
+    struct Region {
+        std::byte* cursor = nullptr;
+        std::size_t left = 0;
+    } upper, lower;
     FreeSlot* free_nodes = nullptr;
     FreeSlot* free_arrays[32] = {}; // by the base-2 logarithm of their capacity
 
-    void* take(std::size_t bytes) {
+    void* take(std::size_t bytes, Region& region) {
         bytes = (bytes + kAlign - 1) / kAlign * kAlign;
         if (bytes > kBlockBytes / 4) {
             // A large array (the children of a root) has a block of its own.
             blocks.emplace_back(new std::byte[bytes]);
             return blocks.back().get();
         }
-        if (left < bytes) {
+        if (region.left < bytes) {
             blocks.emplace_back(new std::byte[kBlockBytes]);
-            cursor = blocks.back().get();
-            left = kBlockBytes;
+            region.cursor = blocks.back().get();
+            region.left = kBlockBytes;
         }
-        void* p = cursor;
-        cursor += bytes;
-        left -= bytes;
+        void* p = region.cursor;
+        region.cursor += bytes;
+        region.left -= bytes;
         return p;
     }
 
@@ -54,9 +58,9 @@ struct SchemaPool {
         return slot;
     }
 
-    SchemaNode* newNode() {
+    SchemaNode* newNode(bool upper_region) {
         void* p = pop(free_nodes);
-        return ::new (p ? p : take(sizeof(SchemaNode))) SchemaNode;
+        return ::new (p ? p : take(sizeof(SchemaNode), upper_region ? upper : lower)) SchemaNode;
     }
 
     void freeNode(SchemaNode* node) {
@@ -67,7 +71,7 @@ struct SchemaPool {
     // Capacities are powers of two, which name their free list.
     SchemaChild* newArray(std::uint32_t capacity) {
         void* p = pop(free_arrays[std::bit_width(capacity) - 1]);
-        return static_cast<SchemaChild*>(p ? p : take(capacity * sizeof(SchemaChild)));
+        return static_cast<SchemaChild*>(p ? p : take(capacity * sizeof(SchemaChild), lower));
     }
 
     void freeArray(SchemaChild* array, std::uint32_t capacity) {
@@ -100,7 +104,7 @@ struct SchemaTreeAccess {
 
     static SchemaNode* newChild(SchemaNode* node) {
         SchemaPool& pool = poolOf(node);
-        SchemaNode* child = pool.newNode();
+        SchemaNode* child = pool.newNode(node->kind == ROOT || node->kind == TABLE);
         child->pool_ = &pool;
         child->parent = node;
         return child;
