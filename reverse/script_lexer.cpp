@@ -233,8 +233,9 @@ bool Cursor::matchWord(std::string_view word) {
 namespace {
 
 // "(n)" or "(n,m)" after a type word that the grammar does not size (INT(11), FLOAT(53),
-// DATETIME2(7), DOUBLE(10,2)): kept with the word. ENUM and SET list their values instead;
-// the list is no length and is dropped. `sized` types take MAX and CHAR or BYTE too.
+// DATETIME2(7), DOUBLE(10,2)): kept with the word. ENUM and SET list their values instead,
+// XML names its schema collection; that is no length and is dropped. `sized` types take MAX and
+// CHAR or BYTE too.
 bool readTypeParameters(Cursor& cur, std::string_view word, bool sized, std::string& text) {
     std::size_t start = cur.pos();
     auto fail = [&] {
@@ -242,7 +243,8 @@ bool readTypeParameters(Cursor& cur, std::string_view word, bool sized, std::str
         return false;
     };
     if (!cur.matchChar('(')) return true;
-    if (!sized && (equalsNoCase(word, "ENUM") || equalsNoCase(word, "SET"))) {
+    if (!sized &&
+        (equalsNoCase(word, "ENUM") || equalsNoCase(word, "SET") || equalsNoCase(word, "XML"))) {
         cur.setPos(start);
         return skipParenthesised(cur);
     }

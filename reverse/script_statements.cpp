@@ -292,6 +292,30 @@ bool readIndexElement(Cursor& cur, SchemaNode* table) {
     return ok;
 }
 
+// The expression of a computed column, up to the "," or ")" that ends its element (outside
+// parentheses and quotes); false when there is none.
+bool skipComputedExpression(Cursor& cur) {
+    std::string_view text = cur.text();
+    int depth = 0;
+    bool quoted = false;
+    for (std::size_t p = cur.pos(); p < text.size(); ++p) {
+        char c = text[p];
+        if (quoted) {
+            quoted = c != '\'';
+        } else if (c == '\'') {
+            quoted = true;
+        } else if (c == '(') {
+            ++depth;
+        } else if ((c == ',' || c == ')') && depth == 0) {
+            cur.setPos(p);
+            return true;
+        } else if (c == ')') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 // The elements of CREATE TABLE after its name, up to the closing parenthesis.
 bool readTableElements(Cursor& cur, SchemaNode* table) {
     if (!cur.matchChar('(')) return false;
@@ -356,6 +380,13 @@ bool readTableElements(Cursor& cur, SchemaNode* table) {
             if (have_key) {
                 cur.setPos(element);
                 return false;
+            }
+            if (!constraint && equalsNoCase(second, "AS")) {
+                // A computed column (name AS expression): it has no type to keep and is
+                // left out, while the rest of the table is read.
+                if (!skipComputedExpression(cur)) return false;
+                if (cur.matchChar(',')) continue;
+                return cur.matchChar(')');
             }
             std::optional<std::string> type = parseColumnType(cur, second);
             if (!type) return false;

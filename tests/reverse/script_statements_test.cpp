@@ -236,6 +236,18 @@ TEST(ScriptStatements, TypesOutsideTheSizedList) {
              column("d", "INTERVAL YEAR TO MONTH", "NULL") +
              column("e", "BLOB SUB_TYPE TEXT", "NULL") + column("f", "TEXT[]", "NULL"),
          ""},
+        {"computed columns are left out, xml keeps no schema",
+         {"CREATE TABLE [Sales].[Customer]( [CustomerID] [int] NOT NULL, [AccountNumber] AS "
+          "ISNULL('AW' + [dbo].[ufnLeadingZeros](CustomerID), ''), [Total] AS ([a] + [b]) "
+          "PERSISTED NOT NULL, [Info] [XML]([Person].[InfoSchemaCollection]) NULL, "
+          "[Level] AS OrganizationNode.GetLevel()) ON [PRIMARY];"},
+         "TABLE Customer\n" + column("CustomerID", "INT", "NOT NULL") +
+             column("Info", "XML", "NULL"),
+         ""},
+        {"a computed column without its end",
+         {"create table t (a int, b as (a + 1;"},
+         "",
+         syntax("CREATE TABLE t (a int, b as ##  (a + 1;")},
         {"enum with its values",
          {"CREATE TABLE film (rating ENUM('G','PG','NC-17') DEFAULT 'G', "
           "features SET('Trailers','Deleted Scenes') DEFAULT NULL);"},
