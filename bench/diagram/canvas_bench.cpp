@@ -1,6 +1,9 @@
 // Canvas figures on the offscreen platform. One drag step is what a mouse move costs while a
 // box is dragged: erase the lines, move the box, route its connections, redraw and paint the
 // window; it has to fit in one frame at 60 Hz (16.7 ms). Run: zdm_canvas_bench
+// Instruction counts of the timed loops alone: valgrind --tool=callgrind --collect-atstart=no
+// zdm_canvas_bench --benchmark_filter=... (the loops switch collecting on and off), then divide
+// the total by the iterations printed.
 // With ZDM_BENCH_GRAB=<folder> each drag benchmark also writes the canvas window as it stands
 // after its steps to <folder>/<benchmark>.png, to check that nothing was left unpainted.
 #include "canvas.h"
@@ -16,12 +19,27 @@
 
 #include <benchmark/benchmark.h>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define ZDM_COLLECT_TOGGLE() CALLGRIND_TOGGLE_COLLECT
+#else
+#define ZDM_COLLECT_TOGGLE()
+#endif
+
 #include <memory>
 #include <random>
 
 using namespace zdm;
 
 namespace {
+
+// Collects under callgrind while it lives (nothing without valgrind).
+struct Collect {
+    Collect() { ZDM_COLLECT_TOGGLE(); }
+    ~Collect() { ZDM_COLLECT_TOGGLE(); }
+    Collect(const Collect&) = delete;
+    Collect& operator=(const Collect&) = delete;
+};
 
 class Quiet : public NotificationHandler {
 public:
@@ -118,10 +136,13 @@ void dragSteps(benchmark::State& state, Qt::KeyboardModifiers mods, bool paint =
             box = o;
     d.send(box, QEvent::MouseButtonPress, {20, 10});
     int dx = 4;
-    for (auto _ : state) {
-        d.send(box, QEvent::MouseMove, {20 + dx, 10 + dx / 2}, mods);
-        if (paint) Diagram::settle(); // the repaint of everything the step changed
-        dx = -dx;
+    {
+        const Collect collect;
+        for (auto _ : state) {
+            d.send(box, QEvent::MouseMove, {20 + dx, 10 + dx / 2}, mods);
+            if (paint) Diagram::settle(); // the repaint of everything the step changed
+            dx = -dx;
+        }
     }
     Diagram::settle();
     d.send(box, QEvent::MouseButtonRelease, {20, 10});
@@ -142,16 +163,19 @@ void BM_DragStepAutoScroll(benchmark::State& state) {
     d.send(box, QEvent::MouseButtonPress, {20, 10});
     const int below = d.canvas->viewport()->height() - box->pos().y() + 10;
     int steps = 0;
-    for (auto _ : state) {
-        // Back to the top after a long way down, so the scroll never reaches its end.
-        if (++steps % 100 == 0) {
-            state.PauseTiming();
-            d.canvas->resetScroll();
+    {
+        const Collect collect;
+        for (auto _ : state) {
+            // Back to the top after a long way down, so the scroll never reaches its end.
+            if (++steps % 100 == 0) {
+                state.PauseTiming();
+                d.canvas->resetScroll();
+                Diagram::settle();
+                state.ResumeTiming();
+            }
+            d.send(box, QEvent::MouseMove, {20, below});
             Diagram::settle();
-            state.ResumeTiming();
         }
-        d.send(box, QEvent::MouseMove, {20, below});
-        Diagram::settle();
     }
     d.send(box, QEvent::MouseButtonRelease, {20, below});
     Diagram::settle();
@@ -173,20 +197,26 @@ void BM_DragStepNoPaint(benchmark::State& state) {
 void BM_ScrollStep(benchmark::State& state) {
     Diagram d(int(state.range(0)), int(state.range(1)));
     bool forward = true;
-    for (auto _ : state) {
-        d.canvas->scrollRequest(Qt::Vertical, forward ? geometry::ScrollRequest::LineForward
-                                                      : geometry::ScrollRequest::LineBack);
-        Diagram::settle();
-        forward = !forward;
+    {
+        const Collect collect;
+        for (auto _ : state) {
+            d.canvas->scrollRequest(Qt::Vertical, forward ? geometry::ScrollRequest::LineForward
+                                                          : geometry::ScrollRequest::LineBack);
+            Diagram::settle();
+            forward = !forward;
+        }
     }
 }
 
 void BM_FullRepaint(benchmark::State& state) {
     Diagram d(int(state.range(0)), int(state.range(1)));
-    for (auto _ : state) {
-        d.canvas->redraw(1);
-        d.canvas->invalidateVisibleObjects();
-        Diagram::settle();
+    {
+        const Collect collect;
+        for (auto _ : state) {
+            d.canvas->redraw(1);
+            d.canvas->invalidateVisibleObjects();
+            Diagram::settle();
+        }
     }
 }
 
@@ -199,19 +229,30 @@ void BM_BuildDiagram(benchmark::State& state) {
 
 } // namespace
 
-// The canvas holds every object of a full model: 1000 boxes, 1500 junctions and their lines.
-#define ZDM_SIZES Args({100, 150})->Args({400, 600})->Args({1000, 1500})
-BENCHMARK(BM_DragStep)->ZDM_SIZES->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DragStepNoPaint)->ZDM_SIZES->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DragStepCtrl)->ZDM_SIZES->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DragStepAutoScroll)->ZDM_SIZES->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ScrollStep)->ZDM_SIZES->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FullRepaint)->ZDM_SIZES->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BuildDiagram)->ZDM_SIZES->Unit(benchmark::kMillisecond)->Iterations(3);
+// Steps of a fixed count with ZDM_BENCH_ITERATIONS=<n> (for instruction counts under callgrind).
+static void registerSteps(const char* name, void (*function)(benchmark::State&)) {
+    benchmark::internal::Benchmark* b = benchmark::RegisterBenchmark(name, function);
+    b->Args({100, 150})->Args({400, 600})->Args({1000, 1500})->Unit(benchmark::kMillisecond);
+    const int fixed = qEnvironmentVariableIntValue("ZDM_BENCH_ITERATIONS");
+    if (fixed > 0) b->Iterations(fixed);
+}
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The canvas holds every object of a full model: 1000 boxes, 1500 junctions and their lines.
+    registerSteps("BM_DragStep", BM_DragStep);
+    registerSteps("BM_DragStepNoPaint", BM_DragStepNoPaint);
+    registerSteps("BM_DragStepCtrl", BM_DragStepCtrl);
+    registerSteps("BM_DragStepAutoScroll", BM_DragStepAutoScroll);
+    registerSteps("BM_ScrollStep", BM_ScrollStep);
+    registerSteps("BM_FullRepaint", BM_FullRepaint);
+    benchmark::RegisterBenchmark("BM_BuildDiagram", BM_BuildDiagram)
+        ->Args({100, 150})
+        ->Args({400, 600})
+        ->Args({1000, 1500})
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
