@@ -5,8 +5,8 @@
 
 namespace zdm {
 
-const FileDialogSpec& fileDialogSpec(FileDialogKind kind) {
-    static const FileDialogSpec specs[] = {
+const FileDialogForm& fileDialogForm(FileDialogKind kind) {
+    static const FileDialogForm forms[] = {
         {true, "ZER files", "*.zer", "zer", "Save model as:"},
         {false, "ZER files", "*.zer", "zer", "Open model:"},
         {true, "SQL files", "*.sql", "sql", "Save script as:"},
@@ -17,23 +17,23 @@ const FileDialogSpec& fileDialogSpec(FileDialogKind kind) {
         {true, "TXT files", "*.txt", "txt", "Export attribute repository into:"},
     };
     int index = static_cast<int>(kind) - 1;
-    if (index < 0 || index >= int(std::size(specs))) index = 0;
-    return specs[index];
+    if (index < 0 || index >= int(std::size(forms))) index = 0;
+    return forms[index];
 }
 
 std::string fileDialogFilter(FileDialogKind kind) {
-    const FileDialogSpec& spec = fileDialogSpec(kind);
-    return std::string(spec.filter_name) + " (" + spec.pattern + ")";
+    const FileDialogForm& form = fileDialogForm(kind);
+    return std::string(form.filter_name) + " (" + form.pattern + ")";
 }
 
 bool chooseFile(QWidget* owner, FileDialogKind kind, std::string& buffer) {
-    const FileDialogSpec& spec = fileDialogSpec(kind);
-    QFileDialog dialog(owner, QString::fromLatin1(spec.title));
+    const FileDialogForm& form = fileDialogForm(kind);
+    QFileDialog dialog(owner, QString::fromLatin1(form.title));
     dialog.setObjectName(QStringLiteral("fileDialog%1").arg(static_cast<int>(kind)));
     dialog.setNameFilter(QString::fromStdString(fileDialogFilter(kind)));
-    dialog.setDefaultSuffix(QString::fromLatin1(spec.extension));
+    dialog.setDefaultSuffix(QString::fromLatin1(form.extension));
     dialog.setOption(QFileDialog::ReadOnly, false);
-    if (spec.save) {
+    if (form.save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
     } else {
@@ -46,8 +46,8 @@ bool chooseFile(QWidget* owner, FileDialogKind kind, std::string& buffer) {
     QString chosen = files.front();
     // A name typed without an extension gets the kind's one.
     const QString name = chosen.mid(chosen.lastIndexOf(QLatin1Char('/')) + 1);
-    if (spec.save && spec.extension[0] && !name.contains(QLatin1Char('.')))
-        chosen += QLatin1Char('.') + QLatin1String(spec.extension);
+    if (form.save && form.extension[0] && !name.contains(QLatin1Char('.')))
+        chosen += QLatin1Char('.') + QLatin1String(form.extension);
     buffer = QFile::encodeName(chosen).toStdString();
     return true;
 }

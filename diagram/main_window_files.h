@@ -19,7 +19,7 @@ enum class FileDialogKind : int {
     ExportTxt = 7,   // "Export attribute repository into:"
 };
 
-struct FileDialogSpec {
+struct FileDialogForm {
     bool save;
     const char* filter_name; // "ZER files"
     const char* pattern;     // "*.zer"
@@ -27,7 +27,7 @@ struct FileDialogSpec {
     const char* title;
 };
 
-const FileDialogSpec& fileDialogSpec(FileDialogKind kind);
+const FileDialogForm& fileDialogForm(FileDialogKind kind);
 
 // The name filter of a kind as the dialog shows it: "ZER files (*.zer)".
 std::string fileDialogFilter(FileDialogKind kind);

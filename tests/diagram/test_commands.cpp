@@ -440,11 +440,11 @@ TEST(FileDialogs, Kinds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        const FileDialogSpec& spec = fileDialogSpec(c.kind);
-        EXPECT_EQ(spec.save, c.save);
+        const FileDialogForm& form = fileDialogForm(c.kind);
+        EXPECT_EQ(form.save, c.save);
         EXPECT_EQ(fileDialogFilter(c.kind), c.filter);
-        EXPECT_STREQ(spec.extension, c.extension);
-        EXPECT_STREQ(spec.title, c.title);
+        EXPECT_STREQ(form.extension, c.extension);
+        EXPECT_STREQ(form.title, c.title);
     }
 }
 
