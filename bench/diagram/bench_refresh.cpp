@@ -1,8 +1,8 @@
 // Figures of the diagram built from a model on the offscreen platform: refreshDiagram creating
 // every object, refreshDiagram refilling them in place, and the picture of `zdm render`,
-// for 100 and 1000 entities with 1500 relationships. The canvas holds at most 1000 objects
-// (boxes, junctions and the stamp together), so with 1000 entities the junctions beyond that
-// have no picture; the counters show how many objects each run had.
+// for 100 and 1000 entities with 1500 relationships; the canvas holds every box, junction and
+// the stamp of such a model. The Scaled runs grow entities and relationships together
+// (1.5 relationships per entity) and fit the growth of the time to the number of objects.
 #include "app_state.h"
 #include "canvas.h"
 #include "fonts.h"
@@ -19,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -26,16 +27,15 @@ namespace {
 
 using namespace zdm;
 
-constexpr int kRelationships = 1500;
-
 class QuietHandler : public NotificationHandler {
 public:
     int notify(Message, int, int, int) override { return 0; }
 };
 
-// n entities on a grid, each with a key and two columns, and 1500 non-identifying
-// relationships from earlier to later entities (so no cycle), with stored junction places.
-std::unique_ptr<Model> makeModel(int n) {
+// n entities on a grid, each with a key and two columns, and the given number of
+// non-identifying relationships from earlier to later entities (so no cycle), with stored
+// junction places.
+std::unique_ptr<Model> makeModel(int n, int relationships) {
     auto model = std::make_unique<Model>();
     const std::int16_t int_type = model->catalogue.findDataTypeId("INTEGER", 0);
     const std::int16_t text_type = model->catalogue.findDataTypeId("VARCHAR", 1);
@@ -52,7 +52,7 @@ std::unique_ptr<Model> makeModel(int n) {
             model->addEntityAttribute(e, id, c == 0 ? (PK | NN) : 0, 0, 0);
         }
     }
-    for (int r = 0; r < kRelationships; ++r) {
+    for (int r = 0; r < relationships; ++r) {
         const int parent = r % (n - 1);
         const int child = parent + 1 + (r / (n - 1)) % (n - parent - 1);
         const Entity* p = model->entityAt(parent);
@@ -65,10 +65,15 @@ std::unique_ptr<Model> makeModel(int n) {
     return model;
 }
 
-Model& modelOf(int n) {
-    static std::unique_ptr<Model> small = makeModel(100);
-    static std::unique_ptr<Model> large = makeModel(1000);
-    return n == 100 ? *small : *large;
+Model& modelOf(int entities, int relationships) {
+    static std::map<std::pair<int, int>, std::unique_ptr<Model>> models;
+    std::unique_ptr<Model>& m = models[{entities, relationships}];
+    if (!m) m = makeModel(entities, relationships);
+    return *m;
+}
+
+Model& modelOf(const benchmark::State& state) {
+    return modelOf(int(state.range(0)), int(state.range(1)));
 }
 
 struct Diagram {
@@ -87,7 +92,7 @@ struct Diagram {
 };
 
 void BM_RefreshCreate(benchmark::State& state) {
-    Model& model = modelOf(int(state.range(0)));
+    Model& model = modelOf(state);
     int objects = 0;
     for (auto _ : state) {
         auto diagram = std::make_unique<Diagram>(model);
@@ -100,10 +105,11 @@ void BM_RefreshCreate(benchmark::State& state) {
     state.counters["entities"] = model.entityCount();
     state.counters["relationships"] = model.relationshipCount();
     state.counters["objects"] = objects;
+    state.SetComplexityN(objects);
 }
 
 void BM_RefreshInPlace(benchmark::State& state) {
-    Model& model = modelOf(int(state.range(0)));
+    Model& model = modelOf(state);
     Diagram diagram(model);
     diagram.view.refreshDiagram(false, 0);
     for (auto _ : state) {
@@ -111,10 +117,11 @@ void BM_RefreshInPlace(benchmark::State& state) {
         QApplication::processEvents();
     }
     state.counters["objects"] = diagram.canvas.objectCount();
+    state.SetComplexityN(diagram.canvas.objectCount());
 }
 
 void BM_RenderPng(benchmark::State& state) {
-    Model& model = modelOf(int(state.range(0)));
+    Model& model = modelOf(state);
     QTemporaryDir dir;
     const std::string out = (dir.path() + "/diagram.png").toStdString();
     for (auto _ : state) {
@@ -129,7 +136,7 @@ void BM_ZdmRenderCommand(benchmark::State& state) {
     QTemporaryDir dir;
     const std::string model_file = (dir.path() + "/model.zer").toStdString();
     std::string reason;
-    if (!saveModel(modelOf(int(state.range(0))), model_file, &reason)) {
+    if (!saveModel(modelOf(state), model_file, &reason)) {
         state.SkipWithError(reason.c_str());
         return;
     }
@@ -143,10 +150,20 @@ void BM_ZdmRenderCommand(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_RefreshCreate)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RefreshInPlace)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RenderPng)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ZdmRenderCommand)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+#define ZDM_FULL Args({100, 1500})->Args({1000, 1500})->Unit(benchmark::kMillisecond)
+#define ZDM_SCALED                                                                                 \
+    Args({100, 150})                                                                               \
+        ->Args({250, 375})                                                                         \
+        ->Args({500, 750})                                                                         \
+        ->Args({1000, 1500})                                                                       \
+        ->Complexity(benchmark::oN)                                                                \
+        ->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_RefreshCreate)->ZDM_FULL;
+BENCHMARK(BM_RefreshInPlace)->ZDM_FULL;
+BENCHMARK(BM_RefreshCreate)->Name("BM_RefreshCreateScaled")->ZDM_SCALED;
+BENCHMARK(BM_RefreshInPlace)->Name("BM_RefreshInPlaceScaled")->ZDM_SCALED;
+BENCHMARK(BM_RenderPng)->ZDM_FULL;
+BENCHMARK(BM_ZdmRenderCommand)->ZDM_FULL->Iterations(3);
 
 } // namespace
 
