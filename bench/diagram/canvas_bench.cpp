@@ -152,8 +152,9 @@ void dragSteps(benchmark::State& state, Qt::KeyboardModifiers mods, bool paint =
     state.counters["objects"] = double(d.canvas->objectCount());
 }
 
-// Drag steps with the mouse beyond the window's bottom edge: every step scrolls the canvas
-// by one line (the throttle is 0 with more than 40 objects) and moves the box along.
+// Drag steps with the mouse held still 10 pixels below the window's bottom edge: every step
+// scrolls the canvas by one line (the throttle is 0 with more than 40 objects) and the box
+// follows the mouse by the distance scrolled.
 void BM_DragStepAutoScroll(benchmark::State& state) {
     Diagram d(int(state.range(0)), int(state.range(1)));
     DiagramObject* box = nullptr;
@@ -161,7 +162,7 @@ void BM_DragStepAutoScroll(benchmark::State& state) {
         if (o->kind() == ObjectKind::Entity && QRect(100, 100, 800, 500).contains(o->canvasRect()))
             box = o;
     d.send(box, QEvent::MouseButtonPress, {20, 10});
-    const int below = d.canvas->viewport()->height() - box->pos().y() + 10;
+    const QPoint mouse(box->pos().x() + 20, d.canvas->viewport()->height() + 10);
     int steps = 0;
     {
         const Collect collect;
@@ -173,11 +174,11 @@ void BM_DragStepAutoScroll(benchmark::State& state) {
                 Diagram::settle();
                 state.ResumeTiming();
             }
-            d.send(box, QEvent::MouseMove, {20, below});
+            d.send(box, QEvent::MouseMove, mouse - box->pos());
             Diagram::settle();
         }
     }
-    d.send(box, QEvent::MouseButtonRelease, {20, below});
+    d.send(box, QEvent::MouseButtonRelease, mouse - box->pos());
     Diagram::settle();
     grabIfAsked(*d.canvas, "DragStepAutoScroll", state);
     state.counters["scroll_y"] = d.canvas->scrollY();
