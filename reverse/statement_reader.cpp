@@ -61,7 +61,8 @@ bool StatementReader::skipLineComment(int& c) {
     return true;
 }
 
-bool StatementReader::skipToWord() {
+// Both helpers run once per word: inlined into readWord, they cost no call.
+[[gnu::always_inline]] inline bool StatementReader::skipToWord() {
     for (;;) {
         if (pushed_count_ == 0 && pos_ < len_) {
             // Straight through the buffer while it holds white space.
@@ -89,7 +90,7 @@ bool StatementReader::skipToWord() {
     }
 }
 
-void StatementReader::readWordChars() {
+[[gnu::always_inline]] inline void StatementReader::readWordChars() {
     if (pushed_count_ == 0 && pos_ < len_) {
         // The common case: the whole word lies in the buffer and is taken from there.
         const char* from = buffer_.get() + pos_;
