@@ -502,6 +502,35 @@ void parseCreateIndex(SchemaNode* root, Cursor& cur, bool unique, bool clustered
     logSyntaxError(log, "CREATE ... INDEX", cur, from);
 }
 
+// ALTER TABLE t ADD CONSTRAINT name UNIQUE [CLUSTERED | NONCLUSTERED] (columns): a unique
+// index of the table (cursor after UNIQUE). Anything after the columns is ignored.
+void parseAlterUnique(SchemaNode* root, Cursor& cur, const std::string& table_name,
+                      const std::string& name, ReverseLog& log) {
+    std::size_t from = cur.pos();
+    SchemaNode* table = findOrAddTable(root, table_name);
+    bool clustered = cur.matchWord("clustered");
+    if (!clustered) cur.matchWord("nonclustered");
+    SchemaNode* index = appendIndex(table, name, true, clustered);
+    if (cur.matchChar('(') && readIndexColumns(cur, index)) return;
+    removeLastChild(table);
+    logSyntaxError(log, "ALTER TABLE " + table_name + " (ADD) UNIQUE", cur, from);
+}
+
+// CREATE TYPE name FROM type [NULL | NOT NULL]: a user data type as sp_addtype declares it
+// (cursor after "type ").
+void parseCreateType(SchemaNode* root, Cursor& cur, ReverseLog& log) {
+    std::size_t from = cur.pos();
+    std::string name, word;
+    std::optional<std::string> type;
+    if (cur.scanIdentifier(name) && name.size() <= kMaxUserTypeText && cur.matchKeyword("from ") &&
+        cur.scanIdentifier(word) && (type = parseColumnType(cur, word)) &&
+        type->size() <= kMaxUserTypeText) {
+        appendChild(appendChild(root, USER_TYPE, name), DATA_TYPE, *type);
+        return;
+    }
+    logSyntaxError(log, "define USER DATA TYPE:", cur, from);
+}
+
 // The next text in single quotes from the cursor; the cursor moves past its closing quote.
 bool readQuoted(Cursor& cur, std::string& text) {
     std::string_view all = cur.text();
@@ -599,6 +628,11 @@ bool parseAlterTable(SchemaNode* root, Cursor& cur, ReverseLog& log) {
             parseAlterForeignKey(root, cur, table, name, log);
             return true;
         }
+        cur.setPos(after_name);
+        if (!name.empty() && cur.matchWord("unique")) {
+            parseAlterUnique(root, cur, table, name, log);
+            return true;
+        }
         return false;
     }
     cur.setPos(here);
@@ -637,6 +671,17 @@ void parseStatement(SchemaNode* root, std::string_view statement, ReverseLog& lo
     }
     cur.setPos(0);
     if (parseAlterTable(root, cur, log)) return;
+    cur.setPos(0);
+    if (cur.matchKeyword("create ") && cur.matchKeyword("type ")) {
+        // Only the form that names a base type; object and enumeration types are left.
+        std::size_t at = cur.pos();
+        std::string name;
+        if (cur.scanIdentifier(name) && cur.matchKeyword("from ")) {
+            cur.setPos(at);
+            parseCreateType(root, cur, log);
+            return;
+        }
+    }
     cur.setPos(0);
     // EXECUTE is the long spelling of EXEC.
     if ((cur.matchKeyword("exec ") || cur.matchKeyword("execute ")) &&

@@ -320,7 +320,8 @@ TEST(RealWorldScripts, FiguresOfWhatTheGrammarReads) {
         // All 20 tables, their 21 foreign keys and 73 index lines (two key names are longer
         // than 48 characters and are cut).
         {"mywind/mysql.sql", 20, 177, 20, 21, 73, 0},
-        {"adventureworks-dw/sqlserver.sql", 31, 359, 28, 43, 4, 0},
+        // Its 4 CREATE INDEX and 7 ALTER TABLE ... ADD CONSTRAINT ... UNIQUE.
+        {"adventureworks-dw/sqlserver.sql", 31, 359, 28, 43, 11, 0},
         {"oracle-oe/oracle-cwhs_v3.sql", 1, 5, 0, 0, 0, 0},
     };
     for (const Figures& f : figures) {

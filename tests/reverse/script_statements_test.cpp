@@ -422,6 +422,23 @@ TEST(ScriptStatements, NonclusteredIndexAndSeveralUserTypes) {
          {"create nonclustered unique index i on t (a)"},
          "",
          "\n\nUNRECOGNIZED KEYWORD: create nonclustered unique index i on t (a)\n"},
+        {"create type from a base type",
+         {"CREATE TYPE [Name] FROM nvarchar(50) NULL;",
+          "CREATE TYPE [dbo].[Flag] FROM bit NOT NULL;", "CREATE TYPE t AS OBJECT (a NUMBER);",
+          "CREATE TYPE [Bad] FROM int(x);"},
+         "USER_TYPE NAME\n  DATA_TYPE NVARCHAR(50)\nUSER_TYPE FLAG\n  DATA_TYPE BIT\n",
+         "\n\nUNRECOGNIZED KEYWORD: CREATE TYPE t AS OBJECT (a NUMBER);\n" +
+             syntax("define USER DATA TYPE: [Bad] FROM int ## (x);")},
+        {"unique constraint added to a table",
+         {"ALTER TABLE [dbo].[DimProduct] ADD CONSTRAINT [AK_DimProduct] UNIQUE NONCLUSTERED ( "
+          "[ProductAlternateKey] ASC, [StartDate] ASC ) ON [PRIMARY];",
+          "alter table t add constraint u unique clustered (a);",
+          "alter table t add constraint v unique a;"},
+         "TABLE DimProduct\n" +
+             index("AK_DimProduct", "UNIQUE", "BTREE",
+                   {"ProductAlternateKey ASC", "StartDate ASC"}) +
+             "TABLE t\n" + index("u", "UNIQUE", "CLUSTERED", {"a"}),
+         syntax("ALTER TABLE t (ADD) UNIQUE  ##  a;")},
         {"several types in one batch",
          {"execute sp_addtype id ,'varchar(11)' ,'NOT NULL' execute sp_addtype tid "
           ",'varchar(6)' ,'NOT NULL' EXEC sp_addtype 'empid', 'char (9)', 'NOT NULL' GO"},
