@@ -324,6 +324,13 @@ bool readTableElements(Cursor& cur, SchemaNode* table) {
     for (;;) {
         std::size_t element = cur.pos();
         std::string first, second, name;
+        // An unnamed CHECK (condition) of the table: the model keeps no conditions.
+        if (cur.matchWord("CHECK")) {
+            if (!skipParenthesised(cur)) return false;
+            if (cur.matchChar(',')) continue;
+            return cur.matchChar(')');
+        }
+        cur.setPos(element);
         if (readIndexElement(cur, table)) {
             if (!have_column) {
                 cur.setPos(element);

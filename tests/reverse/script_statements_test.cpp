@@ -350,6 +350,18 @@ TEST(ScriptStatements, ColumnFormsThatStayErrors) {
          syntax("CREATE TABLE t (a int ##  collate);") +
              syntax("CREATE TABLE u (a int ##  check a > 0);") +
              syntax("CREATE TABLE v (a int ##  references);")},
+        {"an unnamed check of the table is read past",
+         {"CREATE TABLE [Order Details]( [Discount]REAL NOT NULL DEFAULT 0, "
+          "CHECK ([Discount]>=(0) AND [Discount]<=(1)), [Quantity]INTEGER, CHECK ([Quantity]>(0)))"
+          ";"},
+         "TABLE Order Details\n" + column("Discount", "REAL", "NOT NULL DEFAULT 0") +
+             column("Quantity", "INTEGER", "NULL"),
+         ""},
+        {"an unclosed check, and a table left open after a check",
+         {"create table t (a int, check (a > 0;", "create table u (a int, check (a > 0);"},
+         "",
+         syntax("CREATE TABLE t (a int, check ##  (a > 0;") +
+             syntax("CREATE TABLE u (a int, check (a > 0) ## ;")},
         {"a table constraint that is not a key stays an error",
          {"create table t (a int, constraint ck check (a > 0));"},
          "",
