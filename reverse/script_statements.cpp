@@ -231,18 +231,35 @@ bool readColumnTail(Cursor& cur, SchemaNode* table, const std::string& column, s
     return true;
 }
 
-// An index line of CREATE TABLE: {KEY | INDEX} [name] (columns), UNIQUE [KEY | INDEX] [name]
-// (columns), FULLTEXT or SPATIAL [KEY | INDEX] [name] (columns), CONSTRAINT name UNIQUE
-// [CLUSTERED | NONCLUSTERED] (columns); USING method before or after the columns. An index
-// without a name takes its first column's. False, with nothing added and the cursor
-// unchanged, when the element is not one of them (a column named KEY, for instance).
-bool readIndexElement(Cursor& cur, SchemaNode* table) {
+// True when the element at the cursor starts with an unquoted CHECK, KEY, INDEX, UNIQUE,
+// FULLTEXT, SPATIAL or CONSTRAINT: it may then be a table constraint or an index line rather
+// than a column. The cursor does not move.
+bool opensTableConstraint(Cursor& cur) {
     std::size_t start = cur.pos();
     std::string_view rest = cur.rest();
     std::size_t lead = rest.find_first_not_of(' ');
     if (lead == std::string_view::npos) return false;
     char first = rest[lead];
     if (first == '"' || first == '[' || first == '`') return false; // a quoted column name
+    std::string word;
+    bool opens = false;
+    if (cur.scanIdentifier(word)) {
+        for (std::string_view w :
+             {"CHECK", "KEY", "INDEX", "UNIQUE", "FULLTEXT", "SPATIAL", "CONSTRAINT"})
+            opens = opens || equalsNoCase(word, w);
+    }
+    cur.setPos(start);
+    return opens;
+}
+
+// An index line of CREATE TABLE: {KEY | INDEX} [name] (columns), UNIQUE [KEY | INDEX] [name]
+// (columns), FULLTEXT or SPATIAL [KEY | INDEX] [name] (columns), CONSTRAINT name UNIQUE
+// [CLUSTERED | NONCLUSTERED] (columns); USING method before or after the columns. An index
+// without a name takes its first column's. False, with nothing added and the cursor
+// unchanged, when the element is not one of them (a column named KEY, for instance). The
+// caller has seen that the element opens with one of those words (opensTableConstraint).
+bool readIndexElement(Cursor& cur, SchemaNode* table) {
+    std::size_t start = cur.pos();
     std::string word, name, method;
     bool unique = false, clustered = false, has_name = false;
     if (!cur.scanIdentifier(word)) return false;
@@ -324,14 +341,14 @@ bool readTableElements(Cursor& cur, SchemaNode* table) {
     for (;;) {
         std::size_t element = cur.pos();
         std::string first, second, name;
+        bool keyword = opensTableConstraint(cur);
         // An unnamed CHECK (condition) of the table: the model keeps no conditions.
-        if (cur.matchWord("CHECK")) {
+        if (keyword && cur.matchWord("CHECK")) {
             if (!skipParenthesised(cur)) return false;
             if (cur.matchChar(',')) continue;
             return cur.matchChar(')');
         }
-        cur.setPos(element);
-        if (readIndexElement(cur, table)) {
+        if (keyword && readIndexElement(cur, table)) {
             if (!have_column) {
                 cur.setPos(element);
                 return false;
