@@ -298,6 +298,29 @@ TEST(RealWorldScripts, MySqlColumnsKeepTheirTypesAndNullability) {
     EXPECT_TRUE(title_index);
 }
 
+TEST(RealWorldScripts, UserTypesOfEveryDeclaration) {
+    // pubs declares three types with sp_addtype in one batch; AdventureWorks six with
+    // CREATE TYPE ... FROM.
+    struct Want {
+        const char* script;
+        std::vector<std::string> types;
+    } wants[] = {
+        {"pubs/sqlserver.sql", {"ID VARCHAR(11)", "TID VARCHAR(6)", "EMPID CHAR(9)"}},
+        {"adventureworks/sqlserver.sql",
+         {"ACCOUNTNUMBER NVARCHAR(15)", "FLAG BIT", "NAMESTYLE BIT", "NAME NVARCHAR(50)",
+          "ORDERNUMBER NVARCHAR(25)", "PHONE NVARCHAR(25)"}},
+    };
+    for (const Want& want : wants) {
+        SCOPED_TRACE(want.script);
+        ScriptRun run = runScript(kRealWorld / want.script, 2);
+        std::vector<std::string> types;
+        for (const auto& n : run.root->children)
+            if (n->kind == USER_TYPE)
+                types.push_back(n->name + " " + *textOfKind(n.get(), DATA_TYPE));
+        EXPECT_EQ(types, want.types);
+    }
+}
+
 TEST(RealWorldScripts, FiguresOfWhatTheGrammarReads) {
     // Tables with columns, columns, primary keys, foreign keys and indexes that survive
     // resolution, and rejected keys; each checked against the script: the tables missing
