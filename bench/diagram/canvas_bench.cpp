@@ -100,7 +100,9 @@ struct Diagram {
 };
 
 // The window as the screen shows it after the steps (what the partial repaints left) is
-// compared with a fresh picture of the whole canvas: pixels that differ were left stale.
+// compared with a fresh picture of the whole canvas: pixels that differ were left stale. A
+// handful always differ where a long slanting line was redrawn in part: its clipped piece
+// may step one pixel elsewhere than the whole line (ZDM_BENCH_STALE_DEBUG=1 lists them).
 void grabIfAsked(Canvas& canvas, const char* what, benchmark::State& state) {
     const QString folder = qEnvironmentVariable("ZDM_BENCH_GRAB");
     if (folder.isEmpty()) return;
