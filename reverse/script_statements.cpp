@@ -372,6 +372,12 @@ bool readTableElements(Cursor& cur, SchemaNode* table) {
                 second = fourth;
             } else {
                 cur.setPos(after_name);
+                // CONSTRAINT name CHECK (condition): read past like the unnamed form.
+                if (cur.matchWord("CHECK")) {
+                    if (!skipParenthesised(cur)) return false;
+                    if (cur.matchChar(',')) continue;
+                    return cur.matchChar(')');
+                }
             }
         }
         if (equalsNoCase(first, "PRIMARY") && equalsNoCase(second, "KEY")) {

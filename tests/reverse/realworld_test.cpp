@@ -132,9 +132,11 @@ TEST(RealWorldScripts, EveryTableIsReadOrLogged) {
                     EXPECT_TRUE(declared.count(t->name)) << "not declared: " << t->name;
                 }
             }
-            // Every script here holds statements outside the grammar, except one sub-script
-            // that is a single CREATE TABLE.
-            if (script.filename() != "oracle-cwhs_v3.sql") {
+            // Every script here holds statements outside the grammar, except the sub-scripts
+            // that are single CREATE TABLE statements the parser reads whole.
+            static const std::set<std::string> read_whole = {
+                "oracle-ccus_v3.sql", "oracle-cord_v3.sql", "oracle-cwhs_v3.sql"};
+            if (!read_whole.count(script.filename().string())) {
                 EXPECT_GT(run.entries, 0);
             }
         }
@@ -332,12 +334,13 @@ TEST(RealWorldScripts, FiguresOfWhatTheGrammarReads) {
     } figures[] = {
         {"chinook/mysql-autoincrement.sql", 11, 64, 11, 11, 11, 0},
         {"chinook/sqlserver-identity.sql", 1, 2, 1, 0, 2, 20},
-        {"northwind/sqlserver.sql", 10, 55, 10, 6, 15, 13},
+        // All 13 tables of classic Northwind, their 13 foreign keys and 26 CREATE INDEX.
+        {"northwind/sqlserver.sql", 13, 88, 13, 13, 26, 0},
         {"oracle-sh/oracle.sql", 8, 127, 6, 9, 0, 1},
         {"sakila/oracle.sql", 16, 89, 16, 22, 24, 0}, // all of Sakila: 16 tables, 89 columns
         {"sakila/mysql.sql", 16, 89, 16, 22, 23, 0},
         {"sakila/db2.sql", 16, 89, 16, 22, 23, 0},
-        {"sakila/sqlite.sql", 15, 76, 15, 17, 22, 5},
+        {"sakila/sqlite.sql", 16, 89, 16, 22, 24, 0},
         // All 14 tables and 92 columns of classic Northwind, its 14 keys and 13 foreign keys.
         {"northwind/postgresql.sql", 14, 92, 14, 13, 0, 0},
         // All 20 tables, their 21 foreign keys and 73 index lines (two key names are longer

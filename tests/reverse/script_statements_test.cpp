@@ -175,9 +175,9 @@ TEST(ScriptStatements, CreateTableErrors) {
          "",
          syntax("CREATE TABLE t (a int ## (x));")},
         {"other constraint clauses",
-         {"create table t (a int, constraint ck check (a > 0));"},
+         {"create table t (a int, constraint fk foreign (a));"},
          "",
-         syntax("CREATE TABLE t (a int, constraint ck ##  check (a > 0));")},
+         syntax("CREATE TABLE t (a int, constraint fk ##  foreign (a));")},
         {"update rule without a word",
          {"create table t (a int, foreign key (a) references p on update);"},
          "",
@@ -350,9 +350,10 @@ TEST(ScriptStatements, ColumnFormsThatStayErrors) {
          syntax("CREATE TABLE t (a int ##  collate);") +
              syntax("CREATE TABLE u (a int ##  check a > 0);") +
              syntax("CREATE TABLE v (a int ##  references);")},
-        {"an unnamed check of the table is read past",
+        {"a check of the table, named or not, is read past",
          {"CREATE TABLE [Order Details]( [Discount]REAL NOT NULL DEFAULT 0, "
-          "CHECK ([Discount]>=(0) AND [Discount]<=(1)), [Quantity]INTEGER, CHECK ([Quantity]>(0)))"
+          "CHECK ([Discount]>=(0) AND [Discount]<=(1)), [Quantity]INTEGER, "
+          "CONSTRAINT [CK_Quantity] CHECK ([Quantity]>(0)))"
           ";"},
          "TABLE Order Details\n" + column("Discount", "REAL", "NOT NULL DEFAULT 0") +
              column("Quantity", "INTEGER", "NULL"),
@@ -362,10 +363,10 @@ TEST(ScriptStatements, ColumnFormsThatStayErrors) {
          "",
          syntax("CREATE TABLE t (a int, check ##  (a > 0;") +
              syntax("CREATE TABLE u (a int, check (a > 0) ## ;")},
-        {"a table constraint that is not a key stays an error",
-         {"create table t (a int, constraint ck check (a > 0));"},
+        {"a table constraint that is not a key or a check stays an error",
+         {"create table t (a int, constraint ex exclude (a with =));"},
          "",
-         syntax("CREATE TABLE t (a int, constraint ck ##  check (a > 0));")},
+         syntax("CREATE TABLE t (a int, constraint ex ##  exclude (a with =));")},
         {"enable after not null default stays an error",
          {"create table t (a int not null default 0 enable);"},
          "",
