@@ -46,7 +46,11 @@ std::unique_ptr<Model> makeModel(int n, int relationships) {
         Entity* e = model->createEntity(model->next_entity_id, name, name, x, y, "");
         for (int c = 0; c < 3; ++c) {
             const std::int16_t id = model->next_attribute_id;
-            const std::string column = "T" + std::to_string(i) + "_COL" + std::to_string(c);
+            // Appended piece by piece: "T" + std::to_string(i) trips a false -Wrestrict of GCC 12.
+            std::string column = "T";
+            column += std::to_string(i);
+            column += "_COL";
+            column += std::to_string(c);
             model->createAttribute(id, 0, column, column, c == 0 ? int_type : text_type,
                                    c == 0 ? 0 : 40, 0, "");
             model->addEntityAttribute(e, id, c == 0 ? (PK | NN) : 0, 0, 0);
