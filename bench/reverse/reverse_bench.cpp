@@ -9,7 +9,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -103,28 +105,43 @@ void setFigures(benchmark::State& state, const std::string& path, double peak) {
     state.counters["peak_heap"] = peak;
 }
 
-// The floor: every byte read and split into words, nothing kept.
+// The floor: every byte read and split into words, nothing kept. Yields the word count.
+std::size_t readWords(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return 0;
+    static char buffer[1 << 16];
+    std::size_t n, words = 0;
+    bool in_word = false;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+        for (std::size_t i = 0; i < n; ++i) {
+            char c = buffer[i];
+            bool white = c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+            words += !white && !in_word;
+            in_word = !white;
+        }
+    }
+    std::fclose(f);
+    return words;
+}
+
+// The floor's time in seconds: the best of a few passes.
+double floorSeconds(const std::string& path) {
+    double best = 1e9;
+    for (int pass = 0; pass < 5; ++pass) {
+        auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(readWords(path));
+        std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        best = std::min(best, took.count());
+    }
+    return best;
+}
+
 void BM_ReadWords(benchmark::State& state) {
     const std::string& path = scriptFor(static_cast<int>(state.range(0)));
     std::size_t base = g_live.load();
     resetPeak();
-    for (auto _ : state) {
-        std::FILE* f = std::fopen(path.c_str(), "rb");
-        static char buffer[1 << 16];
-        std::size_t n, words = 0;
-        bool in_word = false;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
-            for (std::size_t i = 0; i < n; ++i) {
-                char c = buffer[i];
-                bool white =
-                    c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-                words += !white && !in_word;
-                in_word = !white;
-            }
-        }
-        std::fclose(f);
-        benchmark::DoNotOptimize(words);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readWords(path));
     setFigures(state, path, peakSince(base));
 }
 
@@ -213,23 +230,29 @@ void BM_Build(benchmark::State& state) {
     setFigures(state, path, peak);
 }
 
-// The whole run as the program performs it, for the ratio to the floor.
+// The whole run as the program performs it, with its ratio to the floor (x_floor: the time of
+// one run over the time of reading and splitting the file into words).
 void BM_WholeRun(benchmark::State& state) {
     const std::string& path = scriptFor(static_cast<int>(state.range(0)));
-    double peak = 0;
+    double peak = 0, seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto model = std::make_unique<Model>();
         std::size_t base = g_live.load();
         resetPeak();
         state.ResumeTiming();
+        auto start = std::chrono::steady_clock::now();
         reverseEngineerScript(*model, path, 2);
+        std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        seconds += took.count();
         state.PauseTiming();
         peak = peakSince(base);
         model.reset();
         state.ResumeTiming();
     }
     setFigures(state, path, peak);
+    state.counters["x_floor"] =
+        seconds / static_cast<double>(state.iterations()) / floorSeconds(path);
 }
 
 } // namespace
