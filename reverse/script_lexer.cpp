@@ -4,37 +4,27 @@
 #include "text_case.h"
 
 #include <algorithm>
+#include <array>
 
 namespace zdm {
 namespace {
 
-// Characters that end a name; a space ends only an unquoted one, a backtick only a name
-// that a backtick opened.
+// Characters that end a name, as a table per byte: names make up most of a statement's text.
+// A space ends only an unquoted name, a backtick only a name that a backtick opened.
+constexpr auto kNameEnds = [] {
+    struct Tables {
+        std::array<bool, 256> plain{}, quoted{};
+    } t;
+    for (unsigned char c :
+         {'\0', '\n', '\r', '\t', '"', '.', ',', ';', '(', ')', '[', ']', '-', '/', '\\'})
+        t.plain[c] = t.quoted[c] = true;
+    t.plain[' '] = true;
+    return t;
+}();
+
 bool endsName(char c, char quote) {
     if (c == '`') return quote == '`';
-    bool quoted = quote != 0;
-    switch (c) {
-    case '\0':
-    case '\n':
-    case '\r':
-    case '\t':
-    case '"':
-    case '.':
-    case ',':
-    case ';':
-    case '(':
-    case ')':
-    case '[':
-    case ']':
-    case '-':
-    case '/':
-    case '\\':
-        return true;
-    case ' ':
-        return !quoted;
-    default:
-        return false;
-    }
+    return (quote ? kNameEnds.quoted : kNameEnds.plain)[static_cast<unsigned char>(c)];
 }
 
 // Characters that cannot begin a name: those that end an unquoted one, but for quotes.
@@ -184,7 +174,7 @@ std::size_t readName(std::string_view text, std::size_t p, std::string& name, bo
         if (quote) ++p;
         if (cannotStartName(at(p))) return std::string_view::npos;
         std::size_t end = p;
-        while (!endsName(at(end), quote))
+        while (end < text.size() && !endsName(text[end], quote))
             ++end;
         if (end >= text.size()) return std::string_view::npos;
         char stop = at(end);
