@@ -427,3 +427,33 @@ TEST_F(ObjectsFixture, FillColourChangesAtOnce) {
     const QImage picture = b->grab().toImage();
     EXPECT_EQ(picture.pixelColor(b->objectWidth() - 5, b->objectHeight() - 5), QColor(Qt::gray));
 }
+
+// The junction's line bounds follow its boxes, so repaints and culling never miss a line.
+TEST_F(ObjectsFixture, LineBoundsFollowADraggedBox) {
+    EntityBox* a = box(10001, 100, 100, "A");
+    EntityBox* b = box(10002, 600, 100, "B");
+    ASSERT_TRUE(canvas->addLineObject(1, 400, 300, 10001, 10002));
+    LineObject* j = line(1);
+    auto endOn = [](const EntityBox* e) {
+        const Connection& c = e->connections()[0];
+        return QPoint(e->canvasX() + c.x, e->canvasY() + c.y);
+    };
+    auto covers = [&](const QPoint& p) {
+        return j->linesBounds().adjusted(-1, -1, 1, 1).contains(p);
+    };
+    EXPECT_TRUE(covers(endOn(a)));
+    EXPECT_TRUE(covers(endOn(b)));
+
+    for (const QPoint& drop : {QPoint(300, 600), QPoint(900, 40)}) {
+        SCOPED_TRACE(QString("drag by %1,%2").arg(drop.x()).arg(drop.y()).toStdString());
+        const QPoint before = endOn(a);
+        mouse(a, QEvent::MouseButtonPress, {20, 10});
+        mouse(a, QEvent::MouseMove, drop);
+        mouse(a, QEvent::MouseButtonRelease, drop);
+        ASSERT_NE(endOn(a), before);
+        EXPECT_TRUE(covers(endOn(a))) << "new end of the line outside the bounds";
+        EXPECT_TRUE(covers(endOn(b)));
+        const Connection& middle = j->connections()[0];
+        EXPECT_TRUE(covers(QPoint(j->canvasX() + middle.x, j->canvasY() + middle.y)));
+    }
+}
