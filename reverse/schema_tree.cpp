@@ -34,20 +34,23 @@ struct SchemaPool {
 
     void* take(std::size_t bytes, Region& region) {
         bytes = (bytes + kAlign - 1) / kAlign * kAlign;
+        if (bytes > region.left) return takeFromNewBlock(bytes, region);
+        void* p = region.cursor;
+        region.cursor += bytes;
+        region.left -= bytes;
+        return p;
+    }
+
+    [[gnu::noinline]] void* takeFromNewBlock(std::size_t bytes, Region& region) {
         if (bytes > kBlockBytes / 4) {
             // A large array (the children of a root) has a block of its own.
             blocks.emplace_back(new std::byte[bytes]);
             return blocks.back().get();
         }
-        if (region.left < bytes) {
-            blocks.emplace_back(new std::byte[kBlockBytes]);
-            region.cursor = blocks.back().get();
-            region.left = kBlockBytes;
-        }
-        void* p = region.cursor;
-        region.cursor += bytes;
-        region.left -= bytes;
-        return p;
+        blocks.emplace_back(new std::byte[kBlockBytes]);
+        region.cursor = blocks.back().get() + bytes;
+        region.left = kBlockBytes - bytes;
+        return blocks.back().get();
     }
 
     static void push(FreeSlot*& list, void* p) { list = ::new (p) FreeSlot{list}; }
