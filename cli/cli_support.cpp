@@ -45,6 +45,18 @@ std::optional<std::string> outputPath(const Invocation& call, int* exit_status) 
     return std::nullopt;
 }
 
+std::optional<std::string> outputAndModel(const Invocation& call, Model& model, int* exit_status) {
+    auto output = outputPath(call, exit_status);
+    if (!output || !openModel(call, model, exit_status)) return std::nullopt;
+    return output;
+}
+
+bool hasTables(const Invocation& call, const Model& model, int* exit_status) {
+    if (model.entityCount() > 0) return true;
+    *exit_status = call.fail(call.positional[0] + ": There are no tables in the model.");
+    return false;
+}
+
 bool applyServerOption(const Invocation& call, Model& model, int* exit_status) {
     if (!call.has("--server")) return true;
     const std::string text = call.value("--server");

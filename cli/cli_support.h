@@ -23,6 +23,14 @@ bool openModel(const Invocation& call, Model& model, int* exit_status);
 // The "-o" value, or a usage error when it is missing.
 std::optional<std::string> outputPath(const Invocation& call, int* exit_status);
 
+// The start of every command that turns a model file into an output: the "-o" value and the
+// model read from the first argument; nullopt with the exit status set when either fails.
+std::optional<std::string> outputAndModel(const Invocation& call, Model& model, int* exit_status);
+
+// The modeller's refusal of an empty model before a script or a report: false with the
+// message "There are no tables in the model." written.
+bool hasTables(const Invocation& call, const Model& model, int* exit_status);
+
 // Sets the model's DbServer from "--server CODE"; without the option the model keeps the
 // server of the "DefaultEngine" setting (useProfile). A code that is not one of the servers
 // is a usage error.

@@ -10,12 +10,10 @@ namespace zdm::cli {
 
 int runHtml(const Invocation& call) {
     int status = STATUS_OK;
-    const auto output = outputPath(call, &status);
-    if (!output) return status;
     Model model;
-    if (!openModel(call, model, &status)) return status;
-    if (model.entityCount() == 0)
-        return call.fail(call.positional[0] + ": There are no tables in the model.");
+    const auto output = outputAndModel(call, model, &status);
+    if (!output) return status;
+    if (!hasTables(call, model, &status)) return status;
     // The pages go into the folder of the frameset page; a bare file name means this folder.
     std::string page = *output;
     if (page.find('/') == std::string::npos) page = "./" + page;

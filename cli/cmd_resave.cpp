@@ -7,10 +7,9 @@ namespace zdm::cli {
 
 int runResave(const Invocation& call) {
     int status = STATUS_OK;
-    const auto output = outputPath(call, &status);
-    if (!output) return status;
     Model model;
-    if (!openModel(call, model, &status)) return status;
+    const auto output = outputAndModel(call, model, &status);
+    if (!output) return status;
     std::string message;
     if (!saveModel(model, *output, &message)) return call.fail(*output + ": " + oneLine(message));
     return STATUS_OK;

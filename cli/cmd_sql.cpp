@@ -7,12 +7,10 @@ namespace zdm::cli {
 
 int runSql(const Invocation& call) {
     int status = STATUS_OK;
-    const auto output = outputPath(call, &status);
-    if (!output) return status;
     Model model;
-    if (!openModel(call, model, &status)) return status;
-    if (model.entityCount() == 0)
-        return call.fail(call.positional[0] + ": There are no tables in the model.");
+    const auto output = outputAndModel(call, model, &status);
+    if (!output) return status;
+    if (!hasTables(call, model, &status)) return status;
     std::string error;
     if (!writeSqlScript(model, *output, &error))
         return call.fail(*output + ": Error saving SQL script. " + oneLine(error));

@@ -7,10 +7,9 @@ namespace zdm::cli {
 
 int runTxt(const Invocation& call) {
     int status = STATUS_OK;
-    const auto output = outputPath(call, &status);
-    if (!output) return status;
     Model model;
-    if (!openModel(call, model, &status)) return status;
+    const auto output = outputAndModel(call, model, &status);
+    if (!output) return status;
     if (model.attributeCount() == 0)
         return call.fail(call.positional[0] + ": There are no attributes in the model.");
     std::string error;

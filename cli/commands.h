@@ -65,6 +65,6 @@ int runTxt(const Invocation&);
 int runMultidim(const Invocation&);
 int runReverse(const Invocation&);
 int runReverseOdbc(const Invocation&); // runReverse with --odbc
-int runRender(const Invocation&); // with the Qt programs only
+int runRender(const Invocation&);      // with the Qt programs only
 
 } // namespace zdm::cli
