@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QWidget>
 
@@ -41,6 +42,16 @@ QString grabToFile(QWidget& widget, const QString& name) {
     const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
     widget.grab().save(path);
     return path;
+}
+
+void mouse(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button,
+           Qt::KeyboardModifiers mods) {
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton
+                                  : type == QEvent::MouseMove ? Qt::MouseButtons(Qt::LeftButton)
+                                                              : Qt::MouseButtons(button);
+    QMouseEvent e(type, QPointF(p), w->mapToGlobal(QPointF(p)),
+                  type == QEvent::MouseMove ? Qt::NoButton : button, held, mods);
+    QApplication::sendEvent(w, &e);
 }
 
 } // namespace zdm::test

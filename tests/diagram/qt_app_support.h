@@ -4,6 +4,8 @@
 
 #include "messages.h"
 
+#include <QEvent>
+#include <QPoint>
 #include <QString>
 
 #include <functional>
@@ -40,5 +42,10 @@ public:
 
 // Writes a picture of the widget to the build folder and answers its path.
 QString grabToFile(QWidget& widget, const QString& name);
+
+// Sends one mouse event to the widget at `p` (widget coordinates), as a user's press, move
+// (with the left button held) or release would arrive.
+void mouse(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button = Qt::LeftButton,
+           Qt::KeyboardModifiers mods = {});
 
 } // namespace zdm::test

@@ -35,15 +35,7 @@
 namespace zdm {
 namespace {
 
-void mouse(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button = Qt::LeftButton,
-           Qt::KeyboardModifiers mods = {}) {
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton
-                                  : type == QEvent::MouseMove ? Qt::MouseButtons(Qt::LeftButton)
-                                                              : Qt::MouseButtons(button);
-    QMouseEvent e(type, QPointF(p), w->mapToGlobal(QPointF(p)),
-                  type == QEvent::MouseMove ? Qt::NoButton : button, held, mods);
-    QApplication::sendEvent(w, &e);
-}
+using test::mouse;
 
 void click(QWidget* w, QPoint p, Qt::MouseButton button = Qt::LeftButton) {
     mouse(w, QEvent::MouseButtonPress, p, button);

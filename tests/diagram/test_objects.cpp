@@ -17,6 +17,7 @@
 #include <memory>
 
 using namespace zdm;
+using zdm::test::mouse;
 using zdm::test::Note;
 using zdm::test::Recorder;
 
@@ -35,16 +36,6 @@ QFont titleFont() {
     QFont f = attributeFont();
     f.setBold(true);
     return f;
-}
-
-void mouse(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button = Qt::LeftButton,
-           Qt::KeyboardModifiers mods = {}) {
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton
-                                  : type == QEvent::MouseMove ? Qt::MouseButtons(Qt::LeftButton)
-                                                              : Qt::MouseButtons(button);
-    QMouseEvent e(type, QPointF(p), w->mapToGlobal(QPointF(p)),
-                  type == QEvent::MouseMove ? Qt::NoButton : button, held, mods);
-    QApplication::sendEvent(w, &e);
 }
 
 struct ObjectsFixture : testing::Test {
