@@ -111,7 +111,7 @@ bool scanIdentityPair(Cursor& cur, std::string& text) {
 // then replaces the text, or a column option, which is read after the constraint.
 bool takeTrailingIdentity(Cursor& cur, std::string& identity) {
     std::size_t start = cur.pos();
-    std::string word;
+    std::string_view word;
     if (!cur.scanIdentifier(word)) return true;
     if (equalsNoCase(word, "identity") && scanIdentityPair(cur, identity)) return true;
     cur.setPos(start);
@@ -167,7 +167,8 @@ namespace {
 // A name from `p` on (spaces already skipped), owner and database qualifiers dropped; a
 // name longer than kMaxIdentifier fails, or is cut to it when `cut_long`. Yields where the
 // name ends, past its closing quote, or npos.
-std::size_t readName(std::string_view text, std::size_t p, std::string& name, bool cut_long) {
+std::size_t readName(std::string_view text, std::size_t p, std::string_view& name,
+                     bool cut_long) {
     auto at = [&](std::size_t i) { return i < text.size() ? text[i] : '\0'; };
     for (;;) {
         char quote = at(p) == '[' || at(p) == '"' || at(p) == '`' ? at(p) : '\0';
@@ -189,14 +190,14 @@ std::size_t readName(std::string_view text, std::size_t p, std::string& name, bo
         }
         std::size_t length = end - p;
         if (length == 0 || (length > kMaxIdentifier && !cut_long)) return std::string_view::npos;
-        name.assign(text.substr(p, std::min(length, kMaxIdentifier)));
+        name = text.substr(p, std::min(length, kMaxIdentifier));
         return closes ? end + 1 : end;
     }
 }
 
 } // namespace
 
-bool Cursor::scanIdentifier(std::string& name) {
+bool Cursor::scanIdentifier(std::string_view& name) {
     std::size_t start = pos_;
     skipSpaces();
     std::size_t end = readName(text_, pos_, name, false);
@@ -204,17 +205,27 @@ bool Cursor::scanIdentifier(std::string& name) {
     return end != std::string_view::npos;
 }
 
+bool Cursor::scanIdentifier(std::string& name) {
+    std::string_view found;
+    if (!scanIdentifier(found)) return false;
+    name.assign(found);
+    return true;
+}
+
 bool scanKeyName(Cursor& cur, std::string& name) {
     std::size_t start = cur.pos();
     peekPastSpaces(cur);
-    std::size_t end = readName(cur.text(), cur.pos(), name, true);
+    std::string_view found;
+    std::size_t end = readName(cur.text(), cur.pos(), found, true);
     cur.setPos(end == std::string_view::npos ? start : end);
-    return end != std::string_view::npos;
+    if (end == std::string_view::npos) return false;
+    name.assign(found);
+    return true;
 }
 
 bool Cursor::matchWord(std::string_view word) {
     std::size_t start = pos_;
-    std::string w;
+    std::string_view w;
     if (scanIdentifier(w) && equalsNoCase(w, word)) return true;
     pos_ = start;
     return false;
@@ -306,9 +317,9 @@ void readTypeTail(Cursor& cur, std::string_view word, std::string& text) {
 
 } // namespace
 
-std::optional<std::string> parseColumnType(Cursor& cur, const std::string& type_word) {
+std::optional<std::string> parseColumnType(Cursor& cur, std::string_view type_word) {
     std::size_t start = cur.pos();
-    std::string text = type_word;
+    std::string text(type_word);
     bool sized = isSizedType(type_word);
     auto fail = [&]() -> std::optional<std::string> {
         cur.setPos(start);

@@ -27,7 +27,7 @@ bool elementEndsHere(Cursor& cur) {
 
 // One or more column names separated by ",", then ")"; each becomes a COLUMN child.
 bool readColumnList(Cursor& cur, SchemaNode* parent) {
-    std::string name;
+    std::string_view name;
     do {
         if (!cur.scanIdentifier(name)) return false;
         appendChild(parent, COLUMN, name);
@@ -42,10 +42,10 @@ bool readParenthesisedColumns(Cursor& cur, SchemaNode* parent) {
 // The rule word after ON DELETE (or ON UPDATE): SET takes one more word and gives SET NULL;
 // NO takes the ACTION that follows it and stays NO.
 bool readRuleWord(Cursor& cur, std::string& rule) {
-    std::string word;
+    std::string_view word;
     if (!cur.scanIdentifier(word)) return false;
     if (equalsNoCase(word, "SET")) {
-        std::string second;
+        std::string_view second;
         if (!cur.scanIdentifier(second)) return false;
         rule = "SET NULL";
         return true;
@@ -73,7 +73,7 @@ SchemaNode* findOrAddTable(SchemaNode* root, const std::string& name) {
     return table ? table : appendChild(root, TABLE, name);
 }
 
-SchemaNode* appendIndex(SchemaNode* table, const std::string& name, bool unique, bool clustered) {
+SchemaNode* appendIndex(SchemaNode* table, std::string_view name, bool unique, bool clustered) {
     SchemaNode* index = appendChild(table, INDEX, name);
     appendChild(index, QUALIFIER, unique ? "UNIQUE" : "NON UNIQUE");
     appendChild(index, INDEX_STRUCTURE, clustered ? "CLUSTERED" : "BTREE");
@@ -84,22 +84,24 @@ SchemaNode* appendIndex(SchemaNode* table, const std::string& name, bool unique,
 // ("(10)", which the model does not keep) and an order word (ASC when none), up to ")".
 bool readIndexColumns(Cursor& cur, SchemaNode* index) {
     for (;;) {
-        std::string column, order, length;
+        std::string_view column, order;
+        std::string length;
         if (!cur.scanIdentifier(column)) return false;
         SchemaNode* c = appendChild(index, COLUMN, column);
         std::size_t after = cur.pos();
         if (!(cur.matchChar('(') && cur.scanNumber(length) && cur.matchChar(')')))
             cur.setPos(after);
-        appendChild(c, QUALIFIER, cur.scanIdentifier(order) ? order : std::string("ASC"));
+        appendChild(c, QUALIFIER, cur.scanIdentifier(order) ? order : std::string_view("ASC"));
         if (cur.matchChar(',')) continue;
         return cur.matchChar(')');
     }
 }
 
 // A column's own REFERENCES parent [(columns)] [ON DELETE ...]: a foreign key of that column.
-bool readColumnReference(Cursor& cur, SchemaNode* table, const std::string& column,
-                         const std::string& key_name) {
-    std::string parent, rule = "RESTRICT";
+bool readColumnReference(Cursor& cur, SchemaNode* table, std::string_view column,
+                         std::string_view key_name) {
+    std::string_view parent;
+    std::string rule = "RESTRICT";
     if (!cur.scanIdentifier(parent)) return false;
     SchemaNode* key = appendChild(table, FOREIGN_KEY, key_name);
     appendChild(key, COLUMN, column);
@@ -136,8 +138,8 @@ bool readGenerated(Cursor& cur, ColumnConstraint& c) {
 
 // What may follow CONSTRAINT name on a column: NOT NULL, NULL, DEFAULT v, CHECK (...),
 // UNIQUE or REFERENCES ..., then ENABLE. A key (PRIMARY KEY) is not read on a column.
-bool readNamedColumnConstraint(Cursor& cur, SchemaNode* table, const std::string& column,
-                               const std::string& name, ColumnConstraint& c) {
+bool readNamedColumnConstraint(Cursor& cur, SchemaNode* table, std::string_view column,
+                               std::string_view name, ColumnConstraint& c) {
     std::string value;
     if (cur.matchKeyword("NOT ")) {
         if (!cur.matchKeyword("NULL")) return false;
@@ -169,10 +171,11 @@ bool readNamedColumnConstraint(Cursor& cur, SchemaNode* table, const std::string
 // ... AS IDENTITY, and the constraints of a column: UNIQUE (a unique index named after the column),
 // REFERENCES (a foreign key of the column) and CONSTRAINT name .... False, cursor unchanged,
 // otherwise.
-bool readColumnOption(Cursor& cur, SchemaNode* table, const std::string& column,
+bool readColumnOption(Cursor& cur, SchemaNode* table, std::string_view column,
                       ColumnConstraint& c) {
     std::size_t start = cur.pos();
-    std::string word, ignored;
+    std::string_view word, ignored_name;
+    std::string ignored;
     auto is = [&](std::string_view w) { return equalsNoCase(word, w); };
     bool ok = false;
     if (!cur.scanIdentifier(word) || !beginsColumnOption(word)) {
@@ -181,9 +184,9 @@ bool readColumnOption(Cursor& cur, SchemaNode* table, const std::string& column,
                is("SIGNED") || is("ZEROFILL") || is("SPARSE") || is("BINARY")) {
         ok = true;
     } else if (is("COLLATE") || is("CHARSET")) {
-        ok = cur.scanIdentifier(ignored);
+        ok = cur.scanIdentifier(ignored_name);
     } else if (is("CHARACTER")) {
-        ok = cur.matchWord("SET") && cur.scanIdentifier(ignored);
+        ok = cur.matchWord("SET") && cur.scanIdentifier(ignored_name);
     } else if (is("COMMENT")) {
         ok = scanDefaultValue(cur, ignored);
     } else if (is("ON")) {
@@ -212,7 +215,7 @@ bool readColumnOption(Cursor& cur, SchemaNode* table, const std::string& column,
 // What follows a column's type up to its "," or ")": the constraint text. Options may
 // stand before and after the constraint form; after it, a nullability or default it left
 // unsaid may follow (NULL DEFAULT NULL), but not IDENTITY.
-bool readColumnTail(Cursor& cur, SchemaNode* table, const std::string& column, std::string& text) {
+bool readColumnTail(Cursor& cur, SchemaNode* table, std::string_view column, std::string& text) {
     ColumnConstraint c;
     bool form_read = false;
     while (!elementEndsHere(cur)) {
@@ -241,7 +244,7 @@ bool opensTableConstraint(Cursor& cur) {
     if (lead == std::string_view::npos) return false;
     char first = rest[lead];
     if (first == '"' || first == '[' || first == '`') return false; // a quoted column name
-    std::string word;
+    std::string_view word;
     bool opens = false;
     if (cur.scanIdentifier(word)) {
         for (std::string_view w :
@@ -260,7 +263,8 @@ bool opensTableConstraint(Cursor& cur) {
 // caller has seen that the element opens with one of those words (opensTableConstraint).
 bool readIndexElement(Cursor& cur, SchemaNode* table) {
     std::size_t start = cur.pos();
-    std::string word, name, method;
+    std::string_view word, method;
+    std::string name;
     bool unique = false, clustered = false, has_name = false;
     if (!cur.scanIdentifier(word)) return false;
     if (equalsNoCase(word, "CONSTRAINT")) {
@@ -340,7 +344,8 @@ bool readTableElements(Cursor& cur, SchemaNode* table) {
     bool have_column = false, have_key = false, have_primary = false;
     for (;;) {
         std::size_t element = cur.pos();
-        std::string first, second, name;
+        std::string_view first, second;
+        std::string name;
         bool keyword = opensTableConstraint(cur);
         // An unnamed CHECK (condition) of the table: the model keeps no conditions.
         if (keyword && cur.matchWord("CHECK")) {
@@ -359,11 +364,13 @@ bool readTableElements(Cursor& cur, SchemaNode* table) {
         }
         if (!cur.scanIdentifier(first)) return false;
         bool constraint = equalsNoCase(first, "CONSTRAINT");
-        if (!(constraint ? scanKeyName(cur, second) : cur.scanIdentifier(second))) return false;
+        std::string key_name;
+        if (constraint ? !scanKeyName(cur, key_name) : !cur.scanIdentifier(second)) return false;
+        if (constraint) second = key_name;
         // CONSTRAINT name PRIMARY KEY ... / FOREIGN KEY ...: a key clause with that name.
         if (constraint) {
             std::size_t after_name = cur.pos();
-            std::string third, fourth;
+            std::string_view third, fourth;
             if (cur.scanIdentifier(third) && cur.scanIdentifier(fourth) &&
                 (equalsNoCase(third, "PRIMARY") || equalsNoCase(third, "FOREIGN")) &&
                 equalsNoCase(fourth, "KEY")) {
@@ -394,7 +401,8 @@ bool readTableElements(Cursor& cur, SchemaNode* table) {
                 cur.setPos(element);
                 return false;
             }
-            std::string parent, rule = "RESTRICT";
+            std::string_view parent;
+            std::string rule = "RESTRICT";
             // The key's name stands here unless CONSTRAINT gave it; it may be left out.
             if (name.empty()) scanKeyName(cur, name);
             SchemaNode* key = appendChild(table, FOREIGN_KEY, name);
@@ -497,7 +505,8 @@ void parseAlterForeignKey(SchemaNode* root, Cursor& cur, const std::string& tabl
         logSyntaxError(log, "ALTER TABLE " + table_name + " (ADD) FOREIGN KEY", cur, from);
     };
     for (;;) {
-        std::string parent, rule = "RESTRICT";
+        std::string_view parent;
+        std::string rule = "RESTRICT";
         if (!readParenthesisedColumns(cur, key) || !cur.matchKeyword("REFERENCES") ||
             !cur.scanIdentifier(parent))
             return fail();
@@ -524,7 +533,7 @@ void parseCreateIndex(SchemaNode* root, Cursor& cur, bool unique, bool clustered
     }
     SchemaNode* table = findOrAddTable(root, table_name);
     SchemaNode* index = appendIndex(table, index_name, unique, clustered);
-    std::string method;
+    std::string_view method;
     std::size_t before_method = cur.pos();
     if (!(cur.matchKeyword("using ") && cur.scanIdentifier(method))) cur.setPos(before_method);
     if (cur.matchChar('(') && readIndexColumns(cur, index)) return;

@@ -99,6 +99,8 @@ public:
     bool scanNumber(std::string& digits);
     // A table, column, key or index name: quoted in [] or "", owner prefixes dropped.
     bool scanIdentifier(std::string& name);
+    // The same, the name left in the statement text (valid while the text is).
+    bool scanIdentifier(std::string_view& name);
     // An identifier equal to `word`, letter case ignored.
     bool matchWord(std::string_view word);
 
@@ -112,7 +114,7 @@ private:
 
 // Column type text and constraint text as the grammar reads them; empty on failure
 // (the cursor then stays where it was).
-std::optional<std::string> parseColumnType(Cursor& cur, const std::string& type_word);
+std::optional<std::string> parseColumnType(Cursor& cur, std::string_view type_word);
 std::optional<std::string> parseColumnConstraint(Cursor& cur, bool& enable_allowed);
 
 // Recognises one statement text and records what it declares under the root; syntax
