@@ -167,8 +167,7 @@ namespace {
 // A name from `p` on (spaces already skipped), owner and database qualifiers dropped; a
 // name longer than kMaxIdentifier fails, or is cut to it when `cut_long`. Yields where the
 // name ends, past its closing quote, or npos.
-std::size_t readName(std::string_view text, std::size_t p, std::string_view& name,
-                     bool cut_long) {
+std::size_t readName(std::string_view text, std::size_t p, std::string_view& name, bool cut_long) {
     auto at = [&](std::size_t i) { return i < text.size() ? text[i] : '\0'; };
     for (;;) {
         char quote = at(p) == '[' || at(p) == '"' || at(p) == '`' ? at(p) : '\0';
