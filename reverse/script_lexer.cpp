@@ -11,25 +11,30 @@ namespace {
 
 // Characters that end a name, as a table per byte: names make up most of a statement's text.
 // A space ends only an unquoted name, a backtick only a name that a backtick opened.
+using NameEnds = std::array<bool, 256>;
 constexpr auto kNameEnds = [] {
     struct Tables {
-        std::array<bool, 256> plain{}, quoted{};
+        NameEnds plain{}, quoted{}, backquoted{};
     } t;
     for (unsigned char c :
          {'\0', '\n', '\r', '\t', '"', '.', ',', ';', '(', ')', '[', ']', '-', '/', '\\'})
-        t.plain[c] = t.quoted[c] = true;
+        t.plain[c] = t.quoted[c] = t.backquoted[c] = true;
     t.plain[' '] = true;
+    t.backquoted['`'] = true;
     return t;
 }();
 
-bool endsName(char c, char quote) {
-    if (c == '`') return quote == '`';
-    return (quote ? kNameEnds.quoted : kNameEnds.plain)[static_cast<unsigned char>(c)];
+const NameEnds& nameEnds(char quote) {
+    return quote == '`' ? kNameEnds.backquoted : quote ? kNameEnds.quoted : kNameEnds.plain;
+}
+
+bool endsName(char c, const NameEnds& ends) {
+    return ends[static_cast<unsigned char>(c)];
 }
 
 // Characters that cannot begin a name: those that end an unquoted one, but for quotes.
 bool cannotStartName(char c) {
-    return c != '"' && endsName(c, '\0');
+    return c != '"' && endsName(c, kNameEnds.plain);
 }
 
 bool isSizedType(std::string_view w) {
@@ -173,8 +178,9 @@ std::size_t readName(std::string_view text, std::size_t p, std::string_view& nam
         char quote = at(p) == '[' || at(p) == '"' || at(p) == '`' ? at(p) : '\0';
         if (quote) ++p;
         if (cannotStartName(at(p))) return std::string_view::npos;
+        const NameEnds& ends = nameEnds(quote);
         std::size_t end = p;
-        while (end < text.size() && !endsName(text[end], quote))
+        while (end < text.size() && !endsName(text[end], ends))
             ++end;
         if (end >= text.size()) return std::string_view::npos;
         char stop = at(end);
@@ -258,13 +264,15 @@ bool readTypeParameters(Cursor& cur, std::string_view word, bool sized, std::str
         std::size_t after = cur.pos();
         if (!cur.matchWord("CHAR") && !cur.matchWord("BYTE")) cur.setPos(after);
     }
-    text += "(" + length;
+    text += '(';
+    text += length;
     if ((!sized || takesScale(word)) && length != "MAX" && cur.matchChar(',')) {
         if (!cur.scanNumber(scale)) return fail();
-        text += "," + scale;
+        text += ',';
+        text += scale;
     }
     if (!cur.matchChar(')')) return fail();
-    text += ")";
+    text += ')';
     return true;
 }
 
@@ -354,7 +362,8 @@ std::optional<std::string> parseColumnType(Cursor& cur, std::string_view type_wo
         // Too long to be a type this program can keep: the statement is in error.
         return fail();
     }
-    return upperAscii(text);
+    upperAsciiInPlace(text);
+    return text;
 }
 
 bool readConstraintForm(Cursor& cur, ColumnConstraint& c, bool& enable_allowed) {
@@ -423,7 +432,8 @@ std::string columnConstraintText(const ColumnConstraint& c) {
         text = c.has_default ? "NULL DEFAULT " + c.default_value : "NULL";
     // The text keeps its meaning (nullability first) when cut to its capacity.
     if (text.size() > kMaxConstraintText) text.resize(kMaxConstraintText);
-    return upperAscii(text);
+    upperAsciiInPlace(text);
+    return text;
 }
 
 std::optional<std::string> parseColumnConstraint(Cursor& cur, bool& enable_allowed) {
