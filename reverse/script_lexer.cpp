@@ -125,15 +125,12 @@ bool takeTrailingIdentity(Cursor& cur, std::string& identity) {
 
 } // namespace
 
-void Cursor::skipSpaces() {
-    while (pos_ < text_.size() && text_[pos_] == ' ')
-        ++pos_;
-}
-
 bool Cursor::matchKeyword(std::string_view keyword) {
     std::size_t start = pos_;
     skipSpaces();
-    if (startsWithNoCase(text_.substr(pos_), keyword)) {
+    // Most tries fail on the first character.
+    if ((keyword.empty() || lowerAscii(at(pos_)) == lowerAscii(keyword[0])) &&
+        startsWithNoCase(text_.substr(pos_), keyword)) {
         pos_ += keyword.size();
         return true;
     }

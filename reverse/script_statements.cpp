@@ -18,11 +18,10 @@ void logSyntaxError(ReverseLog& log, std::string_view heading, const Cursor& cur
 }
 
 // True when "," or ")" comes next; the cursor does not move.
-bool elementEndsHere(Cursor& cur) {
-    std::size_t start = cur.pos();
-    bool ends = cur.matchChar(',') || cur.matchChar(')');
-    cur.setPos(start);
-    return ends;
+bool elementEndsHere(const Cursor& cur) {
+    std::string_view text = cur.text();
+    std::size_t p = text.find_first_not_of(' ', cur.pos());
+    return p != std::string_view::npos && (text[p] == ',' || text[p] == ')');
 }
 
 // One or more column names separated by ",", then ")"; each becomes a COLUMN child.

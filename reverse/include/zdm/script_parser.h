@@ -106,7 +106,10 @@ public:
 
 private:
     char at(std::size_t i) const { return i < text_.size() ? text_[i] : '\0'; }
-    void skipSpaces();
+    void skipSpaces() {
+        while (pos_ < text_.size() && text_[pos_] == ' ')
+            ++pos_;
+    }
 
     std::string_view text_;
     std::size_t pos_;
