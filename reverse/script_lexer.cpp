@@ -99,10 +99,14 @@ bool scanNumberValue(Cursor& cur, std::string& value) {
 // "IDENTITY (s,i)".
 bool scanIdentityPair(Cursor& cur, std::string& text) {
     std::size_t start = cur.pos();
-    std::string seed, step;
+    std::string_view seed, step;
     if (cur.matchChar('(') && cur.scanNumber(seed) && cur.matchChar(',') && cur.scanNumber(step) &&
         cur.matchChar(')')) {
-        text = "IDENTITY (" + seed + "," + step + ")";
+        text.assign("IDENTITY (");
+        text += seed;
+        text += ',';
+        text += step;
+        text += ')';
         std::size_t after = cur.pos();
         if (!(cur.matchKeyword("NOT ") && cur.matchKeyword("FOR ") && cur.matchWord("REPLICATION")))
             cur.setPos(after);
@@ -150,6 +154,13 @@ bool Cursor::matchChar(char c) {
 }
 
 bool Cursor::scanNumber(std::string& digits) {
+    std::string_view found;
+    if (!scanNumber(found)) return false;
+    digits.assign(found);
+    return true;
+}
+
+bool Cursor::scanNumber(std::string_view& digits) {
     std::size_t start = pos_;
     skipSpaces();
     std::size_t end = pos_;
@@ -159,7 +170,7 @@ bool Cursor::scanNumber(std::string& digits) {
         pos_ = start;
         return false;
     }
-    digits.assign(text_.substr(pos_, end - pos_));
+    digits = text_.substr(pos_, end - pos_);
     pos_ = end;
     return true;
 }
@@ -251,7 +262,7 @@ bool readTypeParameters(Cursor& cur, std::string_view word, bool sized, std::str
         cur.setPos(start);
         return skipParenthesised(cur);
     }
-    std::string length, scale;
+    std::string_view length, scale;
     if (sized && cur.matchWord("MAX")) {
         length = "MAX";
     } else if (!cur.scanNumber(length)) {

@@ -83,8 +83,7 @@ SchemaNode* appendIndex(SchemaNode* table, std::string_view name, bool unique, b
 // ("(10)", which the model does not keep) and an order word (ASC when none), up to ")".
 bool readIndexColumns(Cursor& cur, SchemaNode* index) {
     for (;;) {
-        std::string_view column, order;
-        std::string length;
+        std::string_view column, order, length;
         if (!cur.scanIdentifier(column)) return false;
         SchemaNode* c = appendChild(index, COLUMN, column);
         std::size_t after = cur.pos();

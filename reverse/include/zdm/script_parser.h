@@ -97,6 +97,7 @@ public:
     bool matchChar(char c);
     // Decimal digits followed by some character.
     bool scanNumber(std::string& digits);
+    bool scanNumber(std::string_view& digits);
     // A table, column, key or index name: quoted in [] or "", owner prefixes dropped.
     bool scanIdentifier(std::string& name);
     // The same, the name left in the statement text (valid while the text is).
