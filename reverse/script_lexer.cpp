@@ -37,13 +37,40 @@ bool cannotStartName(char c) {
     return c != '"' && endsName(c, kNameEnds.plain);
 }
 
+// A list of words looked up with letter case ignored; a word whose first letter begins none
+// of them is turned away at once.
+template <std::size_t N> class WordList {
+public:
+    constexpr explicit WordList(const std::array<std::string_view, N>& words) : words_(words) {
+        for (std::string_view w : words_) {
+            unsigned char c = static_cast<unsigned char>(w[0]);
+            first_[static_cast<unsigned char>(kFoldTables.lower[c])] = true;
+            first_[static_cast<unsigned char>(kFoldTables.upper[c])] = true;
+        }
+    }
+    bool contains(std::string_view word) const {
+        if (word.empty() || !first_[static_cast<unsigned char>(word[0])]) return false;
+        for (std::string_view w : words_)
+            if (equalsNoCase(word, w)) return true;
+        return false;
+    }
+
+private:
+    std::array<std::string_view, N> words_;
+    std::array<bool, 256> first_{};
+};
+
+constexpr WordList<13> kSizedTypes({"CHAR", "VARCHAR", "VARCHAR2", "CHARACTER", "NCHAR", "NVARCHAR",
+                                    "BINARY", "VARBINARY", "RAW", "DECIMAL", "NUMERIC", "NUMBER",
+                                    "DEC"});
+
+constexpr WordList<18> kColumnOptions({"AUTO_INCREMENT", "AUTOINCREMENT", "ROWGUIDCOL", "UNSIGNED",
+                                       "SIGNED", "ZEROFILL", "COLLATE", "CHARACTER", "CHARSET",
+                                       "COMMENT", "ON", "CHECK", "UNIQUE", "REFERENCES",
+                                       "CONSTRAINT", "GENERATED", "SPARSE", "BINARY"});
+
 bool isSizedType(std::string_view w) {
-    static constexpr std::string_view sized[] = {
-        "CHAR",      "VARCHAR", "VARCHAR2", "CHARACTER", "NCHAR",  "NVARCHAR", "BINARY",
-        "VARBINARY", "RAW",     "DECIMAL",  "NUMERIC",   "NUMBER", "DEC"};
-    for (std::string_view s : sized)
-        if (equalsNoCase(w, s)) return true;
-    return false;
+    return kSizedTypes.contains(w);
 }
 
 bool takesScale(std::string_view w) {
@@ -524,13 +551,7 @@ bool scanDefaultValue(Cursor& cur, std::string& value) {
 }
 
 bool beginsColumnOption(std::string_view word) {
-    static constexpr std::string_view options[] = {
-        "AUTO_INCREMENT", "AUTOINCREMENT", "ROWGUIDCOL", "UNSIGNED",  "SIGNED", "ZEROFILL",
-        "COLLATE",        "CHARACTER",     "CHARSET",    "COMMENT",   "ON",     "CHECK",
-        "UNIQUE",         "REFERENCES",    "CONSTRAINT", "GENERATED", "SPARSE", "BINARY"};
-    for (std::string_view o : options)
-        if (equalsNoCase(word, o)) return true;
-    return false;
+    return kColumnOptions.contains(word);
 }
 
 } // namespace zdm
