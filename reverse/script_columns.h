@@ -4,10 +4,36 @@
 
 #include "zdm/script_parser.h"
 
+#include "text_case.h"
+
+#include <array>
 #include <string>
 #include <string_view>
 
 namespace zdm {
+
+// A list of words looked up with letter case ignored; a word whose first letter begins none
+// of them is turned away at once.
+template <std::size_t N> class WordList {
+public:
+    constexpr explicit WordList(const std::array<std::string_view, N>& words) : words_(words) {
+        for (std::string_view w : words_) {
+            unsigned char c = static_cast<unsigned char>(w[0]);
+            first_[static_cast<unsigned char>(kFoldTables.lower[c])] = true;
+            first_[static_cast<unsigned char>(kFoldTables.upper[c])] = true;
+        }
+    }
+    bool contains(std::string_view word) const {
+        if (word.empty() || !first_[static_cast<unsigned char>(word[0])]) return false;
+        for (std::string_view w : words_)
+            if (equalsNoCase(word, w)) return true;
+        return false;
+    }
+
+private:
+    std::array<std::string_view, N> words_;
+    std::array<bool, 256> first_{};
+};
 
 // What a column's constraint says; its text follows from it (columnConstraintText).
 struct ColumnConstraint {

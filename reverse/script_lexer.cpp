@@ -37,29 +37,6 @@ bool cannotStartName(char c) {
     return c != '"' && endsName(c, kNameEnds.plain);
 }
 
-// A list of words looked up with letter case ignored; a word whose first letter begins none
-// of them is turned away at once.
-template <std::size_t N> class WordList {
-public:
-    constexpr explicit WordList(const std::array<std::string_view, N>& words) : words_(words) {
-        for (std::string_view w : words_) {
-            unsigned char c = static_cast<unsigned char>(w[0]);
-            first_[static_cast<unsigned char>(kFoldTables.lower[c])] = true;
-            first_[static_cast<unsigned char>(kFoldTables.upper[c])] = true;
-        }
-    }
-    bool contains(std::string_view word) const {
-        if (word.empty() || !first_[static_cast<unsigned char>(word[0])]) return false;
-        for (std::string_view w : words_)
-            if (equalsNoCase(word, w)) return true;
-        return false;
-    }
-
-private:
-    std::array<std::string_view, N> words_;
-    std::array<bool, 256> first_{};
-};
-
 constexpr WordList<13> kSizedTypes({"CHAR", "VARCHAR", "VARCHAR2", "CHARACTER", "NCHAR", "NVARCHAR",
                                     "BINARY", "VARBINARY", "RAW", "DECIMAL", "NUMERIC", "NUMBER",
                                     "DEC"});
@@ -467,7 +444,8 @@ std::string columnConstraintText(const ColumnConstraint& c) {
         text = c.has_default ? "NULL DEFAULT " + c.default_value : "NULL";
     // The text keeps its meaning (nullability first) when cut to its capacity.
     if (text.size() > kMaxConstraintText) text.resize(kMaxConstraintText);
-    upperAsciiInPlace(text);
+    // Only a default value can bring lower case letters.
+    if (c.has_default || !c.identity.empty()) upperAsciiInPlace(text);
     return text;
 }
 

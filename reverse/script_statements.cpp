@@ -243,12 +243,9 @@ bool opensTableConstraint(Cursor& cur) {
     char first = rest[lead];
     if (first == '"' || first == '[' || first == '`') return false; // a quoted column name
     std::string_view word;
-    bool opens = false;
-    if (cur.scanIdentifier(word)) {
-        for (std::string_view w :
-             {"CHECK", "KEY", "INDEX", "UNIQUE", "FULLTEXT", "SPATIAL", "CONSTRAINT"})
-            opens = opens || equalsNoCase(word, w);
-    }
+    static constexpr WordList<7> opening(
+        {"CHECK", "KEY", "INDEX", "UNIQUE", "FULLTEXT", "SPATIAL", "CONSTRAINT"});
+    bool opens = cur.scanIdentifier(word) && opening.contains(word);
     cur.setPos(start);
     return opens;
 }
