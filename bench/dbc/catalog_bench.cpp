@@ -4,6 +4,8 @@
 // PostgreSQL on a private server this program starts and stops (pg-server-start.sh).
 #include "zdm/zdbc.h"
 
+#include "../support/pg_bench_server.h"
+
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -28,9 +30,8 @@ struct Free {
 };
 using Object = std::unique_ptr<Zdbc, Free>;
 
-std::string g_folder;
-std::string g_pg_state;
-std::map<std::string, std::string> g_pg;
+const std::string& g_folder = bench::benchServer().folder;
+std::map<std::string, std::string>& g_pg = bench::benchServer().env;
 
 Object connect(const char* dsn, const std::string& user, const std::string& password) {
     Object db(zdb_init(ZDBC_KIND_ODBC));
@@ -141,31 +142,8 @@ void BM_PostgresCatalogue(benchmark::State& state) {
 BENCHMARK(BM_SqliteCatalogue)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PostgresCatalogue)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void stopServer() {
-    if (g_pg_state.empty()) return;
-    std::string command = std::string(ZDM_PG_SCRIPTS) + "/pg-server-stop.sh '" + g_pg_state + "'";
-    if (std::system(command.c_str()) != 0) std::fprintf(stderr, "stopping the server failed\n");
-    std::filesystem::remove_all(g_folder);
-}
-
-std::map<std::string, std::string> readEnv(const std::string& path) {
-    std::map<std::string, std::string> values;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);)
-        if (auto equals = line.find('='); equals != std::string::npos)
-            values[line.substr(0, equals)] = line.substr(equals + 1);
-    return values;
-}
-
 bool setUp() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zdm-bench.XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return false;
-    g_folder = pattern;
-    g_pg_state = g_folder + "/pg";
-    std::atexit(stopServer);
-    std::string start =
-        std::string(ZDM_PG_SCRIPTS) + "/pg-server-start.sh '" + g_pg_state + "' >&2";
-    if (std::system(start.c_str()) == 0) g_pg = readEnv(g_pg_state + "/server.env");
+    if (!bench::startBenchServer()) return false;
 
     std::ofstream(g_folder + "/odbcinst.ini")
         << "[SQLite3]\nDriver=" << ZDM_SQLITE_ODBC_DRIVER

@@ -11,6 +11,8 @@
 #include "zdm/odbc_import.h"
 #include "zdm/zdbc.h"
 
+#include "../support/pg_bench_server.h"
+
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -27,8 +29,8 @@ namespace {
 
 using namespace zdm;
 
-std::string g_folder, g_state;
-std::map<std::string, std::string> g_pg;
+const std::string& g_folder = bench::benchServer().folder;
+std::map<std::string, std::string>& g_pg = bench::benchServer().env;
 
 const OdbcImportHooks NO_PAUSE = [] {
     OdbcImportHooks hooks;
@@ -124,23 +126,6 @@ BENCHMARK(BM_OdbcImport)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->Us
 BENCHMARK(BM_OdbcRun)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PsqlCatalogue)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-std::map<std::string, std::string> readEnv(const std::string& path) {
-    std::map<std::string, std::string> values;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);)
-        if (auto equals = line.find('='); equals != std::string::npos)
-            values[line.substr(0, equals)] = line.substr(equals + 1);
-    return values;
-}
-
-void stopServer() {
-    if (g_state.empty()) return;
-    const std::string command =
-        std::string(ZDM_PG_SCRIPTS) + "/pg-server-stop.sh '" + g_state + "' >&2";
-    if (std::system(command.c_str()) != 0) std::fprintf(stderr, "stopping the server failed\n");
-    std::filesystem::remove_all(g_folder);
-}
-
 bool run(Zdbc& db, const std::string& sql) {
     if (db.run(sql.c_str(), (void*)nullptr)) return true;
     char text[300] = {};
@@ -150,15 +135,7 @@ bool run(Zdbc& db, const std::string& sql) {
 }
 
 bool setUp() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zdm-bench.XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return false;
-    g_folder = pattern;
-    g_state = g_folder + "/pg";
-    std::atexit(stopServer);
-    const std::string start =
-        std::string(ZDM_PG_SCRIPTS) + "/pg-server-start.sh '" + g_state + "' >&2";
-    if (std::system(start.c_str()) != 0) return false;
-    g_pg = readEnv(g_state + "/server.env");
+    if (!bench::startBenchServer() || !bench::benchServer().running()) return false;
     // psql finds the password in the server's own password file, never on a command line.
     setenv("PGPASSFILE", (g_pg["ZDM_PG_DATA"] + "/pgpass").c_str(), 1);
 
