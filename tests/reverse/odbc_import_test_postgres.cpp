@@ -185,28 +185,12 @@ TEST_F(PostgresImport, WholeRunOfOneOwner) {
     ASSERT_TRUE(run.imported) << run.error;
     EXPECT_EQ(run.tables, 5);
     EXPECT_EQ(run.relationships, 4);
-    struct TypeCase {
-        const char* attribute;
-        const char* type;
-        int length, decimals;
-    };
-    for (const TypeCase& c :
-         {TypeCase{"customer.customer_id", "INTEGER", 0, 0},
-          TypeCase{"customer.name", "VARCHAR", 40, 0}, TypeCase{"product.code", "CHAR", 10, 0},
-          TypeCase{"product.price", "NUMERIC", 10, 2}, TypeCase{"product.weight", "REAL", 0, 0},
-          TypeCase{"orders.ordered_on", "DATE", 0, 0},
-          TypeCase{"orders.status", "SMALLINT", 0, 0}}) {
-        SCOPED_TRACE(c.attribute);
-        const Attribute* a = nullptr;
-        for (int i = 0; i < model.attributeCount(); ++i)
-            if (model.attributeAt(i)->logical_name == c.attribute) a = model.attributeAt(i);
-        ASSERT_NE(a, nullptr);
-        const DataType* type = model.catalogue.findDataType(a->data_type_id);
-        ASSERT_NE(type, nullptr);
-        EXPECT_EQ(type->name, c.type);
-        EXPECT_EQ(a->length, c.length);
-        EXPECT_EQ(a->decimals, c.decimals);
-    }
+    expectTypes(
+        model,
+        {TypeCase{"customer.customer_id", "INTEGER", 0, 0},
+         TypeCase{"customer.name", "VARCHAR", 40, 0}, TypeCase{"product.code", "CHAR", 10, 0},
+         TypeCase{"product.price", "NUMERIC", 10, 2}, TypeCase{"product.weight", "REAL", 0, 0},
+         TypeCase{"orders.ordered_on", "DATE", 0, 0}, TypeCase{"orders.status", "SMALLINT", 0, 0}});
     // The server's primary key index is the entity's key index, with its name.
     bool item_key_index = false;
     for (int i = 0; i < model.indexCount(); ++i)

@@ -131,30 +131,12 @@ TEST_F(SqliteImport, WholeRunGivesTypesKeysAndOneRelationshipPerForeignKey) {
     ASSERT_TRUE(run.imported) << run.error;
     EXPECT_EQ(run.tables, 7);
     EXPECT_EQ(run.relationships, 3); // orders-customer, order_item-orders, order_item-product
-    auto attribute = [&](const std::string& logical) -> const Attribute* {
-        for (int i = 0; i < model.attributeCount(); ++i)
-            if (model.attributeAt(i)->logical_name == logical) return model.attributeAt(i);
-        return nullptr;
-    };
-    struct TypeCase {
-        const char* attribute;
-        const char* type;
-        int length, decimals;
-    };
-    for (const TypeCase& c :
-         {TypeCase{"customer.name", "VARCHAR", 40, 0}, TypeCase{"product.code", "CHAR", 10, 0},
-          TypeCase{"product.price", "NUMERIC", 10, 2}, TypeCase{"orders.total", "DECIMAL", 12, 2},
-          TypeCase{"order_item.line_no", "SMALLINT", 0, 0},
-          TypeCase{"customer.note", "LONG VARCHAR", 0, 0}}) {
-        SCOPED_TRACE(c.attribute);
-        const Attribute* a = attribute(c.attribute);
-        ASSERT_NE(a, nullptr);
-        const DataType* type = model.catalogue.findDataType(a->data_type_id);
-        ASSERT_NE(type, nullptr);
-        EXPECT_EQ(type->name, c.type);
-        EXPECT_EQ(a->length, c.length);
-        EXPECT_EQ(a->decimals, c.decimals);
-    }
+    expectTypes(model, {TypeCase{"customer.name", "VARCHAR", 40, 0},
+                        TypeCase{"product.code", "CHAR", 10, 0},
+                        TypeCase{"product.price", "NUMERIC", 10, 2},
+                        TypeCase{"orders.total", "DECIMAL", 12, 2},
+                        TypeCase{"order_item.line_no", "SMALLINT", 0, 0},
+                        TypeCase{"customer.note", "LONG VARCHAR", 0, 0}});
     // order_id of order_item is the attribute of orders: one identifying relationship.
     int identifying = 0;
     for (int r = 0; r < model.relationshipCount(); ++r)

@@ -4,11 +4,13 @@
 
 #include "../dbc/odbc_sandbox.h"
 #include "tree_dump.h"
+#include "zdm/model.h"
 #include "zdm/odbc_import.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdarg>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -224,6 +226,29 @@ inline std::string tableDump(SchemaNode* root, const std::string& table) {
     std::string out;
     dumpInto(node, 0, out, false);
     return out;
+}
+
+// The data type, length and decimal places an imported column's attribute got; the attribute
+// is named by its logical name, "table.column".
+struct TypeCase {
+    const char* attribute;
+    const char* type;
+    int length, decimals;
+};
+
+inline void expectTypes(const Model& model, std::initializer_list<TypeCase> cases) {
+    for (const TypeCase& c : cases) {
+        SCOPED_TRACE(c.attribute);
+        const Attribute* a = nullptr;
+        for (int i = 0; i < model.attributeCount() && !a; ++i)
+            if (model.attributeAt(i)->logical_name == c.attribute) a = model.attributeAt(i);
+        ASSERT_NE(a, nullptr);
+        const DataType* type = model.catalogue.findDataType(a->data_type_id);
+        ASSERT_NE(type, nullptr);
+        EXPECT_EQ(type->name, c.type);
+        EXPECT_EQ(a->length, c.length);
+        EXPECT_EQ(a->decimals, c.decimals);
+    }
 }
 
 } // namespace zdm::test
