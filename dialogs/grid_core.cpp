@@ -241,51 +241,35 @@ GridEffect GridCore::key(GridKey key) {
 
 // ---- scroll bars ----
 
-GridEffect GridCore::verticalScroll(GridScroll request, int thumb) {
-    const int limit = rowCount() - rows_per_page_;
-    int top = top_row_;
+// A scroll position moved by one request: a line or a page back or forward, or to the thumb,
+// within 0 ... maximum.
+int GridCore::scrolledPosition(GridScroll request, int position, int page, int maximum, int thumb) {
     switch (request) {
     case GridScroll::LineBack:
-        top = std::max(top - 1, 0);
-        break;
+        return std::max(position - 1, 0);
     case GridScroll::LineForward:
-        if (top < limit) ++top;
-        break;
+        return std::min(position + 1, maximum);
     case GridScroll::PageBack:
-        top = std::max(top - rows_per_page_, 0);
-        break;
+        return std::max(position - page, 0);
     case GridScroll::PageForward:
-        top = std::max(std::min(top + rows_per_page_, limit), 0);
-        break;
+        return std::min(position + page, maximum);
     case GridScroll::Thumb:
-        top = std::clamp(thumb, 0, verticalMaximum());
-        break;
+        return std::clamp(thumb, 0, maximum);
     }
+    return position;
+}
+
+// Rows move by one or by a page; the selection stays.
+GridEffect GridCore::verticalScroll(GridScroll request, int thumb) {
+    const int top = scrolledPosition(request, top_row_, rows_per_page_, verticalMaximum(), thumb);
     if (top == top_row_) return {};
     top_row_ = top;
     return scrolled();
 }
 
+// Whole columns move, one or three at a time.
 GridEffect GridCore::horizontalScroll(GridScroll request, int thumb) {
-    const int last = horizontalMaximum();
-    int first = first_column_;
-    switch (request) {
-    case GridScroll::LineBack:
-        first = std::max(first - 1, 0);
-        break;
-    case GridScroll::LineForward:
-        first = std::min(first + 1, last);
-        break;
-    case GridScroll::PageBack:
-        first = std::max(first - 3, 0);
-        break;
-    case GridScroll::PageForward:
-        first = std::min(first + 3, last);
-        break;
-    case GridScroll::Thumb:
-        first = std::clamp(thumb, 0, last);
-        break;
-    }
+    const int first = scrolledPosition(request, first_column_, 3, horizontalMaximum(), thumb);
     if (first == first_column_) return {};
     first_column_ = first;
     return scrolled();

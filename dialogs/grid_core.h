@@ -183,6 +183,7 @@ private:
     GridEffect moveSelection(int index);
     GridEffect moveWithTop(int index, int top);
     int clampTop(int top) const;
+    static int scrolledPosition(GridScroll request, int position, int page, int maximum, int thumb);
 
     std::vector<GridColumn> columns_;
     std::vector<std::unique_ptr<GridRow>> rows_;

@@ -12,6 +12,8 @@
 #include "zdm/model.h"
 #include "zdm/zer_file.h"
 
+#include "../support/qt_bench_main.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QProcess>
@@ -172,10 +174,5 @@ BENCHMARK(BM_ZdmRenderCommand)->ZDM_FULL->Iterations(3);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zdm::bench::runWithQt(argc, argv);
 }

@@ -3,7 +3,8 @@
 // moving the selection down through all rows by the keyboard. Run: zdm_grid_bench
 #include "grid_control.h"
 
-#include <QApplication>
+#include "../support/qt_bench_main.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
@@ -73,33 +74,38 @@ void BM_SortByNumber(benchmark::State& state) {
 }
 BENCHMARK(BM_SortByNumber)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// A filled grid on the screen, its vertical scroll bar, and a picture to paint it into.
+struct ShownGrid {
+    std::unique_ptr<GridControl> grid = makeGrid();
+    QImage image;
+    QScrollBar* bar;
+    explicit ShownGrid(int rows) {
+        fill(*grid, rows);
+        grid->show();
+        image = QImage(grid->viewport()->size(), QImage::Format_RGB32);
+        bar = grid->verticalScrollBar();
+    }
+    void paint() { grid->viewport()->render(&image); }
+};
+
 // One page down on the scroll bar and the whole window painted, as a user paging through.
 void BM_ScrollPageAndPaint(benchmark::State& state) {
-    auto grid = makeGrid();
-    fill(*grid, int(state.range(0)));
-    grid->show();
-    QImage image(grid->viewport()->size(), QImage::Format_RGB32);
-    QScrollBar* bar = grid->verticalScrollBar();
+    ShownGrid shown(int(state.range(0)));
     for (auto _ : state) {
-        if (bar->value() == bar->maximum()) bar->setValue(0);
-        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
-        grid->viewport()->render(&image);
+        if (shown.bar->value() == shown.bar->maximum()) shown.bar->setValue(0);
+        shown.bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        shown.paint();
     }
-    state.counters["top_row"] = grid->core().topRow();
 }
 BENCHMARK(BM_ScrollPageAndPaint)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // Dragging the thumb from one end to the other, painting at every step.
 void BM_ThumbTrackAndPaint(benchmark::State& state) {
-    auto grid = makeGrid();
-    fill(*grid, int(state.range(0)));
-    grid->show();
-    QImage image(grid->viewport()->size(), QImage::Format_RGB32);
-    QScrollBar* bar = grid->verticalScrollBar();
+    ShownGrid shown(int(state.range(0)));
     int step = 0;
     for (auto _ : state) {
-        bar->setSliderPosition((step += 97) % (bar->maximum() + 1));
-        grid->viewport()->render(&image);
+        shown.bar->setSliderPosition((step += 97) % (shown.bar->maximum() + 1));
+        shown.paint();
     }
 }
 BENCHMARK(BM_ThumbTrackAndPaint)->Arg(10000)->Unit(benchmark::kMicrosecond);
@@ -122,10 +128,5 @@ BENCHMARK(BM_KeyDownThroughAllRows)->Arg(10000)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zdm::bench::runWithQt(argc, argv);
 }
