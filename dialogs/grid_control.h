@@ -62,7 +62,10 @@ public:
     void clearRows();
     void clearColumns();
     void select(int index);
+    // Sorts the rows; the owner repaints with invalidate().
     void sortByColumn(int id);
+    // Repaints the whole window, after a batch of cell changes.
+    void invalidate() { viewport()->update(); }
 
     // Queries.
     int rowCount() const { return core_.rowCount(); }
