@@ -2,7 +2,7 @@
 //            [--level entity|attribute|definition]
 #include "cli_support.h"
 
-#include "render.h"
+#include "zdm/diagram/render.h"
 
 namespace zdm::cli {
 

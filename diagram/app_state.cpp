@@ -1,11 +1,8 @@
-#include "app_state.h"
+#include "zdm/diagram/app_state.h"
+
+#include "zdm/ui/message_texts.h"
 
 namespace zdm {
-
-DialogContext& dialogContext() {
-    static DialogContext context;
-    return context;
-}
 
 std::string commandLineFile(int argc, const char* const* argv) {
     std::string text;

@@ -1,9 +1,9 @@
-#include "canvas.h"
+#include "zdm/diagram/canvas.h"
 
-#include "colours.h"
-#include "entity_box.h"
-#include "line_object.h"
-#include "stamp_box.h"
+#include "zdm/diagram/entity_box.h"
+#include "zdm/diagram/line_object.h"
+#include "zdm/diagram/stamp_box.h"
+#include "zdm/ui/colours.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>

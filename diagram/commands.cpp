@@ -1,6 +1,7 @@
-#include "commands.h"
+#include "zdm/diagram/commands.h"
 
 #include "zdm/model.h"
+#include "zdm/ui/message_texts.h"
 
 #include <algorithm>
 
@@ -103,7 +104,7 @@ namespace {
 
 using P = CommandPlace;
 
-// The commands whose dialogs are not part of the program yet are marked unavailable.
+// Printer setup is not part of the program yet; the commands that open dialogs name them.
 const CommandInfo kCommands[] = {
     {CMD_NEW_ENTITY, "New entity", P::BackgroundPopup, AFTER_NONE, true},
     {CMD_NEW_RELATIONSHIP_FK, "New relationship FK", P::BackgroundPopup, AFTER_NONE, true},
@@ -114,35 +115,43 @@ const CommandInfo kCommands[] = {
     {CMD_ENTITY_LEVEL, "Entity level", P::BackgroundPopup, AFTER_LEVEL_REFRESH, true},
     {CMD_ATTRIBUTE_LEVEL, "Attribute level", P::BackgroundPopup, AFTER_LEVEL_REFRESH, true},
     {CMD_DEFINITION_LEVEL, "Definition level", P::BackgroundPopup, AFTER_LEVEL_REFRESH, true},
-    {CMD_EDIT_ENTITY, "Edit entity...", P::EntityPopup, AFTER_REFRESH | AFTER_MODIFIED, false},
+    {CMD_EDIT_ENTITY, "Edit entity...", P::EntityPopup, AFTER_REFRESH | AFTER_MODIFIED, true,
+     DialogId::DLG_ENTITA},
     {CMD_DELETE_ENTITY, "Delete entity", P::EntityPopup, AFTER_NONE, true},
-    {CMD_INDEXES_ON_TABLE, "Indexes on table...", P::EntityPopup, AFTER_MODIFIED, false},
+    {CMD_INDEXES_ON_TABLE, "Indexes on table...", P::EntityPopup, AFTER_MODIFIED, true,
+     DialogId::DLG_INDEXY},
     {CMD_EDIT_RELATIONSHIP, "Edit relationship...", P::RelationshipPopup,
-     AFTER_REFRESH | AFTER_MODIFIED, false},
+     AFTER_REFRESH | AFTER_MODIFIED, true, DialogId::DLG_DETAILVAZBY},
     {CMD_DELETE_RELATIONSHIP, "Delete relationship", P::RelationshipPopup,
      AFTER_REFRESH | AFTER_MODIFIED, true},
-    {CMD_EDIT_STAMP, "Edit stamp...", P::StampPopup, AFTER_MODIFIED | AFTER_STAMP, false},
-    {CMD_CHOOSE_DB_SERVER, "Choose DB server...", P::Model, AFTER_MODIFIED | AFTER_STAMP, false},
+    {CMD_EDIT_STAMP, "Edit stamp...", P::StampPopup, AFTER_MODIFIED | AFTER_STAMP, true,
+     DialogId::DLG_RAZITKO},
+    {CMD_CHOOSE_DB_SERVER, "Choose DB server...", P::Model, AFTER_MODIFIED | AFTER_STAMP, true,
+     DialogId::DLG_VYBERDB},
     {CMD_NEW_MODEL, "&New model...", P::Model, AFTER_NONE, true},
     {CMD_OPEN_MODEL, "&Open model...", P::Model, AFTER_REBUILD | AFTER_SAVED, true},
     {CMD_SAVE_MODEL, "&Save model", P::Model, AFTER_SAVED | AFTER_STAMP, true},
     {CMD_SAVE_MODEL_AS, "Save model &as...", P::Model, AFTER_SAVED | AFTER_STAMP, true},
     {CMD_NEW_MULTIDIM, "New multidim. model...", P::Model, AFTER_REBUILD | AFTER_MODIFIED_FORCED,
-     false},
-    {CMD_REENGINEERING, "Reengineering...", P::Model, AFTER_NONE, false},
+     true, DialogId::DLG_MULTIDIM},
+    {CMD_REENGINEERING, "Reengineering...", P::Model, AFTER_NONE, true, DialogId::DLG_REENG},
     {CMD_PRINTER_SETUP, "Printer setup...", P::Model, AFTER_PAGE_SCALE, false},
-    {CMD_PAGE_SIZE, "Page size...", P::Model, AFTER_PAGE_SCALE, false},
-    {CMD_PRINT, "Print...", P::Model, AFTER_NONE, false},
+    {CMD_PAGE_SIZE, "Page size...", P::Model, AFTER_PAGE_SCALE, true, DialogId::DLG_PAGESETUP},
+    {CMD_PRINT, "Print...", P::Model, AFTER_NONE, true, DialogId::DLG_PRINT},
     {CMD_ATTRIBUTE_REPOSITORY, "Attribute &Repository...", P::Repository,
-     AFTER_REFRESH | AFTER_MODIFIED, false},
+     AFTER_REFRESH | AFTER_MODIFIED, true, DialogId::DLG_ATRREP},
     {CMD_IMPORT_REPOSITORY, "Import attribute repository from...", P::Repository, AFTER_MODIFIED,
      true},
-    {CMD_BROWSE_TABLES, "Browse tables...", P::Repository, AFTER_REFRESH | AFTER_MODIFIED, false},
-    {CMD_BROWSE_INDEXES, "Browse indexes...", P::Repository, AFTER_MODIFIED, false},
-    {CMD_MODEL_STATISTICS, "Model statistics...", P::Repository, AFTER_NONE, false},
+    {CMD_BROWSE_TABLES, "Browse tables...", P::Repository, AFTER_REFRESH | AFTER_MODIFIED, true,
+     DialogId::DLG_BROWSETABLES},
+    {CMD_BROWSE_INDEXES, "Browse indexes...", P::Repository, AFTER_MODIFIED, true,
+     DialogId::DLG_INDEXY},
+    {CMD_MODEL_STATISTICS, "Model statistics...", P::Repository, AFTER_NONE, true,
+     DialogId::DLG_MODELSTAT},
     {CMD_SAVE_SQL, "Save SQL script...", P::Report, AFTER_NONE, true},
     {CMD_VIEW_SQL, "View SQL script", P::Report, AFTER_NONE, true},
-    {CMD_ADD_IN_TEXT, "User add-in text to script...", P::Report, AFTER_MODIFIED, false},
+    {CMD_ADD_IN_TEXT, "User add-in text to script...", P::Report, AFTER_MODIFIED, true,
+     DialogId::DLG_RUCNIVSUVKY},
     {CMD_SAVE_HTML, "Save HTML report...", P::Report, AFTER_NONE, true},
     {CMD_VIEW_HTML, "View HTML report", P::Report, AFTER_NONE, true},
     {CMD_EXPORT_TXT, "Export repository into TXT...", P::Repository, AFTER_NONE, true},
@@ -151,9 +160,10 @@ const CommandInfo kCommands[] = {
     {CMD_FONT_OF_TITLES, "Font of titles...", P::Settings, AFTER_REFRESH, true},
     {CMD_BASIC_COLOURS, "Basic colors (16/256 mode)", P::Settings, AFTER_NONE, true},
     {CMD_TRUE_COLOURS, "True colors", P::Settings, AFTER_NONE, true},
-    {CMD_OTHER_OPTIONS, "Other options...", P::Settings, AFTER_NONE, false},
+    {CMD_OTHER_OPTIONS, "Other options...", P::Settings, AFTER_NONE, true,
+     DialogId::DLG_OTHEROPTIONS},
     {CMD_USERS_MANUAL, "HTML user's manual", P::Help, AFTER_NONE, true},
-    {CMD_ABOUT, "&About...", P::Help, AFTER_NONE, false},
+    {CMD_ABOUT, "&About...", P::Help, AFTER_NONE, true, DialogId::DLG_ABOUT},
     {CMD_EXIT, "&Exit", P::Model, AFTER_NONE, true},
 };
 
@@ -167,9 +177,10 @@ const CommandInfo* findCommand(int id) {
     return found == end ? nullptr : found;
 }
 
-bool commandAvailable(int id) {
+bool commandAvailable(int id, const std::function<bool(DialogId)>& dialog_available) {
     const CommandInfo* info = findCommand(id);
-    return info && info->available;
+    if (!info || !info->available) return false;
+    return !info->dialog || (dialog_available && dialog_available(*info->dialog));
 }
 
 std::optional<Refusal> commandRefusal(int id, const ModelFigures& figures) {

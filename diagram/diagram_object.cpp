@@ -1,9 +1,9 @@
-#include "diagram_object.h"
+#include "zdm/diagram/diagram_object.h"
 
-#include "canvas.h"
-#include "colours.h"
-#include "geometry.h"
-#include "line_object.h"
+#include "zdm/diagram/canvas.h"
+#include "zdm/diagram/geometry.h"
+#include "zdm/diagram/line_object.h"
+#include "zdm/ui/colours.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,9 +1,9 @@
-#include "entity_box.h"
+#include "zdm/diagram/entity_box.h"
 
-#include "canvas.h"
-#include "colours.h"
-#include "geometry.h"
-#include "icons.h"
+#include "zdm/diagram/canvas.h"
+#include "zdm/diagram/geometry.h"
+#include "zdm/diagram/icons.h"
+#include "zdm/ui/colours.h"
 
 #include <QFontMetrics>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "geometry.h"
+#include "zdm/diagram/geometry.h"
 
 #include <algorithm>
 #include <cstdlib>

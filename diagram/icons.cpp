@@ -1,4 +1,4 @@
-#include "icons.h"
+#include "zdm/diagram/icons.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "interaction.h"
+#include "zdm/diagram/interaction.h"
 
-#include "commands.h"
+#include "zdm/diagram/commands.h"
 
 namespace zdm {
 

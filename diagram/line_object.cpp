@@ -1,8 +1,8 @@
-#include "line_object.h"
+#include "zdm/diagram/line_object.h"
 
-#include "canvas.h"
-#include "colours.h"
-#include "geometry.h"
+#include "zdm/diagram/canvas.h"
+#include "zdm/diagram/geometry.h"
+#include "zdm/ui/colours.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 // zorvudm [MODEL.zer]: the modeller's window on the model named on the command line, or on
 // an empty, untitled model.
-#include "app_state.h"
-#include "main_window.h"
+#include "zdm/diagram/app_state.h"
+#include "zdm/diagram/main_window.h"
 
 #include "zdm/model.h"
 

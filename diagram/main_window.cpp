@@ -1,16 +1,16 @@
-#include "main_window.h"
+#include "zdm/diagram/main_window.h"
 
-#include "canvas.h"
-#include "entity_box.h"
-#include "icons.h"
-#include "menus.h"
-#include "popup_menu.h"
-#include "stamp_box.h"
-#include "views.h"
+#include "zdm/diagram/canvas.h"
+#include "zdm/diagram/entity_box.h"
+#include "zdm/diagram/icons.h"
+#include "zdm/diagram/menus.h"
+#include "zdm/diagram/popup_menu.h"
+#include "zdm/diagram/stamp_box.h"
+#include "zdm/diagram/views.h"
 
 #include "zdm/model.h"
 #include "zdm/profile.h"
-#include "zdm/zer_file.h"
+#include "zdm/ui/message_texts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,7 +29,7 @@ constexpr const char* kDefaultViewer = "xdg-open";
 
 MainWindow::MainWindow(Model& model, const std::string& command_line_file,
                        WindowDialogs window_dialogs, QWidget* parent)
-    : QMainWindow(parent), dialogs(std::move(window_dialogs)), model_(model) {
+    : QMainWindow(parent), dialogs(std::move(window_dialogs)), model_(model), editor_(model) {
     setObjectName(QStringLiteral("ClassZORVUDM"));
     setWindowTitle(QString::fromLatin1(texts::kProgramTitle));
     setWindowIcon(applicationIcon());
@@ -44,8 +44,6 @@ MainWindow::MainWindow(Model& model, const std::string& command_line_file,
     // Start-up, in this order: the picking state, page size, colours, fonts, viewers, the
     // canvas, the popup menus, the stamp, the file state, the model file, the diagram.
     state_.interaction_state = InteractionState::Idle;
-    state_.page_width = 760;
-    state_.page_height = 1100;
     state_.true_colour = depth() > 8;
     buildMenuBar();
     applyColourScheme(false);
@@ -56,15 +54,15 @@ MainWindow::MainWindow(Model& model, const std::string& command_line_file,
     state_.viewer_htm = settings.getString("ZORVUDM_ini", "ViewerHTM", kDefaultViewer);
 
     const QSize client(750, 550 - menuBar()->sizeHint().height());
-    auto* canvas = new Canvas(
-        this, this, 0, 0, client.width(), client.height(), Canvas::kAreaSize, Canvas::kAreaSize,
-        colours::toQColor(colourScheme(state_.true_colour).canvas_background));
+    auto* canvas =
+        new Canvas(this, this, 0, 0, client.width(), client.height(), Canvas::kAreaSize,
+                   Canvas::kAreaSize, colours::toQColor(state_.scheme().canvas_background));
     canvas->setObjectName(QStringLiteral("cPanxl"));
     setCentralWidget(canvas);
-    state_.canvas = canvas;
-    canvas->setPageSize(state_.page_width, state_.page_height);
+    canvas_ = canvas;
+    canvas->setPageSize(760, 1100);
 
-    view_ = std::make_unique<DiagramView>(model_, *canvas, state_, fonts_);
+    view_ = std::make_unique<DiagramView>(editor_, *canvas, state_, fonts_);
     view_->on_modified = [this] { setModified(true, false); };
     view_->ask = [this](const MessageRequest& request) { return dialogs.ask(request); };
     view_->on_view_items_changed = [this] {
@@ -99,28 +97,26 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::buildMenuBar() {
-    buildMainMenu(menuBar(), [this](int id) { command(id); });
-    state_.main_menu = menuBar();
+    buildMainMenu(
+        menuBar(), [this](int id) { command(id); },
+        [this](int id) { return commandAvailable(id); });
 }
 
 void MainWindow::createPopupMenus() {
     auto handler = [this](int id) { command(id); };
-    background_menu_ = std::make_unique<PopupMenu>(handler);
+    auto available = [this](int id) { return commandAvailable(id); };
+    background_menu_ = std::make_unique<PopupMenu>(handler, available);
     background_menu_->addItems(backgroundMenuTable());
     background_menu_->menu()->setObjectName(QStringLiteral("background_menu"));
-    entity_menu_ = std::make_unique<PopupMenu>(handler);
+    entity_menu_ = std::make_unique<PopupMenu>(handler, available);
     entity_menu_->addItems(entityMenuTable());
     entity_menu_->menu()->setObjectName(QStringLiteral("entity_menu"));
-    relationship_menu_ = std::make_unique<PopupMenu>(handler);
+    relationship_menu_ = std::make_unique<PopupMenu>(handler, available);
     relationship_menu_->addItems(relationshipMenuTable());
     relationship_menu_->menu()->setObjectName(QStringLiteral("relationship_menu"));
-    stamp_menu_ = std::make_unique<PopupMenu>(handler);
+    stamp_menu_ = std::make_unique<PopupMenu>(handler, available);
     stamp_menu_->addItems(stampMenuTable());
     stamp_menu_->menu()->setObjectName(QStringLiteral("stamp_menu"));
-    state_.background_menu = background_menu_.get();
-    state_.entity_menu = entity_menu_.get();
-    state_.relationship_menu = relationship_menu_.get();
-    state_.stamp_menu = stamp_menu_.get();
     view_->checkViewItems();
 }
 
@@ -130,6 +126,10 @@ QAction* MainWindow::commandAction(int id) const {
         if (*popup)
             if (QAction* a = (*popup)->action(id)) return a;
     return nullptr;
+}
+
+bool MainWindow::commandAvailable(int id) const {
+    return zdm::commandAvailable(id, dialogs.dialog.available);
 }
 
 void MainWindow::setCommandEnabled(int id, bool enable) {
@@ -174,20 +174,19 @@ void MainWindow::enableTopMenus(bool enable) {
 }
 
 void MainWindow::applyColourScheme(bool repaint) {
-    setActiveColourScheme(state_.true_colour);
-    const colours::ColourScheme& scheme = activeColourScheme();
+    const colours::ColourScheme& scheme = state_.scheme();
     if (QAction* a = findCommandAction(menuBar(), CMD_TRUE_COLOURS))
         a->setChecked(state_.true_colour);
     if (QAction* a = findCommandAction(menuBar(), CMD_BASIC_COLOURS))
         a->setChecked(!state_.true_colour);
-    if (!repaint || !state_.canvas) return;
-    for (DiagramObject* object : state_.canvas->objects()) {
+    if (!repaint || !canvas_) return;
+    for (DiagramObject* object : canvas_->objects()) {
         if (object->kind() == ObjectKind::Entity)
             object->setFillColour(colours::toQColor(scheme.box_fill));
         else if (object->kind() == ObjectKind::Stamp)
             object->setFillColour(colours::toQColor(scheme.stamp_fill));
     }
-    state_.canvas->setBackground(colours::toQColor(scheme.canvas_background));
+    canvas_->setBackground(colours::toQColor(scheme.canvas_background));
 }
 
 // ---- asking to save, closing ---------------------------------------------------------------
@@ -199,13 +198,7 @@ bool MainWindow::askSaveChanges() {
                      MessageButtons::YesNoCancel});
     if (answer == MessageAnswer::No) return true;
     if (answer != MessageAnswer::Yes) return false;
-    std::string path = state_.current_file;
-    if (path.empty()) {
-        if (!dialogs.choose_file(this, FileDialogKind::SaveModel, state_.chosen_file)) return false;
-        path = state_.chosen_file;
-    }
-    if (!saveModelTo(path)) return false;
-    state_.current_file = path;
+    if (!saveModelToCurrentFile()) return false;
     setModified(false, true);
     return true;
 }
@@ -290,15 +283,8 @@ int MainWindow::objectClick(int id, int x, int y) {
 
 void MainWindow::createPickedRelationship(std::int16_t parent, std::int16_t child, bool identifying,
                                           bool self_join) {
-    Relationship* relationship = model_.createRelationship(
-        model_.next_relationship_id, parent, child, -1, -1, identifying ? 1 : 0, 0,
-        self_join ? SetNull : Restrict, "", "", 0);
-    if (!relationship) return;
-    if (model_.relationship_store_full) {
-        // Refused (2000 relationships, or the child cannot take the key): nothing remains.
-        model_.deleteRelationship(relationship);
-        return;
-    }
+    // A relationship the store refuses is dropped without a message.
+    if (!editor_.createRelationship(parent, child, identifying, self_join).done) return;
     view_->rebuildEntityBox(model_.entityPositionById(child), true, state_.detail_level);
     view_->addRelationshipLine(model_.relationshipCount() - 1, false);
     view_->refreshDiagram(true, 0);
@@ -315,22 +301,14 @@ void MainWindow::toggleBoxLevel(std::int16_t entity_id) {
 
 void MainWindow::objectMoved(int id, int x, int y) {
     const auto key = static_cast<std::int16_t>(id);
-    const auto nx = static_cast<std::int16_t>(x);
-    const auto ny = static_cast<std::int16_t>(y);
-    // A press without a move reports the unchanged place; that changes nothing.
-    if (Entity* entity = model_.findEntity(key)) {
-        if (entity->x == nx && entity->y == ny) return;
-        model_.setPosition(entity, nx, ny);
-    } else if (Relationship* relationship = model_.findRelationship(key)) {
-        if (relationship->x == nx && relationship->y == ny) return;
-        model_.setRelationshipPosition(relationship, nx, ny);
-    } else if (id == STAMP_ID) {
-        if (model_.stamp.x == nx && model_.stamp.y == ny) return;
-        model_.setStampPosition(nx, ny);
-    } else {
-        return;
-    }
-    setModified(true, false);
+    EditOutcome moved;
+    if (model_.findEntity(key))
+        moved = editor_.moveEntity(key, x, y);
+    else if (model_.findRelationship(key))
+        moved = editor_.moveJunction(key, x, y);
+    else if (id == STAMP_ID)
+        moved = editor_.moveStamp(x, y);
+    afterwards(moved.afterwards);
 }
 
 void MainWindow::reverseState() {

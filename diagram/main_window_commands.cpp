@@ -1,14 +1,14 @@
 // The command table of the main window: checks, actions and what follows each command.
-#include "main_window.h"
+#include "zdm/diagram/main_window.h"
 
-#include "canvas.h"
-#include "views.h"
+#include "zdm/diagram/canvas.h"
+#include "zdm/diagram/views.h"
 
 #include "zdm/html_report.h"
 #include "zdm/model.h"
 #include "zdm/sql_script.h"
 #include "zdm/text_export.h"
-#include "zdm/zer_file.h"
+#include "zdm/ui/message_texts.h"
 
 #include <QAction>
 #include <QFile>
@@ -22,6 +22,31 @@ void logReason(const std::string& reason) {
     if (!reason.empty()) qWarning("%s", reason.c_str());
 }
 
+// The three generator outputs of the window: the file dialog they ask with, where the window
+// remembers the file, the View item the file enables and the text of a failure.
+struct GeneratorOutput {
+    int command;
+    FileDialogKind kind;
+    std::string AppState::*file;
+    int view_command;
+    const char* failure;
+};
+
+const GeneratorOutput kGeneratorOutputs[] = {
+    {CMD_SAVE_SQL, FileDialogKind::SaveSql, &AppState::sql_script_file, CMD_VIEW_SQL,
+     texts::kErrorSql},
+    {CMD_SAVE_HTML, FileDialogKind::SaveHtml, &AppState::html_report_file, CMD_VIEW_HTML,
+     texts::kErrorHtml},
+    {CMD_EXPORT_TXT, FileDialogKind::ExportTxt, &AppState::txt_export_file, CMD_VIEW_TXT,
+     texts::kErrorTxt},
+};
+
+const GeneratorOutput* generatorOutput(int command) {
+    for (const GeneratorOutput& output : kGeneratorOutputs)
+        if (output.command == command) return &output;
+    return nullptr;
+}
+
 } // namespace
 
 void MainWindow::command(int id) {
@@ -33,17 +58,56 @@ void MainWindow::command(int id) {
         message(refusal->owned ? this : nullptr, refusal->icon, refusal->text);
         return;
     }
+    if (info->dialog) {
+        if (runDialogCommand(id, *info->dialog)) applyChanges(info->afterwards);
+        return;
+    }
     if (runCommand(id)) afterwards(info->afterwards);
 }
 
-void MainWindow::afterwards(unsigned steps) {
-    if (steps & AFTER_REBUILD) view_->refreshDiagram(false, state_.detail_level);
-    if (steps & AFTER_REFRESH) view_->refreshDiagram(true, 0);
-    if (steps & AFTER_LEVEL_REFRESH) view_->refreshDiagram(true, state_.detail_level);
-    if (steps & AFTER_MODIFIED) setModified(true, false);
-    if (steps & AFTER_MODIFIED_FORCED) setModified(true, true);
-    if (steps & AFTER_SAVED) setModified(false, true);
-    if (steps & AFTER_STAMP) view_->buildStampBox(true);
+void MainWindow::afterwards(Afterwards steps) {
+    if (steps.has(AFTER_REBUILD)) view_->refreshDiagram(false, state_.detail_level);
+    if (steps.has(AFTER_REFRESH)) view_->refreshDiagram(true, 0);
+    if (steps.has(AFTER_LEVEL_REFRESH)) view_->refreshDiagram(true, state_.detail_level);
+    if (steps.has(AFTER_MODIFIED)) setModified(true, false);
+    if (steps.has(AFTER_MODIFIED_FORCED)) setModified(true, true);
+    if (steps.has(AFTER_SAVED)) setModified(false, true);
+    if (steps.has(AFTER_STAMP)) view_->buildStampBox(true);
+}
+
+void MainWindow::applyChanges(Afterwards also) {
+    const EditResult changes = editor_.takeChanges();
+    view_->removeObjects(changes);
+    afterwards(changes.afterwards | also);
+}
+
+bool MainWindow::runDialogCommand(int id, DialogId dialog) {
+    switch (id) {
+    case CMD_EDIT_ENTITY:
+    case CMD_INDEXES_ON_TABLE:
+        dialog_context_.entity_id = state_.selected_object_id;
+        break;
+    case CMD_EDIT_RELATIONSHIP:
+        dialog_context_.relationship_id = state_.selected_object_id;
+        break;
+    case CMD_BROWSE_INDEXES:
+        dialog_context_.entity_id = model_.entityAt(0)->id;
+        break;
+    case CMD_NEW_MULTIDIM:
+    case CMD_REENGINEERING:
+        if (!askSaveChanges()) return false;
+        clearAll();
+        break;
+    default:
+        break;
+    }
+    // The dialog's own changes are the ones the editor collects from here on.
+    editor_.takeChanges();
+    DialogEnvironment env{this,   editor_,     dialog_context_,    state_.scheme(),
+                          fonts_, dialogs.ask, dialogs.choose_file};
+    // The result is not examined: what follows runs after OK and Cancel alike.
+    dialogs.dialog.open(dialog, env);
+    return true;
 }
 
 bool MainWindow::runCommand(int id) {
@@ -73,12 +137,9 @@ bool MainWindow::runCommand(int id) {
         view_->deleteEntity(state_.selected_object_id, this);
         return false;
     case CMD_DELETE_RELATIONSHIP: {
-        Relationship* relationship = model_.findRelationship(state_.selected_object_id);
-        if (!relationship) return false;
-        const std::int16_t rid = relationship->id;
-        model_.deleteRelationship(relationship);
-        canvas()->removeObject(rid);
-        return true;
+        const EditOutcome deleted = editor_.deleteRelationship(state_.selected_object_id);
+        view_->removeObjects(deleted);
+        return deleted.done;
     }
     case CMD_NEW_MODEL:
         if (!askSaveChanges()) return false;
@@ -93,18 +154,8 @@ bool MainWindow::runCommand(int id) {
         view_->clearModel();
         if (openModel(state_.chosen_file)) state_.current_file = state_.chosen_file;
         return true;
-    case CMD_SAVE_MODEL: {
-        if (!state_.dirty) return false;
-        std::string path = state_.current_file;
-        if (path.empty()) {
-            if (!dialogs.choose_file(this, FileDialogKind::SaveModel, state_.chosen_file))
-                return false;
-            path = state_.chosen_file;
-        }
-        if (!saveModelTo(path)) return false;
-        state_.current_file = path;
-        return true;
-    }
+    case CMD_SAVE_MODEL:
+        return state_.dirty && saveModelToCurrentFile();
     case CMD_SAVE_MODEL_AS:
         if (!dialogs.choose_file(this, FileDialogKind::SaveModel, state_.chosen_file)) return false;
         if (!saveModelTo(state_.chosen_file)) return false;
@@ -115,19 +166,15 @@ bool MainWindow::runCommand(int id) {
         importRepository(state_.chosen_file);
         return true;
     case CMD_SAVE_SQL:
-        saveSqlScript();
+    case CMD_SAVE_HTML:
+    case CMD_EXPORT_TXT:
+        saveGeneratorOutput(id);
         return true;
     case CMD_VIEW_SQL:
         viewFile(state_.viewer_sql, state_.sql_script_file, texts::kNoTxtViewer);
         return true;
-    case CMD_SAVE_HTML:
-        saveHtmlReport();
-        return true;
     case CMD_VIEW_HTML:
         viewFile(state_.viewer_htm, state_.html_report_file, texts::kNoHtmViewer);
-        return true;
-    case CMD_EXPORT_TXT:
-        exportText();
         return true;
     case CMD_VIEW_TXT:
         viewFile(state_.viewer_sql, state_.txt_export_file, texts::kNoTxtViewer);
@@ -164,65 +211,62 @@ void MainWindow::clearAll() {
     setModified(false, true);
 }
 
+bool MainWindow::saveModelToCurrentFile() {
+    std::string path = state_.current_file;
+    if (path.empty()) {
+        if (!dialogs.choose_file(this, FileDialogKind::SaveModel, state_.chosen_file)) return false;
+        path = state_.chosen_file;
+    }
+    if (!saveModelTo(path)) return false;
+    state_.current_file = path;
+    return true;
+}
+
 bool MainWindow::saveModelTo(const std::string& path) {
     std::string reason;
-    if (saveModel(model_, path, &reason)) return true;
+    if (editor_.saveModel(path, &reason).done) return true;
     message(this, MessageIcon::Error,
-            QString::fromStdString(reason.empty() ? "Error saving model." : reason));
+            QString::fromStdString(reason.empty() ? texts::kErrorSavingModel : reason));
     return false;
 }
 
 bool MainWindow::openModel(const std::string& path) {
     std::string reason;
-    if (loadModel(model_, path, LoadMode::Full, &reason)) return true;
+    if (editor_.loadModel(path, LoadMode::Full, &reason).refusal == EditRefusal::None) return true;
     message(this, MessageIcon::Error, QString::fromStdString(reason));
     return false;
 }
 
 void MainWindow::importRepository(const std::string& path) {
     std::string reason;
-    if (!loadModel(model_, path, LoadMode::RepositoryOnly, &reason))
+    if (editor_.loadModel(path, LoadMode::RepositoryOnly, &reason).refusal != EditRefusal::None)
         message(this, MessageIcon::Error, QString::fromStdString(reason));
 }
 
-void MainWindow::saveSqlScript() {
-    if (!dialogs.choose_file(this, FileDialogKind::SaveSql, state_.chosen_file)) return;
-    state_.sql_script_file = state_.chosen_file;
+void MainWindow::saveGeneratorOutput(int id) {
+    const GeneratorOutput* output = generatorOutput(id);
+    if (!output || !dialogs.choose_file(this, output->kind, state_.chosen_file)) return;
+    std::string& file = state_.*output->file;
+    file = state_.chosen_file;
     std::string reason;
-    const bool ok = writeSqlScript(model_, state_.sql_script_file, &reason);
-    if (!ok) {
-        state_.sql_script_file.clear();
-        logReason(reason);
-        message(this, MessageIcon::Error, texts::kErrorSql);
+    bool ok = false;
+    switch (id) {
+    case CMD_SAVE_SQL:
+        ok = writeSqlScript(model_, file, &reason);
+        break;
+    case CMD_SAVE_HTML:
+        ok = writeHtmlReport(model_, file, state_.install_dir, state_.current_file, &reason);
+        break;
+    case CMD_EXPORT_TXT:
+        ok = writeTextExport(model_, file, &reason);
+        break;
     }
-    setCommandEnabled(CMD_VIEW_SQL, ok);
-}
-
-void MainWindow::saveHtmlReport() {
-    if (!dialogs.choose_file(this, FileDialogKind::SaveHtml, state_.chosen_file)) return;
-    state_.html_report_file = state_.chosen_file;
-    std::string reason;
-    const bool ok = writeHtmlReport(model_, state_.html_report_file, state_.install_dir,
-                                    state_.current_file, &reason);
     if (!ok) {
-        state_.html_report_file.clear();
+        file.clear();
         logReason(reason);
-        message(this, MessageIcon::Error, texts::kErrorHtml);
+        message(this, MessageIcon::Error, output->failure);
     }
-    setCommandEnabled(CMD_VIEW_HTML, ok);
-}
-
-void MainWindow::exportText() {
-    if (!dialogs.choose_file(this, FileDialogKind::ExportTxt, state_.chosen_file)) return;
-    state_.txt_export_file = state_.chosen_file;
-    std::string reason;
-    const bool ok = writeTextExport(model_, state_.txt_export_file, &reason);
-    if (!ok) {
-        state_.txt_export_file.clear();
-        logReason(reason);
-        message(this, MessageIcon::Error, texts::kErrorTxt);
-    }
-    setCommandEnabled(CMD_VIEW_TXT, ok);
+    setCommandEnabled(output->view_command, ok);
 }
 
 void MainWindow::viewFile(const std::string& command, const std::string& file,

@@ -1,14 +1,15 @@
-#include "menus.h"
+#include "zdm/diagram/menus.h"
 
-#include "commands.h"
-#include "popup_menu.h"
+#include "zdm/diagram/commands.h"
+#include "zdm/diagram/popup_menu.h"
 
 #include <QMenu>
 #include <QMenuBar>
 
 namespace zdm {
 
-void buildMainMenu(QMenuBar* bar, const std::function<void(int)>& handler) {
+void buildMainMenu(QMenuBar* bar, const std::function<void(int)>& handler,
+                   const CommandFilter& available) {
     bar->setObjectName(QStringLiteral("M_ZORVUDM"));
     int index = 0;
     for (const TopMenu& top : mainMenuTable()) {
@@ -20,7 +21,7 @@ void buildMainMenu(QMenuBar* bar, const std::function<void(int)>& handler) {
                 continue;
             }
             QAction* action = menu->addAction(QString::fromUtf8(item.text));
-            setUpCommandAction(action, item.id);
+            setUpCommandAction(action, item.id, available);
             if (item.id == CMD_BASIC_COLOURS || item.id == CMD_TRUE_COLOURS)
                 action->setCheckable(true);
             const int id = item.id;

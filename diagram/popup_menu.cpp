@@ -1,4 +1,4 @@
-#include "popup_menu.h"
+#include "zdm/diagram/popup_menu.h"
 
 #include <QAction>
 #include <QCursor>
@@ -6,18 +6,19 @@
 
 namespace zdm {
 
-void setUpCommandAction(QAction* action, int command) {
+void setUpCommandAction(QAction* action, int command, const CommandFilter& available) {
     action->setObjectName(QStringLiteral("cmd%1").arg(command));
     action->setData(command);
-    action->setEnabled(commandAvailable(command));
+    action->setEnabled(!available || available(command));
 }
 
 QAction* findCommandAction(const QWidget* menu, int command) {
     return menu->findChild<QAction*>(QStringLiteral("cmd%1").arg(command));
 }
 
-PopupMenu::PopupMenu(CommandHandler handler)
-    : menu_(std::make_unique<QMenu>()), handler_(std::move(handler)) {}
+PopupMenu::PopupMenu(CommandHandler handler, CommandFilter available)
+    : menu_(std::make_unique<QMenu>()), handler_(std::move(handler)),
+      available_(std::move(available)) {}
 
 PopupMenu::~PopupMenu() = default;
 
@@ -28,7 +29,7 @@ void PopupMenu::addItem(int command, const char* text) {
     }
     QAction* action = menu_->addAction(QString::fromUtf8(text));
     action->setParent(menu_.get());
-    setUpCommandAction(action, command);
+    setUpCommandAction(action, command, available_);
     QObject::connect(action, &QAction::triggered, menu_.get(), [this, command] {
         if (handler_) handler_(command);
     });

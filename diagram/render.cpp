@@ -1,12 +1,13 @@
-#include "render.h"
+#include "zdm/diagram/render.h"
 
-#include "app_state.h"
-#include "canvas.h"
-#include "diagram_object.h"
-#include "fonts.h"
-#include "views.h"
+#include "zdm/diagram/canvas.h"
+#include "zdm/diagram/diagram_object.h"
+#include "zdm/diagram/views.h"
+#include "zdm/ui/fonts.h"
 
+#include "zdm/edit/model_editor.h"
 #include "zdm/model.h"
+#include "zdm/ui/message_texts.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -53,18 +54,19 @@ bool renderDiagram(Model& model, const std::string& path, const RenderOptions& o
         setError(error, "the picture must be a .png, .svg or .pdf file: " + path);
         return false;
     }
-    AppState state;
-    state.view_mode = options.view_mode;
-    state.detail_level = options.detail_level;
-    state.true_colour = true;
+    ViewSettings settings;
+    settings.view_mode = options.view_mode;
+    settings.detail_level = options.detail_level;
+    settings.true_colour = true;
     DiagramFonts fonts;
     initFonts(fonts);
     QuietHandler handler;
-    const colours::ColourScheme& scheme = colourScheme(state.true_colour);
+    const colours::ColourScheme& scheme = settings.scheme();
     Canvas canvas(nullptr, &handler, 0, 0, 800, 600, Canvas::kAreaSize, Canvas::kAreaSize,
                   colours::toQColor(scheme.canvas_background));
-    state.canvas = &canvas;
-    DiagramView view(model, canvas, state, fonts);
+    // Building the boxes records the level each was drawn at.
+    ModelEditor editor(model);
+    DiagramView view(editor, canvas, settings, fonts);
     view.refreshDiagram(false, options.detail_level);
 
     QRect area = canvas.usedArea();

@@ -1,9 +1,9 @@
-#include "stamp_box.h"
+#include "zdm/diagram/stamp_box.h"
 
-#include "canvas.h"
-#include "colours.h"
-#include "entity_box.h"
-#include "geometry.h"
+#include "zdm/diagram/canvas.h"
+#include "zdm/diagram/entity_box.h"
+#include "zdm/diagram/geometry.h"
+#include "zdm/ui/colours.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "viewers.h"
+#include "zdm/diagram/viewers.h"
 
 #include <QProcess>
 

@@ -1,21 +1,23 @@
-#include "views.h"
+#include "zdm/diagram/views.h"
 
-#include "canvas.h"
-#include "entity_box.h"
-#include "stamp_box.h"
+#include "zdm/diagram/canvas.h"
+#include "zdm/diagram/entity_box.h"
+#include "zdm/diagram/stamp_box.h"
 
+#include "zdm/edit/model_editor.h"
 #include "zdm/model.h"
-#include "zdm/text.h"
+#include "zdm/ui/message_texts.h"
+#include "zdm/ui/model_text.h"
 
 namespace zdm {
 
 namespace {
 
 QString fromModel(const std::string& text) {
-    return QString::fromStdString(cp1250ToUtf8(text));
+    return fromModelText(text);
 }
 QString fromModel(const char* text) {
-    return text ? fromModel(std::string(text)) : QString();
+    return fromModelText(text);
 }
 
 } // namespace
@@ -61,24 +63,18 @@ std::vector<std::pair<QString, QString>> stampRows(const Model& model) {
     };
 }
 
-const colours::ColourScheme& colourScheme(bool true_colour) {
-    return true_colour ? colours::kTrueColours : colours::kBasicColours;
+DiagramView::DiagramView(ModelEditor& editor, Canvas& canvas, ViewSettings& settings,
+                         const DiagramFonts& fonts)
+    : editor_(editor), canvas_(canvas), settings_(settings), fonts_(fonts) {}
+
+const Model& DiagramView::model() const {
+    return editor_.model();
 }
 
-namespace {
-bool g_true_colour = true;
-} // namespace
-
-const colours::ColourScheme& activeColourScheme() {
-    return colourScheme(g_true_colour);
+void DiagramView::removeObjects(const EditResult& result) {
+    for (std::int16_t id : result.removed_objects)
+        canvas_.removeObject(id);
 }
-
-void setActiveColourScheme(bool true_colour) {
-    g_true_colour = true_colour;
-}
-
-DiagramView::DiagramView(Model& model, Canvas& canvas, AppState& state, const DiagramFonts& fonts)
-    : model_(model), canvas_(canvas), state_(state), fonts_(fonts) {}
 
 void DiagramView::checkViewItems() {
     if (on_view_items_changed) on_view_items_changed();
@@ -90,17 +86,17 @@ void DiagramView::repaintCanvas() {
 }
 
 void DiagramView::refreshDiagram(bool inPlace, int level) {
-    if (!inPlace && level == 0) level = state_.detail_level;
-    for (int i = 0; i < model_.entityCount(); ++i)
+    if (!inPlace && level == 0) level = settings_.detail_level;
+    for (int i = 0; i < model().entityCount(); ++i)
         rebuildEntityBox(i, inPlace, level);
-    for (int i = 0; i < model_.relationshipCount(); ++i)
+    for (int i = 0; i < model().relationshipCount(); ++i)
         addRelationshipLine(i, inPlace);
     buildStampBox(inPlace);
     repaintCanvas();
 }
 
 void DiagramView::rebuildEntityBox(int position, bool inPlace, int level) {
-    Entity* entity = model_.entityAt(position);
+    const Entity* entity = model().entityAt(position);
     if (!entity) return;
     if (level == 0) level = entity->display_level;
     const int id = entity->id;
@@ -108,8 +104,8 @@ void DiagramView::rebuildEntityBox(int position, bool inPlace, int level) {
         canvas_.clearSections(id);
     else
         canvas_.addEntityBox(id, entity->x, entity->y,
-                             colours::toQColor(colourScheme(state_.true_colour).box_fill), true);
-    const EntityBoxContent content = entityBoxContent(*entity, state_.view_mode, level);
+                             colours::toQColor(settings_.scheme().box_fill), true);
+    const EntityBoxContent content = entityBoxContent(*entity, settings_.view_mode, level);
     const QColor black = colours::toQColor(colours::kText);
     const int title = canvas_.addSection(id, SectionKind::Title, 1, kTextCentre, fonts_.title_font,
                                          fonts_.title_colour);
@@ -127,25 +123,25 @@ void DiagramView::rebuildEntityBox(int position, bool inPlace, int level) {
         canvas_.setParagraph(id, paragraph, content.paragraph);
     }
     canvas_.layoutObject(id);
-    entity->display_level = static_cast<std::int16_t>(level);
+    editor_.setDisplayLevel(id, level);
 }
 
 void DiagramView::addRelationshipLine(int position, bool inPlace) {
     if (inPlace) return;
-    const Relationship* r = model_.relationshipAt(position);
+    const Relationship* r = model().relationshipAt(position);
     if (!r) return;
     canvas_.addLineObject(r->id, r->x, r->y, r->parent_id, r->child_id);
 }
 
 void DiagramView::buildStampBox(bool replace) {
     if (replace) canvas_.removeObject(STAMP_ID);
-    StampBox* stamp = canvas_.addStampBox(
-        STAMP_ID, model_.stamp.x, model_.stamp.y,
-        colours::toQColor(colourScheme(state_.true_colour).stamp_fill), fonts_.attribute_font);
+    StampBox* stamp = canvas_.addStampBox(STAMP_ID, model().stamp.x, model().stamp.y,
+                                          colours::toQColor(settings_.scheme().stamp_fill),
+                                          fonts_.attribute_font);
     if (!stamp) return;
     const int group = stamp->addColumnGroup(2);
     if (group < 0) return;
-    for (const auto& [label, value] : stampRows(model_)) {
+    for (const auto& [label, value] : stampRows(model())) {
         const int row = stamp->addRow(group);
         if (row < 0) break;
         stamp->setCellText(row, 0, label);
@@ -155,56 +151,45 @@ void DiagramView::buildStampBox(bool replace) {
 }
 
 void DiagramView::clearModel() {
-    for (int i = model_.relationshipCount() - 1; i >= 0; --i)
-        canvas_.removeObject(model_.relationshipAt(i)->id);
-    for (int i = model_.entityCount() - 1; i >= 0; --i)
-        canvas_.removeObject(model_.entityAt(i)->id);
-    model_.clearModel();
+    removeObjects(editor_.clearModel());
     canvas_.removeObject(STAMP_ID);
     canvas_.resetScroll();
-    state_.view_mode = CMD_PHYSICAL_VIEW;
-    state_.detail_level = CMD_ATTRIBUTE_LEVEL;
+    settings_.view_mode = CMD_PHYSICAL_VIEW;
+    settings_.detail_level = CMD_ATTRIBUTE_LEVEL;
     checkViewItems();
 }
 
 bool DiagramView::createEntityAt(QWidget* window, int x, int y) {
-    if (model_.entityCount() >= MAX_ENTITIES) {
+    const EditOutcome created = editor_.createEntity(x, y);
+    if (created.refusal == EditRefusal::Full) {
         ask({window, MessageIcon::Error, QString::fromLatin1(texts::kTooManyTables)});
         return false;
     }
-    const std::int16_t n = model_.next_entity_id;
-    const std::string logical = "Entity " + std::to_string(n);
-    const std::string physical = "ENT_" + std::to_string(n);
-    Entity* entity = model_.createEntity(n, logical, physical, static_cast<std::int16_t>(x),
-                                         static_cast<std::int16_t>(y), "");
-    if (!entity || model_.entity_store_full) {
+    if (!created.done) {
         ask({window, MessageIcon::None, QString::fromLatin1(texts::kErrorCreatingTable)});
         return false;
     }
-    rebuildEntityBox(model_.entityCount() - 1, false, state_.detail_level);
+    rebuildEntityBox(model().entityCount() - 1, false, settings_.detail_level);
     if (on_modified) on_modified();
     return true;
 }
 
 bool DiagramView::deleteEntity(std::int16_t id, QWidget* window) {
-    Entity* entity = model_.findEntity(id);
+    const Entity* entity = model().findEntity(id);
     if (!entity) return false;
     const QString text = QString::fromLatin1(texts::kDeleteEntity) + QLatin1Char('\n') +
                          fromModel(entity->logical_name) + QStringLiteral(" (") +
                          fromModel(entity->physical_name) + QStringLiteral(") ?");
     if (ask({window, MessageIcon::Question, text, MessageButtons::YesNo}) != MessageAnswer::Yes)
         return false;
-    model_.detachRelationships(entity,
-                               [this](const Relationship& r) { canvas_.removeObject(r.id); });
-    model_.destroyEntity(entity);
-    canvas_.removeObject(id);
+    removeObjects(editor_.deleteEntity(id));
     refreshDiagram(true, 0);
     if (on_modified) on_modified();
     return true;
 }
 
 bool DiagramView::relationshipAllowed(std::int16_t parent_id, std::int16_t child_id) const {
-    return model_.relationshipAllowed(parent_id, child_id);
+    return model().relationshipAllowed(parent_id, child_id);
 }
 
 } // namespace zdm

@@ -1,6 +1,6 @@
-#include "grid_control.h"
+#include "zdm/dialogs/grid_control.h"
 
-#include "grid_icons.h"
+#include "zdm/dialogs/grid_icons.h"
 
 #include <QFocusEvent>
 #include <QFontMetrics>

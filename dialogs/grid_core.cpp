@@ -1,4 +1,4 @@
-#include "grid_core.h"
+#include "zdm/dialogs/grid_core.h"
 
 #include <zdm/text.h>
 

@@ -1,4 +1,4 @@
-#include "grid_icons.h"
+#include "zdm/dialogs/grid_icons.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,9 +1,9 @@
 // Painting of the grid: the header band, then every row band from the top row down to the
 // bottom of the window, rows past the last one only as cell backgrounds so that the striping
 // continues.
-#include "grid_control.h"
+#include "zdm/dialogs/grid_control.h"
 
-#include "grid_icons.h"
+#include "zdm/dialogs/grid_icons.h"
 
 #include <zdm/text.h>
 

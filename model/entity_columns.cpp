@@ -112,6 +112,17 @@ int Model::setEntityAttributeFlagsAt(Entity* entity, int position, std::uint16_t
     return position;
 }
 
+int Model::swapEntityAttributes(Entity* entity, int first, int second) {
+    if (!entity) return 0;
+    const int count = entity->attribute_count();
+    if (first < 0 || second < 0 || first >= count || second >= count) return 0;
+    const bool first_key = first < entity->key_count;
+    if (first_key != (second < entity->key_count)) return 0;
+    std::swap(entity->attributes[first], entity->attributes[second]);
+    if (first_key) rebuildPrimaryKey(entity);
+    return 1;
+}
+
 EntityAttribute* Model::findEntityAttribute(const Entity* entity, std::int16_t attribute_id) const {
     if (!entity) return nullptr;
     for (const auto& column : entity->attributes)

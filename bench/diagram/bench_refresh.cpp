@@ -3,12 +3,13 @@
 // for 100 and 1000 entities with 1500 relationships; the canvas holds every box, junction and
 // the stamp of such a model. The Scaled runs grow entities and relationships together
 // (1.5 relationships per entity) and fit the growth of the time to the number of objects.
-#include "app_state.h"
-#include "canvas.h"
-#include "fonts.h"
-#include "render.h"
-#include "views.h"
+#include "zdm/diagram/app_state.h"
+#include "zdm/diagram/canvas.h"
+#include "zdm/diagram/render.h"
+#include "zdm/diagram/views.h"
+#include "zdm/ui/fonts.h"
 
+#include "zdm/edit/model_editor.h"
 #include "zdm/model.h"
 #include "zdm/zer_file.h"
 
@@ -86,14 +87,14 @@ struct Diagram {
     explicit Diagram(Model& model)
         : canvas(nullptr, &handler, 0, 0, 1200, 900, Canvas::kAreaSize, Canvas::kAreaSize,
                  QColor(200, 224, 240)),
-          view(model, canvas, state, fonts) {
+          editor(model), view(editor, canvas, state, fonts) {
         initFonts(fonts);
-        state.canvas = &canvas;
     }
     QuietHandler handler;
-    AppState state;
+    ViewSettings state;
     DiagramFonts fonts;
     Canvas canvas;
+    ModelEditor editor;
     DiagramView view;
 };
 

@@ -6,10 +6,10 @@
 // the total by the iterations printed.
 // With ZDM_BENCH_GRAB=<folder> each drag benchmark also writes the canvas window as it stands
 // after its steps to <folder>/<benchmark>.png, to check that nothing was left unpainted.
-#include "canvas.h"
-#include "colours.h"
-#include "entity_box.h"
-#include "line_object.h"
+#include "zdm/diagram/canvas.h"
+#include "zdm/diagram/entity_box.h"
+#include "zdm/diagram/line_object.h"
+#include "zdm/ui/colours.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 // Figures of the grid with 10000 rows on the offscreen platform: filling the rows, sorting by
 // a text and by a numeric column, scrolling through the rows page by page with painting, and
 // moving the selection down through all rows by the keyboard. Run: zdm_grid_bench
-#include "grid_control.h"
+#include "zdm/dialogs/grid_control.h"
 
 #include "../support/qt_bench_main.h"
 

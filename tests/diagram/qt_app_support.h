@@ -1,17 +1,12 @@
-// Support shared by the diagram tests: the Qt application on the offscreen platform, a
-// notification recorder, and saving widget pictures for a look.
+// Support shared by the diagram tests: a notification recorder beside the Qt application,
+// the widget pictures and the mouse events of every Qt test program.
 #pragma once
 
-#include "messages.h"
-
-#include <QEvent>
-#include <QPoint>
-#include <QString>
+#include "qt_test_app.h"
+#include "zdm/diagram/notifications.h"
 
 #include <functional>
 #include <vector>
-
-class QWidget;
 
 namespace zdm::test {
 
@@ -39,13 +34,5 @@ public:
     int clickAnswer = 0;
     std::function<void(const Note&)> onNote;
 };
-
-// Writes a picture of the widget to the build folder and answers its path.
-QString grabToFile(QWidget& widget, const QString& name);
-
-// Sends one mouse event to the widget at `p` (widget coordinates), as a user's press, move
-// (with the left button held) or release would arrive.
-void mouse(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button = Qt::LeftButton,
-           Qt::KeyboardModifiers mods = {});
 
 } // namespace zdm::test

@@ -1,10 +1,10 @@
 // The canvas widget: scroll ranges and requests, the object list, background presses, the
 // page grid and the lines under the boxes.
-#include "canvas.h"
-#include "colours.h"
-#include "entity_box.h"
-#include "line_object.h"
-#include "stamp_box.h"
+#include "zdm/diagram/canvas.h"
+#include "zdm/diagram/entity_box.h"
+#include "zdm/diagram/line_object.h"
+#include "zdm/diagram/stamp_box.h"
+#include "zdm/ui/colours.h"
 
 #include "qt_app_support.h"
 

@@ -1,10 +1,10 @@
 // The command table, its checks, relationship picking, the title, the command line, the file
 // dialog kinds and the viewer launch: the main window's decisions without a window.
-#include "app_state.h"
-#include "commands.h"
-#include "interaction.h"
-#include "main_window_files.h"
-#include "viewers.h"
+#include "zdm/diagram/app_state.h"
+#include "zdm/diagram/commands.h"
+#include "zdm/diagram/interaction.h"
+#include "zdm/diagram/viewers.h"
+#include "zdm/ui/file_dialogs.h"
 
 #include "zdm/model.h"
 
@@ -90,7 +90,7 @@ TEST(CommandTable, IdentifiersWithoutEntryAreIgnored) {
     for (int id : {0, 400, 405, 422, 443, 500, 593, 1000, -1}) {
         SCOPED_TRACE(id);
         EXPECT_EQ(findCommand(id), nullptr);
-        EXPECT_FALSE(commandAvailable(id));
+        EXPECT_FALSE(commandAvailable(id, programDialogs().available));
     }
 }
 
@@ -100,7 +100,7 @@ TEST(CommandTable, DialogsOfLaterWorkAreUnavailable) {
     for (int id = FIRST_COMMAND; id <= LAST_COMMAND; ++id) {
         if (!findCommand(id)) continue;
         SCOPED_TRACE(id);
-        EXPECT_EQ(commandAvailable(id), !unavailable.count(id));
+        EXPECT_EQ(commandAvailable(id, programDialogs().available), !unavailable.count(id));
     }
 }
 
@@ -407,9 +407,7 @@ TEST(CommandLine, File) {
 }
 
 TEST(DialogContext, ClearZeroesEveryField) {
-    DialogContext& context = dialogContext();
-    context = {10001, 3, 7, 9, 1};
-    EXPECT_EQ(&context, &dialogContext());
+    DialogContext context{10001, 3, 7, 9, 1};
     context.clear();
     EXPECT_EQ(context.entity_id, 0);
     EXPECT_EQ(context.relationship_id, 0);

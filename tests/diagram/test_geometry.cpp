@@ -1,6 +1,6 @@
 // The diagram's arithmetic without a window: scrolling, grid, sides, spreading, junction
 // placement, dragging and box sizes.
-#include "geometry.h"
+#include "zdm/diagram/geometry.h"
 
 #include <gtest/gtest.h>
 

@@ -2,15 +2,15 @@
 // and relationships with the mouse, dragging, the corner toggle, views and levels, deleting,
 // saving, "Save changes?" and the exports. The message boxes and file dialogs are answered
 // by the test through the window's replaceable dialogs.
-#include "canvas.h"
-#include "entity_box.h"
-#include "line_object.h"
-#include "main_window.h"
-#include "popup_menu.h"
 #include "qt_app_support.h"
-#include "stamp_box.h"
 #include "test_views_model.h"
-#include "views.h"
+#include "zdm/diagram/canvas.h"
+#include "zdm/diagram/entity_box.h"
+#include "zdm/diagram/line_object.h"
+#include "zdm/diagram/main_window.h"
+#include "zdm/diagram/popup_menu.h"
+#include "zdm/diagram/stamp_box.h"
+#include "zdm/diagram/views.h"
 
 #include "zdm/model.h"
 #include "zdm/zer_file.h"
@@ -110,7 +110,7 @@ protected:
     void makeEntities(int n) {
         for (int i = 0; i < n; ++i) {
             window->notify(WM_CANVAS_RCLICK, 0, 40 + 250 * i, 300);
-            window->state().background_menu->menu()->hide();
+            window->backgroundMenu()->menu()->hide();
             window->command(CMD_NEW_ENTITY);
         }
     }
@@ -182,7 +182,7 @@ TEST_F(MainWindowTest, CheckMarksOfColoursAndViews) {
     EXPECT_TRUE(window->commandAction(CMD_TRUE_COLOURS)->isChecked());
     EXPECT_FALSE(window->commandAction(CMD_BASIC_COLOURS)->isChecked());
     EXPECT_EQ(canvas()->background(), QColor(200, 224, 240));
-    PopupMenu* background = window->state().background_menu;
+    PopupMenu* background = window->backgroundMenu();
     EXPECT_TRUE(background->isChecked(CMD_PHYSICAL_VIEW));
     EXPECT_TRUE(background->isChecked(CMD_ATTRIBUTE_LEVEL));
     EXPECT_FALSE(background->isChecked(CMD_LOGICAL_VIEW));
@@ -192,9 +192,9 @@ TEST_F(MainWindowTest, CheckMarksOfColoursAndViews) {
     EXPECT_TRUE(window->commandAction(CMD_BASIC_COLOURS)->isChecked());
     EXPECT_EQ(canvas()->background(), QColor(255, 255, 255));
     EXPECT_EQ(canvas()->findObject(STAMP_ID)->fillColour(), QColor(192, 192, 192));
-    EXPECT_EQ(colours::toQColor(activeColourScheme().dialog_background), QColor(192, 192, 192));
+    EXPECT_EQ(colours::toQColor(window->colourScheme().dialog_background), QColor(192, 192, 192));
     window->command(CMD_TRUE_COLOURS);
-    EXPECT_EQ(colours::toQColor(activeColourScheme().dialog_background), QColor(96, 208, 176));
+    EXPECT_EQ(colours::toQColor(window->colourScheme().dialog_background), QColor(96, 208, 176));
     EXPECT_FALSE(window->state().dirty) << "colours are not part of the model";
 }
 
@@ -226,11 +226,11 @@ TEST_F(MainWindowTest, BackgroundMenuCreatesAnEntityWhereClicked) {
     start();
     canvas()->scrollRequest(Qt::Vertical, geometry::ScrollRequest::LineForward);
     click(canvas()->viewport(), QPoint(100, 150), Qt::RightButton);
-    QMenu* menu = window->state().background_menu->menu();
+    QMenu* menu = window->backgroundMenu()->menu();
     EXPECT_TRUE(menu->isVisible());
     EXPECT_EQ(window->state().click_x, 100);
     EXPECT_EQ(window->state().click_y, 170);
-    window->state().background_menu->action(CMD_NEW_ENTITY)->trigger();
+    window->backgroundMenu()->action(CMD_NEW_ENTITY)->trigger();
     menu->hide();
     ASSERT_EQ(model.entityCount(), 1);
     EntityBox* b = box(10001);
@@ -342,7 +342,7 @@ TEST_F(MainWindowTest, StampAndLinesNeitherAdvanceNorCancelPicking) {
     EXPECT_EQ(window->state().interaction_state, InteractionState::PickChild);
     // A right click cancels.
     click(canvas()->viewport(), QPoint(700, 700), Qt::RightButton);
-    window->state().background_menu->menu()->hide();
+    window->backgroundMenu()->menu()->hide();
     EXPECT_EQ(window->state().interaction_state, InteractionState::Idle);
 }
 
@@ -391,8 +391,8 @@ TEST_F(MainWindowTest, ViewsAndLevels) {
     window->command(CMD_LOGICAL_VIEW);
     EXPECT_EQ(box(ids.customer)->section(0).lines.at(0), "Customer");
     EXPECT_EQ(box(ids.customer)->section(1).rows.at(0).text, "Customer number");
-    EXPECT_TRUE(window->state().background_menu->isChecked(CMD_LOGICAL_VIEW));
-    EXPECT_FALSE(window->state().background_menu->isChecked(CMD_PHYSICAL_VIEW));
+    EXPECT_TRUE(window->backgroundMenu()->isChecked(CMD_LOGICAL_VIEW));
+    EXPECT_FALSE(window->backgroundMenu()->isChecked(CMD_PHYSICAL_VIEW));
     window->command(CMD_DEFINITION_LEVEL);
     EXPECT_EQ(box(ids.customer)->section(1).paragraph, "People who buy.");
     EXPECT_EQ(box(ids.orders)->section(1).paragraph, ">> no description <<");
@@ -400,7 +400,7 @@ TEST_F(MainWindowTest, ViewsAndLevels) {
     window->command(CMD_ENTITY_LEVEL);
     for (std::int16_t id : {ids.customer, ids.orders, ids.item, ids.product})
         EXPECT_EQ(box(id)->sectionCount(), 1);
-    EXPECT_TRUE(window->state().background_menu->isChecked(CMD_ENTITY_LEVEL));
+    EXPECT_TRUE(window->backgroundMenu()->isChecked(CMD_ENTITY_LEVEL));
     window->command(CMD_PHYSICAL_VIEW);
     window->command(CMD_ATTRIBUTE_LEVEL);
     EXPECT_EQ(box(ids.customer)->section(1).rows.at(0).text, "CUST_NO:  CHAR (10)");
@@ -410,7 +410,7 @@ TEST_F(MainWindowTest, ViewsAndLevels) {
 TEST_F(MainWindowTest, DeleteEntityFromItsMenuWithItsQuestion) {
     start(shopFile());
     click(box(ids.orders), QPoint(20, 20), Qt::RightButton);
-    QMenu* menu = window->state().entity_menu->menu();
+    QMenu* menu = window->entityMenu()->menu();
     EXPECT_TRUE(menu->isVisible());
     menu->hide();
     EXPECT_EQ(window->state().selected_object_id, ids.orders);
@@ -432,7 +432,7 @@ TEST_F(MainWindowTest, DeleteRelationshipFromItsMenu) {
     start(shopFile());
     const int rows = rowCount(ids.item);
     click(canvas()->findObject(ids.product_item), QPoint(5, 5), Qt::RightButton);
-    window->state().relationship_menu->menu()->hide();
+    window->relationshipMenu()->menu()->hide();
     EXPECT_EQ(window->state().selected_object_id, ids.product_item);
     window->command(CMD_DELETE_RELATIONSHIP);
     EXPECT_EQ(model.findRelationship(ids.product_item), nullptr);
@@ -445,8 +445,8 @@ TEST_F(MainWindowTest, DeleteRelationshipFromItsMenu) {
 TEST_F(MainWindowTest, RightClickOnTheStampShowsItsMenu) {
     start();
     click(canvas()->findObject(STAMP_ID), QPoint(5, 5), Qt::RightButton);
-    EXPECT_TRUE(window->state().stamp_menu->menu()->isVisible());
-    window->state().stamp_menu->menu()->hide();
+    EXPECT_TRUE(window->stampMenu()->menu()->isVisible());
+    window->stampMenu()->menu()->hide();
     EXPECT_EQ(window->state().selected_object_id, STAMP_ID);
 }
 

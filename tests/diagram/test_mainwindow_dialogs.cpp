@@ -1,8 +1,8 @@
 // The real dialogs of the main window, answered from a timer as a user would: the file
 // dialogs with their titles, filters and default extensions, and the font dialog.
-#include "fonts.h"
-#include "main_window_files.h"
 #include "qt_app_support.h"
+#include "zdm/ui/file_dialogs.h"
+#include "zdm/ui/fonts.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,10 +1,10 @@
 // Diagram objects on a canvas: layout of boxes from measured texts, connections and their
 // points, junction placement, dragging, notifications and the stamp box.
-#include "canvas.h"
-#include "colours.h"
-#include "entity_box.h"
-#include "line_object.h"
-#include "stamp_box.h"
+#include "zdm/diagram/canvas.h"
+#include "zdm/diagram/entity_box.h"
+#include "zdm/diagram/line_object.h"
+#include "zdm/diagram/stamp_box.h"
+#include "zdm/ui/colours.h"
 
 #include "qt_app_support.h"
 

@@ -1,11 +1,11 @@
 // Pictures of a small diagram: framed boxes, icons, blue foreign-key rows, lines running
 // under the boxes and crow's feet at the child ends only. The pictures are saved in the
 // build folder (tests/diagram/pictures) for a look.
-#include "canvas.h"
-#include "colours.h"
-#include "entity_box.h"
-#include "line_object.h"
-#include "stamp_box.h"
+#include "zdm/diagram/canvas.h"
+#include "zdm/diagram/entity_box.h"
+#include "zdm/diagram/line_object.h"
+#include "zdm/diagram/stamp_box.h"
+#include "zdm/ui/colours.h"
 
 #include "qt_app_support.h"
 

@@ -1,13 +1,14 @@
 // The diagram as a picture: the same boxes at the same places as on the canvas, cropped to
 // the used area, in PNG, SVG and PDF, and `zdm render` as a user runs it.
-#include "canvas.h"
-#include "diagram_object.h"
-#include "fonts.h"
 #include "qt_app_support.h"
-#include "render.h"
 #include "test_views_model.h"
-#include "views.h"
+#include "zdm/diagram/canvas.h"
+#include "zdm/diagram/diagram_object.h"
+#include "zdm/diagram/render.h"
+#include "zdm/diagram/views.h"
+#include "zdm/ui/fonts.h"
 
+#include "zdm/edit/model_editor.h"
 #include "zdm/model.h"
 #include "zdm/zer_file.h"
 
@@ -38,12 +39,13 @@ protected:
         test::buildShopModel(copy);
         test::Recorder recorder;
         Canvas canvas(nullptr, &recorder, 0, 0, 742, 496, 4000, 4000, Qt::white);
-        AppState state;
+        ViewSettings state;
         state.view_mode = view_mode;
         state.detail_level = level;
         DiagramFonts fonts;
         initFonts(fonts);
-        DiagramView view(copy, canvas, state, fonts);
+        ModelEditor editor(copy);
+        DiagramView view(editor, canvas, state, fonts);
         view.refreshDiagram(false, level);
         std::map<int, QRect> places;
         for (const DiagramObject* o : canvas.objects())

@@ -1,15 +1,15 @@
 // What the boxes show in each view mode and level, the stamp rows, and the diagram built,
 // refreshed, cleared and edited through the canvas.
-#include "app_state.h"
-#include "canvas.h"
-#include "entity_box.h"
-#include "fonts.h"
-#include "line_object.h"
 #include "qt_app_support.h"
-#include "stamp_box.h"
 #include "test_views_model.h"
-#include "views.h"
+#include "zdm/diagram/canvas.h"
+#include "zdm/diagram/entity_box.h"
+#include "zdm/diagram/line_object.h"
+#include "zdm/diagram/stamp_box.h"
+#include "zdm/diagram/views.h"
+#include "zdm/ui/fonts.h"
 
+#include "zdm/edit/model_editor.h"
 #include "zdm/model.h"
 
 #include <gtest/gtest.h>
@@ -138,10 +138,12 @@ TEST(StampRows, SevenRowsInOrder) {
 }
 
 TEST(ColourSchemes, TrueAndBasic) {
-    EXPECT_EQ(colours::toQColor(colourScheme(true).canvas_background), QColor(200, 224, 240));
-    EXPECT_EQ(colours::toQColor(colourScheme(false).canvas_background), QColor(255, 255, 255));
-    EXPECT_EQ(colours::toQColor(colourScheme(true).box_fill), QColor(255, 228, 224));
-    EXPECT_EQ(colours::toQColor(colourScheme(false).box_fill), QColor(192, 192, 192));
+    EXPECT_EQ(colours::toQColor(colours::colourScheme(true).canvas_background),
+              QColor(200, 224, 240));
+    EXPECT_EQ(colours::toQColor(colours::colourScheme(false).canvas_background),
+              QColor(255, 255, 255));
+    EXPECT_EQ(colours::toQColor(colours::colourScheme(true).box_fill), QColor(255, 228, 224));
+    EXPECT_EQ(colours::toQColor(colours::colourScheme(false).box_fill), QColor(192, 192, 192));
 }
 
 TEST(Fonts, InitialFonts) {
@@ -165,8 +167,7 @@ protected:
         canvas = std::make_unique<Canvas>(nullptr, &recorder, 0, 0, 742, 496, 4000, 4000,
                                           QColor(200, 224, 240));
         canvas->resize(742, 496);
-        state.canvas = canvas.get();
-        view = std::make_unique<DiagramView>(model, *canvas, state, fonts);
+        view = std::make_unique<DiagramView>(editor, *canvas, state, fonts);
         view->on_modified = [this] { ++modified; };
         view->ask = [this](const MessageRequest& request) {
             asked.push_back(request.text);
@@ -194,7 +195,8 @@ protected:
     }
 
     Model model;
-    AppState state;
+    ModelEditor editor{model};
+    ViewSettings state;
     DiagramFonts fonts;
     test::Recorder recorder;
     std::unique_ptr<Canvas> canvas;

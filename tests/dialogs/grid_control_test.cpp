@@ -1,8 +1,8 @@
 // The grid widget on the offscreen platform: creation and measuring, scroll bar ranges, mouse
 // clicks, keys, header sorting, check box toggling, double clicks, focus colours and what
 // the window paints.
-#include "grid_control.h"
-#include "grid_icons.h"
+#include "zdm/dialogs/grid_control.h"
+#include "zdm/dialogs/grid_icons.h"
 
 #include <QDir>
 #include <QFontMetrics>

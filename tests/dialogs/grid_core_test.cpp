@@ -1,6 +1,6 @@
 // The grid's behaviour without a window: cells, structure limits, selection, keyboard moves,
 // scroll requests, mouse hits, header sorting and check box toggling.
-#include "grid_core.h"
+#include "zdm/dialogs/grid_core.h"
 
 #include <gtest/gtest.h>
 

@@ -222,6 +222,9 @@ public:
                            std::int16_t relationship_id, std::int16_t parent_attribute_id);
     int removeEntityAttributeAt(Entity* entity, int position);
     int setEntityAttributeFlagsAt(Entity* entity, int position, std::uint16_t flags);
+    // Swaps two columns of the same block (both keys or both non-keys); a swap of keys
+    // reorders the key index. 1, or 0 for positions outside the list or across the blocks.
+    int swapEntityAttributes(Entity* entity, int first, int second);
     EntityAttribute* findEntityAttribute(const Entity* entity, std::int16_t attribute_id) const;
     static std::int16_t keyCount(const Entity* entity) { return entity->key_count; }
     void rebuildPrimaryKey(Entity* entity);

@@ -1,0 +1,131 @@
+// The diagram canvas: a scrollable 4000 x 4000 area with the page grid, the list of diagram
+// objects (child widgets of the viewport) and the relationship lines, which it paints under
+// the boxes. It reports presses on its background to the notification handler and finds
+// objects by the identifier of the model object they show.
+#pragma once
+
+#include "zdm/diagram/geometry.h"
+#include "zdm/diagram/notifications.h"
+#include "zdm/model.h"
+
+#include <QAbstractScrollArea>
+#include <QColor>
+#include <QFont>
+#include <QRect>
+#include <QRegion>
+#include <QString>
+
+#include <unordered_map>
+#include <vector>
+
+namespace zdm {
+
+class DiagramObject;
+class EntityBox;
+class LineObject;
+class StampBox;
+enum class SectionKind;
+enum class RowIcon;
+
+class Canvas : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    // Room for every object a model can hold: each entity's box, each relationship's
+    // junction and the stamp, so a full model never loses lines from its diagram.
+    static constexpr int kMaxObjects = MAX_ENTITIES + MAX_RELATIONSHIPS + 1;
+    static constexpr int kAreaSize = 4000;
+
+    // Placed at (x, y) in the parent with width x height; the scroll ranges are fixed here
+    // from that size and the area. The handler receives every notification.
+    Canvas(QWidget* parent, NotificationHandler* handler, int x, int y, int width, int height,
+           int areaWidth, int areaHeight, const QColor& background);
+    ~Canvas() override;
+
+    // ---- objects, addressed by identifier ----------------------------------------------
+    bool addEntityBox(int id, int x, int y, const QColor& fill, bool cornerMark);
+    // x = y = -1: the junction places itself between its boxes once connected.
+    bool addLineObject(int id, int x, int y, int parentId, int childId);
+    StampBox* addStampBox(int id, int x, int y, const QColor& fill, const QFont& font);
+    int addSection(int id, SectionKind kind, int capacity, int format, const QFont& font,
+                   const QColor& textColour);
+    bool addTitleText(int id, int section, const QString& text);
+    bool addBoxRow(int id, int section, const QString& text, const QColor& colour, RowIcon icon);
+    bool setParagraph(int id, int section, const QString& text);
+    bool layoutObject(int id);
+    bool clearSections(int id);
+    bool removeObject(int id);
+    // Linear search in list order; index receives the list position (-1 when not found).
+    DiagramObject* findObject(int id, int* index = nullptr) const;
+    EntityBox* findEntityBox(int id) const;
+
+    const std::vector<DiagramObject*>& objects() const { return objects_; }
+    int objectCount() const { return int(objects_.size()); }
+
+    // ---- scrolling ---------------------------------------------------------------------
+    bool scrollToObject(int id);
+    void resetScroll();
+    // One scroll request, as from the scroll bar; true when it was carried out.
+    bool scrollRequest(Qt::Orientation orientation, geometry::ScrollRequest request, int thumb = 0);
+    int scrollX() const { return horizontal_.offset(); }
+    int scrollY() const { return vertical_.offset(); }
+    geometry::ScrollAxis horizontalAxis() const { return horizontal_; }
+    geometry::ScrollAxis verticalAxis() const { return vertical_; }
+    int areaWidth() const { return areaWidth_; }
+    int areaHeight() const { return areaHeight_; }
+    // Size of the canvas when it was created (used by the visibility test).
+    int createdWidth() const { return createdWidth_; }
+    int createdHeight() const { return createdHeight_; }
+
+    // ---- painting ----------------------------------------------------------------------
+    // 0 draw the lines, 1 repaint background, grid and lines, 2 erase the lines.
+    void redraw(int mode);
+    // Repaint only where some lines ran or run now (canvas coordinates).
+    void redrawLines(const QRegion& canvasArea);
+    void invalidateVisibleObjects();
+    void setBackground(const QColor& colour);
+    QColor background() const { return background_; }
+    // Page size in canvas pixels; the grid marks the page borders.
+    void setPageSize(int width, int height);
+    int pageWidth() const { return pageWidth_; }
+    int pageHeight() const { return pageHeight_; }
+
+    // Draws the part of the diagram in canvasArea as the canvas shows it (background,
+    // optionally the grid, lines, then the objects) with the painter's origin at its top-left.
+    void renderDiagram(QPainter& painter, const QRect& canvasArea, bool withGrid) const;
+    // Smallest rectangle holding every object and line (empty with no objects).
+    QRect usedArea() const;
+
+    NotificationHandler* handler() const { return handler_; }
+    void setHandler(NotificationHandler* handler) { handler_ = handler; }
+    int notify(Message message, int id, int x, int y);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    friend class DiagramObject;
+    bool roomForObject() const;
+    void adopt(DiagramObject* object);
+    void forget(DiagramObject* object); // an object's destructor takes it off the list
+    void takeOut(int index);            // the last object moves into the gap
+    void applyScroll();
+    void onScrollAction(Qt::Orientation orientation, int action);
+    void drawGrid(QPainter& painter, int ox, int oy, const QRect& clip) const;
+    void drawAllLines(QPainter& painter, int ox, int oy, const QRect& clip) const;
+
+    NotificationHandler* handler_;
+    int areaWidth_, areaHeight_;
+    int createdWidth_, createdHeight_;
+    geometry::ScrollAxis horizontal_, vertical_;
+    int appliedX_ = 0, appliedY_ = 0; // offsets the object windows stand at
+    std::vector<DiagramObject*> objects_;
+    std::unordered_map<int, int> positions_; // identifier -> index in objects_
+    QColor background_;
+    int pageWidth_ = 760, pageHeight_ = 1100;
+    bool destroying_ = false;
+};
+
+} // namespace zdm

@@ -1,0 +1,136 @@
+// The command table of the modeller: every item of the main menu and of the four diagram
+// popup menus with its identifier, text and place, the checks a command makes before it runs
+// (with their messages and icons) and what follows it. Nothing here needs a window, so the
+// main window's decisions are tested directly.
+#pragma once
+
+#include "zdm/dialogs/dialog_opener.h"
+#include "zdm/edit/afterwards.h"
+#include "zdm/ui/message_box.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace zdm {
+
+enum CommandId : int {
+    CMD_NEW_ENTITY = 401,
+    CMD_NEW_RELATIONSHIP_FK = 402,
+    CMD_NEW_RELATIONSHIP_PK = 403,
+    CMD_NEW_SELF_JOIN = 404,
+    CMD_PHYSICAL_VIEW = 420,
+    CMD_LOGICAL_VIEW = 421,
+    CMD_ENTITY_LEVEL = 423,
+    CMD_ATTRIBUTE_LEVEL = 424,
+    CMD_DEFINITION_LEVEL = 425,
+    CMD_EDIT_ENTITY = 440,
+    CMD_DELETE_ENTITY = 441,
+    CMD_INDEXES_ON_TABLE = 442,
+    CMD_EDIT_RELATIONSHIP = 460,
+    CMD_DELETE_RELATIONSHIP = 461,
+    CMD_EDIT_STAMP = 470,
+    CMD_CHOOSE_DB_SERVER = 501,
+    CMD_NEW_MODEL = 502,
+    CMD_OPEN_MODEL = 503,
+    CMD_SAVE_MODEL = 504,
+    CMD_SAVE_MODEL_AS = 505,
+    CMD_NEW_MULTIDIM = 506,
+    CMD_REENGINEERING = 507,
+    CMD_PRINTER_SETUP = 508,
+    CMD_PAGE_SIZE = 509,
+    CMD_PRINT = 510,
+    CMD_ATTRIBUTE_REPOSITORY = 520,
+    CMD_IMPORT_REPOSITORY = 521,
+    CMD_BROWSE_TABLES = 522,
+    CMD_BROWSE_INDEXES = 523,
+    CMD_MODEL_STATISTICS = 524,
+    CMD_SAVE_SQL = 540,
+    CMD_VIEW_SQL = 541,
+    CMD_ADD_IN_TEXT = 542,
+    CMD_SAVE_HTML = 543,
+    CMD_VIEW_HTML = 544,
+    CMD_EXPORT_TXT = 545,
+    CMD_VIEW_TXT = 546,
+    CMD_FONT_OF_ATTRIBUTES = 560,
+    CMD_FONT_OF_TITLES = 561,
+    CMD_BASIC_COLOURS = 570,
+    CMD_TRUE_COLOURS = 571,
+    CMD_OTHER_OPTIONS = 580,
+    CMD_USERS_MANUAL = 590,
+    CMD_ABOUT = 591,
+    CMD_EXIT = 592,
+};
+
+constexpr int FIRST_COMMAND = 401;
+constexpr int LAST_COMMAND = 592;
+
+// One menu item; id 0 is a separator.
+struct MenuItem {
+    int id;
+    const char* text;
+};
+
+struct TopMenu {
+    const char* title;
+    std::vector<MenuItem> items;
+};
+
+// The menu bar "M_ZORVUDM": five top-level menus with their items in order.
+const std::vector<TopMenu>& mainMenuTable();
+// The first four top-level menus are greyed while reverse engineering runs.
+constexpr int TOP_MENUS_GREYED_BY_REVERSE = 4;
+
+// The diagram popup menus.
+const std::vector<MenuItem>& backgroundMenuTable();
+const std::vector<MenuItem>& entityMenuTable();
+const std::vector<MenuItem>& relationshipMenuTable();
+const std::vector<MenuItem>& stampMenuTable();
+
+// Where an item lives.
+enum class CommandPlace {
+    BackgroundPopup,
+    EntityPopup,
+    RelationshipPopup,
+    StampPopup,
+    Model,
+    Repository,
+    Report,
+    Settings,
+    Help
+};
+
+struct CommandInfo {
+    int id;
+    const char* text;
+    CommandPlace place;
+    unsigned afterwards; // AfterwardsFlag values: what follows the command
+    // False while a facility of the window itself that the command needs is not part of the
+    // program yet; the item is shown greyed and the command does nothing.
+    bool available;
+    // The dialog the command opens, if any; while it is not available, neither is the command.
+    std::optional<DialogId> dialog = std::nullopt;
+};
+
+// The entry of a command identifier; null for identifiers without one (they are ignored).
+const CommandInfo* findCommand(int id);
+bool commandAvailable(int id, const std::function<bool(DialogId)>& dialog_available);
+
+// Figures of the model that the command checks look at.
+struct ModelFigures {
+    int entities = 0;
+    int attributes = 0;
+    int relationships = 0;
+};
+
+struct Refusal {
+    const char* text;
+    MessageIcon icon;
+    bool owned; // false: the message box has no owner window
+};
+
+// The message with which a command refuses to start on this model, or none when it may run.
+// Questions and file dialogs that a command asks itself are not part of these checks.
+std::optional<Refusal> commandRefusal(int id, const ModelFigures& figures);
+
+} // namespace zdm

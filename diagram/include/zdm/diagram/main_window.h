@@ -1,0 +1,126 @@
+// The modeller's main window "ClassZORVUDM": the menu bar "M_ZORVUDM", the canvas that fills
+// it, the four popup menus, the command table, relationship creation by clicking, and the
+// notifications of the canvas and its objects. The window changes the model only through its
+// ModelEditor, on the user interface thread, inside a command or a notification, and then
+// applies what the editor says must follow.
+#pragma once
+
+#include "zdm/diagram/app_state.h"
+#include "zdm/diagram/notifications.h"
+#include "zdm/diagram/viewers.h"
+#include "zdm/dialogs/dialog_opener.h"
+#include "zdm/edit/model_editor.h"
+#include "zdm/ui/dialog_context.h"
+#include "zdm/ui/file_dialogs.h"
+#include "zdm/ui/fonts.h"
+#include "zdm/ui/message_box.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QAction;
+
+namespace zdm {
+
+class Canvas;
+class DiagramView;
+class Model;
+class PopupMenu;
+
+// The dialogs and outside effects of the main window, replaceable so that tests answer the
+// questions, choose the files, answer the dialogs and see which programs would start.
+struct WindowDialogs {
+    DialogOpener dialog = programDialogs();
+    MessageFunction ask = showMessageBox;
+    FileChooser choose_file = chooseFile;
+    std::function<bool(QWidget*, QFont&, QColor*)> choose_font = chooseFont;
+    ProgramStarter start_program = startDetachedProgram;
+    std::function<void()> beep;
+};
+
+class MainWindow : public QMainWindow, public NotificationHandler {
+    Q_OBJECT
+public:
+    // The start-up: settings, colours, fonts, canvas, popup menus, the stamp, then the model
+    // file named on the command line (empty: an untitled, empty model) and its diagram.
+    MainWindow(Model& model, const std::string& command_line_file,
+               WindowDialogs dialogs = WindowDialogs(), QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    WindowDialogs dialogs;
+
+    // ---- operations ---------------------------------------------------------------------
+    // Runs a command of the table; identifiers without an entry, and commands not available
+    // in this program, are ignored.
+    void command(int id);
+    int notify(Message message, int id, int x, int y) override;
+    // True when the caller may discard the model (saved, not modified, or answered No).
+    bool askSaveChanges();
+    void setModified(bool dirty, bool force);
+    void updateTitle();
+    void resetFileState();
+    void enableTopMenus(bool enable);
+    // The colours of the scheme of state().true_colour and the check marks of 570 and 571.
+    void applyColourScheme(bool repaint);
+
+    AppState& state() { return state_; }
+    Model& model() { return model_; }
+    ModelEditor& editor() { return editor_; }
+    Canvas* canvas() const { return canvas_; }
+    DiagramView& view() { return *view_; }
+    DiagramFonts& fonts() { return fonts_; }
+    DialogContext& dialogContext() { return dialog_context_; }
+    const colours::ColourScheme& colourScheme() const { return state_.scheme(); }
+    PopupMenu* backgroundMenu() const { return background_menu_.get(); }
+    PopupMenu* entityMenu() const { return entity_menu_.get(); }
+    PopupMenu* relationshipMenu() const { return relationship_menu_.get(); }
+    PopupMenu* stampMenu() const { return stamp_menu_.get(); }
+    // A command can run: it has an entry, and its dialog, if it opens one, is available.
+    bool commandAvailable(int id) const;
+    // The action of a command in the menu bar or the popup menus (null for none).
+    QAction* commandAction(int id) const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenuBar();
+    void createPopupMenus();
+    void setCommandEnabled(int id, bool enable);
+    void message(QWidget* owner, MessageIcon icon, const char* text);
+    void message(QWidget* owner, MessageIcon icon, const QString& text);
+    // Carries out one command; true when its "afterwards" steps follow.
+    bool runCommand(int id);
+    bool runDialogCommand(int id, DialogId dialog);
+    void afterwards(Afterwards steps);
+    // Applies what the edits since the last call (a dialog's) say must follow.
+    void applyChanges(Afterwards also);
+    void clearAll(); // resetFileState, clearModel, saved
+    // Saves on the current file, or on a file the user chooses when there is none.
+    bool saveModelToCurrentFile();
+    bool saveModelTo(const std::string& path);
+    bool openModel(const std::string& path);
+    void importRepository(const std::string& path);
+    void saveGeneratorOutput(int id);
+    void viewFile(const std::string& command, const std::string& file, const char* failure);
+    int objectClick(int id, int x, int y);
+    void createPickedRelationship(std::int16_t parent, std::int16_t child, bool identifying,
+                                  bool self_join);
+    void toggleBoxLevel(std::int16_t entity_id);
+    void objectMoved(int id, int x, int y);
+    void reverseState();
+
+    Model& model_;
+    ModelEditor editor_;
+    AppState state_;
+    DialogContext dialog_context_;
+    Canvas* canvas_ = nullptr;
+    DiagramFonts fonts_;
+    std::unique_ptr<DiagramView> view_;
+    std::unique_ptr<PopupMenu> background_menu_, entity_menu_, relationship_menu_, stamp_menu_;
+};
+
+} // namespace zdm

@@ -1,0 +1,18 @@
+// The menu bar "M_ZORVUDM" built from the command table.
+#pragma once
+
+#include "zdm/diagram/popup_menu.h"
+
+#include <functional>
+
+class QMenuBar;
+class QWidget;
+
+namespace zdm {
+
+// Fills the menu bar with the five top-level menus of the table. Every item's action is
+// named "cmd<id>" and sends its id to `handler`; items 570 and 571 carry check marks.
+void buildMainMenu(QMenuBar* bar, const std::function<void(int)>& handler,
+                   const CommandFilter& available);
+
+} // namespace zdm

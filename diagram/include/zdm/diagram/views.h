@@ -1,0 +1,106 @@
+// The diagram built from the model: what each entity box shows in the current view mode and
+// level, the relationship junctions, the stamp box, and the diagram-side edits that need no
+// dialog (a new entity at a clicked point, deleting an entity, clearing the model). The
+// diagram is rebuilt rather than patched: after an edit every box is emptied and refilled
+// in place; after a load or a clear every object is created anew.
+#pragma once
+
+#include "zdm/diagram/commands.h"
+#include "zdm/edit/afterwards.h"
+#include "zdm/ui/colours.h"
+#include "zdm/ui/fonts.h"
+#include "zdm/ui/message_box.h"
+
+#include <QColor>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+class QWidget;
+
+namespace zdm {
+
+class Canvas;
+class Model;
+class ModelEditor;
+struct Entity;
+
+enum class RowIcon;
+
+// ---- box contents (no window needed) ---------------------------------------------------
+
+struct BoxRowContent {
+    QString text;
+    bool foreign_key = false; // written in blue
+    RowIcon icon;
+};
+
+struct EntityBoxContent {
+    int level = 0;
+    QString title;
+    bool has_rows = false; // attribute level
+    std::vector<BoxRowContent> rows;
+    bool has_paragraph = false; // definition level
+    QString paragraph;
+};
+
+// What the box of `entity` shows in `view_mode` (420 physical, 421 logical) at `level`
+// (423 entity, 424 attribute, 425 definition level). Texts are converted from code page 1250.
+EntityBoxContent entityBoxContent(const Entity& entity, int view_mode, int level);
+
+// The seven rows of the stamp box: label and value.
+std::vector<std::pair<QString, QString>> stampRows(const Model& model);
+
+// ---- the diagram -----------------------------------------------------------------------
+
+// How the diagram is shown: the view mode, the detail level and the colour scheme.
+struct ViewSettings {
+    int view_mode = CMD_PHYSICAL_VIEW;
+    int detail_level = CMD_ATTRIBUTE_LEVEL;
+    bool true_colour = true;
+    const colours::ColourScheme& scheme() const { return colours::colourScheme(true_colour); }
+};
+
+// The view reads the model and changes it only through the editor.
+class DiagramView {
+public:
+    DiagramView(ModelEditor& editor, Canvas& canvas, ViewSettings& settings,
+                const DiagramFonts& fonts);
+
+    // Called whenever the view changes the model (setModified(true, not forced)).
+    std::function<void()> on_modified;
+    // The message boxes of the view's edits.
+    MessageFunction ask = showMessageBox;
+    // Called after the view mode or level changed, to set the check marks of the menus.
+    std::function<void()> on_view_items_changed;
+
+    // The check marks of items 420, 421, 423, 424, 425 of the background menu.
+    void checkViewItems();
+    // inPlace: the objects exist and are refilled; otherwise they are created. level 0:
+    // each box at its own level in place, at detail_level when creating.
+    void refreshDiagram(bool inPlace, int level);
+    void rebuildEntityBox(int position, bool inPlace, int level);
+    void addRelationshipLine(int position, bool inPlace);
+    void buildStampBox(bool replace);
+    void clearModel();
+    bool createEntityAt(QWidget* window, int x, int y);
+    bool deleteEntity(std::int16_t id, QWidget* window);
+    bool relationshipAllowed(std::int16_t parent_id, std::int16_t child_id) const;
+    // Repaints the background, grid and lines and every visible box.
+    void repaintCanvas();
+    // The objects of records an edit removed leave the canvas.
+    void removeObjects(const EditResult& result);
+
+private:
+    const Model& model() const;
+
+    ModelEditor& editor_;
+    Canvas& canvas_;
+    ViewSettings& settings_;
+    const DiagramFonts& fonts_;
+};
+
+} // namespace zdm

@@ -1,0 +1,63 @@
+#include "zdm/dialogs/dialog_opener.h"
+
+#include <iterator>
+
+namespace zdm {
+
+namespace {
+
+struct DialogEntry {
+    DialogId id;
+    const char* name;
+    // Runs the dialog; null while the dialog is not part of the program.
+    int (*run)(DialogEnvironment&);
+};
+
+// Every dialog of the program, in the order of DialogId. A new dialog puts its run function
+// here and its command becomes available.
+const DialogEntry kDialogs[] = {
+    {DialogId::DLG_ENTITA, "DLG_ENTITA", nullptr},
+    {DialogId::DLG_ATRREP, "DLG_ATRREP", nullptr},
+    {DialogId::DLG_NEWATR, "DLG_NEWATR", nullptr},
+    {DialogId::DLG_INDEXY, "DLG_INDEXY", nullptr},
+    {DialogId::DLG_NEWINDEX, "DLG_NEWINDEX", nullptr},
+    {DialogId::DLG_DETAILVAZBY, "DLG_DETAILVAZBY", nullptr},
+    {DialogId::DLG_RAZITKO, "DLG_RAZITKO", nullptr},
+    {DialogId::DLG_VYBERDB, "DLG_VYBERDB", nullptr},
+    {DialogId::DLG_RUCNIVSUVKY, "DLG_RUCNIVSUVKY", nullptr},
+    {DialogId::DLG_MODELSTAT, "DLG_MODELSTAT", nullptr},
+    {DialogId::DLG_BROWSETABLES, "DLG_BROWSETABLES", nullptr},
+    {DialogId::DLG_OTHEROPTIONS, "DLG_OTHEROPTIONS", nullptr},
+    {DialogId::DLG_ABOUT, "DLG_ABOUT", nullptr},
+    {DialogId::DLG_MULTIDIM, "DLG_MULTIDIM", nullptr},
+    {DialogId::DLG_REENG, "DLG_REENG", nullptr},
+    {DialogId::DLG_PAGESETUP, "DLG_PAGESETUP", nullptr},
+    {DialogId::DLG_PRINT, "DLG_PRINT", nullptr},
+};
+
+const DialogEntry* entryOf(DialogId id) {
+    const auto index = static_cast<std::size_t>(id);
+    return index < std::size(kDialogs) ? &kDialogs[index] : nullptr;
+}
+
+} // namespace
+
+const char* dialogName(DialogId id) {
+    const DialogEntry* entry = entryOf(id);
+    return entry ? entry->name : "";
+}
+
+DialogOpener programDialogs() {
+    DialogOpener opener;
+    opener.available = [](DialogId id) {
+        const DialogEntry* entry = entryOf(id);
+        return entry && entry->run;
+    };
+    opener.open = [](DialogId id, DialogEnvironment& env) {
+        const DialogEntry* entry = entryOf(id);
+        return entry && entry->run ? entry->run(env) : DIALOG_NOT_AVAILABLE;
+    };
+    return opener;
+}
+
+} // namespace zdm

@@ -1,0 +1,121 @@
+// Every change the windows and dialogs make to a model goes through one ModelEditor: the
+// entities, their columns, the attribute repository, relationships, indexes, the stamp, the
+// positions on the diagram, the add-in texts, and clearing, loading and saving the model.
+// Each operation returns what must follow it (EditResult); nothing here draws or asks.
+//
+// Every operation is a member of this class and ends in record(), so undo and redo can be
+// added as one layer here: record() is where the before/after of each change is kept.
+#pragma once
+
+#include "zdm/edit/afterwards.h"
+
+#include "zdm/model.h"
+#include "zdm/zer_file.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zdm {
+
+// Why an operation was refused (EditResult::done false).
+enum class EditRefusal {
+    None,
+    NotFound, // no record with that identifier, or a position outside the list
+    Full,     // the store is at its capacity (or a relationship's child cannot take the key)
+    Failed,   // the record could not be made
+    KeyBlock, // a move would take a column across the border of the key block
+    InUse,    // the attribute is used by an entity
+    Unchanged // the value asked for is the one the model has
+};
+
+struct EditOutcome : EditResult {
+    EditRefusal refusal = EditRefusal::None;
+};
+
+class ModelEditor {
+public:
+    explicit ModelEditor(Model& model) : model_(model) {}
+    ModelEditor(const ModelEditor&) = delete;
+    ModelEditor& operator=(const ModelEditor&) = delete;
+
+    // Everyone reads the model directly; only the editor changes it.
+    const Model& model() const { return model_; }
+
+    // The merged results of every operation since the last call (what a dialog changed).
+    EditResult takeChanges();
+
+    // ---- the whole model ------------------------------------------------------------
+    EditOutcome clearModel();
+    // Full: the model as the file holds it; RepositoryOnly: its attributes join this one.
+    EditOutcome loadModel(const std::string& path, LoadMode mode, std::string* reason);
+    // The writer stamps the MODIFIED date, so a save changes the stamp too.
+    EditOutcome saveModel(const std::string& path, std::string* reason);
+
+    // ---- entities --------------------------------------------------------------------
+    // "Entity <n>" / "ENT_<n>" from the next entity identifier, at (x, y).
+    EditOutcome createEntity(int x, int y);
+    EditOutcome changeEntity(std::int16_t id, std::string_view logical_name,
+                             std::string_view physical_name, std::string_view description);
+    // With its relationships and the columns they migrated into other entities.
+    EditOutcome deleteEntity(std::int16_t id);
+    EditOutcome moveEntity(std::int16_t id, int x, int y);
+    // The level the entity's box was built at: diagram state, not a change of the model.
+    void setDisplayLevel(std::int16_t id, int level);
+
+    // ---- columns of an entity ---------------------------------------------------------
+    EditOutcome addColumn(std::int16_t entity_id, std::int16_t attribute_id, std::uint16_t flags);
+    EditOutcome removeColumn(std::int16_t entity_id, int position);
+    // position of the result: where the column is afterwards (a change of PK moves it).
+    EditOutcome setColumnFlags(std::int16_t entity_id, int position, std::uint16_t flags);
+    // One place up (step -1) or down (+1) inside its block.
+    EditOutcome moveColumn(std::int16_t entity_id, int position, int step);
+    EditOutcome changeRolename(std::int16_t entity_id, int position, std::int16_t new_attribute_id);
+
+    // ---- the attribute repository -----------------------------------------------------
+    EditOutcome createAttribute(std::int16_t parent_id, std::string_view logical_name,
+                                std::string_view physical_name, std::int16_t data_type_id,
+                                std::int16_t length, std::int16_t decimals,
+                                std::string_view description);
+    EditOutcome deriveAttribute(std::int16_t id);
+    EditOutcome changeAttribute(std::int16_t id, std::string_view logical_name,
+                                std::string_view physical_name, std::int16_t data_type_id,
+                                std::int16_t length, std::int16_t decimals,
+                                std::string_view description);
+    EditOutcome setDataType(std::int16_t id, std::int16_t data_type_id, std::int16_t length,
+                            std::int16_t decimals);
+    EditOutcome deleteAttribute(std::int16_t id); // refused while an entity uses it
+
+    // ---- relationships ------------------------------------------------------------------
+    // Not yet placed; a self-join is non-identifying with SetNull asked for.
+    EditOutcome createRelationship(std::int16_t parent_id, std::int16_t child_id, bool identifying,
+                                   bool self_join);
+    EditOutcome changeRelationship(std::int16_t id, bool nulls_allowed, std::int16_t on_delete,
+                                   std::string_view name, std::string_view description);
+    EditOutcome deleteRelationship(std::int16_t id);
+    EditOutcome moveJunction(std::int16_t id, int x, int y);
+
+    // ---- indexes -------------------------------------------------------------------------
+    EditOutcome createIndex(std::int16_t entity_id, std::string_view name, std::uint16_t flags);
+    EditOutcome addIndexColumn(std::int16_t index_id, std::int16_t attribute_id, bool descending);
+    EditOutcome changeIndex(std::int16_t index_id, std::string_view name, std::uint16_t flags);
+    EditOutcome deleteIndex(std::int16_t index_id);
+
+    // ---- the stamp and the add-in texts ---------------------------------------------------
+    EditOutcome changeStamp(std::string_view project, std::string_view version,
+                            std::string_view author, std::string_view company);
+    EditOutcome setDbServer(std::int32_t db_server);
+    EditOutcome moveStamp(int x, int y);
+    EditOutcome setAddInTexts(std::string_view begin_text, std::string_view end_text);
+
+private:
+    EditOutcome record(EditOutcome outcome);
+
+    Model& model_;
+    EditResult changes_;
+};
+
+// A refused operation.
+EditOutcome refused(EditRefusal why);
+
+} // namespace zdm

@@ -1,0 +1,53 @@
+// The program's dialog opener: every dialog by its resource name, and a dialog that is not
+// part of the program reported as not available without opening anything.
+#include "zdm/dialogs/dialog_opener.h"
+#include "zdm/edit/model_editor.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace zdm {
+namespace {
+
+constexpr DialogId kAll[] = {
+    DialogId::DLG_ENTITA,    DialogId::DLG_ATRREP,       DialogId::DLG_NEWATR,
+    DialogId::DLG_INDEXY,    DialogId::DLG_NEWINDEX,     DialogId::DLG_DETAILVAZBY,
+    DialogId::DLG_RAZITKO,   DialogId::DLG_VYBERDB,      DialogId::DLG_RUCNIVSUVKY,
+    DialogId::DLG_MODELSTAT, DialogId::DLG_BROWSETABLES, DialogId::DLG_OTHEROPTIONS,
+    DialogId::DLG_ABOUT,     DialogId::DLG_MULTIDIM,     DialogId::DLG_REENG,
+    DialogId::DLG_PAGESETUP, DialogId::DLG_PRINT,
+};
+
+TEST(DialogOpener, EveryDialogHasItsOwnResourceName) {
+    std::set<std::string> names;
+    for (DialogId id : kAll) {
+        const std::string name = dialogName(id);
+        EXPECT_EQ(name.rfind("DLG_", 0), 0u) << name;
+        EXPECT_TRUE(names.insert(name).second) << name << " twice";
+    }
+    EXPECT_STREQ(dialogName(DialogId::DLG_ENTITA), "DLG_ENTITA");
+    EXPECT_STREQ(dialogName(DialogId::DLG_PRINT), "DLG_PRINT");
+}
+
+TEST(DialogOpener, DialogsNotBuiltAreReportedAndNotOpened) {
+    Model model;
+    ModelEditor editor(model);
+    DialogContext context{10001, 0, 0, 0, 1};
+    DiagramFonts fonts;
+    DialogEnvironment env{nullptr, editor, context, colours::kTrueColours, fonts};
+    const DialogOpener opener = programDialogs();
+    for (DialogId id : kAll) {
+        SCOPED_TRACE(dialogName(id));
+        if (opener.available(id)) continue; // built: its own tests open it
+        EXPECT_EQ(opener.open(id, env), DIALOG_NOT_AVAILABLE);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_EQ(context.entity_id, 10001); // untouched
+    }
+}
+
+} // namespace
+} // namespace zdm

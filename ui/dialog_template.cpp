@@ -1,0 +1,143 @@
+#include "zdm/ui/dialog_template.h"
+
+#include "zdm/ui/fonts.h"
+#include "zdm/ui/model_text.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace zdm {
+
+namespace {
+
+int divideRounded(int value, int by) {
+    return (value + by / 2) / by;
+}
+
+QWidget* makeControl(const ControlTemplate& c, QWidget* parent,
+                     const CustomControlFactory& custom) {
+    const QString text = fromModelText(c.text);
+    switch (c.kind) {
+    case ControlKind::Static: {
+        auto* label = new QLabel(text, parent);
+        label->setAlignment(((c.style & STYLE_CENTRE)  ? Qt::AlignHCenter
+                             : (c.style & STYLE_RIGHT) ? Qt::AlignRight
+                                                       : Qt::AlignLeft) |
+                            Qt::AlignTop);
+        label->setWordWrap(true);
+        return label;
+    }
+    case ControlKind::Edit: {
+        auto* edit = new QLineEdit(text, parent);
+        edit->setReadOnly(c.style & STYLE_READ_ONLY);
+        if (c.style & STYLE_PASSWORD) edit->setEchoMode(QLineEdit::Password);
+        return edit;
+    }
+    case ControlKind::MultiLineEdit: {
+        auto* edit = new QPlainTextEdit(text, parent);
+        edit->setReadOnly(c.style & STYLE_READ_ONLY);
+        return edit;
+    }
+    case ControlKind::PushButton: {
+        auto* button = new QPushButton(text, parent);
+        button->setAutoDefault(false);
+        button->setDefault(c.style & STYLE_DEFAULT_BUTTON);
+        return button;
+    }
+    case ControlKind::CheckBox:
+        return new QCheckBox(text, parent);
+    case ControlKind::RadioButton:
+        return new QRadioButton(text, parent);
+    case ControlKind::ComboBox: {
+        auto* combo = new QComboBox(parent);
+        combo->setEditable(false);
+        if (c.style & STYLE_SORT) combo->setInsertPolicy(QComboBox::InsertAlphabetically);
+        return combo;
+    }
+    case ControlKind::ListBox: {
+        auto* list = new QListWidget(parent);
+        list->setSortingEnabled(c.style & STYLE_SORT);
+        return list;
+    }
+    case ControlKind::GroupBox:
+        return new QGroupBox(text, parent);
+    case ControlKind::Custom:
+        if (custom)
+            if (QWidget* widget = custom(c, parent)) return widget;
+        return new QWidget(parent);
+    }
+    return new QWidget(parent);
+}
+
+// Background, static texts and buttons: black on the dialog colour. Edits and lists keep
+// their own white ground.
+void colourDialog(QDialog& dialog, const colours::ColourScheme& scheme) {
+    const QColor background = colours::toQColor(scheme.dialog_background);
+    const QColor text = colours::toQColor(colours::kText);
+    QPalette palette = dialog.palette();
+    palette.setColor(QPalette::Window, background);
+    palette.setColor(QPalette::Button, background);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::ButtonText, text);
+    dialog.setPalette(palette);
+    dialog.setAutoFillBackground(true);
+}
+
+} // namespace
+
+int DialogUnits::toPixelsX(int units) const {
+    return divideRounded(units * base_x, 4);
+}
+
+int DialogUnits::toPixelsY(int units) const {
+    return divideRounded(units * base_y, 8);
+}
+
+QRect DialogUnits::toPixels(int x, int y, int width, int height) const {
+    return QRect(toPixelsX(x), toPixelsY(y), toPixelsX(width), toPixelsY(height));
+}
+
+DialogUnits dialogUnits(const QFont& font) {
+    const QFontMetrics metrics(font);
+    const int letters = metrics.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    return {divideRounded(letters, 52), metrics.height()};
+}
+
+QString controlName(int id) {
+    return QStringLiteral("id%1").arg(id);
+}
+
+void buildDialog(QDialog& dialog, const DialogTemplate& form, const colours::ColourScheme& scheme,
+                 const CustomControlFactory& custom) {
+    dialog.setObjectName(QString::fromLatin1(form.name));
+    dialog.setWindowTitle(fromModelText(form.caption));
+    dialog.setFont(dialogFont());
+    const DialogUnits units = dialogUnits(dialog.font());
+    dialog.setFixedSize(units.toPixelsX(form.width), units.toPixelsY(form.height));
+    colourDialog(dialog, scheme);
+    for (const ControlTemplate& c : form.controls) {
+        QWidget* control = makeControl(c, &dialog, custom);
+        control->setObjectName(controlName(c.id));
+        QRect place = units.toPixels(c.x, c.y, c.width, c.height);
+        // A drop-down list's height in the table includes its open list; the closed box is
+        // one line high.
+        if (c.kind == ControlKind::ComboBox)
+            place.setHeight(std::min(place.height(), control->sizeHint().height()));
+        control->setGeometry(place);
+        if (c.style & STYLE_DISABLED) control->setEnabled(false);
+        if (c.style & STYLE_NO_TAB_STOP) control->setFocusPolicy(Qt::ClickFocus);
+    }
+}
+
+} // namespace zdm

@@ -1,0 +1,33 @@
+// The texts of the program's own messages, shared by the main window, the diagram and the
+// dialogs. They are shown exactly as they stand.
+#pragma once
+
+namespace zdm::texts {
+
+inline constexpr const char* kProgramTitle = "Zorvu Data Modeller";
+inline constexpr const char* kUntitled = "Untitled";
+inline constexpr const char* kSaveChanges = "Save changes?";
+inline constexpr const char* kCycle = "Incorrect relation - cycle";
+inline constexpr const char* kTooManyRelationships =
+    "Maximum number of relationships has been exceeded";
+inline constexpr const char* kTooManyTables = "Maximum number of tables has been exceeded";
+inline constexpr const char* kErrorCreatingTable = "Error creating table";
+inline constexpr const char* kNoTables = "There are no tables in the model.";
+inline constexpr const char* kNoIndexes = "No tables - no indexes.";
+inline constexpr const char* kNoAttributes = "There are no attributes in the model.";
+inline constexpr const char* kImportIntoEmpty =
+    "This version limit -\nYou can import attribute repository\nonly into empty model.";
+inline constexpr const char* kErrorSql = "Error saving SQL script.";
+inline constexpr const char* kErrorHtml = "Error saving HTML report.";
+inline constexpr const char* kErrorTxt = "Error saving TXT file.";
+inline constexpr const char* kErrorSavingModel = "Error saving model.";
+inline constexpr const char* kNoTxtViewer =
+    "You have not set up path to viewer of TXT and SQL files.\n\nUse menu [Settings] / "
+    "[Other options...]";
+inline constexpr const char* kNoHtmViewer =
+    "You have not set up path to viewer of HTM files.\n\nUse menu [Settings] / [Other "
+    "options...]";
+inline constexpr const char* kDeleteEntity = "Do you really want to delete entity:";
+inline constexpr const char* kNoDescription = ">> no description <<";
+
+} // namespace zdm::texts

@@ -1,0 +1,17 @@
+// The widget boundary: the model keeps every text as code page 1250 bytes, widgets show
+// Unicode. Every text that goes into or comes out of a widget passes through these two.
+#pragma once
+
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+namespace zdm {
+
+QString fromModelText(std::string_view cp1250);
+QString fromModelText(const char* cp1250); // null gives an empty text
+// Characters code page 1250 cannot hold become "?".
+std::string toModelText(const QString& text);
+
+} // namespace zdm
