@@ -137,6 +137,8 @@ void buildDialog(QDialog& dialog, const DialogTemplate& form, const colours::Col
         control->setGeometry(place);
         if (c.style & STYLE_DISABLED) control->setEnabled(false);
         if (c.style & STYLE_NO_TAB_STOP) control->setFocusPolicy(Qt::ClickFocus);
+        // A frame lies behind the controls it surrounds.
+        if (c.kind == ControlKind::GroupBox) control->lower();
     }
 }
 

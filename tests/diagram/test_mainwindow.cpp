@@ -768,5 +768,81 @@ TEST(MessageBoxes, CaptionIconButtonsAndAnswer) {
     EXPECT_EQ(buttons, 3);
 }
 
+// ---- dialogs through the opener ------------------------------------------------------------
+
+// What a dialog was handed when it opened.
+struct OpenedDialog {
+    DialogId id;
+    DialogContext context; // as the dialog found it
+    colours::ColourScheme scheme;
+};
+
+TEST_F(MainWindowTest, DialogCommandsFollowTheirDialogsAvailability) {
+    dialogs.dialog.available = [](DialogId id) { return id == DialogId::DLG_ENTITA; };
+    start(shopFile());
+    EXPECT_TRUE(enabled(CMD_EDIT_ENTITY));
+    EXPECT_FALSE(enabled(CMD_INDEXES_ON_TABLE)) << "DLG_INDEXY is not offered";
+    EXPECT_FALSE(enabled(CMD_ATTRIBUTE_REPOSITORY));
+    EXPECT_TRUE(enabled(CMD_SAVE_SQL));
+}
+
+TEST_F(MainWindowTest, EditEntityOpensTheDialogOnTheEntityAndAppliesItsChanges) {
+    std::vector<OpenedDialog> opened;
+    dialogs.dialog.available = [](DialogId) { return true; };
+    dialogs.dialog.open = [&opened](DialogId id, DialogEnvironment& env) {
+        opened.push_back({id, env.context, env.scheme});
+        const std::int16_t entity = env.context.entity_id;
+        env.context.clear();
+        env.editor.changeEntity(entity, "Client", "CLIENT", "");
+        return 1;
+    };
+    start(shopFile());
+    window->command(CMD_BASIC_COLOURS);
+    window->notify(WM_OBJ_DBLCLK, ids.customer, 40, 30);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].id, DialogId::DLG_ENTITA);
+    EXPECT_EQ(opened[0].context.entity_id, ids.customer);
+    EXPECT_EQ(colours::toQColor(opened[0].scheme.dialog_background), QColor(192, 192, 192));
+    EXPECT_EQ(window->dialogContext().entity_id, 0) << "the dialog cleared the record";
+    EXPECT_EQ(box(ids.customer)->section(0).lines.at(0), QStringLiteral("CLIENT"))
+        << "the diagram is refreshed";
+    EXPECT_TRUE(window->state().dirty);
+
+    window->notify(WM_OBJ_DBLCLK, ids.customer, 3, 3);
+    EXPECT_EQ(opened.size(), 1u) << "a double click in the corner opens nothing";
+}
+
+TEST_F(MainWindowTest, ObjectsADialogDeletesLeaveTheDiagram) {
+    dialogs.dialog.available = [](DialogId) { return true; };
+    dialogs.dialog.open = [this](DialogId id, DialogEnvironment& env) {
+        EXPECT_EQ(id, DialogId::DLG_BROWSETABLES);
+        env.editor.deleteEntity(ids.orders);
+        return 1;
+    };
+    start(shopFile());
+    ASSERT_NE(canvas()->findObject(ids.customer_orders), nullptr);
+    window->command(CMD_BROWSE_TABLES);
+    EXPECT_EQ(box(ids.orders), nullptr);
+    EXPECT_EQ(canvas()->findObject(ids.customer_orders), nullptr);
+    EXPECT_EQ(canvas()->findObject(ids.orders_item), nullptr);
+    EXPECT_NE(box(ids.customer), nullptr);
+    EXPECT_TRUE(window->state().dirty);
+}
+
+TEST_F(MainWindowTest, ADialogCancelledStillRunsWhatFollowsItsCommand) {
+    int opened = 0;
+    dialogs.dialog.available = [](DialogId) { return true; };
+    dialogs.dialog.open = [&opened](DialogId id, DialogEnvironment& env) {
+        ++opened;
+        EXPECT_EQ(id, DialogId::DLG_INDEXY);
+        EXPECT_EQ(env.context.entity_id, 10001) << "the first entity of the store";
+        return 0;
+    };
+    start(shopFile());
+    window->command(CMD_BROWSE_INDEXES);
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(window->state().dirty) << "Browse indexes marks the model modified";
+}
+
 } // namespace
 } // namespace zdm

@@ -1,0 +1,157 @@
+// The dialog template builder: dialog units to pixels with the dialog font's base units,
+// control ids as object names, the kinds of controls, the default button, the dialog
+// colouring, and the code page 1250 texts of the controls.
+#include "qt_test_app.h"
+#include "zdm/ui/dialog_template.h"
+#include "zdm/ui/fonts.h"
+#include "zdm/ui/model_text.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+namespace zdm {
+namespace {
+
+TEST(DialogUnits, ConvertWithTheBaseUnitsOfTheFont) {
+    const DialogUnits units{6, 13};
+    EXPECT_EQ(units.toPixelsX(4), 6);
+    EXPECT_EQ(units.toPixelsX(400), 600);
+    EXPECT_EQ(units.toPixelsX(3), 5) << "4.5 rounds up";
+    EXPECT_EQ(units.toPixelsY(8), 13);
+    EXPECT_EQ(units.toPixelsY(250), 406); // 406.25
+    EXPECT_EQ(units.toPixels(7, 9, 40, 8), QRect(11, 15, 60, 13));
+}
+
+TEST(DialogUnits, BaseUnitsAreTheAverageLetterWidthAndTheLineHeight) {
+    const QFont font = dialogFont();
+    EXPECT_EQ(font.family(), QStringLiteral("MS Sans Serif"));
+    EXPECT_EQ(font.pointSize(), 8);
+    const DialogUnits units = dialogUnits(font);
+    const QFontMetrics metrics(font);
+    EXPECT_EQ(units.base_y, metrics.height());
+    const int letters = metrics.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    EXPECT_EQ(units.base_x, (letters + 26) / 52);
+    EXPECT_GT(units.base_x, 2);
+    EXPECT_LT(units.base_x, units.base_y);
+}
+
+const DialogTemplate kForm{
+    "DLG_TEST",
+    "Test dialog",
+    200,
+    120,
+    {
+        {101, ControlKind::Static, "Name:", 7, 9, 40, 8},
+        {102, ControlKind::Edit, "first", 50, 7, 140, 12},
+        {103, ControlKind::MultiLineEdit, "", 50, 22, 140, 30},
+        {104, ControlKind::CheckBox, "Unique", 7, 56, 60, 10},
+        {105, ControlKind::RadioButton, "Cascade", 70, 56, 60, 10},
+        {106, ControlKind::ComboBox, "", 7, 70, 80, 60, STYLE_SORT},
+        {107, ControlKind::ListBox, "", 100, 70, 90, 24},
+        {108, ControlKind::GroupBox, "Rule", 5, 52, 190, 16},
+        {109, ControlKind::Custom, "", 7, 84, 80, 10},
+        {1, ControlKind::PushButton, "OK", 90, 100, 50, 14, STYLE_DEFAULT_BUTTON},
+        {2, ControlKind::PushButton, "Cancel", 145, 100, 50, 14, STYLE_DISABLED},
+    }};
+
+TEST(DialogTemplate, BuildsEveryControlByIdAtItsPlace) {
+    QDialog dialog;
+    QWidget* custom_made = nullptr;
+    buildDialog(dialog, kForm, colours::kTrueColours,
+                [&custom_made](const ControlTemplate& c, QWidget* parent) {
+                    EXPECT_EQ(c.id, 109);
+                    custom_made = new QWidget(parent);
+                    return custom_made;
+                });
+    const DialogUnits units = dialogUnits(dialog.font());
+    EXPECT_EQ(dialog.objectName(), QStringLiteral("DLG_TEST"));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Test dialog"));
+    EXPECT_EQ(dialog.size(), QSize(units.toPixelsX(200), units.toPixelsY(120)));
+
+    EXPECT_NE(dialogControl<QLabel>(&dialog, 101), nullptr);
+    ASSERT_NE(dialogControl<QLineEdit>(&dialog, 102), nullptr);
+    EXPECT_EQ(dialogControl<QLineEdit>(&dialog, 102)->text(), QStringLiteral("first"));
+    EXPECT_NE(dialogControl<QPlainTextEdit>(&dialog, 103), nullptr);
+    EXPECT_NE(dialogControl<QCheckBox>(&dialog, 104), nullptr);
+    EXPECT_NE(dialogControl<QRadioButton>(&dialog, 105), nullptr);
+    ASSERT_NE(dialogControl<QComboBox>(&dialog, 106), nullptr);
+    EXPECT_FALSE(dialogControl<QComboBox>(&dialog, 106)->isEditable()) << "a drop-down list";
+    EXPECT_NE(dialogControl<QListWidget>(&dialog, 107), nullptr);
+    EXPECT_NE(dialogControl<QGroupBox>(&dialog, 108), nullptr);
+    EXPECT_EQ(dialogControl(&dialog, 109), custom_made);
+    EXPECT_EQ(dialogControl(&dialog, 999), nullptr);
+
+    for (const ControlTemplate& c : kForm.controls) {
+        SCOPED_TRACE(c.id);
+        QWidget* control = dialogControl(&dialog, c.id);
+        ASSERT_NE(control, nullptr);
+        const QRect place = units.toPixels(c.x, c.y, c.width, c.height);
+        EXPECT_EQ(control->pos(), place.topLeft());
+        EXPECT_EQ(control->width(), place.width());
+        if (c.kind != ControlKind::ComboBox) EXPECT_EQ(control->height(), place.height());
+    }
+    EXPECT_LE(dialogControl(&dialog, 106)->height(), units.toPixelsY(60))
+        << "a drop-down list is one line high when closed";
+    test::grabToFile(dialog, "dialog_template");
+}
+
+TEST(DialogTemplate, DefaultButtonAndStyles) {
+    QDialog dialog;
+    buildDialog(dialog, kForm, colours::kTrueColours);
+    auto* ok = dialogControl<QPushButton>(&dialog, 1);
+    auto* cancel = dialogControl<QPushButton>(&dialog, 2);
+    ASSERT_TRUE(ok && cancel);
+    EXPECT_TRUE(ok->isDefault());
+    EXPECT_FALSE(cancel->isDefault());
+    EXPECT_FALSE(cancel->isEnabled());
+    EXPECT_TRUE(ok->isEnabled());
+    EXPECT_NE(dialogControl(&dialog, 109), nullptr) << "a custom slot without a factory";
+}
+
+TEST(DialogTemplate, ColoursFollowTheSchemeItIsGiven) {
+    struct Case {
+        const char* name;
+        const colours::ColourScheme& scheme;
+        QColor background;
+    };
+    const Case cases[] = {{"true colours", colours::kTrueColours, QColor(96, 208, 176)},
+                          {"basic colours", colours::kBasicColours, QColor(192, 192, 192)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDialog dialog;
+        buildDialog(dialog, kForm, c.scheme);
+        EXPECT_EQ(dialog.palette().color(QPalette::Window), c.background);
+        auto* label = dialogControl<QLabel>(&dialog, 101);
+        EXPECT_EQ(label->palette().color(QPalette::Window), c.background);
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(0, 0, 0));
+        EXPECT_EQ(dialogControl(&dialog, 1)->palette().color(QPalette::Button), c.background);
+        EXPECT_EQ(dialogControl(&dialog, 1)->palette().color(QPalette::ButtonText),
+                  QColor(0, 0, 0));
+        const QImage picture = dialog.grab().toImage();
+        EXPECT_EQ(picture.pixelColor(1, picture.height() - 2), c.background);
+    }
+}
+
+TEST(ModelText, Cp1250AtTheWidgetBoundary) {
+    const std::string cp1250 = "\x8A\x9A \xE8\xC8 \x9E"; // Šš čČ ž
+    const QString shown = fromModelText(cp1250);
+    EXPECT_EQ(shown, QString::fromUtf8("Šš čČ ž"));
+    EXPECT_EQ(toModelText(shown), cp1250);
+    EXPECT_EQ(fromModelText(static_cast<const char*>(nullptr)), QString());
+    EXPECT_EQ(toModelText(QString::fromUtf8("€ ✓")), "\x80 ?");
+}
+
+} // namespace
+} // namespace zdm
