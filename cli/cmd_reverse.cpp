@@ -40,9 +40,7 @@ int runReverse(const Invocation& call) {
     if (!saveModel(model, *output, &message)) return call.fail(*output + ": " + oneLine(message));
 
     std::ostringstream line;
-    line << summary.tables << " tables, " << summary.attributes << " attributes, "
-         << summary.relationships << " relationships, " << summary.indexes << " indexes; "
-         << summary.log_entries << " statements in the log";
+    line << reverseFiguresText(summary) << "; " << summary.log_entries << " statements in the log";
     if (!summary.log_path.empty()) line << " (" << summary.log_path << ")";
     call.out << line.str() << '\n';
     return STATUS_OK;

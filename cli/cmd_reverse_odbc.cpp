@@ -12,7 +12,6 @@
 
 #include <cstdlib>
 #include <iostream>
-#include <sstream>
 
 namespace zdm::cli {
 
@@ -81,10 +80,7 @@ int runReverseOdbc(const Invocation& call) {
 
     std::string message;
     if (!saveModel(model, *output, &message)) return call.fail(*output + ": " + oneLine(message));
-    std::ostringstream line;
-    line << summary.tables << " tables, " << summary.attributes << " attributes, "
-         << summary.relationships << " relationships, " << summary.indexes << " indexes";
-    call.out << line.str() << '\n';
+    call.out << reverseFiguresText(summary) << '\n';
     return STATUS_OK;
 }
 

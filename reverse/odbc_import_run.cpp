@@ -29,10 +29,7 @@ OdbcRunSummary reverseEngineerOdbc(Model& model, const OdbcSource& source,
     summary.imported = readOdbcSchema(root.get(), source, summary.error, progress, hooks) == 0;
     buildModelFromSchema(model, root.get());
     freeSchemaTree(root);
-    summary.tables = model.entityCount();
-    summary.attributes = model.attributeCount();
-    summary.relationships = model.relationshipCount();
-    summary.indexes = model.indexCount();
+    static_cast<ReverseFigures&>(summary) = reverseFigures(model);
     return summary;
 }
 

@@ -29,10 +29,7 @@ ScriptRunSummary reverseEngineerScript(Model& model, const std::string& script_p
     auto root = readAndResolveScript(script_path, db_server, summary);
     buildModelFromSchema(model, root.get());
     freeSchemaTree(root);
-    summary.tables = model.entityCount();
-    summary.attributes = model.attributeCount();
-    summary.relationships = model.relationshipCount();
-    summary.indexes = model.countIndexesWithColumns();
+    static_cast<ReverseFigures&>(summary) = reverseFigures(model);
     return summary;
 }
 

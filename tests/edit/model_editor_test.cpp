@@ -166,7 +166,9 @@ TEST_F(ModelEditorTest, UpAndDownKeepTheKeyBlockFirst) {
         const EditOutcome moved = editor.moveColumn(e, c.position, c.step);
         EXPECT_EQ(moved.refusal, c.refusal);
         EXPECT_EQ(moved.done, c.refusal == EditRefusal::None);
-        if (moved.done) EXPECT_EQ(moved.position, c.position + c.step);
+        if (moved.done) {
+            EXPECT_EQ(moved.position, c.position + c.step);
+        }
         EXPECT_EQ(columns(e), c.after);
     }
     const Index* key = model.findEntity(e)->primary_key;

@@ -107,7 +107,9 @@ TEST_F(ReverseOdbcCommand, SqliteSourceWithProgressOnStandardError) {
     const fs::path model = folder / "shop.zer";
     ZdmRun r = run({"reverse", "--odbc", SQLITE_DSN, "-o", model.string(), "--server", "524288"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "7 tables, 13 attributes, 3 relationships, 9 indexes\n");
+    // The indexes as the written model holds them (three tables have no key: their key
+    // indexes have no columns), counted as `zdm reverse` of a script counts them.
+    EXPECT_EQ(r.out, "7 tables, 13 attributes, 3 relationships, 6 indexes\n");
     std::istringstream lines(r.err);
     std::vector<std::string> progress;
     for (std::string line; std::getline(lines, line);)

@@ -131,6 +131,10 @@ TEST_F(SqliteImport, WholeRunGivesTypesKeysAndOneRelationshipPerForeignKey) {
     ASSERT_TRUE(run.imported) << run.error;
     EXPECT_EQ(run.tables, 7);
     EXPECT_EQ(run.relationships, 3); // orders-customer, order_item-orders, order_item-product
+    // Indexes are counted as the model file keeps them, like a run from a script: the key
+    // indexes of the three tables without a primary key have no columns and do not count.
+    EXPECT_EQ(run.indexes, model.countIndexesWithColumns());
+    EXPECT_EQ(run.indexes, model.indexCount() - 3);
     expectTypes(model, {TypeCase{"customer.name", "VARCHAR", 40, 0},
                         TypeCase{"product.code", "CHAR", 10, 0},
                         TypeCase{"product.price", "NUMERIC", 10, 2},

@@ -100,7 +100,9 @@ TEST(DialogTemplate, BuildsEveryControlByIdAtItsPlace) {
         const QRect place = units.toPixels(c.x, c.y, c.width, c.height);
         EXPECT_EQ(control->pos(), place.topLeft());
         EXPECT_EQ(control->width(), place.width());
-        if (c.kind != ControlKind::ComboBox) EXPECT_EQ(control->height(), place.height());
+        if (c.kind != ControlKind::ComboBox) {
+            EXPECT_EQ(control->height(), place.height());
+        }
     }
     EXPECT_LE(dialogControl(&dialog, 106)->height(), units.toPixelsY(60))
         << "a drop-down list is one line high when closed";

@@ -21,6 +21,7 @@
 #pragma once
 
 #include "zdm/model.h"
+#include "zdm/reverse_figures.h"
 #include "zdm/schema_tree.h"
 
 #include <chrono>
@@ -82,13 +83,9 @@ struct OdbcSource {
 int readOdbcSchema(SchemaNode* root, const OdbcSource& source, std::string& error,
                    const OdbcProgress& progress = {}, const OdbcImportHooks& hooks = {});
 
-struct OdbcRunSummary {
+struct OdbcRunSummary : ReverseFigures {
     bool imported = false; // the whole catalogue was read
     std::string error;     // why not, when not
-    int tables = 0;        // entities in the model
-    int attributes = 0;    // repository attributes
-    int relationships = 0;
-    int indexes = 0;
 };
 
 // A whole run as the worker and the dialog perform it: readOdbcSchema, then the model is built

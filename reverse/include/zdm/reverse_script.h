@@ -3,6 +3,7 @@
 #pragma once
 
 #include "zdm/model.h"
+#include "zdm/reverse_figures.h"
 #include "zdm/schema_tree.h"
 
 #include <cstdint>
@@ -11,11 +12,7 @@
 
 namespace zdm {
 
-struct ScriptRunSummary {
-    int tables = 0;     // entities in the model
-    int attributes = 0; // repository attributes
-    int relationships = 0;
-    int indexes = 0;    // indexes that have columns, as the model file counts them
+struct ScriptRunSummary : ReverseFigures {
     int log_entries = 0;  // statements and keys the log reports
     std::string log_path; // empty when no log was written (the script could not be opened)
 };
