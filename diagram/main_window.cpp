@@ -76,8 +76,7 @@ MainWindow::MainWindow(Model& model, const std::string& command_line_file,
 
     // The stamp takes the server of new models from "DefaultEngine"; the data type
     // catalogue is built with the model.
-    model_.setProfileReader(profileReader());
-    model_.resetStamp();
+    editor_.useProfile(profileReader());
 
     state_.current_file.clear();
     resetFileState();

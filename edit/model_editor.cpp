@@ -50,6 +50,11 @@ EditResult ModelEditor::takeChanges() {
 
 // ---- the whole model ---------------------------------------------------------------------
 
+void ModelEditor::useProfile(ProfileReader reader) {
+    model_.setProfileReader(std::move(reader));
+    model_.resetStamp();
+}
+
 EditOutcome ModelEditor::clearModel() {
     EditOutcome outcome = done(AFTER_SAVED);
     for (int i = model_.relationshipCount() - 1; i >= 0; --i)
