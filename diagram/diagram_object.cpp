@@ -1,8 +1,8 @@
 #include "zdm/diagram/diagram_object.h"
 
 #include "zdm/diagram/canvas.h"
-#include "zdm/diagram/geometry.h"
 #include "zdm/diagram/line_object.h"
+#include "zdm/edit/geometry.h"
 #include "zdm/ui/colours.h"
 
 #include <QMouseEvent>

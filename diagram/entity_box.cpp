@@ -1,8 +1,8 @@
 #include "zdm/diagram/entity_box.h"
 
 #include "zdm/diagram/canvas.h"
-#include "zdm/diagram/geometry.h"
 #include "zdm/diagram/icons.h"
+#include "zdm/edit/geometry.h"
 #include "zdm/ui/colours.h"
 
 #include <QFontMetrics>

@@ -1,7 +1,7 @@
 #include "zdm/diagram/line_object.h"
 
 #include "zdm/diagram/canvas.h"
-#include "zdm/diagram/geometry.h"
+#include "zdm/edit/geometry.h"
 #include "zdm/ui/colours.h"
 
 #include <QPainter>

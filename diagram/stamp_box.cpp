@@ -2,7 +2,7 @@
 
 #include "zdm/diagram/canvas.h"
 #include "zdm/diagram/entity_box.h"
-#include "zdm/diagram/geometry.h"
+#include "zdm/edit/geometry.h"
 #include "zdm/ui/colours.h"
 
 #include <QFontMetrics>

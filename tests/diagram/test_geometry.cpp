@@ -1,6 +1,6 @@
 // The diagram's arithmetic without a window: scrolling, grid, sides, spreading, junction
 // placement, dragging and box sizes.
-#include "zdm/diagram/geometry.h"
+#include "zdm/edit/geometry.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // objects by the identifier of the model object they show.
 #pragma once
 
-#include "zdm/diagram/geometry.h"
 #include "zdm/diagram/notifications.h"
+#include "zdm/edit/geometry.h"
 #include "zdm/model.h"
 
 #include <QAbstractScrollArea>

@@ -1,4 +1,4 @@
-#include "zdm/diagram/geometry.h"
+#include "zdm/edit/geometry.h"
 
 #include <algorithm>
 #include <cstdlib>

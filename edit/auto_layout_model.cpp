@@ -1,0 +1,50 @@
+// The arrangement applied to a model: entity positions, junction positions and the stamp.
+#include "zdm/edit/auto_layout.h"
+
+#include "zdm/model.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace zdm::layout {
+
+bool arrangeModel(Model& model, const ModelRequest& request) {
+    Input in;
+    in.options = request.options;
+    in.stamp = request.stamp_size;
+    in.stamp_at = {model.stamp.x, model.stamp.y};
+    std::unordered_map<std::int16_t, int> boxOf;
+    for (int i = 0; i < model.entityCount(); ++i) {
+        const Entity& e = *model.entityAt(i);
+        const Size size = request.entity_size(e);
+        Box box{size.width, size.height, e.x, e.y, false};
+        box.fixed = !request.only.empty() &&
+                    std::find(request.only.begin(), request.only.end(), e.id) == request.only.end();
+        boxOf[e.id] = int(in.boxes.size());
+        in.boxes.push_back(box);
+    }
+    std::vector<Relationship*> drawn; // relationships between two entities of the model
+    for (int i = 0; i < model.relationshipCount(); ++i) {
+        Relationship* r = model.relationshipAt(i);
+        const auto parent = boxOf.find(r->parent_id);
+        const auto child = boxOf.find(r->child_id);
+        if (parent == boxOf.end() || child == boxOf.end()) continue;
+        in.links.push_back({parent->second, child->second, {r->x, r->y}});
+        drawn.push_back(r);
+    }
+    const Result result = arrange(in);
+    for (int i = 0; i < model.entityCount(); ++i) {
+        Entity& e = *model.entityAt(i);
+        e.x = static_cast<std::int16_t>(result.boxes[i].x);
+        e.y = static_cast<std::int16_t>(result.boxes[i].y);
+    }
+    for (std::size_t k = 0; k < drawn.size(); ++k) {
+        drawn[k]->x = static_cast<std::int16_t>(result.junctions[k].x);
+        drawn[k]->y = static_cast<std::int16_t>(result.junctions[k].y);
+    }
+    model.stamp.x = static_cast<std::int16_t>(result.stamp.x);
+    model.stamp.y = static_cast<std::int16_t>(result.stamp.y);
+    return result.fits;
+}
+
+} // namespace zdm::layout
