@@ -34,16 +34,15 @@ bool arrangeModel(Model& model, const ModelRequest& request) {
     }
     const Result result = arrange(in);
     for (int i = 0; i < model.entityCount(); ++i) {
-        Entity& e = *model.entityAt(i);
-        e.x = static_cast<std::int16_t>(result.boxes[i].x);
-        e.y = static_cast<std::int16_t>(result.boxes[i].y);
+        model.setPosition(model.entityAt(i), static_cast<std::int16_t>(result.boxes[i].x),
+                          static_cast<std::int16_t>(result.boxes[i].y));
     }
     for (std::size_t k = 0; k < drawn.size(); ++k) {
-        drawn[k]->x = static_cast<std::int16_t>(result.junctions[k].x);
-        drawn[k]->y = static_cast<std::int16_t>(result.junctions[k].y);
+        model.setRelationshipPosition(drawn[k], static_cast<std::int16_t>(result.junctions[k].x),
+                                      static_cast<std::int16_t>(result.junctions[k].y));
     }
-    model.stamp.x = static_cast<std::int16_t>(result.stamp.x);
-    model.stamp.y = static_cast<std::int16_t>(result.stamp.y);
+    model.setStampPosition(static_cast<std::int16_t>(result.stamp.x),
+                           static_cast<std::int16_t>(result.stamp.y));
     return result.fits;
 }
 
