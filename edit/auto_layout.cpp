@@ -605,7 +605,26 @@ bool mightFit(const Input& in, const Options& o) {
 
 } // namespace
 
-Result arrange(const Input& in) {
+Result arrange(const Input& given) {
+    // A link to a box that is not there takes no part and keeps its junction.
+    const int n = int(given.boxes.size());
+    auto known = [n](const Link& k) {
+        return k.parent >= 0 && k.parent < n && k.child >= 0 && k.child < n;
+    };
+    if (!std::all_of(given.links.begin(), given.links.end(), known)) {
+        Input in = given;
+        in.links.clear();
+        for (const Link& k : given.links)
+            if (known(k)) in.links.push_back(k);
+        Result result = arrange(in);
+        std::vector<Point> junctions;
+        auto next = result.junctions.begin();
+        for (const Link& k : given.links)
+            junctions.push_back(known(k) ? *next++ : k.junction);
+        result.junctions = std::move(junctions);
+        return result;
+    }
+    const Input& in = given;
     Result result;
     result.boxes.resize(in.boxes.size());
     const Graph g = partsOf(in);

@@ -258,6 +258,19 @@ TEST(AutoLayout, OnlySomeBoxesMove) {
     }
 }
 
+TEST(AutoLayout, LinkToAMissingBoxKeepsItsJunction) {
+    Input in;
+    in.boxes = {{120, 80, 0, 0, false}, {120, 80, 0, 0, false}};
+    in.links = {{0, 1, {}}, {0, 7, {33, 44}}, {-1, 1, {55, 66}}};
+    in.stamp = {150, 100};
+    const Result out = arrange(in);
+    ASSERT_EQ(out.junctions.size(), 3u);
+    EXPECT_EQ(out.junctions[1], (Point{33, 44}));
+    EXPECT_EQ(out.junctions[2], (Point{55, 66}));
+    in.links.resize(1);
+    EXPECT_EQ(arrange(in).junctions[0], out.junctions[0]);
+}
+
 TEST(AutoLayout, StampInTheWayOfTheArrangedBoxesMoves) {
     Input in;
     in.boxes = {{200, 100, 500, 500, true}, {120, 80, 50, 50, false}};

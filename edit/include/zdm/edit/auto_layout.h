@@ -40,7 +40,8 @@ struct Box {
 };
 
 // A relationship from the parent box to the child box (indexes into the boxes). Parent and
-// child may be the same box, and one pair may be joined more than once.
+// child may be the same box, and one pair may be joined more than once; a link naming a box
+// that is not there takes no part and keeps its junction.
 struct Link {
     int parent = 0, child = 0;
     Point junction; // top-left of its junction now; kept when both boxes are fixed
