@@ -47,6 +47,7 @@ struct FileImage {
     std::vector<FileEntity> entities;
     std::vector<Relationship> relationships;
     std::vector<Index> indexes;
+    std::set<std::int16_t> keyed_entities; // entities with a primary-key index in the file
     std::string begin_text, end_text;
 };
 
@@ -199,6 +200,8 @@ private:
                 !f.int16(3, "length", a.length) || !f.int16(1, "decimal places", a.decimals) ||
                 !f.counted("description", a.description) || !f.end())
                 return damaged(f.error());
+            if (!attribute_ids_.insert(a.id).second)
+                return damaged("attribute: its identifier is used twice");
             trimRight(a.physical_name);
             image.attributes.push_back(std::move(a));
         }
@@ -295,6 +298,8 @@ private:
             if (entity_positions_.count(r.parent_id) == 0 ||
                 entity_positions_.count(r.child_id) == 0)
                 return damaged("relationship: its parent or child entity is not in the file");
+            if (!relationship_ids_.insert(r.id).second)
+                return damaged("relationship: its identifier is used twice");
             trimRight(r.name);
             image.relationships.push_back(std::move(r));
         }
@@ -321,10 +326,30 @@ private:
             if (!f.end()) return damaged(f.error());
             if (entity_positions_.count(index.entity_id) == 0)
                 return damaged("index: its entity is not in the file");
+            if (!index_ids_.insert(index.id).second)
+                return damaged("index: its identifier is used twice");
+            if ((index.flags & INDEX_PRIMARY) && !image.keyed_entities.insert(index.entity_id).second)
+                return damaged("index: its entity has a second primary-key index");
             trimRight(index.name);
             image.indexes.push_back(std::move(index));
         }
-        return true;
+        return indexesFit(image);
+    }
+
+    // Every entity keeps a primary-key index in the store, an empty one too (the file does
+    // not write those), so the store must hold the file's indexes and one more for every
+    // entity the file gives none.
+    bool indexesFit(const FileImage& image) {
+        const std::size_t needed =
+            image.indexes.size() + image.entities.size() - image.keyed_entities.size();
+        if (needed <= static_cast<std::size_t>(MAX_INDEXES)) return true;
+        message_ = std::string(CANNOT_OPEN) + "the model needs " + std::to_string(needed) +
+                   " indexes (" + std::to_string(image.indexes.size()) +
+                   " in the file and an empty primary-key index for each of " +
+                   std::to_string(image.entities.size() - image.keyed_entities.size()) +
+                   " tables without one), more than the " + std::to_string(MAX_INDEXES) +
+                   " a model can hold.";
+        return false;
     }
 
     // A length line, then exactly that many bytes.
@@ -407,6 +432,7 @@ private:
     int lf_count_ = 0;    // line ends before pos_
     std::string_view current_;
     std::unordered_map<std::int16_t, int> entity_positions_;
+    std::set<std::int16_t> attribute_ids_, relationship_ids_, index_ids_;
     std::string message_;
 };
 
@@ -417,6 +443,23 @@ void applyAttributes(Model& model, const FileImage& image) {
                               a.length, a.decimals, a.description);
 }
 
+// An index counter that went round (a long session) may have given an entity's fresh
+// primary-key index the identifier of an index the file brought afterwards: that entity gets
+// a new empty key index with a free identifier.
+void keepKeyIndexesApart(Model& model, const FileImage& image,
+                         const std::vector<std::int16_t>& file_index_ids) {
+    const std::set<std::int16_t> taken(file_index_ids.begin(), file_index_ids.end());
+    for (const FileEntity& fe : image.entities) {
+        if (image.keyed_entities.count(fe.id) != 0) continue;
+        Entity* entity = model.findEntity(fe.id);
+        const Index* key = entity ? entity->primary_key : nullptr;
+        if (!key || taken.count(key->id) == 0) continue;
+        const std::string name = key->name;
+        const std::uint16_t flags = key->flags;
+        model.createIndex(model.next_index_id, name, fe.id, flags);
+    }
+}
+
 void applyModel(Model& model, const FileImage& image) {
     model.clearModel();
     applyAttributes(model, image);
@@ -424,16 +467,14 @@ void applyModel(Model& model, const FileImage& image) {
     model.setStampTexts(s.project, s.version, s.author, s.company, s.created, s.modified,
                         s.db_server, s.x, s.y);
 
-    // The primary-key index that each new entity gets takes an identifier above every index
-    // of the file, so identifiers stay unique when the file has no key index for it.
-    std::int16_t max_index_id = 0;
-    std::set<std::int16_t> keyed_entities;
-    for (const Index& index : image.indexes) {
-        max_index_id = std::max(max_index_id, index.id);
-        if (index.flags & INDEX_PRIMARY) keyed_entities.insert(index.entity_id);
-    }
-    if (max_index_id >= model.next_index_id)
-        model.next_index_id = static_cast<std::int16_t>(max_index_id + 1);
+    // The primary-key index that each new entity gets takes an identifier after every index
+    // of the file; the ones the file's own key indexes replace are given back at the end, so
+    // opening a model spends no index identifiers on them.
+    const std::int16_t index_counter = model.next_index_id;
+    std::vector<std::int16_t> file_index_ids;
+    for (const Index& index : image.indexes)
+        file_index_ids.push_back(index.id);
+    model.resetIndexCounter(index_counter, file_index_ids);
 
     for (const FileEntity& e : image.entities)
         model.createEntity(e.id, e.logical_name, e.physical_name, e.x, e.y, e.description);
@@ -451,7 +492,7 @@ void applyModel(Model& model, const FileImage& image) {
         }
         // The file's own key index follows; removing the made one first keeps the file's
         // index order in the store.
-        if (keyed_entities.count(fe.id) != 0 && entity->primary_key) {
+        if (image.keyed_entities.count(fe.id) != 0 && entity->primary_key) {
             model.destroyIndex(entity->primary_key);
             entity->primary_key = nullptr;
         }
@@ -464,6 +505,8 @@ void applyModel(Model& model, const FileImage& image) {
         for (int c = 0; c < fi.column_count; ++c)
             Model::addIndexColumn(index, fi.column_attribute[c], fi.column_descending[c]);
     }
+    keepKeyIndexesApart(model, image, file_index_ids);
+    model.resetIndexCounter(index_counter);
     model.setBeginText(image.begin_text);
     model.setEndText(image.end_text);
 }

@@ -27,7 +27,7 @@ Attribute* Model::createAttribute(std::int16_t id, std::int16_t parent_id,
         // Columns that named this identifier while no attribute had it see it again.
         refreshColumnsOf(id);
     }
-    advanceCounter(next_attribute_id, id);
+    advanceCounter(next_attribute_id, id, lookup_->attributes, 1);
     return result;
 }
 

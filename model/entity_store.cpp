@@ -29,7 +29,7 @@ Entity* Model::createEntity(std::int16_t id, std::string_view logical_name,
         entities_.push_back(std::move(entity));
         lookup_->entities.added(id, entityCount() - 1);
     }
-    advanceCounter(next_entity_id, id);
+    advanceCounter(next_entity_id, id, lookup_->entities, FIRST_ENTITY_ID, STAMP_ID);
     if (entity_store_full) return result;
     Index* key =
         createIndex(next_index_id, primaryKeyName(physical_name), id, INDEX_PRIMARY | INDEX_UNIQUE);

@@ -27,7 +27,7 @@ Index* Model::createIndex(std::int16_t id, std::string_view name, std::int16_t e
         lookup_->indexes.added(id, indexCount() - 1);
         lookup_->indexes_by_entity.add(entity_id, result);
     }
-    advanceCounter(next_index_id, id);
+    advanceCounter(next_index_id, id, lookup_->indexes, 1);
     if (index_store_full || !(flags & INDEX_PRIMARY)) return result;
     const auto siblings = inStoreOrder(lookup_->indexes_by_entity.get(entity_id),
                                        [this](const Index* other) { return indexPosition(other); });
@@ -114,6 +114,14 @@ std::vector<Index*> Model::indexesOf(const Entity* entity) const {
     if (!entity) return {};
     return inStoreOrder(lookup_->indexes_by_entity.get(entity->id),
                         [this](const Index* index) { return indexPosition(index); });
+}
+
+void Model::resetIndexCounter(std::int16_t counter, const std::vector<std::int16_t>& ids) {
+    next_index_id = counter;
+    for (std::int16_t id : ids)
+        advanceCounter(next_index_id, id, lookup_->indexes, 1);
+    for (const auto& index : indexes_)
+        advanceCounter(next_index_id, index->id, lookup_->indexes, 1);
 }
 
 int Model::countIndexesWithColumns() const {

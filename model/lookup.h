@@ -200,7 +200,30 @@ std::vector<T*> inStoreOrder(const std::vector<T*>& bucket, PositionOf positionO
     return result;
 }
 
-// max(next, id + 1), kept inside the 16-bit identifier range.
+// The next-identifier counter after a record with `id` was made. It follows max(next, id + 1)
+// while that is an identifier the file field holds and no record of the kind in the store has.
+// When it would run past the 16-bit range (a long session), or lands on a taken identifier
+// (after it went round once), it takes the first free identifier from there, going round from
+// `first`: identifiers freed on the way are used again and are never given twice. `skip` is
+// never taken (the stamp's identifier for entities; 0 for none).
+inline void advanceCounter(std::int16_t& next, std::int16_t id, const IdTable& taken,
+                           std::int16_t first, std::int16_t skip = 0) {
+    int candidate = std::max<int>(next, static_cast<int>(id) + 1);
+    if (candidate < first) candidate = first;
+    const int range = INT16_MAX - first + 1;
+    for (int tried = 0; tried < range; ++tried) {
+        if (candidate > INT16_MAX) candidate = first;
+        const auto value = static_cast<std::int16_t>(candidate);
+        if (value != skip && taken.count(value) == 0) {
+            next = value;
+            return;
+        }
+        ++candidate;
+    }
+}
+
+// max(next, id + 1), kept inside the 16-bit range (the data type catalogue's counter, which
+// starts again at 1 whenever the catalogue is rebuilt).
 inline void advanceCounter(std::int16_t& next, std::int16_t id) {
     const int candidate = std::min<int>(static_cast<int>(id) + 1, INT16_MAX);
     if (candidate > next) next = static_cast<std::int16_t>(candidate);

@@ -35,7 +35,7 @@ Relationship* Model::createRelationship(std::int16_t id, std::int16_t parent_id,
         lookup_->relationships.added(id, relationshipCount() - 1);
         lookup_->relationships_by_parent.add(parent_id, result);
     }
-    advanceCounter(next_relationship_id, id);
+    advanceCounter(next_relationship_id, id, lookup_->relationships, 1);
     if (relationship_store_full || no_migration == 1) return result;
     Entity* child = findEntity(child_id);
     if (!child || !findEntity(parent_id) || !migrateKeys(child, result))

@@ -151,19 +151,31 @@ TEST(ZerFormat, EntityWithoutKeyHasNoKeyIndexLineAndGetsAFreshOne) {
     EXPECT_EQ(b.primary_key->flags, 0x11);
 }
 
-TEST(ZerFormat, RepeatedIdentifiersReadBackAsTheModelHoldsThem) {
+TEST(ZerFormat, NegativeIdentifiersReadBackAsTheModelHoldsThem) {
     Model model;
     model.createAttribute(5, 0, "First", "FIRST", 22, 0, 0, "");
-    model.createAttribute(5, 0, "Second", "SECOND", 22, 0, 0, "");
     model.createAttribute(-3, 5, "Wrapped", "WRAPPED", 22, 0, 0, "");
     const std::string bytes = modelFileBytes(model);
     Model back;
     std::string message;
     ASSERT_TRUE(readModelBytes(back, bytes, LoadMode::Full, &message)) << message;
-    ASSERT_EQ(back.attributeCount(), 3);
-    EXPECT_EQ(back.attributeAt(1)->physical_name, "SECOND");
-    EXPECT_EQ(back.attributeAt(2)->id, -3);
+    ASSERT_EQ(back.attributeCount(), 2);
+    EXPECT_EQ(back.attributeAt(1)->id, -3);
     EXPECT_EQ(modelFileBytes(back), bytes);
+}
+
+TEST(ZerFormat, RepeatedIdentifiersAreRefusedWithTheirLine) {
+    // Records are found by identifier: a file with one identifier twice in a kind would
+    // give the model two records that look-ups cannot tell apart.
+    Model model;
+    model.createAttribute(5, 0, "First", "FIRST", 22, 0, 0, "");
+    model.createAttribute(5, 0, "Second", "SECOND", 22, 0, 0, "");
+    Model back;
+    std::string message;
+    EXPECT_FALSE(readModelBytes(back, modelFileBytes(model), LoadMode::Full, &message));
+    EXPECT_EQ(message, "Cannot open ZER file\n\n- the file is damaged at line 5: attribute: its "
+                       "identifier is used twice.");
+    EXPECT_EQ(back.attributeCount(), 0);
 }
 
 TEST(ZerFormat, RecordsOfAMissingEntityAreLeftOut) {

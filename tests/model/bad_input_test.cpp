@@ -140,12 +140,13 @@ TEST_F(BadInputTest, DuplicateIdentifiersFindTheFirstInStoreOrder) {
 }
 
 TEST_F(BadInputTest, IdentifiersAtTheEndOfTheRangeKeepTheCounterInRange) {
+    // Past the last identifier the counters go round to the first free one.
     model.createEntity(32767, "LAST", "LAST", 0, 0, "");
-    EXPECT_EQ(model.next_entity_id, 32767);
+    EXPECT_EQ(model.next_entity_id, FIRST_ENTITY_ID);
     model.createAttribute(32767, 0, "A", "A", 1, 0, 0, "");
-    EXPECT_EQ(model.next_attribute_id, 32767);
+    EXPECT_EQ(model.next_attribute_id, 1);
     model.createAttribute(-5, 0, "N", "N", 1, 0, 0, "");
-    EXPECT_EQ(model.next_attribute_id, 32767);
+    EXPECT_EQ(model.next_attribute_id, 1);
     EXPECT_NE(model.findAttribute(-5), nullptr);
 }
 

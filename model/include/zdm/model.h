@@ -169,6 +169,11 @@ public:
     Stamp stamp;
     AddInText add_in;
 
+    // What the next new record of each kind gets. A counter follows max(next, id + 1) over
+    // the records made; when that would leave the 16-bit range, or names an identifier in
+    // use, it takes the next free identifier, going round from the first (identifiers freed
+    // in a long session are used again, never twice at once). The entity counter never takes
+    // STAMP_ID.
     std::int16_t next_entity_id = FIRST_ENTITY_ID;
     std::int16_t next_attribute_id = 1;
     std::int16_t next_relationship_id = 1;
@@ -344,6 +349,10 @@ public:
     std::string createIndexStatement(const Index* index, std::string_view terminator,
                                      const NameFormat& format = {}) const;
     std::vector<Index*> indexesOf(const Entity* entity) const;
+    // Sets next_index_id back to `counter`, then moves it past each of `ids` and every index
+    // of the store by the rule of creation. The model file reader uses it so that the
+    // primary-key indexes it makes and replaces by the file's own spend no identifiers.
+    void resetIndexCounter(std::int16_t counter, const std::vector<std::int16_t>& ids = {});
     int countIndexesWithColumns() const;
 
     // ---- stamp and add-in texts ---------------------------------------------------------
