@@ -328,7 +328,8 @@ private:
                 return damaged("index: its entity is not in the file");
             if (!index_ids_.insert(index.id).second)
                 return damaged("index: its identifier is used twice");
-            if ((index.flags & INDEX_PRIMARY) && !image.keyed_entities.insert(index.entity_id).second)
+            if ((index.flags & INDEX_PRIMARY) &&
+                !image.keyed_entities.insert(index.entity_id).second)
                 return damaged("index: its entity has a second primary-key index");
             trimRight(index.name);
             image.indexes.push_back(std::move(index));
