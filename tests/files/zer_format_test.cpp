@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 using namespace zdm;
 using namespace zdm::testing;
 
@@ -308,3 +310,61 @@ INSTANTIATE_TEST_SUITE_P(Cases, ZerOversized, ::testing::ValuesIn(OVERSIZED), []
         name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
     return name;
 });
+
+namespace {
+
+// 1000 tables without key columns, each with `per_table` indexes of its one column: each table
+// also keeps an empty primary-key index, which the file does not hold.
+std::string keylessTablesFile(int per_table) {
+    Model model;
+    for (int t = 0; t < 1000; ++t) {
+        const std::string name = "T" + std::to_string(t);
+        model.createAttribute(model.next_attribute_id, 0, name + ".C", "C", 22, 0, 0, "");
+        Entity* e = model.createEntity(model.next_entity_id, name, name, 0, 0, "");
+        model.addEntityAttribute(e, static_cast<std::int16_t>(t + 1), NN, 0, 0);
+        for (int i = 0; i < per_table; ++i) {
+            Index* x =
+                model.createIndex(model.next_index_id, name + "_" + std::to_string(i), e->id, 0);
+            Model::addIndexColumn(x, static_cast<std::int16_t>(t + 1), 0);
+        }
+    }
+    return modelFileBytes(model);
+}
+
+} // namespace
+
+TEST(ZerFormat, KeylessTablesWithIndexesUpToTheStoreAreHeldWhole) {
+    const std::string bytes = keylessTablesFile(2);
+    Model back;
+    std::string message;
+    ASSERT_TRUE(readModelBytes(back, bytes, LoadMode::Full, &message)) << message;
+    EXPECT_EQ(back.indexCount(), MAX_INDEXES);
+    EXPECT_EQ(back.countIndexesWithColumns(), 2000);
+    EXPECT_EQ(modelFileBytes(back), bytes);
+}
+
+TEST(ZerFormat, AFileWithMoreIndexesThanTheModelHoldsIsRefusedNotCut) {
+    // 2500 indexes and an empty primary-key index for each of the 1000 tables: 3500.
+    std::string bytes = keylessTablesFile(2);
+    const std::string count = "\r\n0\r\n2000\r\n";
+    const std::size_t at = bytes.find(count);
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, count.size(), "\r\n0\r\n2500\r\n");
+    std::string more;
+    char line[100];
+    for (int i = 0; i < 500; ++i) {
+        std::snprintf(line, sizeof line, "%5d%5d%-30s%5d%5d%5d%5d\r\n", 5000 + i, 10001 + i,
+                      ("IX_MORE_" + std::to_string(i)).c_str(), 0, 1, i + 1, 0);
+        more += line;
+    }
+    bytes.insert(bytes.size() - 6, more); // before the two add-in text lengths
+    Model back;
+    back.createAttribute(1, 0, "Kept", "KEPT", 22, 0, 0, "");
+    std::string message;
+    EXPECT_FALSE(readModelBytes(back, bytes, LoadMode::Full, &message));
+    EXPECT_EQ(message,
+              "Cannot open ZER file\n\n- the model needs 3500 indexes (2500 in the file and "
+              "an empty primary-key index for each of 1000 tables without one), more "
+              "than the 3000 a model can hold.");
+    EXPECT_EQ(back.attributeCount(), 1) << "the model stays as it was";
+}
