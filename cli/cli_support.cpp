@@ -77,4 +77,10 @@ bool applyServerOption(const Invocation& call, Model& model, int* exit_status) {
     return true;
 }
 
+int fillStatus(const Invocation& call, const ModelFill& fill) {
+    if (fill.complete()) return STATUS_OK;
+    call.err << "zdm: " << fillUpSummary(fill) << '\n';
+    return STATUS_INCOMPLETE;
+}
+
 } // namespace zdm::cli

@@ -4,6 +4,7 @@
 #include "commands.h"
 
 #include "zdm/model.h"
+#include "zdm/model_fill.h"
 
 #include <optional>
 #include <string>
@@ -35,5 +36,9 @@ bool hasTables(const Invocation& call, const Model& model, int* exit_status);
 // server of the "DefaultEngine" setting (useProfile). A code that is not one of the servers
 // is a usage error.
 bool applyServerOption(const Invocation& call, Model& model, int* exit_status);
+
+// After a reverse engineering run whose model was written: STATUS_OK for a complete fill;
+// else the fill-up summary as one line on standard error and STATUS_INCOMPLETE.
+int fillStatus(const Invocation& call, const ModelFill& fill);
 
 } // namespace zdm::cli

@@ -43,7 +43,7 @@ int runReverse(const Invocation& call) {
     line << reverseFiguresText(summary) << "; " << summary.log_entries << " statements in the log";
     if (!summary.log_path.empty()) line << " (" << summary.log_path << ")";
     call.out << line.str() << '\n';
-    return STATUS_OK;
+    return fillStatus(call, summary.fill);
 }
 
 } // namespace zdm::cli

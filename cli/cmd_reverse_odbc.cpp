@@ -81,7 +81,7 @@ int runReverseOdbc(const Invocation& call) {
     std::string message;
     if (!saveModel(model, *output, &message)) return call.fail(*output + ": " + oneLine(message));
     call.out << reverseFiguresText(summary) << '\n';
-    return STATUS_OK;
+    return fillStatus(call, summary.fill);
 }
 
 } // namespace zdm::cli

@@ -83,7 +83,10 @@ const std::vector<Command>& commands() {
          "zdmreeng.err beside the script.\n"
          "With --odbc the catalogue of the data source is read instead, progress on standard\n"
          "error. The password comes from the environment variable ZDM_PASSWORD or, on a\n"
-         "terminal, from a prompt that does not echo; it is never an argument.",
+         "terminal, from a prompt that does not echo; it is never an argument.\n"
+         "When the model cannot hold everything, it keeps whole tables up to the first that\n"
+         "does not fit; the model is written, standard error says what was left out and the\n"
+         "exit status is 3.",
          0,
          1,
          {OUTPUT_ZER,

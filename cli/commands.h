@@ -11,7 +11,9 @@
 namespace zdm::cli {
 
 // Exit status of the command.
-enum ExitStatus { STATUS_OK = 0, STATUS_FAILURE = 1, STATUS_USAGE = 2 };
+// STATUS_INCOMPLETE: the job was done but its result is incomplete (a reverse engineering
+// run that filled the model); the output is written and standard error says what is missing.
+enum ExitStatus { STATUS_OK = 0, STATUS_FAILURE = 1, STATUS_USAGE = 2, STATUS_INCOMPLETE = 3 };
 
 struct Option {
     const char* name;       // "-o", "--server"

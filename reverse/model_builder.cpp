@@ -1,5 +1,7 @@
 #include "zdm/model_builder.h"
 
+#include "zdm/model_fill.h"
+
 #include <limits>
 #include <string>
 #include <unordered_map>
@@ -37,17 +39,6 @@ std::uint16_t columnFlags(const SchemaNode* column) {
     return static_cast<std::uint16_t>(text->size() > 8 ? NN | WD : NN);
 }
 
-std::uint16_t indexFlags(const SchemaNode* index) {
-    if (startsWith(index->name, "XXXX")) return 0;
-    std::uint16_t flags = 0;
-    if (indexIsPrimary(index))
-        flags = INDEX_PRIMARY | INDEX_UNIQUE;
-    else if (indexIsUnique(index))
-        flags = INDEX_UNIQUE;
-    if (indexIsClustered(index)) flags |= INDEX_CLUSTERED;
-    return flags;
-}
-
 std::int16_t deleteRule(const SchemaNode* key) {
     const std::string* rule = textOfKind(key, DELETE_RULE);
     if (rule && *rule == "CASCADE") return Cascade;
@@ -76,8 +67,9 @@ private:
     std::unordered_map<std::string, std::int16_t> ids_;
 };
 
-bool createAttributeFor(Model& model, TypeIdCache& types, const SchemaNode* node, int number,
-                        int parent, std::string_view column_name, std::string_view table_name);
+bool createAttributeFor(Model& model, TypeIdCache& types, const SchemaNode* node,
+                        std::int16_t id, std::int16_t parent, std::string_view column_name,
+                        std::string_view table_name);
 
 // The COLUMN children a key or index starts with.
 template <class F> void forLeadingColumns(const SchemaNode* node, F&& f) {
@@ -87,21 +79,22 @@ template <class F> void forLeadingColumns(const SchemaNode* node, F&& f) {
     }
 }
 
-void buildEntityContents(Model& model, TypeIdCache& types, Entity* entity,
-                         const SchemaNode* table) {
+void buildEntityContents(Model& model, TypeIdCache& types, const AttributeIds& ids,
+                         Entity* entity, const SchemaNode* table) {
     for (const auto& child : table->children) {
         const SchemaNode* n = child.get();
         if (n->kind == COLUMN) {
-            if (!fitsModelId(n->number)) continue;
-            createAttributeFor(model, types, n, n->number, 0, n->name, table->name);
-            model.addEntityAttribute(entity, static_cast<std::int16_t>(n->number), columnFlags(n),
-                                     0, 0);
+            const std::int16_t id = ids.of(n->number);
+            if (id == 0) continue;
+            createAttributeFor(model, types, n, id, 0, n->name, table->name);
+            model.addEntityAttribute(entity, id, columnFlags(n), 0, 0);
         } else if (n->kind == PRIMARY_KEY) {
             forLeadingColumns(n, [&](const SchemaNode* r) {
-                if (!fitsModelId(r->number)) return;
+                const std::int16_t id = ids.of(r->number);
+                if (id == 0) return;
                 for (int p = 0; p < entity->attribute_count(); ++p) {
                     EntityAttribute* column = entity->attributeAt(p);
-                    if (column->attribute_id != r->number) continue;
+                    if (column->attribute_id != id) continue;
                     model.setEntityAttributeFlagsAt(entity, p,
                                                     static_cast<std::uint16_t>(column->flags | PK));
                     break;
@@ -109,19 +102,18 @@ void buildEntityContents(Model& model, TypeIdCache& types, Entity* entity,
             });
         } else if (n->kind == INDEX) {
             Index* index =
-                model.createIndex(model.next_index_id, n->name, entity->id, indexFlags(n));
+                model.createIndex(model.next_index_id, n->name, entity->id, reverseIndexFlags(n));
             if (!index || model.index_store_full) continue;
             forLeadingColumns(n, [&](const SchemaNode* r) {
-                if (fitsModelId(r->number))
-                    Model::addIndexColumn(index, static_cast<std::int16_t>(r->number),
-                                          indexColumnIsDescending(r) ? 1 : 0);
+                if (const std::int16_t id = ids.of(r->number))
+                    Model::addIndexColumn(index, id, indexColumnIsDescending(r) ? 1 : 0);
             });
         }
     }
 }
 
-void buildRelationships(Model& model, const SchemaNode* root, const SchemaNode* table,
-                        Entity* entity,
+void buildRelationships(Model& model, const SchemaNode* root, const AttributeIds& ids,
+                        const SchemaNode* table, Entity* entity,
                         const std::unordered_map<std::string, Entity*>& entity_by_name) {
     std::int16_t x = static_cast<std::int16_t>(entity->x - 10), y = entity->y;
     for (const auto& child : table->children) {
@@ -141,12 +133,11 @@ void buildRelationships(Model& model, const SchemaNode* root, const SchemaNode* 
         std::size_t j = 0;
         forLeadingColumns(f, [&](const SchemaNode* r) {
             std::size_t position = j++;
-            if (!fitsModelId(r->number)) return;
-            EntityAttribute* column =
-                model.findEntityAttribute(entity, static_cast<std::int16_t>(r->number));
+            const std::int16_t attribute = ids.of(r->number);
+            if (attribute == 0) return;
+            EntityAttribute* column = model.findEntityAttribute(entity, attribute);
             if (!column || position >= key_columns.size()) return;
-            Model::addReference(column, id,
-                                static_cast<std::int16_t>(key_columns[position]->number));
+            Model::addReference(column, id, ids.of(key_columns[position]->number));
             column->flags = static_cast<std::uint16_t>(column->flags | FK);
         });
         std::int16_t rule = deleteRule(f);
@@ -158,6 +149,17 @@ void buildRelationships(Model& model, const SchemaNode* root, const SchemaNode* 
 }
 
 } // namespace
+
+std::uint16_t reverseIndexFlags(const SchemaNode* index) {
+    if (startsWith(index->name, "XXXX")) return 0;
+    std::uint16_t flags = 0;
+    if (indexIsPrimary(index))
+        flags = INDEX_PRIMARY | INDEX_UNIQUE;
+    else if (indexIsUnique(index))
+        flags = INDEX_UNIQUE;
+    if (indexIsClustered(index)) flags |= INDEX_CLUSTERED;
+    return flags;
+}
 
 GridLayout layoutGrid(const SchemaNode* root) {
     int n = 0;
@@ -177,10 +179,10 @@ GridLayout layoutGrid(const SchemaNode* root) {
 
 namespace {
 
-bool createAttributeFor(Model& model, TypeIdCache& types, const SchemaNode* node, int number,
-                        int parent, std::string_view column_name, std::string_view table_name) {
-    if (!fitsModelId(number)) return false;
-    auto id = static_cast<std::int16_t>(number);
+bool createAttributeFor(Model& model, TypeIdCache& types, const SchemaNode* node,
+                        std::int16_t id, std::int16_t parent, std::string_view column_name,
+                        std::string_view table_name) {
+    if (id <= 0) return false;
     if (model.findAttribute(id)) return true;
     const std::string* text = typeText(node);
     std::string_view type = text ? std::string_view(*text) : std::string_view();
@@ -201,8 +203,8 @@ bool createAttributeFor(Model& model, TypeIdCache& types, const SchemaNode* node
     if (data_type == 0) data_type = types.find(model.catalogue, "UNKNOWN", 0);
     std::string logical(table_name);
     logical.append(".").append(column_name);
-    model.createAttribute(id, static_cast<std::int16_t>(fitsModelId(parent) ? parent : 0), logical,
-                          column_name, data_type, length, decimals, "");
+    model.createAttribute(id, parent > 0 ? parent : 0, logical, column_name, data_type, length,
+                          decimals, "");
     return true;
 }
 
@@ -210,12 +212,20 @@ bool createAttributeFor(Model& model, TypeIdCache& types, const SchemaNode* node
 
 bool createColumnAttribute(Model& model, const SchemaNode* node, int number, int parent,
                            std::string_view column_name, std::string_view table_name) {
+    if (!fitsModelId(number)) return false;
     TypeIdCache types;
-    return createAttributeFor(model, types, node, number, parent, column_name, table_name);
+    return createAttributeFor(model, types, node, static_cast<std::int16_t>(number),
+                              static_cast<std::int16_t>(fitsModelId(parent) ? parent : 0),
+                              column_name, table_name);
 }
 
-bool buildModelFromSchema(Model& model, const SchemaNode* root) {
+bool buildModelFromSchema(Model& model, const SchemaNode* root, ModelFill* fill_out) {
+    if (fill_out) *fill_out = ModelFill();
     if (!root || root->children.empty()) return false;
+    // What does not fit whole is left out from the first such table on.
+    const ModelFill fill = planModelFill(root, storeUse(model));
+    if (fill_out) *fill_out = fill;
+    const AttributeIds ids(root, fill);
     for (const auto& c : root->children)
         if (c->kind == USER_TYPE)
             model.catalogue.createDataTypeWithNextId(c->name, 0, model.stamp.db_server);
@@ -224,11 +234,12 @@ bool buildModelFromSchema(Model& model, const SchemaNode* root) {
         if (f->kind != FAMILY) continue;
         const std::string* table = textOfKind(f.get(), TABLE);
         std::string_view table_name = table ? std::string_view(*table) : std::string_view();
-        createAttributeFor(model, types, f.get(), f->number, 0, f->name, table_name);
-        if (f->number == 0) continue;
+        const std::int16_t family = ids.of(f->number);
+        createAttributeFor(model, types, f.get(), family, 0, f->name, table_name);
+        if (family == 0) continue;
         for (const auto& m : f->children)
             if (m->kind == FAMILY_MEMBER)
-                createAttributeFor(model, types, f.get(), m->number, f->number, m->name,
+                createAttributeFor(model, types, f.get(), ids.of(m->number), family, m->name,
                                    table_name);
     }
 
@@ -236,7 +247,7 @@ bool buildModelFromSchema(Model& model, const SchemaNode* root) {
     int x = grid.step + kGridStart, y = kGridStart;
     int id = FIRST_ENTITY_ID;
     for (const auto& t : root->children) {
-        if (t->kind != TABLE || !fitsModelId(id)) break;
+        if (t->kind != TABLE || id - FIRST_ENTITY_ID >= fill.kept_tables) break;
         model.createEntity(static_cast<std::int16_t>(id), t->name, t->name,
                            static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), "");
         Entity* entity = model.findEntity(static_cast<std::int16_t>(id));
@@ -246,7 +257,7 @@ bool buildModelFromSchema(Model& model, const SchemaNode* root) {
             x = kGridStart;
             y += grid.step;
         }
-        buildEntityContents(model, types, entity, t.get());
+        buildEntityContents(model, types, ids, entity, t.get());
         ++id;
     }
 
@@ -259,7 +270,7 @@ bool buildModelFromSchema(Model& model, const SchemaNode* root) {
         if (t->kind != TABLE || !fitsModelId(id)) break;
         Entity* entity = model.findEntity(static_cast<std::int16_t>(id));
         if (!entity) break;
-        buildRelationships(model, root, t.get(), entity, entity_by_name);
+        buildRelationships(model, root, ids, t.get(), entity, entity_by_name);
         ++id;
     }
     return true;

@@ -27,7 +27,7 @@ OdbcRunSummary reverseEngineerOdbc(Model& model, const OdbcSource& source,
     OdbcRunSummary summary;
     auto root = newSchemaRoot();
     summary.imported = readOdbcSchema(root.get(), source, summary.error, progress, hooks) == 0;
-    buildModelFromSchema(model, root.get());
+    buildModelFromSchema(model, root.get(), &summary.fill);
     freeSchemaTree(root);
     static_cast<ReverseFigures&>(summary) = reverseFigures(model);
     return summary;

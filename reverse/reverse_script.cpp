@@ -15,6 +15,9 @@ std::unique_ptr<SchemaNode> readAndResolveScript(const std::string& script_path,
     sortSchemaTree(root.get());
     resolveSchema(root.get());
     ReverseLog& log = currentReverseLog();
+    // A run builds into a cleared model; what it cannot hold is named in the log.
+    summary.fill = planModelFill(root.get());
+    if (!summary.fill.complete()) log.append(fillUpLogEntry(summary.fill));
     if (log.isOpen()) {
         summary.log_path = log.path();
         summary.log_entries = log.entries();
@@ -27,7 +30,7 @@ ScriptRunSummary reverseEngineerScript(Model& model, const std::string& script_p
                                        std::uint32_t db_server) {
     ScriptRunSummary summary;
     auto root = readAndResolveScript(script_path, db_server, summary);
-    buildModelFromSchema(model, root.get());
+    buildModelFromSchema(model, root.get(), &summary.fill);
     freeSchemaTree(root);
     static_cast<ReverseFigures&>(summary) = reverseFigures(model);
     return summary;

@@ -3,7 +3,10 @@
 #pragma once
 
 #include "zdm/model.h"
+#include "zdm/model_fill.h"
 #include "zdm/schema_tree.h"
+
+#include <cstdint>
 
 #include <string_view>
 
@@ -25,7 +28,13 @@ GridLayout layoutGrid(const SchemaNode* root);
 bool createColumnAttribute(Model& model, const SchemaNode* node, int number, int parent,
                            std::string_view column_name, std::string_view table_name);
 
-// Builds into an empty model; false when there was nothing to build.
-bool buildModelFromSchema(Model& model, const SchemaNode* root);
+// Index flags of an INDEX node: 17 primary, 16 unique, plus 32 clustered; 0 for a name that
+// begins with "XXXX".
+std::uint16_t reverseIndexFlags(const SchemaNode* index);
+
+// Builds into an empty model; false when there was nothing to build. When the model cannot
+// hold everything it keeps whole tables up to the first that does not fit; `fill` (when
+// given) says what was kept and what was left out.
+bool buildModelFromSchema(Model& model, const SchemaNode* root, ModelFill* fill = nullptr);
 
 } // namespace zdm

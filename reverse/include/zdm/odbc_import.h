@@ -21,6 +21,7 @@
 #pragma once
 
 #include "zdm/model.h"
+#include "zdm/model_fill.h"
 #include "zdm/reverse_figures.h"
 #include "zdm/schema_tree.h"
 
@@ -86,6 +87,7 @@ int readOdbcSchema(SchemaNode* root, const OdbcSource& source, std::string& erro
 struct OdbcRunSummary : ReverseFigures {
     bool imported = false; // the whole catalogue was read
     std::string error;     // why not, when not
+    ModelFill fill;        // what the model kept and left out (fillUpSummary tells the user)
 };
 
 // A whole run as the worker and the dialog perform it: readOdbcSchema, then the model is built

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "zdm/model.h"
+#include "zdm/model_fill.h"
 #include "zdm/reverse_figures.h"
 #include "zdm/schema_tree.h"
 
@@ -15,6 +16,7 @@ namespace zdm {
 struct ScriptRunSummary : ReverseFigures {
     int log_entries = 0;  // statements and keys the log reports
     std::string log_path; // empty when no log was written (the script could not be opened)
+    ModelFill fill;       // what the model kept and left out (fillUpSummary tells the user)
 };
 
 // The worker's part of a run: parse, sort, resolve, close the log. The tree goes to the
