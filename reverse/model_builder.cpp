@@ -67,8 +67,8 @@ private:
     std::unordered_map<std::string, std::int16_t> ids_;
 };
 
-bool createAttributeFor(Model& model, TypeIdCache& types, const SchemaNode* node,
-                        std::int16_t id, std::int16_t parent, std::string_view column_name,
+bool createAttributeFor(Model& model, TypeIdCache& types, const SchemaNode* node, std::int16_t id,
+                        std::int16_t parent, std::string_view column_name,
                         std::string_view table_name);
 
 // The COLUMN children a key or index starts with.
@@ -79,8 +79,8 @@ template <class F> void forLeadingColumns(const SchemaNode* node, F&& f) {
     }
 }
 
-void buildEntityContents(Model& model, TypeIdCache& types, const AttributeIds& ids,
-                         Entity* entity, const SchemaNode* table) {
+void buildEntityContents(Model& model, TypeIdCache& types, const AttributeIds& ids, Entity* entity,
+                         const SchemaNode* table) {
     for (const auto& child : table->children) {
         const SchemaNode* n = child.get();
         if (n->kind == COLUMN) {
@@ -179,8 +179,8 @@ GridLayout layoutGrid(const SchemaNode* root) {
 
 namespace {
 
-bool createAttributeFor(Model& model, TypeIdCache& types, const SchemaNode* node,
-                        std::int16_t id, std::int16_t parent, std::string_view column_name,
+bool createAttributeFor(Model& model, TypeIdCache& types, const SchemaNode* node, std::int16_t id,
+                        std::int16_t parent, std::string_view column_name,
                         std::string_view table_name) {
     if (id <= 0) return false;
     if (model.findAttribute(id)) return true;

@@ -165,9 +165,9 @@ ModelFill planModelFill(const SchemaNode* root, const StoreUse& used) {
 
 std::string fillUpSummary(const ModelFill& fill) {
     if (fill.complete()) return {};
-    return "The model is full (it holds at most " + fill.limit + "): " +
-           std::to_string(fill.tables) + " tables were left out, from " + fill.first_left_out +
-           " on, with " + std::to_string(fill.columns) + " columns, " +
+    return "The model is full (it holds at most " + fill.limit +
+           "): " + std::to_string(fill.tables) + " tables were left out, from " +
+           fill.first_left_out + " on, with " + std::to_string(fill.columns) + " columns, " +
            std::to_string(fill.indexes) + " indexes and " + std::to_string(fill.relationships) +
            " relationships.";
 }

@@ -324,6 +324,31 @@ TEST(ZdmReverse, ScriptBecomesTheLibrarysModelWithASummary) {
     EXPECT_EQ(model.foreignKeyList(orders, model.relationshipAt(0)), "ID");
 }
 
+TEST(ZdmReverse, AScriptTheModelCannotHoldIsWrittenWithStatusThree) {
+    TempFolder folder;
+    const std::string script = folder.path("big.sql");
+    std::string sql;
+    for (int t = 0; t < 1003; ++t)
+        sql += "CREATE TABLE T" + std::to_string(10000 + t) +
+               " (ID INTEGER NOT NULL, PRIMARY KEY (ID));\n";
+    writeFile(script, sql);
+    const ZdmRun run = runZdm({"reverse", script, "-o", folder.path("big.zer")});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.err, "zdm: The model is full (it holds at most 1000 tables): 3 tables were left "
+                       "out, from T11000 on, with 3 columns, 0 indexes and 0 relationships.\n");
+    EXPECT_EQ(run.out.rfind("1000 tables, 1000 attributes, 0 relationships, 1000 indexes; 1 "
+                            "statements in the log",
+                            0),
+              0u)
+        << run.out;
+    EXPECT_NE(readFile(folder.path("zdmreeng.err")).find("MODEL FULL !!\r\nThe model is full"),
+              std::string::npos);
+    Model model;
+    load(model, folder.path("big.zer"));
+    EXPECT_EQ(model.entityCount(), 1000);
+    EXPECT_EQ(model.entityAt(999)->physical_name, "T10999");
+}
+
 TEST(ZdmReverse, ScriptErrorsAreOneLine) {
     TempFolder folder;
     const std::string out = folder.path("x.zer");

@@ -123,6 +123,35 @@ TEST_F(ReverseOdbcCommand, SqliteSourceWithProgressOnStandardError) {
     EXPECT_EQ(read.server, DB_SPECIAL);
 }
 
+TEST_F(ReverseOdbcCommand, ADatabaseTheModelCannotHoldIsWrittenWithStatusThree) {
+    // A data source of its own: a SQLite database of 1001 tables.
+    const std::string dsn = "zdm_sqlite_full";
+    const fs::path database = folder / "full.db";
+    std::ofstream(OdbcSandbox::instance().folder() + "/odbc.ini", std::ios::app)
+        << "\n[" << dsn << "]\nDriver=SQLite3\nDatabase=" << database.string() << "\n";
+    {
+        ZdbcPtr db = connected(dsn.c_str());
+        ASSERT_TRUE(db);
+        ASSERT_EQ(db->run("BEGIN", (void*)nullptr), 1) << errorText(*db);
+        for (int t = 0; t < 1001; ++t) {
+            const std::string create = "CREATE TABLE t" + std::to_string(10000 + t) +
+                                       " (id INTEGER NOT NULL PRIMARY KEY, name VARCHAR(20))";
+            ASSERT_EQ(db->run(create.c_str(), (void*)nullptr), 1) << errorText(*db);
+        }
+        ASSERT_EQ(db->run("COMMIT", (void*)nullptr), 1) << errorText(*db);
+    }
+    const fs::path model = folder / "full.zer";
+    ZdmRun r = run({"reverse", "--odbc", dsn, "-o", model.string(), "--server", "524288"});
+    EXPECT_EQ(r.status, 3) << r.err.substr(r.err.size() > 300 ? r.err.size() - 300 : 0);
+    const std::string last = "zdm: The model is full (it holds at most 1000 tables): 1 tables "
+                             "were left out, from t11000 on, with 2 columns, 0 indexes and 0 "
+                             "relationships.\n";
+    ASSERT_GE(r.err.size(), last.size());
+    EXPECT_EQ(r.err.substr(r.err.size() - last.size()), last);
+    EXPECT_EQ(r.out.rfind("1000 tables, 2000 attributes, 0 relationships", 0), 0u) << r.out;
+    EXPECT_EQ(load(model).entities, 1000);
+}
+
 TEST_F(ReverseOdbcCommand, PostgresOwnerWithThePasswordFromTheEnvironment) {
     ASSERT_TRUE(OdbcSandbox::instance().pg().running) << "run through ctest (server fixture)";
     environment.push_back("ZDM_PASSWORD=" + pgPassword());
