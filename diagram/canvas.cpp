@@ -59,8 +59,8 @@ Canvas::~Canvas() {
     qDeleteAll(children);
 }
 
-int Canvas::notify(Message message, int id, int x, int y) {
-    return handler_ ? handler_->notify(message, id, x, y) : 0;
+int Canvas::notify(Message message, ObjectKind kind, int id, int x, int y) {
+    return handler_ ? handler_->notify(message, kind, id, x, y) : 0;
 }
 
 // ---- objects ----------------------------------------------------------------------------
@@ -70,59 +70,64 @@ bool Canvas::roomForObject() const {
 }
 
 void Canvas::adopt(DiagramObject* object) {
-    positions_[object->identifier()] = objectCount();
+    positions_[key(object->kind(), object->identifier())] = objectCount();
     objects_.push_back(object);
 }
 
 void Canvas::takeOut(int index) {
-    positions_.erase(objects_[index]->identifier());
+    positions_.erase(key(objects_[index]->kind(), objects_[index]->identifier()));
     objects_[index] = objects_.back();
     objects_.pop_back();
-    if (index < objectCount()) positions_[objects_[index]->identifier()] = index;
+    if (index < objectCount())
+        positions_[key(objects_[index]->kind(), objects_[index]->identifier())] = index;
 }
 
 void Canvas::forget(DiagramObject* object) {
-    const auto it = positions_.find(object->identifier());
+    const auto it = positions_.find(key(object->kind(), object->identifier()));
     if (it != positions_.end() && objects_[it->second] == object) takeOut(it->second);
 }
 
 bool Canvas::addEntityBox(int id, int x, int y, const QColor& fill, bool cornerMark) {
-    // Identifiers stay unique in the list, so every by-identifier operation finds one object.
-    if (!roomForObject() || findObject(id)) return false;
+    // Kind and identifier stay unique in the list, so every operation finds one object.
+    if (!roomForObject() || findEntityBox(id)) return false;
     adopt(new EntityBox(this, id, x, y, fill, cornerMark));
     return true;
 }
 
 bool Canvas::addLineObject(int id, int x, int y, int parentId, int childId) {
-    if (!roomForObject() || findObject(id)) return false;
+    if (!roomForObject() || findLineObject(id)) return false;
     auto* line = new LineObject(this, id, x, y);
     adopt(line);
-    DiagramObject* parent = findObject(parentId);
-    DiagramObject* child = findObject(childId);
-    const bool boxes =
-        parent && child && parent->kind() != ObjectKind::Line && child->kind() != ObjectKind::Line;
-    if (boxes && line->connectLine(parent, child) && x == -1 && y == -1) line->placeLineObject();
+    EntityBox* parent = findEntityBox(parentId);
+    EntityBox* child = findEntityBox(childId);
+    if (parent && child && line->connectLine(parent, child) && x == -1 && y == -1)
+        line->placeLineObject();
     return true;
 }
 
 StampBox* Canvas::addStampBox(int id, int x, int y, const QColor& fill, const QFont& font) {
-    if (!roomForObject() || findObject(id)) return nullptr;
+    if (!roomForObject() || findStampBox(id)) return nullptr;
     auto* stamp = new StampBox(this, id, x, y, fill, font);
     adopt(stamp);
     return stamp;
 }
 
-DiagramObject* Canvas::findObject(int id, int* index) const {
-    // Identifiers are unique in the list, so the index of positions finds what a search of
-    // the list in its order would find first.
-    const auto it = positions_.find(id);
+DiagramObject* Canvas::findObject(ObjectKind kind, int id, int* index) const {
+    const auto it = positions_.find(key(kind, id));
     if (index) *index = it == positions_.end() ? -1 : it->second;
     return it == positions_.end() ? nullptr : objects_[it->second];
 }
 
 EntityBox* Canvas::findEntityBox(int id) const {
-    DiagramObject* o = findObject(id);
-    return o && o->kind() == ObjectKind::Entity ? static_cast<EntityBox*>(o) : nullptr;
+    return static_cast<EntityBox*>(findObject(ObjectKind::Entity, id));
+}
+
+LineObject* Canvas::findLineObject(int id) const {
+    return static_cast<LineObject*>(findObject(ObjectKind::Line, id));
+}
+
+StampBox* Canvas::findStampBox(int id) const {
+    return static_cast<StampBox*>(findObject(ObjectKind::Stamp, id));
 }
 
 int Canvas::addSection(int id, SectionKind kind, int capacity, int format, const QFont& font,
@@ -151,25 +156,20 @@ bool Canvas::setParagraph(int id, int section, const QString& text) {
 }
 
 bool Canvas::layoutObject(int id) {
-    DiagramObject* o = findObject(id);
-    if (!o) return false;
-    if (o->kind() == ObjectKind::Entity)
-        static_cast<EntityBox*>(o)->relayout();
-    else if (o->kind() == ObjectKind::Stamp)
-        static_cast<StampBox*>(o)->relayout();
-    return true;
+    EntityBox* box = findEntityBox(id);
+    if (box) box->relayout();
+    return box != nullptr;
 }
 
 bool Canvas::clearSections(int id) {
-    DiagramObject* o = findObject(id);
-    if (!o) return false;
-    if (o->kind() == ObjectKind::Entity) static_cast<EntityBox*>(o)->clearSections();
-    return true;
+    EntityBox* box = findEntityBox(id);
+    if (box) box->clearSections();
+    return box != nullptr;
 }
 
-bool Canvas::removeObject(int id) {
+bool Canvas::removeObject(ObjectKind kind, int id) {
     int index = -1;
-    DiagramObject* o = findObject(id, &index);
+    DiagramObject* o = findObject(kind, id, &index);
     if (!o) return false;
     // The other ends let go now; the widget itself goes when control returns to the event
     // loop, since a notification handler may remove the very object that is calling it.
@@ -249,7 +249,7 @@ void Canvas::onScrollAction(Qt::Orientation orientation, int action) {
 }
 
 bool Canvas::scrollToObject(int id) {
-    DiagramObject* o = findObject(id);
+    DiagramObject* o = findEntityBox(id);
     if (!o) return false;
     horizontal_.position = geometry::scrollPositionFor(o->canvasX(), horizontal_.maximum);
     vertical_.position = geometry::scrollPositionFor(o->canvasY(), vertical_.maximum);
@@ -376,9 +376,9 @@ void Canvas::mousePressEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
     const int x = pos.x() + scrollX(), y = pos.y() + scrollY();
     if (event->button() == Qt::LeftButton)
-        notify(WM_CANVAS_LCLICK, 0, x, y);
+        notify(WM_CANVAS_LCLICK, ObjectKind::None, 0, x, y);
     else if (event->button() == Qt::RightButton)
-        notify(WM_CANVAS_RCLICK, 0, x, y);
+        notify(WM_CANVAS_RCLICK, ObjectKind::None, 0, x, y);
     event->accept();
 }
 

@@ -132,7 +132,7 @@ bool DiagramObject::isVisibleOnCanvas() const {
 }
 
 int DiagramObject::notify(Message message, int x, int y) {
-    return canvas_->notify(message, id_, x, y);
+    return canvas_->notify(message, kind(), id_, x, y);
 }
 
 // ---- connections ------------------------------------------------------------------------

@@ -211,7 +211,13 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 // ---- notifications ---------------------------------------------------------------------------
 
-int MainWindow::notify(Message message, int id, int x, int y) {
+int MainWindow::notify(Message message, ObjectKind kind, int id, int x, int y) {
+    // The kind says which model record the identifier names: entities, relationships and
+    // the stamp each have identifiers of their own.
+    const auto key = static_cast<std::int16_t>(id);
+    const bool entity = kind == ObjectKind::Entity && model_.findEntity(key);
+    const bool relationship = kind == ObjectKind::Line && model_.findRelationship(key);
+    const bool stamp = kind == ObjectKind::Stamp && id == STAMP_ID;
     switch (message) {
     case WM_CANVAS_RCLICK:
         cancelPicking(state_);
@@ -220,30 +226,30 @@ int MainWindow::notify(Message message, int id, int x, int y) {
         background_menu_->show(this);
         return 0;
     case WM_OBJ_CLICK:
-        return objectClick(id, x, y);
+        return objectClick(kind, id, x, y);
     case WM_OBJ_RCLICK:
         cancelPicking(state_);
-        state_.selected_object_id = static_cast<std::int16_t>(id);
-        if (model_.findEntity(static_cast<std::int16_t>(id)))
+        state_.selected_object_id = key;
+        if (entity)
             entity_menu_->show(this);
-        else if (model_.findRelationship(static_cast<std::int16_t>(id)))
+        else if (relationship)
             relationship_menu_->show(this);
-        else if (id == STAMP_ID)
+        else if (stamp)
             stamp_menu_->show(this);
         return 0;
     case WM_OBJ_DBLCLK:
         cancelPicking(state_);
-        state_.selected_object_id = static_cast<std::int16_t>(id);
-        if (model_.findEntity(static_cast<std::int16_t>(id))) {
+        state_.selected_object_id = key;
+        if (entity) {
             if (!inCorner(x, y)) command(CMD_EDIT_ENTITY);
-        } else if (model_.findRelationship(static_cast<std::int16_t>(id))) {
+        } else if (relationship) {
             command(CMD_EDIT_RELATIONSHIP);
-        } else if (id == STAMP_ID) {
+        } else if (stamp) {
             command(CMD_EDIT_STAMP);
         }
         return 0;
     case WM_OBJ_MOVED:
-        objectMoved(id, x, y);
+        objectMoved(kind, id, x, y);
         return 0;
     case WM_REENG_STATE:
         reverseState();
@@ -253,9 +259,9 @@ int MainWindow::notify(Message message, int id, int x, int y) {
     }
 }
 
-int MainWindow::objectClick(int id, int x, int y) {
+int MainWindow::objectClick(ObjectKind kind, int id, int x, int y) {
     const auto entity_id = static_cast<std::int16_t>(id);
-    const bool is_entity = model_.findEntity(entity_id) != nullptr;
+    const bool is_entity = kind == ObjectKind::Entity && model_.findEntity(entity_id) != nullptr;
     const ClickDecision decision = objectClicked(
         state_, entity_id, is_entity, x, y, [this](std::int16_t parent, std::int16_t child) {
             return view_->relationshipAllowed(parent, child);
@@ -298,14 +304,14 @@ void MainWindow::toggleBoxLevel(std::int16_t entity_id) {
     view_->repaintCanvas();
 }
 
-void MainWindow::objectMoved(int id, int x, int y) {
+void MainWindow::objectMoved(ObjectKind kind, int id, int x, int y) {
     const auto key = static_cast<std::int16_t>(id);
     EditOutcome moved;
-    if (model_.findEntity(key))
+    if (kind == ObjectKind::Entity && model_.findEntity(key))
         moved = editor_.moveEntity(key, x, y);
-    else if (model_.findRelationship(key))
+    else if (kind == ObjectKind::Line && model_.findRelationship(key))
         moved = editor_.moveJunction(key, x, y);
-    else if (id == STAMP_ID)
+    else if (kind == ObjectKind::Stamp && id == STAMP_ID)
         moved = editor_.moveStamp(x, y);
     afterwards(moved.afterwards);
 }

@@ -28,7 +28,7 @@ constexpr int kMargin = 10;
 // The hidden canvas reports junctions that place themselves; a picture keeps no positions.
 class QuietHandler : public NotificationHandler {
 public:
-    int notify(Message, int, int, int) override { return 0; }
+    int notify(Message, ObjectKind, int, int, int) override { return 0; }
 };
 
 enum class Format { Png, Svg, Pdf, Unknown };

@@ -72,8 +72,9 @@ const Model& DiagramView::model() const {
 }
 
 void DiagramView::removeObjects(const EditResult& result) {
-    for (std::int16_t id : result.removed_objects)
-        canvas_.removeObject(id);
+    for (const RemovedObject& o : result.removed_objects)
+        canvas_.removeObject(
+            o.kind == RemovedObject::Entity ? ObjectKind::Entity : ObjectKind::Line, o.id);
 }
 
 void DiagramView::checkViewItems() {
@@ -134,7 +135,7 @@ void DiagramView::addRelationshipLine(int position, bool inPlace) {
 }
 
 void DiagramView::buildStampBox(bool replace) {
-    if (replace) canvas_.removeObject(STAMP_ID);
+    if (replace) canvas_.removeObject(ObjectKind::Stamp, STAMP_ID);
     StampBox* stamp = canvas_.addStampBox(STAMP_ID, model().stamp.x, model().stamp.y,
                                           colours::toQColor(settings_.scheme().stamp_fill),
                                           fonts_.attribute_font);
@@ -152,7 +153,7 @@ void DiagramView::buildStampBox(bool replace) {
 
 void DiagramView::clearModel() {
     removeObjects(editor_.clearModel());
-    canvas_.removeObject(STAMP_ID);
+    canvas_.removeObject(ObjectKind::Stamp, STAMP_ID);
     canvas_.resetScroll();
     settings_.view_mode = CMD_PHYSICAL_VIEW;
     settings_.detail_level = CMD_ATTRIBUTE_LEVEL;

@@ -58,9 +58,10 @@ void ModelEditor::useProfile(ProfileReader reader) {
 EditOutcome ModelEditor::clearModel() {
     EditOutcome outcome = done(AFTER_SAVED);
     for (int i = model_.relationshipCount() - 1; i >= 0; --i)
-        outcome.removed_objects.push_back(model_.relationshipAt(i)->id);
+        outcome.removed_objects.push_back(
+            {RemovedObject::Relationship, model_.relationshipAt(i)->id});
     for (int i = model_.entityCount() - 1; i >= 0; --i)
-        outcome.removed_objects.push_back(model_.entityAt(i)->id);
+        outcome.removed_objects.push_back({RemovedObject::Entity, model_.entityAt(i)->id});
     model_.clearModel();
     return record(std::move(outcome));
 }
@@ -110,10 +111,11 @@ EditOutcome ModelEditor::deleteEntity(std::int16_t id) {
     Entity* entity = model_.findEntity(id);
     if (!entity) return refused(EditRefusal::NotFound);
     EditOutcome outcome = done(kChanged);
-    model_.detachRelationships(
-        entity, [&outcome](const Relationship& r) { outcome.removed_objects.push_back(r.id); });
+    model_.detachRelationships(entity, [&outcome](const Relationship& r) {
+        outcome.removed_objects.push_back({RemovedObject::Relationship, r.id});
+    });
     model_.destroyEntity(entity);
-    outcome.removed_objects.push_back(id);
+    outcome.removed_objects.push_back({RemovedObject::Entity, id});
     return record(std::move(outcome));
 }
 
@@ -271,7 +273,7 @@ EditOutcome ModelEditor::deleteRelationship(std::int16_t id) {
     if (!relationship) return refused(EditRefusal::NotFound);
     model_.deleteRelationship(relationship);
     EditOutcome outcome = done(kChanged);
-    outcome.removed_objects.push_back(id);
+    outcome.removed_objects.push_back({RemovedObject::Relationship, id});
     return record(std::move(outcome));
 }
 

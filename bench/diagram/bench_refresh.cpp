@@ -32,7 +32,7 @@ using namespace zdm;
 
 class QuietHandler : public NotificationHandler {
 public:
-    int notify(Message, int, int, int) override { return 0; }
+    int notify(Message, ObjectKind, int, int, int) override { return 0; }
 };
 
 // n entities on a grid, each with a key and two columns, and the given number of

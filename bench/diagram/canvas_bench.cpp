@@ -43,7 +43,7 @@ struct Collect {
 
 class Quiet : public NotificationHandler {
 public:
-    int notify(Message, int, int, int) override { return 0; }
+    int notify(Message, ObjectKind, int, int, int) override { return 0; }
 };
 
 struct Diagram {

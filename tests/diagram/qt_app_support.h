@@ -19,8 +19,9 @@ struct Note {
 // Records every notification; the answer to WM_OBJ_CLICK comes from clickAnswer.
 class Recorder : public NotificationHandler {
 public:
-    int notify(Message message, int id, int x, int y) override {
+    int notify(Message message, ObjectKind kind, int id, int x, int y) override {
         notes.push_back({message, id, x, y});
+        kinds.push_back(kind);
         if (onNote) onNote(notes.back());
         return message == WM_OBJ_CLICK ? clickAnswer : 0;
     }
@@ -31,6 +32,7 @@ public:
         return n;
     }
     std::vector<Note> notes;
+    std::vector<ObjectKind> kinds; // of each note
     int clickAnswer = 0;
     std::function<void(const Note&)> onNote;
 };

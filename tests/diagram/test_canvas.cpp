@@ -55,7 +55,7 @@ TEST_F(CanvasFixture, RangesAreFixedAtCreation) {
 
 TEST_F(CanvasFixture, ScrollingMovesEveryObjectWindow) {
     ASSERT_TRUE(canvas->addEntityBox(10001, 1000, 3700, kFill, true));
-    DiagramObject* box = canvas->findObject(10001);
+    DiagramObject* box = canvas->findObject(ObjectKind::Entity, 10001);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->pos(), QPoint(1000, 3700));
 
@@ -114,13 +114,13 @@ TEST_F(CanvasFixture, QuickSecondPressIsAPressToo) {
 TEST_F(CanvasFixture, RemovalMovesTheLastObjectIntoTheGap) {
     for (int id : {10001, 10002, 10003, 10004})
         ASSERT_TRUE(canvas->addEntityBox(id, 0, 0, kFill, true));
-    EXPECT_TRUE(canvas->removeObject(10002));
+    EXPECT_TRUE(canvas->removeObject(ObjectKind::Entity, 10002));
     EXPECT_EQ(ids(), (std::vector<int>{10001, 10004, 10003}));
     int index = 0;
-    EXPECT_EQ(canvas->findObject(10003, &index)->identifier(), 10003);
+    EXPECT_EQ(canvas->findObject(ObjectKind::Entity, 10003, &index)->identifier(), 10003);
     EXPECT_EQ(index, 2);
-    EXPECT_FALSE(canvas->removeObject(10002));
-    EXPECT_EQ(canvas->findObject(10002, &index), nullptr);
+    EXPECT_FALSE(canvas->removeObject(ObjectKind::Entity, 10002));
+    EXPECT_EQ(canvas->findObject(ObjectKind::Entity, 10002, &index), nullptr);
     EXPECT_EQ(index, -1);
 }
 
@@ -131,8 +131,49 @@ TEST_F(CanvasFixture, ObjectListHoldsEveryObjectOfAFullModel) {
     EXPECT_FALSE(canvas->addLineObject(1, -1, -1, 10001, 10002));
     EXPECT_EQ(canvas->addStampBox(32222, 0, 0, kFill, QFont()), nullptr);
     EXPECT_EQ(canvas->objectCount(), Canvas::kMaxObjects);
-    canvas->removeObject(10500);
+    canvas->removeObject(ObjectKind::Entity, 10500);
     EXPECT_TRUE(canvas->addLineObject(1, -1, -1, 10001, 10002));
+}
+
+TEST_F(CanvasFixture, ARelationshipAndAnEntityOfOneNumberAreTwoObjects) {
+    // Relationship numbers run on through a session while entity numbers start again at
+    // 10001: a junction may carry the number of a box, and the stamp's number is the
+    // stamp's alone.
+    ASSERT_TRUE(canvas->addEntityBox(10001, 100, 100, kFill, true));
+    ASSERT_TRUE(canvas->addEntityBox(10002, 400, 100, kFill, true));
+    ASSERT_TRUE(canvas->addStampBox(32222, 600, 400, kFill, QFont()));
+    ASSERT_TRUE(canvas->addLineObject(10001, -1, -1, 10001, 10002));
+    ASSERT_TRUE(canvas->addLineObject(32222, -1, -1, 10002, 10001));
+    EXPECT_FALSE(canvas->addLineObject(10001, -1, -1, 10002, 10001)) << "a junction twice";
+    EXPECT_EQ(canvas->objectCount(), 5);
+
+    LineObject* line = canvas->findLineObject(10001);
+    EntityBox* box = canvas->findEntityBox(10001);
+    ASSERT_NE(line, nullptr);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(line->kind(), ObjectKind::Line);
+    EXPECT_EQ(box->kind(), ObjectKind::Entity);
+    EXPECT_FALSE(line->connections().empty()) << "the junction joins its two boxes";
+    EXPECT_GE(box->connectionTo(line), 0);
+    EXPECT_NE(canvas->findStampBox(32222), nullptr);
+    EXPECT_FALSE(canvas->findLineObject(32222)->connections().empty());
+
+    // A press reaches the one object pressed, and its notification names the kind.
+    for (auto [object, at] : {std::pair<QWidget*, QPoint>{line, {2, 2}}, {box, {20, 20}}}) {
+        test::mouse(object, QEvent::MouseButtonPress, at, Qt::LeftButton);
+        test::mouse(object, QEvent::MouseButtonRelease, at, Qt::LeftButton);
+    }
+    std::vector<std::pair<ObjectKind, int>> clicks;
+    for (std::size_t i = 0; i < recorder.notes.size(); ++i)
+        if (recorder.notes[i].message == WM_OBJ_CLICK)
+            clicks.emplace_back(recorder.kinds[i], recorder.notes[i].id);
+    EXPECT_EQ(clicks, (std::vector<std::pair<ObjectKind, int>>{{ObjectKind::Line, 10001},
+                                                               {ObjectKind::Entity, 10001}}));
+
+    EXPECT_TRUE(canvas->removeObject(ObjectKind::Line, 10001));
+    EXPECT_EQ(canvas->findLineObject(10001), nullptr);
+    EXPECT_EQ(canvas->findEntityBox(10001), box) << "the box of that number stays";
+    EXPECT_TRUE(canvas->layoutObject(10001));
 }
 
 TEST_F(CanvasFixture, IdentifiersStayUnique) {
@@ -168,7 +209,7 @@ TEST_F(CanvasFixture, ScrollToObjectIsLimitedToTheMaximum) {
     EXPECT_TRUE(canvas->scrollToObject(10002));
     EXPECT_EQ(canvas->scrollX(), 1220);
     EXPECT_EQ(canvas->scrollY(), 2340);
-    EXPECT_EQ(canvas->findObject(10002)->pos(), QPoint(14, 5));
+    EXPECT_EQ(canvas->findObject(ObjectKind::Entity, 10002)->pos(), QPoint(14, 5));
 }
 
 TEST(CanvasPaint, GridMarksThePageBorders) {
@@ -200,10 +241,10 @@ TEST(CanvasPaint, VisibleObjectsAndBackground) {
     EXPECT_EQ(canvas.background(), QColor(Qt::white));
     ASSERT_TRUE(canvas.addEntityBox(10001, 100, 100, kFill, true));
     ASSERT_TRUE(canvas.addEntityBox(10002, 3000, 3000, kFill, true));
-    EXPECT_TRUE(canvas.findObject(10001)->isVisibleOnCanvas());
-    EXPECT_FALSE(canvas.findObject(10002)->isVisibleOnCanvas());
+    EXPECT_TRUE(canvas.findObject(ObjectKind::Entity, 10001)->isVisibleOnCanvas());
+    EXPECT_FALSE(canvas.findObject(ObjectKind::Entity, 10002)->isVisibleOnCanvas());
     canvas.scrollToObject(10002);
-    EXPECT_TRUE(canvas.findObject(10002)->isVisibleOnCanvas());
-    EXPECT_FALSE(canvas.findObject(10001)->isVisibleOnCanvas());
+    EXPECT_TRUE(canvas.findObject(ObjectKind::Entity, 10002)->isVisibleOnCanvas());
+    EXPECT_FALSE(canvas.findObject(ObjectKind::Entity, 10001)->isVisibleOnCanvas());
     canvas.invalidateVisibleObjects(); // repaints only what is on the screen
 }

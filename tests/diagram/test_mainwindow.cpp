@@ -105,11 +105,11 @@ protected:
     }
     // Presses and releases the left button inside an object, as a user picking it.
     void clickObject(std::int16_t id, QPoint at = QPoint(30, 8)) {
-        click(canvas()->findObject(id), at);
+        click(canvas()->findObject(ObjectKind::Entity, id), at);
     }
     void makeEntities(int n) {
         for (int i = 0; i < n; ++i) {
-            window->notify(WM_CANVAS_RCLICK, 0, 40 + 250 * i, 300);
+            window->notify(WM_CANVAS_RCLICK, ObjectKind::None, 0, 40 + 250 * i, 300);
             window->backgroundMenu()->menu()->hide();
             window->command(CMD_NEW_ENTITY);
         }
@@ -191,7 +191,8 @@ TEST_F(MainWindowTest, CheckMarksOfColoursAndViews) {
     EXPECT_FALSE(window->commandAction(CMD_TRUE_COLOURS)->isChecked());
     EXPECT_TRUE(window->commandAction(CMD_BASIC_COLOURS)->isChecked());
     EXPECT_EQ(canvas()->background(), QColor(255, 255, 255));
-    EXPECT_EQ(canvas()->findObject(STAMP_ID)->fillColour(), QColor(192, 192, 192));
+    EXPECT_EQ(canvas()->findObject(ObjectKind::Stamp, STAMP_ID)->fillColour(),
+              QColor(192, 192, 192));
     EXPECT_EQ(colours::toQColor(window->colourScheme().dialog_background), QColor(192, 192, 192));
     window->command(CMD_TRUE_COLOURS);
     EXPECT_EQ(colours::toQColor(window->colourScheme().dialog_background), QColor(96, 208, 176));
@@ -276,7 +277,7 @@ TEST_P(RelationshipByClicking, ChildBoxGrowsByTheMigratedKey) {
     ASSERT_NE(migrated, nullptr);
     EXPECT_EQ(migrated->flags & (PK | FK), c.child_flags);
     // The junction exists, placed itself and its place is in the model.
-    const DiagramObject* line = canvas()->findObject(r->id);
+    const DiagramObject* line = canvas()->findObject(ObjectKind::Line, r->id);
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(r->x, line->canvasX());
     EXPECT_EQ(r->y, line->canvasY());
@@ -324,7 +325,8 @@ TEST_F(MainWindowTest, SelfJoinInOneClick) {
     EXPECT_EQ(r->identifying, 0);
     EXPECT_EQ(r->nulls_allowed, 1);
     const EntityBox* b = box(ids.customer);
-    const auto* line = dynamic_cast<const LineObject*>(canvas()->findObject(r->id));
+    const auto* line =
+        dynamic_cast<const LineObject*>(canvas()->findObject(ObjectKind::Line, r->id));
     ASSERT_NE(line, nullptr);
     EXPECT_TRUE(line->isSelfJoin());
     EXPECT_EQ(line->canvasX(), b->canvasX() + b->objectWidth() + 10);
@@ -337,8 +339,8 @@ TEST_F(MainWindowTest, StampAndLinesNeitherAdvanceNorCancelPicking) {
     start(shopFile());
     window->command(CMD_NEW_RELATIONSHIP_FK);
     clickObject(ids.customer);
-    window->notify(WM_OBJ_CLICK, STAMP_ID, 5, 5);
-    window->notify(WM_OBJ_CLICK, ids.customer_orders, 5, 5);
+    window->notify(WM_OBJ_CLICK, ObjectKind::Stamp, STAMP_ID, 5, 5);
+    window->notify(WM_OBJ_CLICK, ObjectKind::Line, ids.customer_orders, 5, 5);
     EXPECT_EQ(window->state().interaction_state, InteractionState::PickChild);
     // A right click cancels.
     click(canvas()->viewport(), QPoint(700, 700), Qt::RightButton);
@@ -378,7 +380,7 @@ TEST_F(MainWindowTest, CornerTogglesOneBoxLevel) {
     // An in-place refresh keeps it; a double click in the corner opens nothing.
     window->command(CMD_PHYSICAL_VIEW);
     EXPECT_EQ(box(ids.customer)->sectionCount(), 1);
-    window->notify(WM_OBJ_DBLCLK, ids.customer, 3, 3);
+    window->notify(WM_OBJ_DBLCLK, ObjectKind::Entity, ids.customer, 3, 3);
     EXPECT_TRUE(asked.empty());
     clickObject(ids.customer, QPoint(4, 4));
     EXPECT_EQ(box(ids.customer)->sectionCount(), 2);
@@ -431,20 +433,50 @@ TEST_F(MainWindowTest, DeleteEntityFromItsMenuWithItsQuestion) {
 TEST_F(MainWindowTest, DeleteRelationshipFromItsMenu) {
     start(shopFile());
     const int rows = rowCount(ids.item);
-    click(canvas()->findObject(ids.product_item), QPoint(5, 5), Qt::RightButton);
+    click(canvas()->findObject(ObjectKind::Line, ids.product_item), QPoint(5, 5), Qt::RightButton);
     window->relationshipMenu()->menu()->hide();
     EXPECT_EQ(window->state().selected_object_id, ids.product_item);
     window->command(CMD_DELETE_RELATIONSHIP);
     EXPECT_EQ(model.findRelationship(ids.product_item), nullptr);
-    EXPECT_EQ(canvas()->findObject(ids.product_item), nullptr);
+    EXPECT_EQ(canvas()->findObject(ObjectKind::Line, ids.product_item), nullptr);
     EXPECT_EQ(rowCount(ids.item), rows - 1);
     EXPECT_TRUE(asked.empty()) << "no confirmation";
     EXPECT_TRUE(window->state().dirty);
 }
 
+TEST_F(MainWindowTest, AJunctionWithTheNumberOfABoxIsTheRelationshipsOwn) {
+    Model file_model;
+    file_model.createAttribute(1, 0, "Key", "K", 22, 0, 0, "");
+    Entity* parent = file_model.createEntity(10001, "Parent", "PARENT", 40, 40, "");
+    file_model.addEntityAttribute(parent, 1, PK | NN, 0, 0);
+    file_model.createEntity(10002, "Child", "CHILD", 340, 40, "");
+    // A relationship number of a long session that equals the child's entity number.
+    file_model.createRelationship(10002, 10001, 10002, 200, 200, 0, 1, SetNull, "", "", 0);
+    const std::string file = path("same_number.zer");
+    std::string reason;
+    ASSERT_TRUE(saveModel(file_model, file, &reason)) << reason;
+    start(file);
+    ASSERT_NE(canvas()->findLineObject(10002), nullptr) << "the relationship has its junction";
+    EXPECT_FALSE(canvas()->findLineObject(10002)->connections().empty());
+
+    window->notify(WM_OBJ_MOVED, ObjectKind::Line, 10002, 77, 88);
+    EXPECT_EQ(model.findRelationship(10002)->x, 77);
+    EXPECT_EQ(model.findEntity(10002)->x, 340) << "the box of that number stays put";
+
+    click(canvas()->findLineObject(10002), QPoint(3, 3), Qt::RightButton);
+    EXPECT_TRUE(window->relationshipMenu()->menu()->isVisible());
+    EXPECT_FALSE(window->entityMenu()->menu()->isVisible());
+    window->relationshipMenu()->menu()->hide();
+    window->command(CMD_DELETE_RELATIONSHIP);
+    EXPECT_EQ(model.findRelationship(10002), nullptr);
+    EXPECT_NE(model.findEntity(10002), nullptr);
+    EXPECT_NE(box(10002), nullptr);
+    EXPECT_EQ(canvas()->findLineObject(10002), nullptr);
+}
+
 TEST_F(MainWindowTest, RightClickOnTheStampShowsItsMenu) {
     start();
-    click(canvas()->findObject(STAMP_ID), QPoint(5, 5), Qt::RightButton);
+    click(canvas()->findObject(ObjectKind::Stamp, STAMP_ID), QPoint(5, 5), Qt::RightButton);
     EXPECT_TRUE(window->stampMenu()->menu()->isVisible());
     window->stampMenu()->menu()->hide();
     EXPECT_EQ(window->state().selected_object_id, STAMP_ID);
@@ -501,7 +533,8 @@ TEST_F(MainWindowTest, SaveAnUntitledModel) {
     ASSERT_TRUE(loadModel(reread, file, LoadMode::Full, &reason)) << reason;
     EXPECT_EQ(reread.entityCount(), 1);
     // The stamp box shows the date the writer set.
-    const auto* stamp = dynamic_cast<const StampBox*>(canvas()->findObject(STAMP_ID));
+    const auto* stamp =
+        dynamic_cast<const StampBox*>(canvas()->findObject(ObjectKind::Stamp, STAMP_ID));
     EXPECT_EQ(stamp->row(6).cells[1].text.toStdString(), model.stamp.modified);
     EXPECT_FALSE(model.stamp.modified.empty());
 }
@@ -732,7 +765,7 @@ TEST_F(MainWindowTest, FontCommandsRefreshTheBoxes) {
 TEST_F(MainWindowTest, ReverseEngineeringGreysTheFirstFourMenus) {
     start(shopFile());
     window->state().reverse_running = true;
-    window->notify(WM_REENG_STATE, 0, 0, 0);
+    window->notify(WM_REENG_STATE, ObjectKind::None, 0, 0, 0);
     const QList<QAction*> tops = window->menuBar()->actions();
     for (int i = 0; i < 4; ++i)
         EXPECT_FALSE(tops[i]->isEnabled()) << i;
@@ -740,7 +773,7 @@ TEST_F(MainWindowTest, ReverseEngineeringGreysTheFirstFourMenus) {
     EXPECT_EQ(model.entityCount(), 0);
     EXPECT_EQ(canvas()->objectCount(), 0);
     window->state().reverse_running = false;
-    window->notify(WM_REENG_STATE, 0, 0, 0);
+    window->notify(WM_REENG_STATE, ObjectKind::None, 0, 0, 0);
     for (QAction* top : window->menuBar()->actions())
         EXPECT_TRUE(top->isEnabled());
     EXPECT_EQ(canvas()->objectCount(), 1);
@@ -798,7 +831,7 @@ TEST_F(MainWindowTest, EditEntityOpensTheDialogOnTheEntityAndAppliesItsChanges) 
     };
     start(shopFile());
     window->command(CMD_BASIC_COLOURS);
-    window->notify(WM_OBJ_DBLCLK, ids.customer, 40, 30);
+    window->notify(WM_OBJ_DBLCLK, ObjectKind::Entity, ids.customer, 40, 30);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].id, DialogId::DLG_ENTITA);
     EXPECT_EQ(opened[0].context.entity_id, ids.customer);
@@ -808,7 +841,7 @@ TEST_F(MainWindowTest, EditEntityOpensTheDialogOnTheEntityAndAppliesItsChanges) 
         << "the diagram is refreshed";
     EXPECT_TRUE(window->state().dirty);
 
-    window->notify(WM_OBJ_DBLCLK, ids.customer, 3, 3);
+    window->notify(WM_OBJ_DBLCLK, ObjectKind::Entity, ids.customer, 3, 3);
     EXPECT_EQ(opened.size(), 1u) << "a double click in the corner opens nothing";
 }
 
@@ -820,11 +853,11 @@ TEST_F(MainWindowTest, ObjectsADialogDeletesLeaveTheDiagram) {
         return 1;
     };
     start(shopFile());
-    ASSERT_NE(canvas()->findObject(ids.customer_orders), nullptr);
+    ASSERT_NE(canvas()->findObject(ObjectKind::Line, ids.customer_orders), nullptr);
     window->command(CMD_BROWSE_TABLES);
     EXPECT_EQ(box(ids.orders), nullptr);
-    EXPECT_EQ(canvas()->findObject(ids.customer_orders), nullptr);
-    EXPECT_EQ(canvas()->findObject(ids.orders_item), nullptr);
+    EXPECT_EQ(canvas()->findObject(ObjectKind::Line, ids.customer_orders), nullptr);
+    EXPECT_EQ(canvas()->findObject(ObjectKind::Line, ids.orders_item), nullptr);
     EXPECT_NE(box(ids.customer), nullptr);
     EXPECT_TRUE(window->state().dirty);
 }

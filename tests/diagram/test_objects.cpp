@@ -58,7 +58,7 @@ struct ObjectsFixture : testing::Test {
         canvas->layoutObject(id);
         return canvas->findEntityBox(id);
     }
-    LineObject* line(int id) { return static_cast<LineObject*>(canvas->findObject(id)); }
+    LineObject* line(int id) { return canvas->findLineObject(id); }
 };
 
 } // namespace
@@ -135,7 +135,7 @@ TEST_F(ObjectsFixture, ConnectLineMakesFourConnections) {
     EXPECT_TRUE(recorder.notes.empty()) << "a stored position is not reported";
 
     // Removing the junction lets both boxes go.
-    canvas->removeObject(1);
+    canvas->removeObject(ObjectKind::Line, 1);
     EXPECT_TRUE(parent->connections().empty());
     EXPECT_TRUE(child->connections().empty());
 }
@@ -211,12 +211,13 @@ TEST_F(ObjectsFixture, TwentyConnectionsAtMost) {
         box(10100 + i, (i % 7) * 150, (i / 7) * 150, "E");
     for (int i = 0; i < 20; ++i)
         ASSERT_TRUE(canvas->addLineObject(i + 1, -1, -1, 10001, 10100 + i));
-    EXPECT_EQ(canvas->findObject(10001)->connections().size(), 20u);
+    EXPECT_EQ(canvas->findObject(ObjectKind::Entity, 10001)->connections().size(), 20u);
     recorder.notes.clear();
     EXPECT_TRUE(canvas->addLineObject(21, -1, -1, 10001, 10120)) << "the junction exists";
     LineObject* lonely = line(21);
     EXPECT_TRUE(lonely->connections().empty()) << "but has no lines";
-    EXPECT_TRUE(canvas->findObject(10120)->connections().empty()) << "partial work undone";
+    EXPECT_TRUE(canvas->findObject(ObjectKind::Entity, 10120)->connections().empty())
+        << "partial work undone";
     EXPECT_EQ(QPoint(lonely->canvasX(), lonely->canvasY()), QPoint(-1, -1)) << "never placed";
     EXPECT_TRUE(recorder.notes.empty());
     EXPECT_TRUE(lonely->linesBounds().isEmpty());
@@ -281,15 +282,15 @@ TEST_F(ObjectsFixture, HandlerMayRemoveTheClickedObject) {
     ASSERT_TRUE(canvas->addLineObject(1, 300, 300, 10001, 10002));
     recorder.onNote = [&](const Note& n) {
         if (n.message == WM_OBJ_CLICK) {
-            canvas->removeObject(1);
-            canvas->removeObject(10001);
+            canvas->removeObject(ObjectKind::Line, 1);
+            canvas->removeObject(ObjectKind::Entity, 10001);
         }
     };
     mouse(b, QEvent::MouseButtonPress, {3, 4});
     EXPECT_EQ(DiagramObject::dragged(), nullptr);
     EXPECT_EQ(canvas->objectCount(), 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(canvas->findObject(10002)->connections().empty());
+    EXPECT_TRUE(canvas->findObject(ObjectKind::Entity, 10002)->connections().empty());
 }
 
 TEST_F(ObjectsFixture, AutomaticScrollingIsThrottled) {
@@ -384,14 +385,14 @@ TEST_F(ObjectsFixture, DeletedObjectLeavesTheListAndItsConnections) {
     ASSERT_TRUE(canvas->addLineObject(1, 300, 100, 10001, 10002));
     ASSERT_TRUE(canvas->addLineObject(2, 100, 300, 10001, 10003));
     ASSERT_EQ(a->connections().size(), 2u);
-    delete canvas->findObject(1);
-    EXPECT_EQ(canvas->findObject(1), nullptr);
+    delete canvas->findObject(ObjectKind::Line, 1);
+    EXPECT_EQ(canvas->findObject(ObjectKind::Line, 1), nullptr);
     ASSERT_EQ(a->connections().size(), 1u);
     EXPECT_EQ(a->connections()[0].other, line(2)) << "the last connection moved into the slot";
     EXPECT_EQ(a->connections()[0].side, 'D') << "and got its side again";
-    EXPECT_TRUE(canvas->findObject(10002)->connections().empty());
+    EXPECT_TRUE(canvas->findObject(ObjectKind::Entity, 10002)->connections().empty());
     // Removing a box leaves its junction with the line to the other box only.
-    canvas->removeObject(10003);
+    canvas->removeObject(ObjectKind::Entity, 10003);
     EXPECT_EQ(line(2)->connections().size(), 1u);
     EXPECT_LT(line(2)->linesBounds().bottom(), 320);
 }

@@ -96,7 +96,7 @@ struct PictureFixture : testing::Test {
 
     // The child end of a junction: the box connection with the child's role.
     const Connection& childEnd(int lineId) {
-        const DiagramObject* j = canvas->findObject(lineId);
+        const DiagramObject* j = canvas->findObject(ObjectKind::Line, lineId);
         const DiagramObject* child = j->connections()[1].other;
         const int k = child->connectionTo(j, j->connections()[0].other == child ? 1 : 0);
         return child->connections()[k];
@@ -112,7 +112,7 @@ TEST_F(PictureFixture, CrowsFootAtTheChildOnly) {
     const QColor black(Qt::black);
 
     // Relationship 2: ORDERS above ORDER_LINE; the child end is on ORDER_LINE's top side.
-    const DiagramObject* child = canvas->findObject(10003);
+    const DiagramObject* child = canvas->findObject(ObjectKind::Entity, 10003);
     const Connection& c = childEnd(2);
     ASSERT_EQ(c.side, 'U');
     const QPoint q(child->canvasX() + c.x, child->canvasY() + c.y);
@@ -121,8 +121,9 @@ TEST_F(PictureFixture, CrowsFootAtTheChildOnly) {
     EXPECT_EQ(picture.pixelColor(q + QPoint(0, -8)), black) << "the line itself";
 
     // The parent end on ORDERS has no mark.
-    const DiagramObject* parent = canvas->findObject(10002);
-    const Connection& p = parent->connections()[parent->connectionTo(canvas->findObject(2))];
+    const DiagramObject* parent = canvas->findObject(ObjectKind::Entity, 10002);
+    const Connection& p =
+        parent->connections()[parent->connectionTo(canvas->findObject(ObjectKind::Line, 2))];
     ASSERT_EQ(p.side, 'D');
     const QPoint pq(parent->canvasX() + p.x, parent->canvasY() + p.y);
     EXPECT_EQ(picture.pixelColor(pq + QPoint(-3, 3)), colours::toQColor(kScheme.canvas_background));
@@ -132,7 +133,7 @@ TEST_F(PictureFixture, CrowsFootAtTheChildOnly) {
 TEST_F(PictureFixture, BoxesAreFramedAndCoverTheLines) {
     build();
     const QImage picture = canvas->viewport()->grab().toImage();
-    const DiagramObject* b = canvas->findObject(10001);
+    const DiagramObject* b = canvas->findObject(ObjectKind::Entity, 10001);
     const QRect r = b->geometry();
     EXPECT_EQ(picture.pixelColor(r.topLeft() + QPoint(12, 0)), QColor(Qt::black)) << "outline";
     EXPECT_EQ(picture.pixelColor(r.topLeft() + QPoint(12, 1)), QColor(Qt::white)) << "light bevel";
@@ -140,7 +141,7 @@ TEST_F(PictureFixture, BoxesAreFramedAndCoverTheLines) {
               colours::toQColor(colours::kFrameShadow))
         << "dark bevel";
     // The junction's centre lies between the boxes; nothing of a line shows inside a box.
-    const DiagramObject* j = canvas->findObject(1);
+    const DiagramObject* j = canvas->findObject(ObjectKind::Line, 1);
     const QRect inside = b->geometry().adjusted(3, 3, -3, -3);
     const int y = j->canvasY() + 5;
     if (y > inside.top() && y < inside.bottom()) {
@@ -151,8 +152,8 @@ TEST_F(PictureFixture, BoxesAreFramedAndCoverTheLines) {
 TEST_F(PictureFixture, RenderedDiagramMatchesTheScreen) {
     build();
     const QRect used = canvas->usedArea();
-    EXPECT_TRUE(used.contains(canvas->findObject(10001)->canvasRect()));
-    EXPECT_TRUE(used.contains(canvas->findObject(32222)->canvasRect()));
+    EXPECT_TRUE(used.contains(canvas->findObject(ObjectKind::Entity, 10001)->canvasRect()));
+    EXPECT_TRUE(used.contains(canvas->findObject(ObjectKind::Stamp, 32222)->canvasRect()));
     QImage rendered(used.size(), QImage::Format_RGB32);
     QPainter p(&rendered);
     canvas->renderDiagram(p, used, false);
@@ -180,12 +181,12 @@ TEST_F(PictureFixture, PrintedBoxesArePlain) {
         if (o->kind() == ObjectKind::Line) static_cast<LineObject*>(o)->drawLines(p, 0, 0, false);
     p.end();
     page.save(QStringLiteral(ZDM_BINARY_DIR "/tests/diagram/pictures/printed.png"));
-    const DiagramObject* b = canvas->findObject(10001);
+    const DiagramObject* b = canvas->findObject(ObjectKind::Entity, 10001);
     EXPECT_EQ(page.pixelColor(b->canvasX() + 12, b->canvasY()), QColor(Qt::black));
     EXPECT_EQ(page.pixelColor(b->canvasX() + 12, b->canvasY() + 1), QColor(Qt::white))
         << "no fill and no bevel on paper";
-    EXPECT_EQ(canvas->findObject(32222)->objectWidth(),
-              static_cast<StampBox*>(canvas->findObject(32222))->objectWidth())
+    EXPECT_EQ(canvas->findObject(ObjectKind::Stamp, 32222)->objectWidth(),
+              static_cast<StampBox*>(canvas->findObject(ObjectKind::Stamp, 32222))->objectWidth())
         << "the stamp keeps its screen size";
 }
 

@@ -209,7 +209,8 @@ protected:
 TEST_F(DiagramViewTest, EmptyModelShowsOnlyTheStamp) {
     view->refreshDiagram(false, state.detail_level);
     ASSERT_EQ(canvas->objectCount(), 1);
-    const auto* stamp = dynamic_cast<const StampBox*>(canvas->findObject(STAMP_ID));
+    const auto* stamp =
+        dynamic_cast<const StampBox*>(canvas->findObject(ObjectKind::Stamp, STAMP_ID));
     ASSERT_NE(stamp, nullptr);
     EXPECT_EQ(stamp->rowCount(), 7);
     EXPECT_EQ(stamp->row(0).cells[0].text, "PROJECT:");
@@ -240,7 +241,7 @@ TEST_F(DiagramViewTest, CreateBuildsBoxesLinesAndStamp) {
     EXPECT_EQ(item->section(1).rows.at(0).colour, QColor(0, 0, 0));
     EXPECT_EQ(item->section(1).rows.at(1).colour, QColor(0, 0, 255)) << "migrated key is blue";
     // The stored junction stays; the two without a position placed themselves and said so.
-    EXPECT_EQ(canvas->findObject(ids.customer_orders)->canvasX(), 250);
+    EXPECT_EQ(canvas->findObject(ObjectKind::Line, ids.customer_orders)->canvasX(), 250);
     EXPECT_EQ(recorder.count(WM_OBJ_MOVED), 2);
     for (int i = 0; i < model.entityCount(); ++i)
         EXPECT_EQ(model.entityAt(i)->display_level, CMD_ATTRIBUTE_LEVEL);
@@ -249,10 +250,11 @@ TEST_F(DiagramViewTest, CreateBuildsBoxesLinesAndStamp) {
 TEST_F(DiagramViewTest, InPlaceRefreshKeepsObjectsAndEachBoxLevel) {
     const ShopIds ids = buildShopModel(model);
     view->refreshDiagram(false, 0);
-    const DiagramObject* before = canvas->findObject(ids.orders);
+    const DiagramObject* before = canvas->findObject(ObjectKind::Entity, ids.orders);
     view->rebuildEntityBox(model.entityPositionById(ids.orders), true, CMD_ENTITY_LEVEL);
     view->refreshDiagram(true, 0);
-    EXPECT_EQ(canvas->findObject(ids.orders), before) << "boxes are refilled, not recreated";
+    EXPECT_EQ(canvas->findObject(ObjectKind::Entity, ids.orders), before)
+        << "boxes are refilled, not recreated";
     EXPECT_EQ(canvas->objectCount(), 8);
     EXPECT_EQ(canvas->findEntityBox(ids.orders)->sectionCount(), 1) << "toggled box stays";
     EXPECT_EQ(canvas->findEntityBox(ids.customer)->sectionCount(), 2);
@@ -339,10 +341,10 @@ TEST_F(DiagramViewTest, DeleteEntityAsksAndRemovesItsRelationships) {
     answer = MessageAnswer::Yes;
     EXPECT_TRUE(view->deleteEntity(ids.orders, nullptr));
     EXPECT_EQ(model.findEntity(ids.orders), nullptr);
-    EXPECT_EQ(canvas->findObject(ids.orders), nullptr);
-    EXPECT_EQ(canvas->findObject(ids.customer_orders), nullptr);
-    EXPECT_EQ(canvas->findObject(ids.orders_item), nullptr);
-    EXPECT_NE(canvas->findObject(ids.product_item), nullptr);
+    EXPECT_EQ(canvas->findObject(ObjectKind::Entity, ids.orders), nullptr);
+    EXPECT_EQ(canvas->findObject(ObjectKind::Line, ids.customer_orders), nullptr);
+    EXPECT_EQ(canvas->findObject(ObjectKind::Line, ids.orders_item), nullptr);
+    EXPECT_NE(canvas->findObject(ObjectKind::Line, ids.product_item), nullptr);
     EXPECT_EQ(countKind(ObjectKind::Line), 1);
     // The child lost the migrated ORDER_NO, and its box shows it.
     EXPECT_EQ(rowTexts(ids.item),
@@ -373,7 +375,8 @@ TEST_F(DiagramViewTest, StampBoxIsReplacedInPlace) {
     model.setProject("Renamed");
     view->buildStampBox(true);
     EXPECT_EQ(countKind(ObjectKind::Stamp), 1);
-    const auto* stamp = dynamic_cast<const StampBox*>(canvas->findObject(STAMP_ID));
+    const auto* stamp =
+        dynamic_cast<const StampBox*>(canvas->findObject(ObjectKind::Stamp, STAMP_ID));
     EXPECT_EQ(stamp->row(0).cells[1].text, "Renamed");
 }
 
@@ -381,8 +384,9 @@ TEST_F(DiagramViewTest, BoxesTakeTheColourScheme) {
     const ShopIds ids = buildShopModel(model);
     state.true_colour = false;
     view->refreshDiagram(false, 0);
-    EXPECT_EQ(canvas->findObject(ids.customer)->fillColour(), QColor(192, 192, 192));
-    EXPECT_EQ(canvas->findObject(STAMP_ID)->fillColour(), QColor(192, 192, 192));
+    EXPECT_EQ(canvas->findObject(ObjectKind::Entity, ids.customer)->fillColour(),
+              QColor(192, 192, 192));
+    EXPECT_EQ(canvas->findObject(ObjectKind::Stamp, STAMP_ID)->fillColour(), QColor(192, 192, 192));
 }
 
 } // namespace

@@ -86,7 +86,10 @@ TEST_F(ModelEditorTest, DeleteEntityNamesEveryObjectThatGoes) {
     const EditOutcome deleted = editor.deleteEntity(parent);
     ASSERT_TRUE(deleted.done);
     EXPECT_EQ(deleted.afterwards, kChanged);
-    EXPECT_EQ(deleted.removed_objects, (std::vector<std::int16_t>{r1, r2, parent}));
+    EXPECT_EQ(deleted.removed_objects,
+              (std::vector<RemovedObject>{{RemovedObject::Relationship, r1},
+                                          {RemovedObject::Relationship, r2},
+                                          {RemovedObject::Entity, parent}}));
     EXPECT_EQ(model.findEntity(parent), nullptr);
     EXPECT_EQ(model.relationshipCount(), 0);
     EXPECT_TRUE(columns(child).empty()) << "the migrated key goes with the relationship";
@@ -237,7 +240,8 @@ TEST_F(ModelEditorTest, RelationshipOptionsCarryTheNullsRuleToTheChild) {
     EXPECT_EQ(model.findRelationship(r)->name, "R_ORDERS");
     EXPECT_FALSE(model.findEntity(child)->attributeAt(0)->flags & NN);
     const EditOutcome deleted = editor.deleteRelationship(r);
-    EXPECT_EQ(deleted.removed_objects, std::vector<std::int16_t>{r});
+    EXPECT_EQ(deleted.removed_objects,
+              (std::vector<RemovedObject>{{RemovedObject::Relationship, r}}));
     EXPECT_EQ(model.findEntity(child)->attribute_count(), 0);
 }
 
@@ -276,7 +280,9 @@ TEST_F(ModelEditorTest, ClearSaveAndLoadSayWhatFollows) {
 
     const EditOutcome cleared = editor.clearModel();
     EXPECT_EQ(cleared.afterwards, Afterwards(AFTER_SAVED));
-    EXPECT_EQ(cleared.removed_objects, (std::vector<std::int16_t>{r, b, a}));
+    EXPECT_EQ(cleared.removed_objects, (std::vector<RemovedObject>{{RemovedObject::Relationship, r},
+                                                                   {RemovedObject::Entity, b},
+                                                                   {RemovedObject::Entity, a}}));
     EXPECT_EQ(model.entityCount(), 0);
 
     const EditOutcome loaded = editor.loadModel(path, LoadMode::Full, &reason);
@@ -301,7 +307,7 @@ TEST_F(ModelEditorTest, TakeChangesGathersEverythingSinceTheLastTake) {
     const EditResult changes = editor.takeChanges();
     EXPECT_TRUE(changes.done);
     EXPECT_EQ(changes.afterwards, AFTER_REFRESH | AFTER_MODIFIED | AFTER_STAMP);
-    EXPECT_EQ(changes.removed_objects, std::vector<std::int16_t>{b});
+    EXPECT_EQ(changes.removed_objects, (std::vector<RemovedObject>{{RemovedObject::Entity, b}}));
     const EditResult none = editor.takeChanges();
     EXPECT_FALSE(none.done);
     EXPECT_TRUE(none.afterwards.none());

@@ -41,9 +41,13 @@ public:
            int areaWidth, int areaHeight, const QColor& background);
     ~Canvas() override;
 
-    // ---- objects, addressed by identifier ----------------------------------------------
+    // ---- objects, addressed by kind and identifier ------------------------------------
+    // Entities, relationships and the stamp number their objects each in their own way, so
+    // an entity box and a junction of one number are two objects. The operations on boxes
+    // (sections, rows, layout, scrolling to) address entity boxes.
     bool addEntityBox(int id, int x, int y, const QColor& fill, bool cornerMark);
-    // x = y = -1: the junction places itself between its boxes once connected.
+    // x = y = -1: the junction places itself between its boxes once connected. The parent
+    // and child are entity identifiers.
     bool addLineObject(int id, int x, int y, int parentId, int childId);
     StampBox* addStampBox(int id, int x, int y, const QColor& fill, const QFont& font);
     int addSection(int id, SectionKind kind, int capacity, int format, const QFont& font,
@@ -53,10 +57,13 @@ public:
     bool setParagraph(int id, int section, const QString& text);
     bool layoutObject(int id);
     bool clearSections(int id);
-    bool removeObject(int id);
-    // Linear search in list order; index receives the list position (-1 when not found).
-    DiagramObject* findObject(int id, int* index = nullptr) const;
+    bool removeObject(ObjectKind kind, int id);
+    // The object of that kind and identifier; index receives the list position (-1 when not
+    // found).
+    DiagramObject* findObject(ObjectKind kind, int id, int* index = nullptr) const;
     EntityBox* findEntityBox(int id) const;
+    LineObject* findLineObject(int id) const;
+    StampBox* findStampBox(int id) const;
 
     const std::vector<DiagramObject*>& objects() const { return objects_; }
     int objectCount() const { return int(objects_.size()); }
@@ -97,7 +104,7 @@ public:
 
     NotificationHandler* handler() const { return handler_; }
     void setHandler(NotificationHandler* handler) { handler_ = handler; }
-    int notify(Message message, int id, int x, int y);
+    int notify(Message message, ObjectKind kind, int id, int x, int y);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -122,7 +129,10 @@ private:
     geometry::ScrollAxis horizontal_, vertical_;
     int appliedX_ = 0, appliedY_ = 0; // offsets the object windows stand at
     std::vector<DiagramObject*> objects_;
-    std::unordered_map<int, int> positions_; // identifier -> index in objects_
+    static long long key(ObjectKind kind, int id) {
+        return (static_cast<long long>(kind) << 32) | static_cast<unsigned int>(id);
+    }
+    std::unordered_map<long long, int> positions_; // kind and identifier -> index in objects_
     QColor background_;
     int pageWidth_ = 760, pageHeight_ = 1100;
     bool destroying_ = false;

@@ -18,8 +18,6 @@ namespace zdm {
 class Canvas;
 class DiagramObject;
 
-enum class ObjectKind { Entity = 1, Stamp = 2, Line = 9 };
-
 // Roles of a connection: in a line object both are Junction; the child box holds Child and
 // the parent box holds Parent.
 enum ConnectionRole : int { Junction = 0, Child = 1, Parent = 2 };

@@ -56,7 +56,7 @@ public:
     // Runs a command of the table; identifiers without an entry, and commands not available
     // in this program, are ignored.
     void command(int id);
-    int notify(Message message, int id, int x, int y) override;
+    int notify(Message message, ObjectKind kind, int id, int x, int y) override;
     // True when the caller may discard the model (saved, not modified, or answered No).
     bool askSaveChanges();
     void setModified(bool dirty, bool force);
@@ -106,11 +106,11 @@ private:
     void importRepository(const std::string& path);
     void saveGeneratorOutput(int id);
     void viewFile(const std::string& command, const std::string& file, const char* failure);
-    int objectClick(int id, int x, int y);
+    int objectClick(ObjectKind kind, int id, int x, int y);
     void createPickedRelationship(std::int16_t parent, std::int16_t child, bool identifying,
                                   bool self_join);
     void toggleBoxLevel(std::int16_t entity_id);
-    void objectMoved(int id, int x, int y);
+    void objectMoved(ObjectKind kind, int id, int x, int y);
     void reverseState();
 
     Model& model_;

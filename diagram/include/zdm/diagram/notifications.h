@@ -5,6 +5,11 @@
 
 namespace zdm {
 
+// Kinds of diagram objects. Each kind has identifiers of its own (the model's entity,
+// relationship and stamp identifiers), so an object is named by its kind and identifier.
+// None: the canvas background.
+enum class ObjectKind { None = 0, Entity = 1, Stamp = 2, Line = 9 };
+
 enum Message : int {
     WM_CANVAS_LCLICK = 0x4001,  // background left press; x, y in canvas coordinates; id 0
     WM_CANVAS_RCLICK = 0x4002,  // background right press; x, y in canvas coordinates; id 0
@@ -21,10 +26,11 @@ enum Message : int {
 class NotificationHandler {
 public:
     virtual ~NotificationHandler() = default;
-    // id: the model identifier of the object (0 for the canvas background).
-    // x, y: the position the message names (see Message). The result of WM_OBJ_CLICK is the
-    // click's consumed flag: non-zero means the main window used the click and no drag starts.
-    virtual int notify(Message message, int id, int x, int y) = 0;
+    // kind, id: the kind of the object and the model identifier of what it shows (None and 0
+    // for the canvas background). x, y: the position the message names (see Message). The
+    // result of WM_OBJ_CLICK is the click's consumed flag: non-zero means the main window used
+    // the click and no drag starts.
+    virtual int notify(Message message, ObjectKind kind, int id, int x, int y) = 0;
 };
 
 } // namespace zdm

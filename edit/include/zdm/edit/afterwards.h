@@ -38,6 +38,15 @@ private:
     unsigned flags_;
 };
 
+// A record whose diagram object went with an edit. Entities and relationships number their
+// records each in their own way, so the kind says which object the identifier names.
+struct RemovedObject {
+    enum Kind { Entity, Relationship };
+    Kind kind = Entity;
+    std::int16_t id = 0;
+    bool operator==(const RemovedObject&) const = default;
+};
+
 // The answer of one editing operation.
 struct EditResult {
     bool done = false;     // the model changed as asked; false: refused, nothing changed
@@ -46,7 +55,7 @@ struct EditResult {
     int position = -1;     // a column's position after the change, where one moved
     // Diagram objects whose records went (entity boxes, relationship junctions); the diagram
     // removes them.
-    std::vector<std::int16_t> removed_objects;
+    std::vector<RemovedObject> removed_objects;
 
     // Another result joins this one: flags and removed objects add up.
     void merge(const EditResult& other);
