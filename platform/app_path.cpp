@@ -35,7 +35,10 @@ std::string executablePath() {
 std::string readAppPath(std::string_view executable_path) {
     const std::string entry = ProfileSettings(appPathsFilePath()).getString("zorvudm", "Path", "");
     if (!entry.empty()) return withSlash(entry);
+    return installFolderBeside(executable_path);
+}
 
+std::string installFolderBeside(std::string_view executable_path) {
     const std::string program(executable_path);
     const auto slash = program.find_last_of('/');
     if (slash == std::string::npos) return {};
@@ -46,8 +49,8 @@ std::string readAppPath(std::string_view executable_path) {
     return {};
 }
 
-bool writeAppPath(std::string_view install_folder) {
-    return ProfileSettings(appPathsFilePath()).setString("zorvudm", "Path", install_folder);
+bool writeAppPath(std::string_view install_folder, std::string* error) {
+    return ProfileSettings(appPathsFilePath()).setString("zorvudm", "Path", install_folder, error);
 }
 
 } // namespace zdm

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sys/stat.h>
 #include <vector>
@@ -72,13 +73,19 @@ bool keyLine(std::string_view line, std::string_view& key, std::string_view& val
     return !key.empty();
 }
 
-bool writeWhole(const std::string& path, const std::string& content) {
+bool writeWhole(const std::string& path, const std::string& content, std::string* error) {
     // Only a regular file is ever replaced (never a device or a folder); a symbolic link is
     // written through to the file it names. A new settings file is the user's alone.
     struct stat existing {};
-    if (stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) return false;
-    if (!makeFolders(folderOf(path))) return false;
-    return replaceFile(path, content, OutputFileOptions{.new_file_mode = 0600}, nullptr);
+    if (stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+        if (error) *error = "not a regular file";
+        return false;
+    }
+    if (!makeFolders(folderOf(path))) {
+        if (error) *error = std::strerror(errno);
+        return false;
+    }
+    return replaceFile(path, content, OutputFileOptions{.new_file_mode = 0600}, error);
 }
 
 } // namespace
@@ -119,18 +126,23 @@ std::string ProfileSettings::getString(std::string_view section, std::string_vie
 }
 
 bool ProfileSettings::setString(std::string_view section, std::string_view key,
-                                std::string_view value) const {
+                                std::string_view value, std::string* error) const {
     const auto hasBreak = [](std::string_view t) {
         return t.find_first_of("\r\n") != std::string_view::npos;
     };
     if (trimmed(section).empty() || trimmed(key).empty() || hasBreak(section) || hasBreak(key) ||
         hasBreak(value) || section.find(']') != std::string_view::npos ||
-        key.find('=') != std::string_view::npos)
+        key.find('=') != std::string_view::npos) {
+        if (error) *error = "the text cannot be kept in a settings file";
         return false;
+    }
 
     std::vector<std::string> lines;
     struct stat info {};
-    if (stat(path_.c_str(), &info) == 0 && !readLines(path_, lines)) return false;
+    if (stat(path_.c_str(), &info) == 0 && !readLines(path_, lines)) {
+        if (error) *error = std::strerror(errno);
+        return false;
+    }
 
     const std::string entry = std::string(trimmed(key)) + "=" + std::string(trimmed(value));
     int section_line = -1, key_line = -1, section_end = -1;
@@ -161,7 +173,7 @@ bool ProfileSettings::setString(std::string_view section, std::string_view key,
     std::string content;
     for (const std::string& line : lines)
         content += line + "\n";
-    return writeWhole(path_, content);
+    return writeWhole(path_, content, error);
 }
 
 ProfileReader profileReader() {

@@ -31,8 +31,10 @@ public:
     // Writes the value into the file (creating folder and file when needed) through a
     // temporary file and a rename, so the old file stays whole when writing fails. False on
     // any failure, and for a section, key or value that cannot be written safely (line
-    // breaks, "]" in a section, "=" in a key, an empty section or key).
-    bool setString(std::string_view section, std::string_view key, std::string_view value) const;
+    // breaks, "]" in a section, "=" in a key, an empty section or key); `error` (when given)
+    // then holds the reason.
+    bool setString(std::string_view section, std::string_view key, std::string_view value,
+                   std::string* error = nullptr) const;
 
 private:
     std::string path_;
@@ -50,8 +52,12 @@ std::string executablePath();
 // file, the first existing folder of <bin>/../share/zorvudm/, <bin>/../resources/ (a build
 // tree) and <bin>/resources/. Empty when none is found.
 std::string readAppPath(std::string_view executable_path);
-// Writes the installer's entry: "Path" of section "zorvudm" in configFolder()/app-paths.ini.
-bool writeAppPath(std::string_view install_folder);
+// The installation directory derived from the program file alone, as readAppPath does when
+// the installer's entry is missing.
+std::string installFolderBeside(std::string_view executable_path);
+// Writes the installer's entry: "Path" of section "zorvudm" in configFolder()/app-paths.ini;
+// on failure `error` (when given) holds the reason.
+bool writeAppPath(std::string_view install_folder, std::string* error = nullptr);
 std::string appPathsFilePath();
 
 } // namespace zdm
