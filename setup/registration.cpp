@@ -52,8 +52,8 @@ std::string canonical(const std::string& path) {
 }
 
 std::string findProgram(const std::string& bin) {
-    for (const std::string& candidate : {bin + "/" + kProgramName,
-                                         bin + "/../diagram/" + kProgramName}) {
+    for (const std::string& candidate :
+         {bin + "/" + kProgramName, bin + "/../diagram/" + kProgramName}) {
         struct stat info {};
         if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
             access(candidate.c_str(), X_OK) == 0)
@@ -100,8 +100,12 @@ public:
     }
 
 private:
-    void note(Step step, std::string text) { report_.notes.push_back({step, std::move(text), false}); }
-    void fail(Step step, std::string text) { report_.notes.push_back({step, std::move(text), true}); }
+    void note(Step step, std::string text) {
+        report_.notes.push_back({step, std::move(text), false});
+    }
+    void fail(Step step, std::string text) {
+        report_.notes.push_back({step, std::move(text), true});
+    }
 
     bool write(Step step, const std::string& path, const std::string& bytes, unsigned mode) {
         std::error_code folder_error;
@@ -156,8 +160,8 @@ private:
     void createShortcut() {
         std::error_code error;
         if (folders_.desktop_dir.empty() || !fs::is_directory(folders_.desktop_dir, error)) {
-            note(Step::Shortcut, "There is no desktop folder " + folders_.desktop_dir +
-                                     "; no shortcut was made.");
+            note(Step::Shortcut,
+                 "There is no desktop folder " + folders_.desktop_dir + "; no shortcut was made.");
             return;
         }
         const std::string file = shortcutFile(folders_);
@@ -188,12 +192,13 @@ SetupFolders setupFolders(const std::string& setup_program) {
     if (folders.data_home.empty() || folders.config_home.empty())
         folders.problem = "The home folder is not known: HOME is not set.";
     else if (folders.install_dir.empty())
-        folders.problem = "The data folder of the modeller was not found beside " + setup_program + ".";
+        folders.problem =
+            "The data folder of the modeller was not found beside " + setup_program + ".";
     else if (folders.program.empty())
         folders.problem = "The program zorvudm was not found beside " + setup_program + ".";
     else if (hasControlCharacter(folders.install_dir) || hasControlCharacter(folders.program))
-        folders.problem = "The installation folder's name holds a control character: " +
-                          folders.install_dir;
+        folders.problem =
+            "The installation folder's name holds a control character: " + folders.install_dir;
     return folders;
 }
 
