@@ -22,13 +22,20 @@ protected:
             (std::filesystem::temp_directory_path() / "zdm-platform-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         folder = pattern;
-        for (const char* name : {"ZORVUDM_CONFIG", "XDG_CONFIG_HOME", "HOME"}) {
-            const char* value = std::getenv(name);
-            saved_[name] = value ? std::optional<std::string>(value) : std::nullopt;
+        setVariable("ZORVUDM_CONFIG", std::nullopt);
+        setVariable("XDG_CONFIG_HOME", (folder / "config").string());
+        setVariable("HOME", (folder / "home").string());
+    }
+    // Sets, or with nullopt unsets, an environment variable until the test ends.
+    void setVariable(const std::string& name, const std::optional<std::string>& value) {
+        if (!saved_.count(name)) {
+            const char* old = std::getenv(name.c_str());
+            saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
         }
-        unsetenv("ZORVUDM_CONFIG");
-        setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
-        setenv("HOME", (folder / "home").c_str(), 1);
+        if (value)
+            setenv(name.c_str(), value->c_str(), 1);
+        else
+            unsetenv(name.c_str());
     }
     void TearDown() override {
         for (const auto& [name, value] : saved_) {

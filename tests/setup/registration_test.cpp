@@ -32,23 +32,22 @@ const std::vector<std::string> kCompleteEntries = {
     "SETUP IS COMPLETE.",
 };
 
-// Every file under the folder with its contents, apart from the caches the desktop's tools
-// build from them.
-std::map<std::string, std::string> filesUnder(const fs::path& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        const std::string relative = fs::relative(entry.path(), folder).string();
-        const bool cache =
-            relative.starts_with("data/mime/") && !relative.starts_with("data/mime/packages/");
-        if (!entry.is_regular_file() || cache) continue;
-        if (relative == "data/applications/mimeinfo.cache") continue;
-        files[relative] = SetupHome::read(entry.path());
-    }
-    return files;
-}
-
 class Registration : public SetupHome {
 protected:
+    // Every file under the temporary folder with its contents, apart from the caches the
+    // desktop's tools build from them.
+    std::map<std::string, std::string> filesUnder() const {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            const std::string relative = fs::relative(entry.path(), folder).string();
+            const bool mime_cache =
+                relative.starts_with("data/mime/") && !relative.starts_with("data/mime/packages/");
+            const bool cache = mime_cache || relative == "data/applications/mimeinfo.cache";
+            if (entry.is_regular_file() && !cache) files[relative] = read(entry.path());
+        }
+        return files;
+    }
+
     void SetUp() override {
         SetupHome::SetUp();
         fs::create_directories(folder / "home" / "Desktop");
@@ -89,8 +88,8 @@ TEST_F(Registration, DesktopFolderOfTheUserDirectories) {
 }
 
 TEST_F(Registration, DefaultFoldersUnderHome) {
-    unsetenv("XDG_CONFIG_HOME");
-    setenv("XDG_DATA_HOME", "relative/is/ignored", 1);
+    setVariable("XDG_CONFIG_HOME", std::nullopt);
+    setVariable("XDG_DATA_HOME", "relative/is/ignored");
     const SetupFolders f = setupFolders(kSetupProgram);
     EXPECT_EQ(f.data_home, (folder / "home" / ".local" / "share").string());
     EXPECT_EQ(f.config_home, (folder / "home" / ".config").string());
@@ -103,12 +102,12 @@ TEST_F(Registration, RunningTwiceLeavesOneSet) {
     const Report first = registerApplication(f);
     EXPECT_TRUE(first.ok());
     EXPECT_EQ(progressEntries(first), kCompleteEntries);
-    const auto files = filesUnder(folder);
+    const auto files = filesUnder();
 
     const Report second = registerApplication(f);
     EXPECT_TRUE(second.ok());
     EXPECT_EQ(progressEntries(second), kCompleteEntries);
-    EXPECT_EQ(filesUnder(folder), files);
+    EXPECT_EQ(filesUnder(), files);
 
     const std::string exec = "Exec=\"" + f.program + "\" %f\n";
     const std::string head = "[Desktop Entry]\nType=Application\nName=Zorvu Data Modeller\n"
@@ -169,7 +168,7 @@ TEST_F(Registration, DesktopToolsAcceptTheFiles) {
     // xdg-mime asks GLib on a GNOME desktop; elsewhere it asks `file`, which knows no
     // registered types.
     if (!runTool("gio", {"help"}).found) GTEST_SKIP() << "gio is missing: run scripts/install-deps";
-    setenv("XDG_CURRENT_DESKTOP", "GNOME", 1);
+    setVariable("XDG_CURRENT_DESKTOP", "GNOME");
     for (const std::string& file : {model, renamed}) {
         const ToolRun type = runTool("xdg-mime", {"query", "filetype", file});
         EXPECT_EQ(type.output, "application/x-zer-model\n") << file;
@@ -237,8 +236,8 @@ TEST_F(Registration, UnusableFoldersWriteNothing) {
     fs::create_directories(folder / "share" / "zorvudm");
     EXPECT_EQ(setupFolders(elsewhere).problem,
               "The program zorvudm was not found beside " + elsewhere + ".");
-    unsetenv("HOME");
-    unsetenv("XDG_DATA_HOME");
+    setVariable("HOME", std::nullopt);
+    setVariable("XDG_DATA_HOME", std::nullopt);
     EXPECT_EQ(setupFolders(kSetupProgram).problem,
               "The home folder is not known: HOME is not set.");
     EXPECT_FALSE(fs::exists(folder / "data"));
@@ -276,6 +275,10 @@ struct ReadOnlyCase {
     const char* folder;                // made read-only, under the temporary folder
     std::vector<const char*> failures; // every line the window shows for it, in order
 };
+
+void PrintTo(const ReadOnlyCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ReadOnlyFolder : public Registration, public ::testing::WithParamInterface<ReadOnlyCase> {};
 

@@ -2,8 +2,8 @@
 // one entry per tick, and "Close" as the only way out.
 #include "dialog_units.h"
 #include "setup_dialog.h"
+#include "zdm/setup/registration.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -16,34 +16,14 @@
 namespace zdm::setup {
 namespace {
 
-class QtEnvironment : public testing::Environment {
-public:
-    void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "zdm_setup_dialog_tests";
-        static char* argv[] = {name, nullptr};
-        app_ = new QApplication(argc, argv);
-    }
-    void TearDown() override { delete app_; }
-
-private:
-    QApplication* app_ = nullptr;
-};
-const auto* const g_environment = testing::AddGlobalTestEnvironment(new QtEnvironment);
-
-const QStringList kEntries = {
-    "Initializing setup...",
-    "",
-    "Registering zorvudm...",
-    "",
-    "Associating ZER extension...",
-    "",
-    "Creating shortcut on the desktop...",
-    "",
-    " ",
-    "SETUP IS COMPLETE.",
-};
+// The lines of a registration in which nothing failed.
+QStringList completeEntries() {
+    QStringList lines;
+    for (const std::string& entry : progressEntries(Report{}))
+        lines << QString::fromStdString(entry);
+    return lines;
+}
+const QStringList kEntries = completeEntries();
 
 struct Controls {
     QListWidget* list;
@@ -85,6 +65,8 @@ TEST(SetupWindow, LayoutFromItsTemplate) {
 }
 
 TEST(SetupWindow, OneEntryPerTickThenClose) {
+    ASSERT_EQ(kEntries.size(), 10);
+    EXPECT_EQ(kEntries.back(), "SETUP IS COMPLETE.");
     SetupDialog dialog(kEntries);
     const Controls c = controlsOf(dialog);
     EXPECT_TRUE(dialog.timer().isActive());
