@@ -2,9 +2,9 @@
 // model file type and its program, a desktop shortcut), then shows the steps in a window.
 // `zorvudm-setup --no-window` prints them instead. Exit status 0 when every step succeeded,
 // 1 when one failed, 2 on wrong usage.
-#include "setup_dialog.h"
 #include "zdm/profile.h"
 #include "zdm/setup/registration.h"
+#include "zdm/setup/setup_dialog.h"
 
 #include <QApplication>
 

@@ -1,9 +1,9 @@
 // The registration steps and the files they write.
 #include "zdm/setup/registration.h"
 
-#include "tools.h"
 #include "zdm/output_file.h"
 #include "zdm/profile.h"
+#include "zdm/setup/tools.h"
 
 #include <cstdlib>
 #include <cstring>

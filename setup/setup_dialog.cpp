@@ -1,6 +1,7 @@
-#include "setup_dialog.h"
+#include "zdm/setup/setup_dialog.h"
 
-#include "dialog_units.h"
+#include "zdm/ui/colours.h"
+#include "zdm/ui/dialog_template.h"
 
 #include <QCloseEvent>
 #include <QListWidget>
@@ -10,51 +11,38 @@ namespace zdm::setup {
 
 namespace {
 
-const QColor kBackground(96, 208, 176);
+enum : int { ID_STEPS = 4, ID_CLOSE = 3 };
 constexpr int kTickMs = 300;
 
+const DialogTemplate kSetupTemplate{"DLG_SETUP",
+                                    "Zorvu Data Modeller Setup",
+                                    200,
+                                    130,
+                                    {
+                                        {ID_STEPS, ControlKind::ListBox, "", 10, 10, 180, 85},
+                                        {ID_CLOSE, ControlKind::PushButton, "Close", 70, 105, 60,
+                                         14, STYLE_DEFAULT_BUTTON | STYLE_DISABLED},
+                                    }};
+
 } // namespace
+
+const DialogTemplate& setupTemplate() {
+    return kSetupTemplate;
+}
 
 SetupDialog::SetupDialog(QStringList entries, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       entries_(std::move(entries)) {
-    setWindowTitle(QStringLiteral("Zorvu Data Modeller Setup"));
     setModal(true);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSize(8);
-    setFont(font);
-    const BaseUnits units = baseUnits(font);
+    // The setup window has the colours of the true colour scheme whatever the display.
+    buildDialog(*this, kSetupTemplate, colours::kTrueColours);
+    move(dialogUnits(font()).toPixels(50, 30, 0, 0).topLeft());
 
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, kBackground);
-    colours.setColor(QPalette::Button, kBackground);
-    colours.setColor(QPalette::WindowText, Qt::black);
-    colours.setColor(QPalette::ButtonText, Qt::black);
-    setPalette(colours);
-    setAutoFillBackground(true);
-
-    const QRect frame = fromDialogUnits(units, 50, 30, 200, 130);
-    move(frame.topLeft());
-    setFixedSize(frame.size());
-
-    list_ = new QListWidget(this);
-    list_->setObjectName(QStringLiteral("id4"));
-    list_->setGeometry(fromDialogUnits(units, 10, 10, 180, 85));
+    list_ = dialogControl<QListWidget>(this, ID_STEPS);
     list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    list_->setSortingEnabled(false);
     list_->setFrameShape(QFrame::Box);
-    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    QPalette white = list_->palette();
-    white.setColor(QPalette::Base, Qt::white);
-    white.setColor(QPalette::Text, Qt::black);
-    list_->setPalette(white);
-
-    close_ = new QPushButton(QStringLiteral("Close"), this);
-    close_->setObjectName(QStringLiteral("id3"));
-    close_->setGeometry(fromDialogUnits(units, 70, 105, 60, 14));
-    close_->setDefault(true);
-    close_->setEnabled(false);
+    close_ = dialogControl<QPushButton>(this, ID_CLOSE);
     connect(close_, &QPushButton::clicked, this, [this] { done(1); });
 
     timer_.setInterval(kTickMs);

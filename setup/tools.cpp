@@ -1,4 +1,4 @@
-#include "tools.h"
+#include "zdm/setup/tools.h"
 
 #include <cerrno>
 #include <fcntl.h>

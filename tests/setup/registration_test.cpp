@@ -1,9 +1,9 @@
 // The registration run into a temporary home folder: the files it writes, running it twice,
 // the desktop's tools on what it wrote, and every failure named.
 #include "setup_home.h"
-#include "tools.h"
 #include "zdm/profile.h"
 #include "zdm/setup/registration.h"
+#include "zdm/setup/tools.h"
 
 #include <grp.h>
 #include <set>

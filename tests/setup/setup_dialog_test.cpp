@@ -1,8 +1,8 @@
 // The setup window on the offscreen platform: its layout in dialog units, the step list shown
 // one entry per tick, and "Close" as the only way out.
-#include "dialog_units.h"
-#include "setup_dialog.h"
 #include "zdm/setup/registration.h"
+#include "zdm/setup/setup_dialog.h"
+#include "zdm/ui/dialog_template.h"
 
 #include <QDir>
 #include <QKeyEvent>
@@ -34,33 +34,30 @@ Controls controlsOf(SetupDialog& dialog) {
     return {dialog.findChild<QListWidget*>("id4"), dialog.findChild<QPushButton*>("id3")};
 }
 
-TEST(DialogUnits, RoundLikeTheWindowSystem) {
-    const BaseUnits units{6, 13};
-    EXPECT_EQ(fromDialogUnits(units, 10, 10, 180, 85), QRect(15, 16, 270, 138));
-    EXPECT_EQ(fromDialogUnits(units, 70, 105, 60, 14), QRect(105, 171, 90, 23));
-    EXPECT_EQ(fromDialogUnits(units, 50, 30, 200, 130), QRect(75, 49, 300, 211));
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSize(8);
-    const BaseUnits measured = baseUnits(font);
-    EXPECT_GT(measured.x, 3);
-    EXPECT_LT(measured.x, 12);
-    EXPECT_EQ(measured.y, QFontMetrics(font).height());
-}
-
 TEST(SetupWindow, LayoutFromItsTemplate) {
+    const DialogTemplate& form = setupTemplate();
+    EXPECT_STREQ(form.name, "DLG_SETUP");
+    EXPECT_EQ(form.width, 200);
+    EXPECT_EQ(form.height, 130);
+    ASSERT_EQ(form.controls.size(), 2u);
     SetupDialog dialog(kEntries);
     const Controls c = controlsOf(dialog);
     ASSERT_NE(c.list, nullptr);
     ASSERT_NE(c.close, nullptr);
-    const BaseUnits units = baseUnits(dialog.font());
+    const DialogUnits units = dialogUnits(dialog.font());
+    EXPECT_EQ(dialog.font().family(), "MS Sans Serif");
+    EXPECT_EQ(dialog.font().pointSize(), 8);
     EXPECT_EQ(dialog.windowTitle(), "Zorvu Data Modeller Setup");
-    EXPECT_EQ(dialog.size(), fromDialogUnits(units, 50, 30, 200, 130).size());
-    EXPECT_EQ(c.list->geometry(), fromDialogUnits(units, 10, 10, 180, 85));
-    EXPECT_EQ(c.close->geometry(), fromDialogUnits(units, 70, 105, 60, 14));
+    EXPECT_EQ(dialog.size(), units.toPixels(50, 30, 200, 130).size());
+    EXPECT_EQ(dialog.pos(), units.toPixels(50, 30, 200, 130).topLeft());
+    EXPECT_EQ(c.list->geometry(), units.toPixels(10, 10, 180, 85));
+    EXPECT_EQ(c.close->geometry(), units.toPixels(70, 105, 60, 14));
     EXPECT_EQ(c.close->text(), "Close");
     EXPECT_TRUE(c.close->isDefault());
+    EXPECT_FALSE(c.list->isSortingEnabled());
     EXPECT_EQ(c.list->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(dialog.palette().color(QPalette::Window), QColor(96, 208, 176));
+    EXPECT_EQ(c.close->palette().color(QPalette::Button), QColor(96, 208, 176));
     EXPECT_EQ(c.close->palette().color(QPalette::ButtonText), QColor(Qt::black));
 }
 

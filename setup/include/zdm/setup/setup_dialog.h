@@ -8,7 +8,14 @@
 class QListWidget;
 class QPushButton;
 
+namespace zdm {
+struct DialogTemplate;
+}
+
 namespace zdm::setup {
+
+// The window's layout in dialog units: the step list (4) and "Close" (3).
+const DialogTemplate& setupTemplate();
 
 class SetupDialog : public QDialog {
     Q_OBJECT

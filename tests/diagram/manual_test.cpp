@@ -1,7 +1,7 @@
 // The user's manual: where the Help command finds it, and that it names every command of the
 // menus as the menus write it.
-#include "commands.h"
-#include "viewers.h"
+#include "zdm/diagram/commands.h"
+#include "zdm/diagram/viewers.h"
 
 #include "zdm/profile.h"
 
