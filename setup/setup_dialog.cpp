@@ -53,7 +53,9 @@ SetupDialog::SetupDialog(QStringList entries, QWidget* parent)
 void SetupDialog::advance() {
     if (position_ < entries_.size()) {
         const QString& entry = entries_.at(position_++);
-        list_->addItem(entry);
+        auto* item = new QListWidgetItem(entry, list_);
+        // A long line (a failure naming its file) shows whole when the mouse rests on it.
+        item->setToolTip(entry.trimmed());
         if (!entry.isEmpty()) list_->setCurrentRow(list_->count() - 1);
         return;
     }

@@ -126,6 +126,7 @@ TEST(SetupWindow, FailuresAreListed) {
         dialog.advance();
     ASSERT_EQ(c.list->count(), entries.size());
     EXPECT_EQ(c.list->item(3)->text(), entries[3]);
+    EXPECT_EQ(c.list->item(3)->toolTip(), entries[3].trimmed());
     EXPECT_TRUE(c.close->isEnabled());
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
