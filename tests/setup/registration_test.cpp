@@ -315,6 +315,10 @@ TEST_P(ReadOnlyFolder, EachFailureIsNamed) {
         for (const std::string& entry : progressEntries(registerApplication(f)))
             if (!entry.empty() && entry != " ") shown += entry + "\n";
         std::fprintf(stderr, "%s", shown == expected ? "SAME" : ("DIFFERENT\n" + shown).c_str());
+        // The child ends here, without the fixture's clean-up: it removes its own folder.
+        std::error_code ignored;
+        fs::permissions(locked, fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(folder, ignored);
         std::exit(0);
     };
     EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "^SAME$") << c.name << "\n" << expected;
