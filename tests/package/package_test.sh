@@ -91,9 +91,11 @@ grep -q 'SETUP' "$work/root/usr/share/zorvudm/doc_en/doc.htm" 2>/dev/null ||
 # dpkg itself unpacks the package into a scratch root with a database of its own.
 if [ "$(id -u)" -eq 0 ]; then
   dpkg_root=$work/dpkg-root
-  mkdir -p "$dpkg_root"/var/lib/dpkg/{info,updates,triggers}
+  mkdir -p "$dpkg_root"/var/lib/dpkg/{info,updates,triggers} "$dpkg_root/var/log"
   touch "$dpkg_root"/var/lib/dpkg/{status,available}
-  dpkg --root="$dpkg_root" --force-depends --unpack "$deb" >"$work/dpkg.log" 2>&1 ||
+  # dpkg logs into the machine's own log unless told otherwise.
+  dpkg --root="$dpkg_root" --log="$dpkg_root/var/log/dpkg.log" --force-depends --unpack "$deb" \
+    >"$work/dpkg.log" 2>&1 ||
     fail "dpkg --unpack failed: $(cat "$work/dpkg.log")"
   dpkg --root="$dpkg_root" -L zorvudm >"$work/listed"
   expect_line "$work/listed" '^/usr/bin/zorvudm-setup$' "dpkg lists the installed files"
