@@ -1,30 +1,73 @@
 // zdm render MODEL.zer -o OUT.png|OUT.svg|OUT.pdf [--view physical|logical]
 //            [--level entity|attribute|definition]
+//
+// The drawing itself is done by the module libzdm_render.so, loaded here alone.
 #include "cli_support.h"
+#include "render_module.h"
 
-#include "zdm/diagram/render.h"
+#include "zdm/profile.h"
+
+#include <dlfcn.h>
+
+#ifndef ZDM_INSTALL_LIBDIR
+#define ZDM_INSTALL_LIBDIR "/usr/local/lib"
+#endif
 
 namespace zdm::cli {
+
+namespace {
+
+std::string folderOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+// The module's entry: beside the program (the build tree), else the installation's library
+// folder, relative to the program and then as configured. Null with the reason in `error`.
+RenderModelFunction loadRenderModule(std::string& error) {
+    const std::string bin = folderOf(executablePath());
+    for (const std::string& folder :
+         {bin, bin + "/" ZDM_BIN_TO_LIB, std::string(ZDM_INSTALL_LIBDIR)}) {
+        const std::string path = folder + "/" + RENDER_MODULE;
+        void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!module) {
+            const char* why = dlerror();
+            if (error.empty()) error = why ? why : path;
+            continue;
+        }
+        if (void* entry = dlsym(module, RENDER_ENTRY))
+            return reinterpret_cast<RenderModelFunction>(entry);
+        error = path + ": no " + RENDER_ENTRY;
+        dlclose(module);
+    }
+    return nullptr;
+}
+
+} // namespace
 
 int runRender(const Invocation& call) {
     int status = STATUS_OK;
     const auto output = outputPath(call, &status);
     if (!output) return status;
-    RenderOptions options;
-    if (call.has("--view")) {
-        options.view_mode = viewModeNamed(call.value("--view"));
-        if (!options.view_mode) return call.usage("--view is physical or logical");
-    }
-    if (call.has("--level")) {
-        options.detail_level = detailLevelNamed(call.value("--level"));
-        if (!options.detail_level) return call.usage("--level is entity, attribute or definition");
-    }
-    Model model;
-    if (!openModel(call, model, &status)) return status;
-    ensureDrawingApplication();
     std::string error;
-    if (!renderDiagram(model, *output, options, &error)) return call.fail(oneLine(error));
-    return STATUS_OK;
+    const RenderModelFunction render = loadRenderModule(error);
+    if (!render) return call.fail("the drawing module cannot be loaded: " + oneLine(error));
+    char reason[1024] = {};
+    const std::string& model = call.positional.at(0);
+    const std::string view = call.value("--view"), level = call.value("--level");
+    switch (render(model.c_str(), output->c_str(), call.has("--view") ? view.c_str() : nullptr,
+                   call.has("--level") ? level.c_str() : nullptr, reason, sizeof reason)) {
+    case RENDER_OK:
+        return STATUS_OK;
+    case RENDER_NO_MODEL:
+        return call.fail(model + ": " + oneLine(reason));
+    case RENDER_BAD_VIEW:
+        return call.usage("--view is physical or logical");
+    case RENDER_BAD_LEVEL:
+        return call.usage("--level is entity, attribute or definition");
+    default:
+        return call.fail(oneLine(reason));
+    }
 }
 
 } // namespace zdm::cli

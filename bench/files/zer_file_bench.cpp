@@ -153,4 +153,19 @@ BENCHMARK(BM_SaveModelFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseModelBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadModelFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainFileCopy)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+// "--write-model PATH" writes the capacity model's file and ends, for the whole-process
+// figures of bench/speed.sh (`zdm resave` beside `cp`).
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--write-model") {
+        Model model;
+        buildCapacityModel(model);
+        std::string error;
+        if (replaceFile(argv[2], modelFileBytes(model), "", &error)) return 0;
+        std::fprintf(stderr, "%s: %s\n", argv[2], error.c_str());
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -28,9 +28,11 @@ struct ZdmRun {
     std::string out, err;
 };
 
-// Runs zdm with `args`, its settings file redirected to `config`.
+// Runs zdm with `args`, its settings file redirected to `config`, with `extra_env` added to
+// its environment.
 ZdmRun runZdm(const std::vector<std::string>& args,
-              const std::string& config = "/nonexistent/zdm.ini") {
+              const std::string& config = "/nonexistent/zdm.ini",
+              const std::vector<std::string>& extra_env = {}) {
     TempFolder capture;
     const std::string out_path = capture.path("out"), err_path = capture.path("err");
     posix_spawn_file_actions_t actions;
@@ -39,6 +41,7 @@ ZdmRun runZdm(const std::vector<std::string>& args,
     posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT, 0600);
     std::vector<std::string> env_strings = {"ZORVUDM_CONFIG=" + config, "PATH=/usr/bin:/bin",
                                             "HOME=" + capture.root()};
+    env_strings.insert(env_strings.end(), extra_env.begin(), extra_env.end());
     std::vector<char*> env;
     for (auto& s : env_strings)
         env.push_back(s.data());
@@ -103,6 +106,18 @@ TEST(ZdmUsage, CommandListAndHelp) {
     EXPECT_EQ(sql.status, 0);
     EXPECT_EQ(sql.out.rfind("Usage: zdm sql MODEL.zer -o OUT.sql\n", 0), 0u) << sql.out;
     EXPECT_EQ(runZdm({"sql", "--help"}).out, sql.out);
+}
+
+// What the program needs before its first line runs: neither a GUI library nor the shared C++
+// runtime, whose binding would cost more than a short subcommand (`zdm render` loads its
+// drawing module itself). The dynamic loader lists them without running the program.
+TEST(ZdmUsage, StartsWithoutGuiLibrariesOrTheSharedCppRuntime) {
+    const ZdmRun libraries =
+        runZdm({"--help"}, "/nonexistent/zdm.ini", {"LD_TRACE_LOADED_OBJECTS=1"});
+    EXPECT_EQ(libraries.status, 0);
+    EXPECT_NE(libraries.out.find("libc.so"), std::string::npos) << libraries.out;
+    for (const char* library : {"libQt", "libstdc++", "libGL", "libX11", "libodbc"})
+        EXPECT_EQ(libraries.out.find(library), std::string::npos) << libraries.out;
 }
 
 TEST(ZdmUsage, WrongUsageIsStatusTwoWithOneLine) {
