@@ -1,8 +1,7 @@
 // The ODBC catalogue import: tables, columns, primary keys, indexes and foreign keys of one
 // owner read on three connections into a schema tree.
-#include "zdm/odbc_import.h"
-
-#include "zdm/zdbc.h"
+#include "odbc_import_parts.h"
+#include "odbc_import_sweep.h"
 
 #include <array>
 #include <cstring>
@@ -16,48 +15,7 @@ namespace {
 
 constexpr std::chrono::milliseconds CONNECT_PAUSE{500};
 
-// A name buffer of the import: names longer than kOdbcNameMax are cut by the reads.
-using Name = std::array<char, kOdbcNameMax + 1>;
-// A table or owner name as long as the focus key can hold, and one character more to tell
-// a name that does not fit.
-using FocusName = std::array<char, ZDBC_FOCUS_MAX + 2>;
-
-// Reads a meta column as text into a cleared buffer, so that a failed read gives "" rather
-// than the value of an earlier row.
-template <std::size_t N> bool readText(Zdbc& db, int meta_column, std::array<char, N>& buffer) {
-    buffer[0] = '\0';
-    const int read = db.getMeta(meta_column, buffer.data(), ZDBC_TEXT, static_cast<int>(N));
-    buffer[N - 1] = '\0';
-    return read != 0;
-}
-
-std::int16_t readShort(Zdbc& db, int meta_column) {
-    std::int16_t value = 0;
-    db.getMeta(meta_column, &value, ZDBC_SHORT, 0);
-    return value;
-}
-
-// The first kOdbcNameMax characters of a bound text column.
-std::string_view cutName(const char* text, std::size_t size) {
-    return {text, strnlen(text, std::min<std::size_t>(size, kOdbcNameMax))};
-}
-
-// Tells the keys of a foreign keys list apart the way the driver groups its rows: a key starts
-// where the name changes or the key sequence is 1. Counts keys from 1; 0 before the first.
-class KeyGroups {
-public:
-    int next(std::string_view name, int sequence) {
-        if (name != last_ || sequence == 1) {
-            last_ = name;
-            ++count_;
-        }
-        return count_;
-    }
-
-private:
-    std::string last_;
-    int count_ = 0;
-};
+using namespace odbc;
 
 // The three connections, disconnected and released on every way out of the import.
 class Connections {
@@ -109,10 +67,6 @@ private:
     Zdbc& part_;
     bool per_table_owner_;
 };
-
-bool fits(const FocusName& name) {
-    return std::strlen(name.data()) <= static_cast<std::size_t>(ZDBC_FOCUS_MAX);
-}
 
 bool CatalogueImport::run(const OdbcProgress& progress) {
     if (!tables_.listTables()) return fail(tables_);
@@ -196,15 +150,6 @@ void CatalogueImport::readPrimaryKey(SchemaNode* table, std::vector<std::string>
     }
 }
 
-// The SQLite driver lists, beside the indexes of the script, the index the database keeps for
-// the primary key (or invents one, "sqlite_autoindex_0", for an integer key). Its reserved
-// name cannot be written back into a script, and the model makes the key's index itself.
-bool isDatabaseKeyIndex(std::string_view name, const std::vector<std::string>& columns,
-                        const std::vector<std::string>& key_columns) {
-    return name.rfind("sqlite_autoindex_", 0) == 0 && !key_columns.empty() &&
-           columns == key_columns;
-}
-
 bool CatalogueImport::readIndexes(SchemaNode* table, const std::vector<std::string>& key_columns) {
     if (!detail_.listIndexes()) return true;
     std::set<std::string, std::less<>> seen;
@@ -217,8 +162,8 @@ bool CatalogueImport::readIndexes(SchemaNode* table, const std::vector<std::stri
         if (static_cast<unsigned char>(name[0]) < '0') continue;
         if (!seen.emplace(name.data()).second) continue; // rows of one index that came apart
         SchemaNode* index = appendChild(table, INDEX, name.data());
-        appendChild(index, QUALIFIER, uniqueness == 1 ? "UNIQUE" : "NON UNIQUE");
-        appendChild(index, INDEX_STRUCTURE, type == 2 || type == 3 ? "CLUSTERED" : "BTREE");
+        appendChild(index, QUALIFIER, uniquenessText(uniqueness));
+        appendChild(index, INDEX_STRUCTURE, indexStructureText(type));
         if (!part_.listIndexColumns(name.data())) return fail(part_);
         std::vector<std::string> columns;
         while (part_.fetch()) {
@@ -250,10 +195,7 @@ bool CatalogueImport::readForeignKeys(SchemaNode* table) {
         if (readText(detail_, ZDBC_META_REFERENCED_TABLE, parent)) {
             const std::int16_t rule = readShort(detail_, ZDBC_META_DELETE_RULE);
             SchemaNode* referenced = appendChild(key, REFERENCED_TABLE, parent.data());
-            appendChild(key, DELETE_RULE,
-                        rule == 2   ? "SET NULL"
-                        : rule == 3 ? "CASCADE"
-                                    : "RESTRICT");
+            appendChild(key, DELETE_RULE, deleteRuleText(rule));
             if (!readKeyColumns(key, referenced, name, position)) return false;
         } else if (!readKeyThroughBoundColumns(key, name, position)) {
             return false;
@@ -365,27 +307,43 @@ int importOdbcSchema(SchemaNode* root, int kind, const char* data_source, const 
     user = user ? user : "";
     password = password ? password : "";
 
+    // The walk table by table obtains its three connections before it connects the first;
+    // the sweep needs only the first, and the other two follow when the driver cannot be
+    // swept.
     Connections connections(hooks);
-    for (Zdbc*& db : connections.all)
-        if (!(db = open(kind))) {
-            reportFailure(error, error_size, ZDBC_LOADER_MESSAGE, nullptr);
-            return 1;
-        }
-    for (std::size_t i = 0; i < connections.all.size(); ++i) {
+    const bool owner_given = owner && owner[0];
+    const auto obtain = [&](std::size_t i) {
+        if ((connections.all[i] = open(kind))) return true;
+        reportFailure(error, error_size, ZDBC_LOADER_MESSAGE, nullptr);
+        return false;
+    };
+    const auto connectOne = [&](std::size_t i) {
+        Zdbc& db = *connections.all[i];
         if (i > 0) pause(CONNECT_PAUSE);
-        if (!connections.all[i]->connect(data_source, user, password)) {
-            reportFailureOf(*connections.all[i], error, error_size, password);
+        // An owner the focus key cannot hold would quietly widen the import to every owner.
+        if (db.connect(data_source, user, password) &&
+            (!owner_given || db.setFocus(ZDBC_FOCUS_OWNER, owner)))
+            return true;
+        reportFailureOf(db, error, error_size, password);
+        return false;
+    };
+    for (std::size_t i = 0; i < (hooks.per_table ? 3u : 1u); ++i)
+        if (!obtain(i)) return 1;
+    if (!connectOne(0)) return 1;
+    if (!hooks.per_table) {
+        Sweep sweep(root, *connections.all[0], owner_given ? owner : "");
+        switch (sweep.run(progress)) {
+        case SweepResult::Done:
+            return 0;
+        case SweepResult::Failed:
+            reportFailureOf(*connections.all[0], error, error_size, password);
             return 1;
+        case SweepResult::Unsupported:
+            if (!obtain(1) || !obtain(2)) return 1;
+            break;
         }
     }
-    const bool owner_given = owner && owner[0];
-    if (owner_given)
-        for (Zdbc* db : connections.all)
-            // An owner the focus key cannot hold would quietly widen the import to every owner.
-            if (!db->setFocus(ZDBC_FOCUS_OWNER, owner)) {
-                reportFailureOf(*db, error, error_size, password);
-                return 1;
-            }
+    if (!connectOne(1) || !connectOne(2)) return 1;
     auto [tables, detail, part] = connections.all;
     CatalogueImport import(root, *tables, *detail, *part, !owner_given);
     if (!import.run(progress)) {

@@ -11,9 +11,11 @@ namespace zdm {
 int readOdbcSchema(SchemaNode* root, const OdbcSource& source, std::string& error,
                    const OdbcProgress& progress, const OdbcImportHooks& hooks) {
     char text[kOdbcErrorSize * 4] = {};
+    OdbcImportHooks chosen = hooks;
+    chosen.per_table = chosen.per_table || source.per_table;
     const int result = importOdbcSchema(root, ZDBC_KIND_ODBC, source.data_source.c_str(),
                                         source.user.c_str(), source.password.c_str(),
-                                        source.owner.c_str(), text, sizeof text, progress, hooks);
+                                        source.owner.c_str(), text, sizeof text, progress, chosen);
     error = result == 0 ? std::string() : std::string(text);
     // Runs from a database keep no log: keys that fail the checks are dropped silently.
     ReverseLog no_log;

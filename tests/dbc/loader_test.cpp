@@ -139,8 +139,9 @@ TEST(Loader, OperationsKeepTheirSlots) {
         slotOf(&Zdbc::foreignKeysInto),
         slotOf(&Zdbc::describeColumnType),
         slotOf(&Zdbc::describeColumn),
+        slotOf(&Zdbc::dbmsName),
     };
-    for (long slot = 1; slot <= 29; ++slot)
+    for (long slot = 1; slot <= 30; ++slot)
         EXPECT_EQ(slots[slot - 1], slot) << slot;
 }
 

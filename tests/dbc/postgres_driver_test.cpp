@@ -290,6 +290,12 @@ TEST_P(PostgresDriver, NestedListsOnThreeConnections) {
                     {"shipment", "shipment_item_fk", "order_id", "order_id"}}));
 }
 
+TEST_P(PostgresDriver, DatabaseSystemNameAsTheDriverReportsIt) {
+    char name[32] = {};
+    EXPECT_EQ(db->dbmsName(name, sizeof name), 1);
+    EXPECT_STREQ(name, "PostgreSQL");
+}
+
 TEST_P(PostgresDriver, StatementsRoundTrip) {
     ASSERT_EQ(db->run("CREATE TEMP TABLE note (id integer, body varchar(20), weight real)",
                       (void*)nullptr),

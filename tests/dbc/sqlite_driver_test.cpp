@@ -95,6 +95,12 @@ INSTANTIATE_TEST_SUITE_P(
         UnconnectedCase{"describeColumn",
                         [](Zdbc& d) { return d.describeColumnType(1, nullptr, nullptr); }, 5},
         UnconnectedCase{"fetch", [](Zdbc& d) { return d.fetch(); }, 6},
+        UnconnectedCase{"dbmsName",
+                        [](Zdbc& d) {
+                            char b[4];
+                            return d.dbmsName(b, 4);
+                        },
+                        2},
         UnconnectedCase{"getData",
                         [](Zdbc& d) {
                             char b[4];
@@ -147,6 +153,15 @@ TEST(SqliteUnconnected, UnknownDataSourceGivesTheDriverManagerText) {
 }
 
 // ---- catalogue lists -------------------------------------------------------------------
+
+TEST_F(SqliteDriver, DatabaseSystemNameAsTheDriverReportsIt) {
+    char name[32] = "x";
+    EXPECT_EQ(db->dbmsName(name, sizeof name), 1);
+    EXPECT_STREQ(name, "SQLite");
+    char three[3];
+    EXPECT_EQ(db->dbmsName(three, sizeof three), 1);
+    EXPECT_STREQ(three, "SQ");
+}
 
 TEST_F(SqliteDriver, TablesListsOnlyTablesWithTheirMetaColumns) {
     ASSERT_EQ(db->listTables(), 1) << errorText(*db);

@@ -107,6 +107,7 @@ std::vector<std::string> tableNames(const SchemaNode* root) {
 }
 
 TEST_F(PostgresImport, OneOwnerOfTwoWithServerTypesAndNamedKeys) {
+    counting.per_table = true;
     Imported shop = import("shop_owner", "shop");
     ASSERT_EQ(shop.result, 0) << shop.error;
     std::vector<std::string> names = tableNames(shop.root.get());
@@ -261,6 +262,7 @@ TEST_F(PostgresImport, ForwardOnlyDriverGivesTheSameKeys) {
 // ---- failures ----------------------------------------------------------------------------
 
 TEST_F(PostgresImport, WrongPasswordGivesTheServerTextWithoutThePassword) {
+    counting.per_table = true;
     const std::string wrong = password + "-wrong";
     Imported bad = importInto(PG_DSN, ROLE.c_str(), wrong.c_str(), "", counting.hooks());
     EXPECT_EQ(bad.result, 1);
@@ -278,6 +280,7 @@ TEST_F(PostgresImport, WrongPasswordGivesTheServerTextWithoutThePassword) {
 // the driver's text, keeps the first table whole and the second as far as it came, and gives
 // every connection back.
 TEST_F(PostgresImport, FailurePartWayKeepsThePartialTreeAndReleasesEverything) {
+    counting.per_table = true;
     ZdbcPtr db = admin();
     ASSERT_TRUE(db);
     Imported partial;

@@ -43,6 +43,7 @@ protected:
 };
 
 TEST_F(SqliteImport, TablesInTheDriversOrderWithProgress) {
+    counting.per_table = true;
     Imported lab = importInto(LAB_DSN, "", "", nullptr, counting.hooks());
     ASSERT_EQ(lab.result, 0) << lab.error;
     EXPECT_EQ(lab.error, "");
@@ -183,6 +184,7 @@ TEST_F(SqliteImport, EmptyDatabaseGivesAnEmptyTreeAndOneReport) {
 // ---- failures ----------------------------------------------------------------------------
 
 TEST_F(SqliteImport, UnknownDataSourceFailsWithTheDriverManagerText) {
+    counting.per_table = true;
     Imported bad =
         importInto("zdm_no_such_source", "someone", "secret-word", nullptr, counting.hooks());
     EXPECT_EQ(bad.result, 1);
@@ -204,6 +206,7 @@ TEST_F(SqliteImport, FailureTextIsCutToTheBuffer) {
 }
 
 TEST_F(SqliteImport, MissingLoaderGivesTheLoaderMessageAndFreesWhatItGot) {
+    counting.per_table = true;
     OdbcImportHooks hooks = counting.hooks();
     int calls = 0;
     hooks.open = [&, open = hooks.open](int kind) -> Zdbc* {
@@ -220,6 +223,7 @@ TEST_F(SqliteImport, MissingLoaderGivesTheLoaderMessageAndFreesWhatItGot) {
 // place of its file): the second connection's text is reported and the first comes back
 // disconnected.
 TEST_F(SqliteImport, SecondConnectionFailingReleasesTheFirst) {
+    counting.per_table = true;
     namespace fs = std::filesystem;
     const fs::path database = OdbcSandbox::instance().folder() + "/lab.sqlite";
     const fs::path kept = OdbcSandbox::instance().folder() + "/lab.kept";

@@ -16,13 +16,16 @@
 
 namespace zdm::test {
 
-// Hooks that record the pauses and check that every connection comes back disconnected.
+// Hooks that record the pauses and check that every connection comes back disconnected; with
+// `per_table` the import walks the catalogue table by table on three connections.
 struct CountingHooks {
     std::vector<std::chrono::milliseconds> pauses;
     int opened = 0, released = 0, released_connected = 0;
+    bool per_table = false;
 
     OdbcImportHooks hooks() {
         OdbcImportHooks h;
+        h.per_table = per_table;
         h.pause = [this](std::chrono::milliseconds t) { pauses.push_back(t); };
         h.open = [this](int kind) {
             Zdbc* db = zdb_init(kind);
@@ -46,8 +49,10 @@ class ForwardOnly : public Zdbc {
 public:
     explicit ForwardOnly(Zdbc* inner) : inner_(inner) {}
     ~ForwardOnly() override { zdb_free(inner_); }
+    // The walk table by table, which reads the columns of a row in the order the import asks.
     static OdbcImportHooks hooks() {
         OdbcImportHooks h;
+        h.per_table = true;
         h.pause = [](std::chrono::milliseconds) {};
         h.open = [](int kind) -> Zdbc* {
             Zdbc* inner = zdb_init(kind);

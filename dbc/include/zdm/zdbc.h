@@ -251,7 +251,8 @@ protected:
 };
 
 // The interface. The order of the virtual operations below is the slot order the loader and
-// the driver libraries are built against: never reorder, insert or remove one.
+// the driver libraries are built against: never reorder, insert or remove one; new ones go
+// at the end.
 class Zdbc : public ZdbcBase {
 public:
     // Slot 0. Disconnects; the driver releases its shared environment with its last object.
@@ -319,6 +320,14 @@ public:
     // its name (cut and terminated), its value type (ZdbcValueType, ZDBC_OTHER for the rest)
     // and its column size. Any of the outputs may be null.
     virtual int describeColumn(int column, char* name, int name_size, int* type, int* size) = 0;
+
+    // Slot 30. The name of the database system behind the connection as the driver reports it
+    // ("PostgreSQL", "SQLite"), cut and terminated; 0 when it is not known. Objects that do
+    // not tell it keep this one.
+    virtual int dbmsName(char* buffer, int size) {
+        if (buffer && size > 0) buffer[0] = '\0';
+        return 0;
+    }
 };
 
 } // namespace zdm

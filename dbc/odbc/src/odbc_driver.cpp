@@ -142,6 +142,19 @@ int OdbcDriver::connect(const char* data_source, const char* user, const char* p
     return 1;
 }
 
+int OdbcDriver::dbmsName(char* buffer, int size) {
+    error_code = ZDBC_OK;
+    if (buffer && size > 0) buffer[0] = '\0';
+    if (!connected()) return fail(ZDBC_ERR_NOT_CONNECTED);
+    char name[128] = {};
+    SQLSMALLINT length = 0;
+    if (failed(SQLGetInfo(connection_, SQL_DBMS_NAME, name, sizeof name, &length)))
+        return failOdbc(SQL_HANDLE_DBC, connection_);
+    name[sizeof name - 1] = '\0';
+    copyText(buffer, size, name);
+    return name[0] ? 1 : 0;
+}
+
 int OdbcDriver::disconnect() {
     error_code = ZDBC_OK;
     if (statement_) {

@@ -57,6 +57,7 @@ public:
     int foreignKeysInto(void* first, ...) override;
     int describeColumnType(int column, int* type, int* size) override;
     int describeColumn(int column, char* name, int name_size, int* type, int* size) override;
+    int dbmsName(char* buffer, int size) override;
 
 private:
     // How getData hands a value over: read into the caller's buffer.

@@ -1,12 +1,16 @@
 // Reading the catalogue of a live database through ODBC into a schema tree, and the whole
 // reverse engineering run from an ODBC data source.
 //
-// The import walks the tables of one owner (or of all owners) on three Zdbc connections: the
-// table connection lists the tables, the detail connection lists each table's columns,
-// indexes, primary key and foreign keys, and the part connection lists the columns of the
-// current index or foreign key. Every table gives a TABLE node with its COLUMN, INDEX,
-// PRIMARY_KEY and FOREIGN_KEY children, in the shape the script parser gives, so that the
-// same resolution and model building follow.
+// Where the driver lists the columns of every table of an owner at once, the import reads the
+// whole catalogue in one sweep on one connection: the tables, all their columns in one list,
+// then the keys and indexes, for PostgreSQL (the database system the driver reports) in three
+// queries of its system catalogue, for other drivers in one list each per table. Otherwise,
+// or when asked to, it walks the tables on three Zdbc connections: the table connection lists
+// the tables, the detail connection lists each table's columns, indexes, primary key and
+// foreign keys, and the part connection lists the columns of the current index or foreign
+// key. Both give the same tree: every table a TABLE node with its COLUMN, INDEX, PRIMARY_KEY
+// and FOREIGN_KEY children, in the shape the script parser gives, so that the same
+// resolution and model building follow.
 //
 // Drivers differ in what they report, and the import evens out what it knows of:
 // - type names that already carry their sizes ("varchar(40)", "NUMERIC(10,2)") keep them and
@@ -56,6 +60,9 @@ struct OdbcImportHooks {
     // Gives a new connection of the kind (default zdb_init) and takes it back (default zdb_free).
     std::function<Zdbc*(int kind)> open;
     std::function<void(Zdbc*)> release;
+    // Walk the catalogue table by table on three connections, as every driver allows, even
+    // where the whole catalogue can be read in one sweep on one connection.
+    bool per_table = false;
 };
 
 // Reads the catalogue into `root` (a ROOT node). `owner` may be null or empty (all owners).
@@ -76,7 +83,8 @@ struct OdbcSource {
     std::string data_source;
     std::string user;
     std::string password;
-    std::string owner; // empty: all owners
+    std::string owner;      // empty: all owners
+    bool per_table = false; // OdbcImportHooks::per_table
 };
 
 // The worker's part of a run: import, sort, resolve. The tree is filled (possibly partly)
