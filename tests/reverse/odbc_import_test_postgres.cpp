@@ -17,6 +17,9 @@ namespace {
 const std::string ROLE = "zdm_importer_" + std::to_string(::getpid());
 const std::string LAB = "lab_" + std::to_string(::getpid());
 const std::string LONG_NAME = "a_table_whose_name_has_exactly_fifty_characters_x"; // 50
+// A schema of odd names and odd keys and indexes, named with "_" (a pattern character) and
+// letters of both cases.
+const std::string ODD = "Odd_" + std::to_string(::getpid());
 
 bool run(Zdbc& db, const std::string& sql) {
     if (db.run(sql.c_str(), (void*)nullptr)) return true;
@@ -78,12 +81,47 @@ protected:
                  std::string("RESET ROLE"),
              })
             ASSERT_TRUE(run(*db, sql));
+        const std::string odd = "\"" + ODD + "\"";
+        for (const std::string& sql : {
+                 "CREATE SCHEMA " + odd + " AUTHORIZATION " + ROLE,
+                 "SET ROLE " + ROLE,
+                 "CREATE TABLE " + odd +
+                     ".\"Mixed Case\" (\"Key A\" integer NOT NULL, \"key b\" varchar(10) NOT NULL,"
+                     " \"it's\" text, \"per%cent\" numeric(8,3), plain bpchar, raw bytea,"
+                     " CONSTRAINT \"Mixed PK\" PRIMARY KEY (\"Key A\", \"key b\"))",
+                 "CREATE TABLE " + odd +
+                     ".child_1 (id serial PRIMARY KEY, a integer, gone integer, b varchar(10),"
+                     " c integer, d integer, at timestamp with time zone, n numeric,"
+                     " FOREIGN KEY (a, b) REFERENCES " +
+                     odd +
+                     ".\"Mixed Case\" ON DELETE SET DEFAULT,"
+                     " FOREIGN KEY (c) REFERENCES " +
+                     odd +
+                     ".child_1 ON DELETE NO ACTION,"
+                     " CONSTRAINT \"To Other Owner\" FOREIGN KEY (d) REFERENCES shop.customer)",
+                 "ALTER TABLE " + odd + ".child_1 DROP COLUMN gone",
+                 "CREATE INDEX \"Desc Ix\" ON " + odd + ".child_1 (b DESC, a, (c + d))",
+                 "CREATE INDEX child_hash ON " + odd + ".child_1 USING hash (b)",
+                 "CREATE UNIQUE INDEX child_incl ON " + odd + ".child_1 (c) INCLUDE (d)",
+                 "CREATE INDEX child_part ON " + odd + ".child_1 (d DESC NULLS LAST) WHERE d > 0",
+                 "CLUSTER " + odd + ".child_1 USING child_incl",
+                 // No primary key, but an index of the name the driver takes for one.
+                 "CREATE TABLE " + odd + ".nokey (x integer, y integer)",
+                 "CREATE UNIQUE INDEX nokey_pkey ON " + odd + ".nokey (y, x)",
+                 "CREATE TABLE " + odd + ".no_columns ()",
+                 "CREATE TABLE " + odd + ".a_b (v integer)",
+                 "CREATE TABLE " + odd + ".\"aXb\" (w integer UNIQUE)",
+                 "CREATE VIEW " + odd + ".a_view AS SELECT 1 AS one",
+                 std::string("RESET ROLE"),
+             })
+            ASSERT_TRUE(run(*db, sql));
     }
     static void TearDownTestSuite() {
         if (!OdbcSandbox::instance().pg().running) return;
         ZdbcPtr db = admin();
         if (!db) return;
         run(*db, "DROP SCHEMA IF EXISTS " + LAB + " CASCADE");
+        run(*db, "DROP SCHEMA IF EXISTS \"" + ODD + "\" CASCADE");
         run(*db, "DROP ROLE IF EXISTS " + ROLE);
     }
     void SetUp() override {
@@ -232,6 +270,38 @@ TEST_F(PostgresImport, KeysToOneTableExpressionIndexAndLongName) {
     EXPECT_EQ(run.relationships, 2);
     for (int i = 0; i < model.indexCount(); ++i)
         EXPECT_NE(model.indexAt(i)->name, "child_sum_ix");
+}
+
+// The sweep reads the keys and indexes from the system catalogue; what it gives must be what
+// the driver's lists give: one owner and every owner, odd names, composite and named keys,
+// keys to another owner, descending, expression, hash, clustered, partial and covering
+// indexes, a dropped column, every delete rule, a table without columns.
+TEST_F(PostgresImport, SweepOnOneConnectionEqualsTheWalkTableByTable) {
+    expectSweepEqualsWalk(PG_DSN, "shop_owner", password, "shop");
+    expectSweepEqualsWalk(PG_DSN, "shop_owner", password, "hr");
+    expectSweepEqualsWalk(PG_DSN, ROLE, password, LAB);
+    expectSweepEqualsWalk(PG_DSN, ROLE, password, ODD);
+    expectSweepEqualsWalk(PG_DSN, ROLE, password, "");
+    expectSweepEqualsWalk(PG_UNICODE_DSN, ROLE, password, ODD);
+    // What the odd schema holds, so that the comparison covers it.
+    Imported odd = import(ROLE.c_str(), ODD);
+    const std::string tree = dumpTree(odd.root.get());
+    for (const char* part : {
+             "  PRIMARY_KEY Mixed PK\n    INDEX_STRUCTURE BTREE\n    COLUMN Key A\n"
+             "    COLUMN key b\n",
+             "    COLUMN b\n      QUALIFIER DESC\n    COLUMN a\n      QUALIFIER ASC\n"
+             "    COLUMN (c + d)\n",
+             "  INDEX child_hash\n    QUALIFIER NON UNIQUE\n    INDEX_STRUCTURE CLUSTERED\n",
+             "  INDEX child_incl\n    QUALIFIER UNIQUE\n    INDEX_STRUCTURE CLUSTERED\n"
+             "    COLUMN c\n      QUALIFIER ASC\n    COLUMN d\n",
+             "    REFERENCED_TABLE Mixed Case\n      COLUMN Key A\n      COLUMN key b\n"
+             "    DELETE_RULE SET NULL\n",
+             "  FOREIGN_KEY To Other Owner\n    REFERENCED_TABLE customer\n",
+             "TABLE no_columns\nTABLE nokey\n",
+             "  PRIMARY_KEY nokey_pkey\n    INDEX_STRUCTURE BTREE\n    COLUMN y\n    COLUMN x\n",
+         })
+        EXPECT_NE(tree.find(part), std::string::npos) << part << "\n" << tree;
+    EXPECT_EQ(tree.find("a_view"), std::string::npos);
 }
 
 TEST_F(PostgresImport, ForwardOnlyDriverGivesTheSameKeys) {

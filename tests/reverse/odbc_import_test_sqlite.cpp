@@ -109,6 +109,13 @@ TEST_F(SqliteImport, DeclaredTypesKeysAndIndexes) {
               "PRIMARY_KEY\n  COLUMN a\n  COLUMN b\n  INDEX_STRUCTURE BTREE\n");
 }
 
+// Unnamed two-column keys to one table, an integer key and its invented index, descending and
+// unique indexes, long names and "_" in names: the sweep gives what the walk gives.
+TEST_F(SqliteImport, SweepOnOneConnectionEqualsTheWalkTableByTable) {
+    expectSweepEqualsWalk(LAB_DSN, "", "", "");
+    expectSweepEqualsWalk(SQLITE_DSN, "", "", "");
+}
+
 TEST_F(SqliteImport, LongTableNamesAreCutAndKeepNoOtherTablesDetails) {
     Imported shop = importInto(SQLITE_DSN, "", "", nullptr, counting.hooks());
     ASSERT_EQ(shop.result, 0) << shop.error;

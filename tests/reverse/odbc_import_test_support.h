@@ -6,6 +6,7 @@
 #include "tree_dump.h"
 #include "zdm/model.h"
 #include "zdm/odbc_import.h"
+#include "zdm/zer_file.h"
 
 #include <gtest/gtest.h>
 
@@ -221,6 +222,42 @@ inline Imported importInto(const char* dsn, const char* user, const char* passwo
         hooks);
     imported.error = error.data();
     return imported;
+}
+
+// One source imported both ways, the sweep on one connection and the walk table by table:
+// the same tree node for node in the same order, the same progress, and whole runs into
+// models that are saved as the same bytes. The sweep needs one connection and no pause.
+inline void expectSweepEqualsWalk(const char* dsn, const std::string& user,
+                                  const std::string& password, const std::string& owner) {
+    SCOPED_TRACE(std::string(dsn) + " owner '" + owner + "'");
+    CountingHooks sweeping, walking;
+    walking.per_table = true;
+    Imported swept =
+        importInto(dsn, user.c_str(), password.c_str(), owner.c_str(), sweeping.hooks());
+    Imported walked =
+        importInto(dsn, user.c_str(), password.c_str(), owner.c_str(), walking.hooks());
+    ASSERT_EQ(swept.result, 0) << swept.error;
+    ASSERT_EQ(walked.result, 0) << walked.error;
+    EXPECT_GT(swept.root->count(), 0);
+    EXPECT_EQ(dumpTree(swept.root.get()), dumpTree(walked.root.get()));
+    EXPECT_EQ(swept.progress, walked.progress);
+    EXPECT_EQ(sweeping.opened, 1);
+    EXPECT_TRUE(sweeping.pauses.empty());
+    EXPECT_EQ(sweeping.released_connected, 0);
+
+    Model sweep_model, walk_model;
+    sweep_model.clearModel();
+    walk_model.clearModel();
+    const OdbcRunSummary sweep_run =
+        reverseEngineerOdbc(sweep_model, {dsn, user, password, owner, false}, {}, sweeping.hooks());
+    const OdbcRunSummary walk_run =
+        reverseEngineerOdbc(walk_model, {dsn, user, password, owner, true}, {}, walking.hooks());
+    ASSERT_TRUE(sweep_run.imported) << sweep_run.error;
+    ASSERT_TRUE(walk_run.imported) << walk_run.error;
+    walk_model.stamp.created = sweep_model.stamp.created;
+    walk_model.stamp.modified = sweep_model.stamp.modified;
+    EXPECT_GT(sweep_model.entityCount(), 0);
+    EXPECT_EQ(modelFileBytes(sweep_model), modelFileBytes(walk_model));
 }
 
 // The dump of one table of a tree, its children sorted as the worker sorts them.
