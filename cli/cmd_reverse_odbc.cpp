@@ -1,4 +1,4 @@
-// zdm reverse --odbc DSN -o OUT.zer [--user NAME] [--owner NAME] [--server CODE]
+// zdm reverse --odbc DSN -o OUT.zer [--user NAME] [--owner NAME] [--server CODE] [--per-table]
 //
 // The password is never an argument: it comes from ZDM_PASSWORD or, when standard input is a
 // terminal, from a prompt that does not echo. It is not written anywhere.
@@ -61,6 +61,7 @@ int runReverseOdbc(const Invocation& call) {
     if (source.data_source.empty()) return call.usage("--odbc needs a data source name");
     source.user = call.value("--user");
     source.owner = call.value("--owner");
+    source.per_table = call.has("--per-table");
 
     // A run starts on an empty model bound to the chosen server.
     Model model;

@@ -76,7 +76,8 @@ const std::vector<Command>& commands() {
          runMultidim},
         {"reverse",
          "SCRIPT.sql -o OUT.zer [--server CODE]\n"
-         "      zdm reverse --odbc DSN -o OUT.zer [--user NAME] [--owner NAME] [--server CODE]",
+         "      zdm reverse --odbc DSN -o OUT.zer [--user NAME] [--owner NAME] [--server CODE]\n"
+         "                  [--per-table]",
          "build a model from an SQL script or an ODBC data source (reverse engineering)",
          "Reads the tables, columns, keys, foreign keys and indexes the script declares and\n"
          "writes them as a model. Statements that cannot be read are listed in the log\n"
@@ -93,7 +94,10 @@ const std::vector<Command>& commands() {
           SERVER,
           {"--odbc", "DSN", false, "read the ODBC data source instead of a script"},
           {"--user", "NAME", false, "the user name of the data source (with --odbc)"},
-          {"--owner", "NAME", false, "read only this owner's tables (with --odbc; default: all)"}},
+          {"--owner", "NAME", false, "read only this owner's tables (with --odbc; default: all)"},
+          {"--per-table", nullptr, false,
+           "read the catalogue table by table on three connections (with --odbc; default:\n"
+           "      the whole catalogue at once where the driver allows)"}},
          runReverse},
 #ifdef ZDM_WITH_RENDER
         {"render",

@@ -165,6 +165,32 @@ TEST_F(ReverseOdbcCommand, PostgresOwnerWithThePasswordFromTheEnvironment) {
         EXPECT_EQ(text.find(pgPassword()), std::string::npos);
 }
 
+// The walk table by table, asked for, writes the model the sweep writes (the modified date
+// of the stamp aside).
+TEST_F(ReverseOdbcCommand, PerTableGivesTheSameModel) {
+    ASSERT_TRUE(OdbcSandbox::instance().pg().running) << "run through ctest (server fixture)";
+    environment.push_back("ZDM_PASSWORD=" + pgPassword());
+    const fs::path swept = folder / "swept.zer", walked = folder / "walked.zer";
+    const std::vector<std::string> source = {"reverse",    "--odbc",  PG_DSN, "--user",
+                                             "shop_owner", "--owner", "shop"};
+    std::vector<std::string> sweep = source, walk = source;
+    sweep.insert(sweep.end(), {"-o", swept.string()});
+    walk.insert(walk.end(), {"-o", walked.string(), "--per-table"});
+    const ZdmRun a = run(sweep), b = run(walk);
+    ASSERT_EQ(a.status, 0) << a.err;
+    ASSERT_EQ(b.status, 0) << b.err;
+    EXPECT_EQ(a.out, b.out);
+    EXPECT_EQ(a.err, b.err); // the same progress
+    Model first, second;
+    std::string message;
+    ASSERT_TRUE(loadModel(first, swept.string(), LoadMode::Full, &message)) << message;
+    ASSERT_TRUE(loadModel(second, walked.string(), LoadMode::Full, &message)) << message;
+    second.stamp.created = first.stamp.created;
+    second.stamp.modified = first.stamp.modified;
+    EXPECT_EQ(modelFileBytes(first), modelFileBytes(second));
+    EXPECT_EQ(run({"reverse", "x.sql", "-o", "x.zer", "--per-table"}).status, 2);
+}
+
 TEST_F(ReverseOdbcCommand, WrongPasswordFailsWithTheServerTextAndWritesNothing) {
     ASSERT_TRUE(OdbcSandbox::instance().pg().running) << "run through ctest (server fixture)";
     const std::string wrong = pgPassword() + "-wrong";
