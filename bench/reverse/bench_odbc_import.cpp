@@ -1,12 +1,12 @@
-// Time per table of the ODBC import of a PostgreSQL schema of 200 and 1000 tables, beside the
-// time the same catalogue queries take when psql sends them alone, on a private server this
-// program starts and stops (pg-server-start.sh of the tests).
+// The ODBC import of PostgreSQL schemas of 200 and 1000 tables (15 columns, 1.5 foreign keys
+// and 1.5 indexes beside the key a table), on a private server this program starts and stops
+// (pg-server-start.sh of the tests), beside its floor: the same facts from three queries of
+// the system catalogue sent by psql in one session.
 //
-// Each table has a key, four more columns, an index and a foreign key to the table before it,
-// so the import sends seven catalogue queries per table (columns, indexes, the columns of its
-// two indexes, primary key, foreign keys, the columns of its key); the psql script sends seven
-// equivalent queries on the system catalogue per table in one session. The import runs without
-// the two 500 ms pauses between its connections (they add one second to every import).
+// BM_OdbcImport reads the catalogue in one sweep on one connection (the default),
+// BM_OdbcImportPerTable walks it table by table on three connections (without the two 500 ms
+// pauses between them); BM_OdbcRun adds sorting, resolution and the model; BM_ZdmReverseOdbc
+// is the whole `zdm reverse --odbc` process, its model written.
 #include "zdm/model_builder.h"
 #include "zdm/odbc_import.h"
 #include "zdm/zdbc.h"
@@ -42,22 +42,50 @@ std::string schemaOf(int tables) {
     return "b" + std::to_string(tables);
 }
 
-void BM_OdbcImport(benchmark::State& state) {
+void setCounters(benchmark::State& state, int tables) {
+    state.counters["tables"] = tables;
+    state.counters["per_table"] = benchmark::Counter(
+        tables, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void importBenchmark(benchmark::State& state, bool per_table) {
     if (g_pg["ZDM_PG_PORT"].empty()) return state.SkipWithError("no PostgreSQL server");
     const std::string owner = schemaOf(static_cast<int>(state.range(0)));
+    OdbcImportHooks hooks = NO_PAUSE;
+    hooks.per_table = per_table;
     int tables = 0;
     for (auto _ : state) {
         auto root = newSchemaRoot();
         char error[kOdbcErrorSize] = {};
         if (importOdbcSchema(root.get(), ZDBC_KIND_ODBC, "bench_pg", g_pg["ZDM_PG_ADMIN"].c_str(),
                              g_pg["ZDM_PG_PASSWORD"].c_str(), owner.c_str(), error, sizeof error,
-                             {}, NO_PAUSE) != 0)
+                             {}, hooks) != 0)
             return state.SkipWithError(error);
         tables = root->count();
     }
-    state.counters["tables"] = tables;
-    state.counters["per_table"] = benchmark::Counter(
-        tables, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    setCounters(state, tables);
+}
+
+void BM_OdbcImport(benchmark::State& state) {
+    importBenchmark(state, false);
+}
+
+void BM_OdbcImportPerTable(benchmark::State& state) {
+    importBenchmark(state, true);
+}
+
+// The whole program, as a user runs it.
+void BM_ZdmReverseOdbc(benchmark::State& state) {
+    if (g_pg["ZDM_PG_PORT"].empty()) return state.SkipWithError("no PostgreSQL server");
+    const int tables = static_cast<int>(state.range(0));
+    setenv("ZDM_PASSWORD", g_pg["ZDM_PG_PASSWORD"].c_str(), 1);
+    const std::string command = std::string(ZDM_PROGRAM) + " reverse --odbc bench_pg --user " +
+                                g_pg["ZDM_PG_ADMIN"] + " --owner " + schemaOf(tables) + " -o '" +
+                                g_folder + "/run.zer' >/dev/null 2>&1";
+    for (auto _ : state)
+        if (std::system(command.c_str()) != 0) return state.SkipWithError("zdm failed");
+    unsetenv("ZDM_PASSWORD");
+    setCounters(state, tables);
 }
 
 // The import, sort, resolution and model build of a whole run.
@@ -73,38 +101,36 @@ void BM_OdbcRun(benchmark::State& state) {
         if (!run.imported) return state.SkipWithError(run.error.c_str());
         tables = run.tables;
     }
-    state.counters["tables"] = tables;
-    state.counters["per_table"] = benchmark::Counter(
-        tables, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    setCounters(state, tables);
 }
 
-// The psql script of the same queries for a schema.
+// The psql script of the floor: the columns, the indexes with their columns and the foreign
+// keys with their columns of every table of the schema, in three queries.
 std::string psqlScript(int tables) {
     const std::string schema = schemaOf(tables);
     const std::string path = g_folder + "/catalogue" + std::to_string(tables) + ".sql";
     std::ofstream out(path);
     out << "\\o /dev/null\n"
-        << "SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
-           " WHERE n.nspname = '"
-        << schema << "' AND c.relkind = 'r';\n";
-    for (int i = 0; i < tables; ++i) {
-        const std::string table = "'" + schema + ".t" + std::to_string(i) + "'::regclass";
-        out << "SELECT attname, format_type(atttypid, atttypmod), attnotnull FROM pg_attribute"
-               " WHERE attrelid = "
-            << table << " AND attnum > 0 AND NOT attisdropped ORDER BY attnum;\n";
-        const std::string statistics =
-            "SELECT i.relname, x.indisunique, a.attname FROM pg_index x"
-            " JOIN pg_class i ON i.oid = x.indexrelid JOIN pg_attribute a ON a.attrelid ="
-            " x.indrelid AND a.attnum = ANY (x.indkey) WHERE x.indrelid = " +
-            table + " ORDER BY x.indisunique DESC, i.relname;\n";
-        out << statistics << statistics << statistics; // the list, then per index its columns
-        out << "SELECT conname, conkey FROM pg_constraint WHERE conrelid = " << table
-            << " AND contype = 'p';\n";
-        const std::string keys = "SELECT conname, confrelid::regclass, confdeltype, conkey, confkey"
-                                 " FROM pg_constraint WHERE conrelid = " +
-                                 table + " AND contype = 'f';\n";
-        out << keys << (i > 0 ? keys : std::string());
-    }
+        << "SELECT c.relname, a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull"
+           " FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n"
+           " ON n.oid = c.relnamespace WHERE n.nspname = '"
+        << schema
+        << "' AND c.relkind = 'r' AND a.attnum > 0 AND NOT a.attisdropped"
+           " ORDER BY c.relname, a.attnum;\n"
+        << "SELECT d.relname, i.relname, x.indisunique, x.indisprimary, a.attname, k.n"
+           " FROM pg_index x JOIN pg_class i ON i.oid = x.indexrelid JOIN pg_class d"
+           " ON d.oid = x.indrelid JOIN pg_namespace n ON n.oid = d.relnamespace"
+           " CROSS JOIN generate_series(1, x.indnatts) k(n) JOIN pg_attribute a"
+           " ON a.attrelid = d.oid AND a.attnum = x.indkey[k.n - 1] WHERE n.nspname = '"
+        << schema << "' ORDER BY d.relname, i.relname, k.n;\n"
+        << "SELECT c.relname, f.conname, r.relname, f.confdeltype, a.attname, b.attname"
+           " FROM pg_constraint f JOIN pg_class c ON c.oid = f.conrelid JOIN pg_namespace n"
+           " ON n.oid = c.relnamespace JOIN pg_class r ON r.oid = f.confrelid"
+           " CROSS JOIN generate_subscripts(f.conkey, 1) k(i) JOIN pg_attribute a"
+           " ON a.attrelid = f.conrelid AND a.attnum = f.conkey[k.i] JOIN pg_attribute b"
+           " ON b.attrelid = f.confrelid AND b.attnum = f.confkey[k.i] WHERE f.contype = 'f'"
+           " AND n.nspname = '"
+        << schema << "' ORDER BY c.relname, f.oid, k.i;\n";
     return path;
 }
 
@@ -117,13 +143,18 @@ void BM_PsqlCatalogue(benchmark::State& state) {
                                 " -d zdmtest -f '" + psqlScript(tables) + "'";
     for (auto _ : state)
         if (std::system(command.c_str()) != 0) return state.SkipWithError("psql failed");
-    state.counters["tables"] = tables;
-    state.counters["per_table"] = benchmark::Counter(
-        tables, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    setCounters(state, tables);
 }
 
 BENCHMARK(BM_OdbcImport)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OdbcImportPerTable)
+    ->Arg(200)
+    ->Arg(1000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_OdbcRun)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ZdmReverseOdbc)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PsqlCatalogue)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 bool run(Zdbc& db, const std::string& sql) {
@@ -132,6 +163,30 @@ bool run(Zdbc& db, const std::string& sql) {
     db.errorText(text, sizeof text);
     std::fprintf(stderr, "%s: %s\n", sql.c_str(), text);
     return false;
+}
+
+// Table i of a schema: a key and 14 more columns; a foreign key to the table before it and,
+// for every other table, one to the table two before (1.5 a table); an index on two columns
+// and, for every other table, one more (1.5 a table beside the key's).
+bool createTable(Zdbc& db, const std::string& schema, int i) {
+    const std::string name = schema + ".t" + std::to_string(i), n = std::to_string(i);
+    std::string sql = "CREATE TABLE " + name +
+                      " (id integer NOT NULL, code varchar(20) NOT NULL, amount numeric(10,2),"
+                      " parent_id integer, other_id integer, note varchar(200), created date,"
+                      " changed timestamp, flag char(1), ratio double precision, count bigint,"
+                      " small smallint, body text, price numeric(12,4), label varchar(60),"
+                      " PRIMARY KEY (id)";
+    if (i > 0)
+        sql += ", CONSTRAINT t" + n + "_fk FOREIGN KEY (parent_id) REFERENCES " + schema + ".t" +
+               std::to_string(i - 1) + " (id)";
+    if (i > 1 && i % 2 == 0)
+        sql += ", CONSTRAINT t" + n + "_fk2 FOREIGN KEY (other_id) REFERENCES " + schema + ".t" +
+               std::to_string(i - 2) + " (id) ON DELETE CASCADE";
+    bool ok = run(db, sql + ")") &&
+              run(db, "CREATE INDEX t" + n + "_ix ON " + name + " (code, amount DESC)");
+    if (ok && i % 2 == 1)
+        ok = run(db, "CREATE UNIQUE INDEX t" + n + "_ux ON " + name + " (label, id)");
+    return ok;
 }
 
 bool setUp() {
@@ -155,19 +210,8 @@ bool setUp() {
     for (int tables : {200, 1000}) {
         const std::string schema = schemaOf(tables);
         ok = ok && run(*db, "CREATE SCHEMA " + schema);
-        for (int i = 0; ok && i < tables; ++i) {
-            const std::string name = schema + ".t" + std::to_string(i);
-            std::string sql =
-                "CREATE TABLE " + name +
-                " (id integer NOT NULL, code varchar(20) NOT NULL, amount numeric(10,2),"
-                " parent_id integer, note varchar(200), PRIMARY KEY (id)";
-            if (i > 0)
-                sql += ", CONSTRAINT t" + std::to_string(i) +
-                       "_fk FOREIGN KEY (parent_id) REFERENCES " + schema + ".t" +
-                       std::to_string(i - 1) + " (id)";
-            ok = run(*db, sql + ")") && run(*db, "CREATE INDEX t" + std::to_string(i) + "_ix ON " +
-                                                     name + " (code, amount)");
-        }
+        for (int i = 0; ok && i < tables; ++i)
+            ok = createTable(*db, schema, i);
     }
     ok = ok && run(*db, "ANALYZE");
     db->disconnect();
