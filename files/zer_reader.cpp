@@ -104,7 +104,9 @@ public:
         std::string_view part;
         if (!take(static_cast<int>(length), field, part)) return false;
         out.assign(part);
-        decodeLineBreaks(out);
+        if (std::any_of(part.begin(), part.end(),
+                        [](char c) { return c == '\x01' || c == '\x02'; }))
+            decodeLineBreaks(out);
         return true;
     }
     // A text of fixed width, line breaks decoded.
@@ -411,7 +413,9 @@ private:
         const std::size_t end = lf == std::string_view::npos ? bytes_.size() : lf;
         current_ = bytes_.substr(pos_, end - pos_);
         if (!current_.empty() && current_.back() == '\r') current_.remove_suffix(1);
-        advance(end - pos_ + (lf == std::string_view::npos ? 0 : 1));
+        // The line holds no line end but its last byte.
+        pos_ = lf == std::string_view::npos ? bytes_.size() : lf + 1;
+        if (lf != std::string_view::npos) ++lf_count_;
         return true;
     }
 

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -28,32 +29,54 @@ std::string decimal(long long value) {
     return std::string(digits, result.ptr);
 }
 
+// Line breaks in the bytes appended from `start` on become 0x01 and 0x02.
+void encodeFrom(std::string& out, std::size_t start) {
+    for (std::size_t i = start; i < out.size(); ++i) {
+        if (out[i] == '\r')
+            out[i] = '\x01';
+        else if (out[i] == '\n')
+            out[i] = '\x02';
+    }
+}
+
+// Appends every field straight to the file's bytes: no field makes a string of its own.
 class LineWriter {
 public:
     explicit LineWriter(std::string& out) : out_(out) {}
 
     // "%<width>d", the value held to what the field can show.
     void number(long long value, int width) {
-        const std::string text = decimal(std::clamp(value, fieldMin(width), fieldMax(width)));
-        if (text.size() < static_cast<std::size_t>(width)) out_.append(width - text.size(), ' ');
-        out_ += text;
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits,
+                                       std::clamp(value, fieldMin(width), fieldMax(width)))
+                             .ptr;
+        const std::size_t length = static_cast<std::size_t>(end - digits);
+        // The field's blanks and digits in one step: the blanks first, the digits over their end.
+        const std::size_t field = std::max(length, static_cast<std::size_t>(width));
+        out_.append(field, ' ');
+        std::memcpy(out_.data() + out_.size() - length, digits, length);
     }
     // "%d" without padding (count and length lines).
-    void plain(long long value) { out_ += decimal(value); }
+    void plain(long long value) {
+        char digits[24];
+        out_.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    }
     // "%3d%s": the length, then the text with its line breaks encoded.
     void counted(std::string_view text) {
-        std::string value(text.substr(0, std::min<std::size_t>(text.size(), zer::COUNTED_MAX)));
-        encodeLineBreaks(value);
+        const std::string_view value = text.substr(0, zer::COUNTED_MAX);
         number(static_cast<long long>(value.size()), 3);
+        const std::size_t start = out_.size();
         out_ += value;
+        encodeFrom(out_, start);
     }
     // "%-<width>s" or "%<width>s", cut to the width.
     void fixed(std::string_view text, int width, bool right_aligned) {
-        std::string value(text.substr(0, std::min<std::size_t>(text.size(), width)));
-        encodeLineBreaks(value);
+        const std::string_view value = text.substr(0, static_cast<std::size_t>(width));
         const std::size_t pad = static_cast<std::size_t>(width) - value.size();
         if (right_aligned) out_.append(pad, ' ');
+        const std::size_t start = out_.size();
         out_ += value;
+        encodeFrom(out_, start);
         if (!right_aligned) out_.append(pad, ' ');
     }
     void end() { out_ += "\r\n"; }
@@ -151,6 +174,10 @@ void writeRelationship(LineWriter& line, const Relationship& r) {
 // The names the index lines carry: a name that does not fit its 30 columns is cut, and a
 // cut name that another written index already has (letter case ignored) gets a "_n" ending.
 std::map<const Index*, std::string> indexNamesThatFit(const std::vector<const Index*>& indexes) {
+    const auto too_long = [](const Index* index) {
+        return index->name.size() > static_cast<std::size_t>(zer::INDEX_NAME_WIDTH);
+    };
+    if (std::none_of(indexes.begin(), indexes.end(), too_long)) return {};
     auto less = [](const std::string& a, const std::string& b) {
         return compareIgnoreCase(a, b) < 0;
     };
@@ -198,8 +225,13 @@ void writeAddInText(std::string& out, const std::string& text) {
 
 std::string modelFileBytes(const Model& model) {
     std::string out;
-    out.reserve(zer::HEADER_SIZE + 96 * static_cast<std::size_t>(model.attributeCount()) +
-                64 * static_cast<std::size_t>(model.entityCount() + model.relationshipCount() +
+    // Room for the usual lengths of every line, so that the bytes are not moved while growing.
+    std::size_t columns = 0;
+    for (int i = 0; i < model.entityCount(); ++i)
+        columns += static_cast<std::size_t>(model.entityAt(i)->attribute_count());
+    out.reserve(zer::HEADER_SIZE + 512 + 128 * static_cast<std::size_t>(model.attributeCount()) +
+                32 * columns +
+                96 * static_cast<std::size_t>(model.entityCount() + model.relationshipCount() +
                                               model.indexCount()));
     LineWriter line(out);
     writeHeader(out, model.stamp.db_server);
