@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Whole-process figures of `zdm` beside their floors, in one run on one machine:
+#   zdm --help                  beside an empty C++ program
+#   zdm resave (1000 tables)    beside cp of the same file
+# Each figure is the median wall time of RUNS runs (default 31). The ODBC import and the model
+# file figures inside one process come from the benchmark programs zdm_odbc_import_bench and
+# zdm_files_bench.
+# Usage: bench/speed.sh [BUILD_FOLDER] (default build/)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+runs=${RUNS:-31}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The median wall time in milliseconds of running the command RUNS times.
+median_ms() {
+  local times=() start end
+  for ((i = 0; i < runs; i++)); do
+    start=$(date +%s%N)
+    "$@" >/dev/null 2>&1
+    end=$(date +%s%N)
+    times+=($(((end - start) / 1000)))
+  done
+  printf '%s\n' "${times[@]}" | sort -n | awk -v n="$runs" \
+    '{ a[NR] = $1 } END { printf "%.2f", a[int((n + 1) / 2)] / 1000 }'
+}
+
+row() { # job, figure, floor name, floor figure
+  awk -v job="$1" -v a="$2" -v floor="$3" -v b="$4" \
+    'BEGIN { printf "| %s | %s ms | %s: %s ms | %.1f x |\n", job, a, floor, b, a / b }'
+}
+
+printf 'int main() { return 0; }\n' >"$work/empty.cpp"
+c++ -O2 "$work/empty.cpp" -o "$work/empty"
+"$build/bench/files/zdm_files_bench" --write-model "$work/model.zer"
+export ZORVUDM_CONFIG="$work/zorvudm.ini"
+
+help=$(median_ms "$build/cli/zdm" --help)
+empty=$(median_ms "$work/empty")
+resave=$(median_ms "$build/cli/zdm" resave "$work/model.zer" -o "$work/out.zer")
+copy=$(median_ms cp "$work/model.zer" "$work/copy.zer")
+
+echo "| job | now | its floor | ratio |"
+echo "|---|---|---|---|"
+row "zdm --help" "$help" "an empty C++ program" "$empty"
+row "zdm resave of a 1000-table model ($(stat -c %s "$work/model.zer") bytes)" "$resave" \
+  "cp of the file" "$copy"
