@@ -106,19 +106,8 @@ bool CatalogueImport::focusOn(const FocusName& owner, const FocusName& table) {
 
 bool CatalogueImport::readColumns(SchemaNode* table) {
     if (!detail_.listColumns(nullptr)) return fail(detail_);
-    while (detail_.fetch()) {
-        // In increasing order of the driver's result columns.
-        Name name{}, type{};
-        std::array<char, kOdbcSizeTextMax + 1> length{}, scale{};
-        readText(detail_, ZDBC_META_COLUMN, name);
-        readText(detail_, ZDBC_META_TYPE_NAME, type);
-        readText(detail_, ZDBC_META_LENGTH, length);
-        readText(detail_, ZDBC_META_SCALE, scale);
-        const bool nullable = readShort(detail_, ZDBC_META_NULLABLE) != 0;
-        SchemaNode* column = appendChild(table, COLUMN, name.data());
-        appendChild(column, DATA_TYPE, odbcTypeText(type.data(), length.data(), scale.data()));
-        appendChild(column, QUALIFIER, nullable ? "NULL" : "NOT NULL");
-    }
+    while (detail_.fetch())
+        appendColumn(table, readColumnRow(detail_));
     return detail_.errorCode() == ZDBC_OK || fail(detail_);
 }
 

@@ -112,6 +112,11 @@ struct TableDetails {
     std::vector<ForeignKeyRow> foreign_keys;
 };
 
+// The column of the current row of a columns list (meta columns 7 to 11, read in increasing
+// order of the driver's result columns), and its COLUMN node with DATA_TYPE and QUALIFIER.
+ColumnRow readColumnRow(Zdbc& db);
+void appendColumn(SchemaNode* table, const ColumnRow& row);
+
 // Appends the COLUMN, PRIMARY_KEY, INDEX and FOREIGN_KEY nodes of the rows to a TABLE node,
 // the same nodes in the same order as the table-by-table walk appends for the same lists.
 void appendTableDetails(SchemaNode* table, const TableDetails& details);

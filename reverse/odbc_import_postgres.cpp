@@ -118,43 +118,40 @@ TableDetails* tableOfRow(Zdbc& db, const std::string& owner, DetailsByTable& det
     return found == details.end() ? nullptr : &found->second;
 }
 
-bool readPrimaryKeys(Zdbc& db, const std::string& owner, DetailsByTable& details) {
+// Runs a query and hands each row of an imported table to `read` with that table's details.
+template <class Read>
+bool readRows(Zdbc& db, const char* query, const std::string& owner, DetailsByTable& details,
+              Read read) {
     FocusName bound{};
-    if (!runQuery(db, PRIMARY_KEYS, owner, bound)) return false;
-    while (db.fetch()) {
-        TableDetails* table = tableOfRow(db, owner, details);
-        if (!table) continue;
-        Name column{}, name{};
-        readColumnText(db, 3, column);
-        readColumnText(db, 4, name);
-        table->primary_key.push_back({name.data(), column.data()});
-    }
+    if (!runQuery(db, query, owner, bound)) return false;
+    while (db.fetch())
+        if (TableDetails* table = tableOfRow(db, owner, details)) read(*table);
     return db.errorCode() == ZDBC_OK;
 }
 
+bool readPrimaryKeys(Zdbc& db, const std::string& owner, DetailsByTable& details) {
+    return readRows(db, PRIMARY_KEYS, owner, details, [&](TableDetails& table) {
+        Name column{}, name{};
+        readColumnText(db, 3, column);
+        readColumnText(db, 4, name);
+        table.primary_key.push_back({name.data(), column.data()});
+    });
+}
+
 bool readIndexes(Zdbc& db, const std::string& owner, DetailsByTable& details) {
-    FocusName bound{};
-    if (!runQuery(db, INDEXES, owner, bound)) return false;
-    while (db.fetch()) {
-        TableDetails* table = tableOfRow(db, owner, details);
-        if (!table) continue;
+    return readRows(db, INDEXES, owner, details, [&](TableDetails& table) {
         Name name{}, column{};
         readColumnText(db, 3, name);
         const std::int16_t uniqueness = readColumnShort(db, 4);
         const std::int16_t type = readColumnShort(db, 5);
         readColumnText(db, 6, column);
         const bool descending = readColumnShort(db, 7) != 0;
-        table->indexes.push_back({name.data(), column.data(), uniqueness, type, descending});
-    }
-    return db.errorCode() == ZDBC_OK;
+        table.indexes.push_back({name.data(), column.data(), uniqueness, type, descending});
+    });
 }
 
 bool readForeignKeys(Zdbc& db, const std::string& owner, DetailsByTable& details) {
-    FocusName bound{};
-    if (!runQuery(db, FOREIGN_KEYS, owner, bound)) return false;
-    while (db.fetch()) {
-        TableDetails* table = tableOfRow(db, owner, details);
-        if (!table) continue;
+    return readRows(db, FOREIGN_KEYS, owner, details, [&](TableDetails& table) {
         Name parent{}, referenced_column{}, column{}, name{};
         readColumnText(db, 3, parent);
         readColumnText(db, 4, referenced_column);
@@ -162,10 +159,9 @@ bool readForeignKeys(Zdbc& db, const std::string& owner, DetailsByTable& details
         const std::int16_t sequence = readColumnShort(db, 6);
         const std::int16_t rule = readColumnShort(db, 7);
         readColumnText(db, 8, name);
-        table->foreign_keys.push_back(
+        table.foreign_keys.push_back(
             {name.data(), parent.data(), column.data(), referenced_column.data(), sequence, rule});
-    }
-    return db.errorCode() == ZDBC_OK;
+    });
 }
 
 } // namespace

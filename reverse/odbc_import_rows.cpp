@@ -29,15 +29,24 @@ bool isDatabaseKeyIndex(std::string_view name, const std::vector<std::string>& c
            columns == key_columns;
 }
 
-namespace {
-
-void appendColumns(SchemaNode* table, const std::vector<ColumnRow>& rows) {
-    for (const ColumnRow& row : rows) {
-        SchemaNode* column = appendChild(table, COLUMN, row.name);
-        appendChild(column, DATA_TYPE, row.type);
-        appendChild(column, QUALIFIER, row.nullable ? "NULL" : "NOT NULL");
-    }
+ColumnRow readColumnRow(Zdbc& db) {
+    Name name{}, type{};
+    std::array<char, kOdbcSizeTextMax + 1> length{}, scale{};
+    readText(db, ZDBC_META_COLUMN, name);
+    readText(db, ZDBC_META_TYPE_NAME, type);
+    readText(db, ZDBC_META_LENGTH, length);
+    readText(db, ZDBC_META_SCALE, scale);
+    const bool nullable = readShort(db, ZDBC_META_NULLABLE) != 0;
+    return {name.data(), odbcTypeText(type.data(), length.data(), scale.data()), nullable};
 }
+
+void appendColumn(SchemaNode* table, const ColumnRow& row) {
+    SchemaNode* column = appendChild(table, COLUMN, row.name);
+    appendChild(column, DATA_TYPE, row.type);
+    appendChild(column, QUALIFIER, row.nullable ? "NULL" : "NOT NULL");
+}
+
+namespace {
 
 // The key's name from its first row, then every row's column.
 void appendPrimaryKey(SchemaNode* table, const std::vector<PrimaryKeyRow>& rows,
@@ -100,7 +109,8 @@ void appendForeignKeys(SchemaNode* table, const std::vector<ForeignKeyRow>& rows
 } // namespace
 
 void appendTableDetails(SchemaNode* table, const TableDetails& details) {
-    appendColumns(table, details.columns);
+    for (const ColumnRow& row : details.columns)
+        appendColumn(table, row);
     std::vector<std::string> key_columns;
     appendPrimaryKey(table, details.primary_key, key_columns);
     appendIndexes(table, details.indexes, key_columns);

@@ -75,19 +75,12 @@ bool Sweep::readColumns(int& matched) {
     while (db_.fetch()) {
         // In increasing order of the driver's result columns.
         FocusName owner{}, table{};
-        Name name{}, type{};
-        std::array<char, kOdbcSizeTextMax + 1> length{}, scale{};
         readText(db_, ZDBC_META_OWNER, owner);
         readText(db_, ZDBC_META_TABLE, table);
-        readText(db_, ZDBC_META_COLUMN, name);
-        readText(db_, ZDBC_META_TYPE_NAME, type);
-        readText(db_, ZDBC_META_LENGTH, length);
-        readText(db_, ZDBC_META_SCALE, scale);
-        const bool nullable = readShort(db_, ZDBC_META_NULLABLE) != 0;
+        ColumnRow row = readColumnRow(db_);
         const auto found = details_.find(keyOf(owner, table));
         if (found == details_.end()) continue; // a view, or another owner's table
-        found->second.columns.push_back(
-            {name.data(), odbcTypeText(type.data(), length.data(), scale.data()), nullable});
+        found->second.columns.push_back(std::move(row));
         ++matched;
     }
     return db_.errorCode() == ZDBC_OK;
