@@ -10,6 +10,7 @@
 #include "zer_fields.h"
 
 #include <algorithm>
+#include <deque>
 #include <set>
 #include <unordered_map>
 
@@ -39,10 +40,19 @@ struct FileStamp {
     std::int16_t x = 0, y = 0;
 };
 
+// A repository attribute as its line holds it: the texts are views of the file's bytes (or
+// of their decoded copies), made into strings once, by the model.
+struct FileAttribute {
+    std::int16_t id = 0, parent_id = 0, data_type_id = 0, length = 0, decimals = 0;
+    std::string_view logical_name, physical_name, description;
+};
+
 // Everything a model file holds, checked.
 struct FileImage {
     std::int32_t header_server = 0;
-    std::vector<Attribute> attributes;
+    std::vector<FileAttribute> attributes;
+    // Texts whose line breaks were decoded; the attributes' views of them stay valid.
+    std::deque<std::string> decoded;
     FileStamp stamp;
     std::vector<FileEntity> entities;
     std::vector<Relationship> relationships;
@@ -97,7 +107,13 @@ public:
         return number(width, field, std::max<long long>(INT16_MIN, zer::fieldMin(width)),
                       std::min<long long>(INT16_MAX, zer::fieldMax(width)), out);
     }
-    // "%3d%s": the length, then exactly that many bytes, line breaks decoded.
+    // "%3d%s": the length, then exactly that many bytes as they stand.
+    bool counted(const char* field, std::string_view& out) {
+        long long length = 0;
+        if (!number(3, field, 0, zer::COUNTED_MAX, length)) return false;
+        return take(static_cast<int>(length), field, out);
+    }
+    // The same, line breaks decoded.
     bool counted(const char* field, std::string& out) {
         long long length = 0;
         if (!number(3, field, 0, zer::COUNTED_MAX, length)) return false;
@@ -147,6 +163,21 @@ private:
     std::string error_;
 };
 
+// The identifiers of one kind of record seen so far: one bit for each of the 65536 values.
+class IdSet {
+public:
+    // False when the identifier was there already.
+    bool insert(std::int16_t id) {
+        const auto bit = static_cast<std::uint16_t>(id);
+        if (seen_[bit]) return false;
+        seen_[bit] = true;
+        return true;
+    }
+
+private:
+    std::vector<bool> seen_ = std::vector<bool>(1u << 16);
+};
+
 class Parser {
 public:
     explicit Parser(std::string_view bytes) : bytes_(bytes) {}
@@ -193,7 +224,7 @@ private:
         if (!countLine("attribute count", MAX_ATTRIBUTES, count)) return false;
         image.attributes.reserve(count);
         for (int i = 0; i < count; ++i) {
-            Attribute a;
+            FileAttribute a;
             Fields f = line("attribute");
             if (!f.id(5, "identifier", a.id) || !f.int16(5, "parent identifier", a.parent_id) ||
                 !f.counted("logical name", a.logical_name) ||
@@ -202,12 +233,24 @@ private:
                 !f.int16(3, "length", a.length) || !f.int16(1, "decimal places", a.decimals) ||
                 !f.counted("description", a.description) || !f.end())
                 return damaged(f.error());
-            if (!attribute_ids_.insert(a.id).second)
+            if (!attribute_ids_.insert(a.id))
                 return damaged("attribute: its identifier is used twice");
-            trimRight(a.physical_name);
-            image.attributes.push_back(std::move(a));
+            for (std::string_view* text : {&a.logical_name, &a.physical_name, &a.description})
+                *text = decoded(*text, image);
+            a.physical_name = withoutTrailingBlanks(a.physical_name);
+            image.attributes.push_back(a);
         }
         return true;
+    }
+
+    // A text with its line breaks decoded: the text itself when it has none.
+    static std::string_view decoded(std::string_view text, FileImage& image) {
+        if (std::none_of(text.begin(), text.end(),
+                         [](char c) { return c == '\x01' || c == '\x02'; }))
+            return text;
+        std::string& copy = image.decoded.emplace_back(text);
+        decodeLineBreaks(copy);
+        return copy;
     }
 
     bool stamp(FileImage& image) {
@@ -300,7 +343,7 @@ private:
             if (entity_positions_.count(r.parent_id) == 0 ||
                 entity_positions_.count(r.child_id) == 0)
                 return damaged("relationship: its parent or child entity is not in the file");
-            if (!relationship_ids_.insert(r.id).second)
+            if (!relationship_ids_.insert(r.id))
                 return damaged("relationship: its identifier is used twice");
             trimRight(r.name);
             image.relationships.push_back(std::move(r));
@@ -328,8 +371,7 @@ private:
             if (!f.end()) return damaged(f.error());
             if (entity_positions_.count(index.entity_id) == 0)
                 return damaged("index: its entity is not in the file");
-            if (!index_ids_.insert(index.id).second)
-                return damaged("index: its identifier is used twice");
+            if (!index_ids_.insert(index.id)) return damaged("index: its identifier is used twice");
             if ((index.flags & INDEX_PRIMARY) &&
                 !image.keyed_entities.insert(index.entity_id).second)
                 return damaged("index: its entity has a second primary-key index");
@@ -437,13 +479,13 @@ private:
     int lf_count_ = 0;    // line ends before pos_
     std::string_view current_;
     std::unordered_map<std::int16_t, int> entity_positions_;
-    std::set<std::int16_t> attribute_ids_, relationship_ids_, index_ids_;
+    IdSet attribute_ids_, relationship_ids_, index_ids_;
     std::string message_;
 };
 
 // Puts a checked file into the model through the model's own operations.
 void applyAttributes(Model& model, const FileImage& image) {
-    for (const Attribute& a : image.attributes)
+    for (const FileAttribute& a : image.attributes)
         model.createAttribute(a.id, a.parent_id, a.logical_name, a.physical_name, a.data_type_id,
                               a.length, a.decimals, a.description);
 }

@@ -2,6 +2,8 @@
 #include "lookup.h"
 #include "zdm/text.h"
 
+#include <charconv>
+
 namespace zdm {
 
 Attribute* Model::createAttribute(std::int16_t id, std::int16_t parent_id,
@@ -76,9 +78,19 @@ std::string Model::buildDataTypeText(std::int16_t data_type_id, std::int16_t len
     const DataType* type = catalogue.findDataType(data_type_id);
     if (!type) return "UNKNOWN";
     std::string text = type->name;
-    if (type->form == 1) text += " (" + std::to_string(length) + ")";
-    if (type->form == 2)
-        text += " (" + std::to_string(length) + "," + std::to_string(decimals) + ")";
+    if (type->form != 1 && type->form != 2) return text;
+    // "NAME (length)" or "NAME (length,decimals)", the numbers written in place.
+    const auto append = [&text](std::int16_t value) {
+        char digits[8];
+        text.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    };
+    text += " (";
+    append(length);
+    if (type->form == 2) {
+        text += ',';
+        append(decimals);
+    }
+    text += ')';
     return text;
 }
 

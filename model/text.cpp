@@ -44,11 +44,15 @@ int isValidName(std::string_view text) {
     return 1;
 }
 
-void trimRight(std::string& text) {
+std::string_view withoutTrailingBlanks(std::string_view text) {
     std::size_t end = text.size();
     while (end > 0 && isTrailingBlank(text[end - 1]))
         --end;
-    text.resize(end);
+    return text.substr(0, end);
+}
+
+void trimRight(std::string& text) {
+    text.resize(withoutTrailingBlanks(text).size());
 }
 
 std::string trimmedRight(std::string_view text) {

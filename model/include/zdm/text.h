@@ -15,6 +15,8 @@ int isValidName(std::string_view text);
 
 // Removes trailing blanks, tabs, CR and LF in place.
 void trimRight(std::string& text);
+// The text without the blanks, tabs, CR and LF at its end.
+std::string_view withoutTrailingBlanks(std::string_view text);
 std::string trimmedRight(std::string_view text);
 
 // Replaces the accented Central European letters by plain ones; returns how many changed.
