@@ -5,6 +5,7 @@
 
 #include "zdm/model_builder.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -114,6 +115,61 @@ TEST_F(SqliteImport, DeclaredTypesKeysAndIndexes) {
 TEST_F(SqliteImport, SweepOnOneConnectionEqualsTheWalkTableByTable) {
     expectSweepEqualsWalk(LAB_DSN, "", "", "");
     expectSweepEqualsWalk(SQLITE_DSN, "", "", "");
+}
+
+// A driver that says its database is PostgreSQL but is not: the queries of the system
+// catalogue fail, and the keys and indexes are read per table on the same connection.
+class ClaimsPostgres : public PassThrough {
+public:
+    using PassThrough::PassThrough;
+    int dbmsName(char* buffer, int size) override {
+        std::snprintf(buffer, static_cast<std::size_t>(size), "%s", "PostgreSQL");
+        return 1;
+    }
+};
+
+// A driver that lists no columns without a table name: the import walks table by table on
+// three connections.
+class ColumnsOfOneTableOnly : public PassThrough {
+public:
+    using PassThrough::PassThrough;
+    int setFocus(int level, const char* text) override {
+        if (level <= ZDBC_FOCUS_TABLE) table_ = level == ZDBC_FOCUS_TABLE && text ? text : "";
+        return PassThrough::setFocus(level, text);
+    }
+    int listColumns(const char* pattern) override {
+        if (table_.empty()) return refuse();
+        return PassThrough::listColumns(pattern);
+    }
+
+private:
+    std::string table_;
+};
+
+TEST_F(SqliteImport, SweepFallsBackWhereTheDriverCannotBeSwept) {
+    counting.per_table = true;
+    Imported walked = importInto(LAB_DSN, "", "", "", counting.hooks());
+    ASSERT_EQ(walked.result, 0) << walked.error;
+    const std::string expected = dumpTree(walked.root.get());
+    EXPECT_NE(expected.find("FOREIGN_KEY"), std::string::npos);
+
+    Imported claimed = importInto(LAB_DSN, "", "", "", PassThrough::hooksOf<ClaimsPostgres>(false));
+    ASSERT_EQ(claimed.result, 0) << claimed.error;
+    EXPECT_EQ(dumpTree(claimed.root.get()), expected);
+
+    OdbcImportHooks hooks = PassThrough::hooksOf<ColumnsOfOneTableOnly>(false);
+    int opened = 0, pauses = 0;
+    hooks.open = [&, open = hooks.open](int kind) {
+        ++opened;
+        return open(kind);
+    };
+    hooks.pause = [&](std::chrono::milliseconds) { ++pauses; };
+    Imported walked_again = importInto(LAB_DSN, "", "", "", hooks);
+    ASSERT_EQ(walked_again.result, 0) << walked_again.error;
+    EXPECT_EQ(dumpTree(walked_again.root.get()), expected);
+    EXPECT_EQ(walked_again.progress, walked.progress);
+    EXPECT_EQ(opened, 3);
+    EXPECT_EQ(pauses, 2);
 }
 
 TEST_F(SqliteImport, LongTableNamesAreCutAndKeepNoOtherTablesDetails) {

@@ -43,26 +43,25 @@ struct CountingHooks {
     }
 };
 
-// The real driver behind, but like drivers that read the result columns of a row only in
-// increasing order: a read of a column at or before the last one read fails and gives
-// nothing. The grouping of key and index lists reads the name and sequence columns itself.
-class ForwardOnly : public Zdbc {
+// A real driver object behind another one: every operation goes to it, except the ones
+// with item lists, which are refused (the import reads without them). Tests derive from it
+// to make the driver behave like another.
+class PassThrough : public Zdbc {
 public:
-    explicit ForwardOnly(Zdbc* inner) : inner_(inner) {}
-    ~ForwardOnly() override { zdb_free(inner_); }
-    // The walk table by table, which reads the columns of a row in the order the import asks.
-    static OdbcImportHooks hooks() {
+    explicit PassThrough(Zdbc* inner) : inner_(inner) {}
+    ~PassThrough() override { zdb_free(inner_); }
+    // Hooks whose connections are Wrapper objects over real ones, without pauses.
+    template <class Wrapper> static OdbcImportHooks hooksOf(bool per_table) {
         OdbcImportHooks h;
-        h.per_table = true;
+        h.per_table = per_table;
         h.pause = [](std::chrono::milliseconds) {};
         h.open = [](int kind) -> Zdbc* {
             Zdbc* inner = zdb_init(kind);
-            return inner ? new ForwardOnly(inner) : nullptr;
+            return inner ? new Wrapper(inner) : nullptr;
         };
         h.release = [](Zdbc* db) { delete db; };
         return h;
     }
-    int reads_refused = 0;
 
     int connect(const char* d, const char* u, const char* p) override {
         return pass(inner_->connect(d, u, p));
@@ -77,6 +76,55 @@ public:
     int getData(int c, void* b, int t, int s) override { return pass(inner_->getData(c, b, t, s)); }
     int bindAll(void*, ...) override { return refuse(); }
     int fetchInto(void*, ...) override { return refuse(); }
+    int fetch() override { return pass(inner_->fetch()); }
+    int close() override { return pass(inner_->close()); }
+    int errorText(char* b, int s) override { return inner_->errorText(b, s); }
+    int setFocus(int l, const char* t) override { return pass(inner_->setFocus(l, t)); }
+    int getMeta(int m, void* b, int t, int s) override { return pass(inner_->getMeta(m, b, t, s)); }
+    int listDataSources() override { return pass(inner_->listDataSources()); }
+    int listCatalogs() override { return pass(inner_->listCatalogs()); }
+    int listOwners() override { return pass(inner_->listOwners()); }
+    int listTables() override { return pass(inner_->listTables()); }
+    int listColumns(const char* p) override { return pass(inner_->listColumns(p)); }
+    int listIndexes() override { return pass(inner_->listIndexes()); }
+    int listIndexColumns(const char* n) override { return pass(inner_->listIndexColumns(n)); }
+    int listPrimaryKeys() override { return pass(inner_->listPrimaryKeys()); }
+    int listForeignKeys() override { return pass(inner_->listForeignKeys()); }
+    int listForeignKeyColumns(const char* n) override {
+        return pass(inner_->listForeignKeyColumns(n));
+    }
+    int foreignKeysInto(void*, ...) override { return refuse(); }
+    int describeColumnType(int c, int* t, int* s) override {
+        return pass(inner_->describeColumnType(c, t, s));
+    }
+    int describeColumn(int c, char* n, int ns, int* t, int* s) override {
+        return pass(inner_->describeColumn(c, n, ns, t, s));
+    }
+    int dbmsName(char* b, int s) override { return pass(inner_->dbmsName(b, s)); }
+
+protected:
+    int pass(int result) {
+        error_code = inner_->errorCode();
+        return result;
+    }
+    int refuse() {
+        error_code = ZDBC_ERR_NO_DATA;
+        return 0;
+    }
+
+    Zdbc* inner_;
+};
+
+// The real driver behind, but like drivers that read the result columns of a row only in
+// increasing order: a read of a column at or before the last one read fails and gives
+// nothing. The grouping of key and index lists reads the name and sequence columns itself.
+class ForwardOnly : public PassThrough {
+public:
+    using PassThrough::PassThrough;
+    // The walk table by table, which reads the columns of a row in the order the import asks.
+    static OdbcImportHooks hooks() { return hooksOf<ForwardOnly>(true); }
+    int reads_refused = 0;
+
     int fetch() override {
         last_ = 0;
         if (list_ == ZDBC_LIST_FOREIGN_KEYS) last_ = 12;
@@ -85,9 +133,6 @@ public:
         if (list_ == ZDBC_LIST_INDEX_COLUMNS && filtered_) last_ = 6;
         return pass(inner_->fetch());
     }
-    int close() override { return pass(inner_->close()); }
-    int errorText(char* b, int s) override { return inner_->errorText(b, s); }
-    int setFocus(int l, const char* t) override { return pass(inner_->setFocus(l, t)); }
     int getMeta(int meta_column, void* buffer, int type, int size) override {
         const int column = odbcColumn(meta_column);
         if (column > 0) {
@@ -154,22 +199,8 @@ public:
 #undef ZDM_TEXT
 #undef ZDM_SHORT
     }
-    int describeColumnType(int c, int* t, int* s) override {
-        return pass(inner_->describeColumnType(c, t, s));
-    }
-    int describeColumn(int c, char* n, int ns, int* t, int* s) override {
-        return pass(inner_->describeColumn(c, n, ns, t, s));
-    }
 
 private:
-    int pass(int result) {
-        error_code = inner_->errorCode();
-        return result;
-    }
-    int refuse() {
-        error_code = ZDBC_ERR_NO_DATA;
-        return 0;
-    }
     int list(int which, int result) {
         list_ = which;
         return pass(result);
@@ -195,7 +226,6 @@ private:
         }
     }
 
-    Zdbc* inner_;
     int list_ = ZDBC_LISTS;
     bool filtered_ = false;
     int last_ = 0;
