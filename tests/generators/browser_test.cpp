@@ -90,7 +90,9 @@ protected:
     }
 
     // Runs headless Chromium on a page of the report folder with a fresh profile and the
-    // network features off; `mode` is "--dump-dom" or "--screenshot=FILE".
+    // network features off; `mode` is "--dump-dom" or "--screenshot=FILE". The virtual time
+    // budget is generous: the probe's timers use it up while a loaded machine still reads the
+    // pages, and once the probe is done no timer is left, so the rest costs nothing.
     std::string browse(const std::string& page, const std::string& mode) {
         const std::string profile = test::freshFolder("profile");
         std::string command =
@@ -99,7 +101,7 @@ protected:
             " --disable-background-networking --disable-component-update --disable-sync"
             " --hide-scrollbars --window-size=" +
             std::to_string(WIDTH) + "," + std::to_string(HEIGHT) +
-            " --virtual-time-budget=10000 --allow-file-access-from-files --user-data-dir=" +
+            " --virtual-time-budget=120000 --allow-file-access-from-files --user-data-dir=" +
             shellQuoted(profile) + (geteuid() == 0 ? " --no-sandbox" : "") + " " + mode + " " +
             shellQuoted("file://" + folder_ + "/" + page) + " > " +
             shellQuoted(folder_ + "/dom.txt") + " 2> " + shellQuoted(folder_ + "/browser.log");
