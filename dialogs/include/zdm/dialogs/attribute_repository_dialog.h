@@ -12,11 +12,12 @@ enum AttributeRepositoryMode : int {
     ATRREP_PICK = 1,
 };
 
-// The dialog's result when nothing was picked (Escape, Close, or an empty repository).
+// The dialog's result on Cancel or Escape.
 constexpr int ATRREP_NONE = -1;
 
-// Runs the repository modally. In pick mode returns the identifier of the chosen attribute,
-// or ATRREP_NONE; in normal mode returns the dialog's ending (1 Close, 0 Escape).
+// Runs the repository modally over the attributes of env.context.attribute_id (0: all of
+// them; else that attribute and those derived from it). Returns the identifier of the
+// attribute chosen by Ok (or, in pick mode, by a double click), ATRREP_NONE on Cancel.
 int runAttributeRepositoryDialog(DialogEnvironment& env, int mode);
 
 // The opener's entry: the repository in normal mode.
