@@ -1,5 +1,8 @@
 #include "zdm/dialogs/dialog_opener.h"
 
+#include "zdm/dialogs/attribute_dialog.h"
+#include "zdm/dialogs/attribute_repository_dialog.h"
+
 #include <iterator>
 
 namespace zdm {
@@ -17,8 +20,8 @@ struct DialogEntry {
 // here and its command becomes available.
 const DialogEntry kDialogs[] = {
     {DialogId::DLG_ENTITA, "DLG_ENTITA", nullptr},
-    {DialogId::DLG_ATRREP, "DLG_ATRREP", nullptr},
-    {DialogId::DLG_NEWATR, "DLG_NEWATR", nullptr},
+    {DialogId::DLG_ATRREP, "DLG_ATRREP", runAttributeRepositoryDialog},
+    {DialogId::DLG_NEWATR, "DLG_NEWATR", runAttributeDialog},
     {DialogId::DLG_INDEXY, "DLG_INDEXY", nullptr},
     {DialogId::DLG_NEWINDEX, "DLG_NEWINDEX", nullptr},
     {DialogId::DLG_DETAILVAZBY, "DLG_DETAILVAZBY", nullptr},

@@ -14,4 +14,9 @@ QString fromModelText(const char* cp1250); // null gives an empty text
 // Characters code page 1250 cannot hold become "?".
 std::string toModelText(const QString& text);
 
+// Multi-line texts (descriptions): the model keeps each line break as CR LF, a text widget
+// as LF.
+QString fromModelLines(std::string_view cp1250);
+std::string toModelLines(QString text);
+
 } // namespace zdm
