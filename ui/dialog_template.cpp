@@ -89,6 +89,11 @@ void colourDialog(QDialog& dialog, const colours::ColourScheme& scheme) {
     palette.setColor(QPalette::Button, background);
     palette.setColor(QPalette::WindowText, text);
     palette.setColor(QPalette::ButtonText, text);
+    // Greyed controls keep showing that they are greyed.
+    const QColor greyed = colours::toQColor(colours::kFrameShadow);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, greyed);
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, greyed);
+    palette.setColor(QPalette::Disabled, QPalette::Text, greyed);
     dialog.setPalette(palette);
     dialog.setAutoFillBackground(true);
 }

@@ -141,6 +141,9 @@ TEST(DialogTemplate, ColoursFollowTheSchemeItIsGiven) {
         EXPECT_EQ(dialogControl(&dialog, 1)->palette().color(QPalette::Button), c.background);
         EXPECT_EQ(dialogControl(&dialog, 1)->palette().color(QPalette::ButtonText),
                   QColor(0, 0, 0));
+        EXPECT_EQ(
+            dialogControl(&dialog, 1)->palette().color(QPalette::Disabled, QPalette::ButtonText),
+            QColor(128, 128, 128));
         const QImage picture = dialog.grab().toImage();
         EXPECT_EQ(picture.pixelColor(1, picture.height() - 2), c.background);
     }
