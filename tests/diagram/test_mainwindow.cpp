@@ -162,14 +162,14 @@ TEST_F(MainWindowTest, MenuBarAsTheTable) {
                                   "Print...", "-", "&Exit"}));
     // Later dialogs are greyed, the View items wait for their files.
     for (int id :
-         {501, 506, 507, 508, 509, 510, 520, 522, 523, 524, 542, 580, 591, 440, 442, 460, 470}) {
+         {501, 506, 507, 508, 509, 510, 522, 523, 524, 542, 580, 591, 440, 442, 460, 470}) {
         SCOPED_TRACE(id);
         EXPECT_FALSE(enabled(id));
     }
     for (int id : {541, 544, 546})
         EXPECT_FALSE(enabled(id)) << id;
-    for (int id : {502, 503, 504, 505, 521, 540, 543, 545, 560, 561, 570, 571, 590,
-                   592, 401, 402, 403, 404, 420, 421, 423, 424, 425, 441, 461}) {
+    for (int id : {502, 503, 504, 505, 520, 521, 540, 543, 545, 560, 561, 570, 571,
+                   590, 592, 401, 402, 403, 404, 420, 421, 423, 424, 425, 441, 461}) {
         SCOPED_TRACE(id);
         EXPECT_TRUE(enabled(id));
     }
