@@ -97,6 +97,7 @@ AttributeDialog::AttributeDialog(DialogEnvironment& env, QWidget* parent)
 
 void AttributeDialog::build() {
     buildDialog(*this, kAttributeDialog, env_.scheme);
+    placeDialog(*this, parentWidget(), 20, 50);
     logical_ = dialogControl<QLineEdit>(this, IDC_ATR_LOGICAL);
     physical_ = dialogControl<QLineEdit>(this, IDC_ATR_PHYSICAL);
     description_ = dialogControl<QPlainTextEdit>(this, IDC_ATR_DESCRIPTION);

@@ -62,6 +62,7 @@ AttributeRepositoryDialog::AttributeRepositoryDialog(DialogEnvironment& env, int
     pick_mode_ = mode == ATRREP_PICK;
     env.context.clear();
     buildDialog(*this, kRepositoryDialog, env_.scheme);
+    placeDialog(*this, parent, 10, 10);
     createGrid();
     fill(initial_filter_);
     grid_->setFocus();

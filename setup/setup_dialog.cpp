@@ -37,7 +37,7 @@ SetupDialog::SetupDialog(QStringList entries, QWidget* parent)
     setModal(true);
     // The setup window has the colours of the true colour scheme whatever the display.
     buildDialog(*this, kSetupTemplate, colours::kTrueColours);
-    move(dialogUnits(font()).toPixels(50, 30, 0, 0).topLeft());
+    placeDialog(*this, nullptr, 50, 30); // on the screen: the setup has no owner window
 
     list_ = dialogControl<QListWidget>(this, ID_STEPS);
     list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

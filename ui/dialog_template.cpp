@@ -119,6 +119,12 @@ DialogUnits dialogUnits(const QFont& font) {
     return {divideRounded(letters, 52), metrics.height()};
 }
 
+void placeDialog(QDialog& dialog, const QWidget* owner, int x, int y) {
+    const DialogUnits units = dialogUnits(dialog.font());
+    const QPoint offset(units.toPixelsX(x), units.toPixelsY(y));
+    dialog.move(owner ? owner->mapToGlobal(offset) : offset);
+}
+
 QString controlName(int id) {
     return QStringLiteral("id%1").arg(id);
 }

@@ -87,6 +87,7 @@ TEST_F(AttributeDialogTest, LabelsAndButtonsAsTheTemplateHasThem) {
     EXPECT_EQ(dialogControl<QPushButton>(d.get(), 2)->text(), QStringLiteral("Cancel"));
     const DialogUnits units = dialogUnits(d->font());
     EXPECT_EQ(d->size(), QSize(units.toPixelsX(260), units.toPixelsY(156)));
+    EXPECT_EQ(d->pos(), QPoint(units.toPixelsX(20), units.toPixelsY(50)));
     EXPECT_EQ(dialogControl(d.get(), IDC_ATR_DESCRIPTION)->geometry(),
               units.toPixels(10, 50, 240, 33));
     EXPECT_EQ(dialogControl(d.get(), 2)->geometry(), units.toPixels(200, 134, 50, 14));

@@ -71,6 +71,7 @@ TEST_F(RepositoryDialogTest, LayoutColumnsAndStripes) {
     EXPECT_EQ(d->windowTitle(), QStringLiteral("Attribute repository"));
     const DialogUnits units = dialogUnits(d->font());
     EXPECT_EQ(d->size(), QSize(units.toPixelsX(420), units.toPixelsY(244)));
+    EXPECT_EQ(d->pos(), QPoint(units.toPixelsX(10), units.toPixelsY(10)));
     const struct {
         int id;
         const char* text;

@@ -58,7 +58,7 @@ TEST(SetupWindow, LayoutFromItsTemplate) {
     EXPECT_EQ(c.list->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(dialog.palette().color(QPalette::Window), QColor(96, 208, 176));
     EXPECT_EQ(c.close->palette().color(QPalette::Button), QColor(96, 208, 176));
-    EXPECT_EQ(c.close->palette().color(QPalette::ButtonText), QColor(Qt::black));
+    EXPECT_EQ(c.close->palette().color(QPalette::Active, QPalette::ButtonText), QColor(Qt::black));
 }
 
 TEST(SetupWindow, OneEntryPerTickThenClose) {

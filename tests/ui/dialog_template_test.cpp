@@ -149,6 +149,23 @@ TEST(DialogTemplate, ColoursFollowTheSchemeItIsGiven) {
     }
 }
 
+TEST(DialogTemplate, PlacedFromItsOwnersCorner) {
+    QWidget owner;
+    owner.setGeometry(120, 90, 400, 300);
+    owner.show();
+    QDialog dialog(&owner);
+    buildDialog(dialog, kForm, colours::kTrueColours);
+    const DialogUnits units = dialogUnits(dialog.font());
+    const QPoint offset(units.toPixelsX(20), units.toPixelsY(50));
+    placeDialog(dialog, &owner, 20, 50);
+    EXPECT_EQ(dialog.pos(), owner.mapToGlobal(offset));
+    EXPECT_NE(dialog.pos(), offset);
+    QDialog alone;
+    buildDialog(alone, kForm, colours::kTrueColours);
+    placeDialog(alone, nullptr, 20, 50);
+    EXPECT_EQ(alone.pos(), offset);
+}
+
 TEST(ModelText, Cp1250AtTheWidgetBoundary) {
     const std::string cp1250 = "\x8A\x9A \xE8\xC8 \x9E"; // Šš čČ ž
     const QString shown = fromModelText(cp1250);

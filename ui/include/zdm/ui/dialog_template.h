@@ -87,6 +87,10 @@ using CustomControlFactory = std::function<QWidget*(const ControlTemplate&, QWid
 void buildDialog(QDialog& dialog, const DialogTemplate& form, const colours::ColourScheme& scheme,
                  const CustomControlFactory& custom = {});
 
+// Places a dialog at (x, y) dialog units from the top left corner of its owner (of the
+// screen without one), where the dialog's template puts it.
+void placeDialog(QDialog& dialog, const QWidget* owner, int x, int y);
+
 // The object name of a control: "id101".
 QString controlName(int id);
 
