@@ -1,5 +1,6 @@
 #include "zdm/edit/model_editor.h"
 
+#include <algorithm>
 #include <string>
 
 namespace zdm {
@@ -324,6 +325,39 @@ EditOutcome ModelEditor::deleteIndex(std::int16_t index_id) {
     if (!index) return refused(EditRefusal::NotFound);
     model_.destroyIndex(index);
     return record(done(AFTER_MODIFIED));
+}
+
+namespace {
+
+// The attribute identifiers of the columns, in ascending order.
+std::vector<std::int16_t> sortedAttributes(const Index& index) {
+    std::vector<std::int16_t> ids(index.column_attribute,
+                                  index.column_attribute + index.column_count);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+std::vector<std::int16_t> sortedAttributes(const std::vector<IndexColumn>& columns) {
+    std::vector<std::int16_t> ids;
+    for (const IndexColumn& column : columns)
+        ids.push_back(column.attribute_id);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+} // namespace
+
+EditOutcome ModelEditor::setIndexColumns(std::int16_t index_id,
+                                         const std::vector<IndexColumn>& columns) {
+    Index* index = model_.findIndex(index_id);
+    if (!index) return refused(EditRefusal::NotFound);
+    if (columns.size() > MAX_INDEX_COLUMNS) return refused(EditRefusal::Full);
+    if ((index->flags & INDEX_PRIMARY) && sortedAttributes(*index) != sortedAttributes(columns))
+        return refused(EditRefusal::KeyBlock);
+    index->column_count = 0;
+    for (const IndexColumn& column : columns)
+        Model::addIndexColumn(index, column.attribute_id, column.descending ? 1 : 0);
+    return record(done(AFTER_MODIFIED, index_id));
 }
 
 // ---- the stamp and the add-in texts -------------------------------------------------------------

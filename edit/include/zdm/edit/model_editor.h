@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zdm {
 
@@ -31,6 +32,12 @@ enum class EditRefusal {
 
 struct EditOutcome : EditResult {
     EditRefusal refusal = EditRefusal::None;
+};
+
+// One column of an index: the attribute and its direction.
+struct IndexColumn {
+    std::int16_t attribute_id = 0;
+    bool descending = false;
 };
 
 class ModelEditor {
@@ -103,6 +110,10 @@ public:
     EditOutcome addIndexColumn(std::int16_t index_id, std::int16_t attribute_id, bool descending);
     EditOutcome changeIndex(std::int16_t index_id, std::string_view name, std::uint16_t flags);
     EditOutcome deleteIndex(std::int16_t index_id);
+    // The index's columns become `columns`, in their order (at most 10). A primary-key index
+    // keeps the columns the model gave it: only their order and direction change (KeyBlock
+    // refusal for any other set). Refused, the index is left as it was.
+    EditOutcome setIndexColumns(std::int16_t index_id, const std::vector<IndexColumn>& columns);
 
     // ---- the stamp and the add-in texts ---------------------------------------------------
     EditOutcome changeStamp(std::string_view project, std::string_view version,
