@@ -2,6 +2,8 @@
 
 #include "zdm/dialogs/attribute_dialog.h"
 #include "zdm/dialogs/attribute_repository_dialog.h"
+#include "zdm/dialogs/index_dialogs.h"
+#include "zdm/dialogs/relationship_dialog.h"
 
 #include <iterator>
 
@@ -22,9 +24,9 @@ const DialogEntry kDialogs[] = {
     {DialogId::DLG_ENTITA, "DLG_ENTITA", nullptr},
     {DialogId::DLG_ATRREP, "DLG_ATRREP", runAttributeRepositoryDialog},
     {DialogId::DLG_NEWATR, "DLG_NEWATR", runAttributeDialog},
-    {DialogId::DLG_INDEXY, "DLG_INDEXY", nullptr},
-    {DialogId::DLG_NEWINDEX, "DLG_NEWINDEX", nullptr},
-    {DialogId::DLG_DETAILVAZBY, "DLG_DETAILVAZBY", nullptr},
+    {DialogId::DLG_INDEXY, "DLG_INDEXY", runIndexListDialog},
+    {DialogId::DLG_NEWINDEX, "DLG_NEWINDEX", runIndexDialog},
+    {DialogId::DLG_DETAILVAZBY, "DLG_DETAILVAZBY", runRelationshipDialog},
     {DialogId::DLG_RAZITKO, "DLG_RAZITKO", nullptr},
     {DialogId::DLG_VYBERDB, "DLG_VYBERDB", nullptr},
     {DialogId::DLG_RUCNIVSUVKY, "DLG_RUCNIVSUVKY", nullptr},

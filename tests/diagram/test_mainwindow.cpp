@@ -13,11 +13,15 @@
 #include "zdm/diagram/views.h"
 
 #include "zdm/model.h"
+#include "zdm/ui/dialog_template.h"
 #include "zdm/zer_file.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -161,11 +165,12 @@ TEST_F(MainWindowTest, MenuBarAsTheTable) {
                                   "-", "Reengineering...", "-", "Printer setup...", "Page size...",
                                   "Print...", "-", "&Exit"}));
     // Later dialogs are greyed, the View items wait for their files.
-    for (int id :
-         {501, 506, 507, 508, 509, 510, 522, 523, 524, 542, 580, 591, 440, 442, 460, 470}) {
+    for (int id : {501, 506, 507, 508, 509, 510, 522, 524, 542, 580, 591, 440, 470}) {
         SCOPED_TRACE(id);
         EXPECT_FALSE(enabled(id));
     }
+    for (int id : {442, 460, 523}) // the index and relationship dialogs
+        EXPECT_TRUE(enabled(id)) << id;
     for (int id : {541, 544, 546})
         EXPECT_FALSE(enabled(id)) << id;
     for (int id : {502, 503, 504, 505, 520, 521, 540, 543, 545, 560, 561, 570, 571,
@@ -875,6 +880,37 @@ TEST_F(MainWindowTest, ADialogCancelledStillRunsWhatFollowsItsCommand) {
     window->command(CMD_BROWSE_INDEXES);
     EXPECT_EQ(opened, 1);
     EXPECT_TRUE(window->state().dirty) << "Browse indexes marks the model modified";
+}
+
+TEST_F(MainWindowTest, RealIndexAndRelationshipDialogsOpenOnTheirObjects) {
+    start(shopFile());
+    // A double click on the line: the detail of that relationship; its child loses NOT NULL.
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->objectName(), "DLG_DETAILVAZBY");
+        for (int id : {207, 210, 1})
+            dialogControl<QAbstractButton>(dialog, id)->click();
+    });
+    window->notify(WM_OBJ_DBLCLK, ObjectKind::Line, ids.customer_orders, 5, 5);
+    const Relationship* relationship = model.findRelationship(ids.customer_orders);
+    EXPECT_EQ(relationship->nulls_allowed, 1);
+    EXPECT_EQ(relationship->on_delete, Cascade);
+    EXPECT_EQ(model.findEntity(ids.orders)->attributeAt(2)->flags, FK);
+    EXPECT_TRUE(window->state().dirty);
+
+    // "Indexes on table..." of the entity's popup: the index dialog on that entity.
+    window->notify(WM_OBJ_RCLICK, ObjectKind::Entity, ids.orders, 5, 5);
+    window->entityMenu()->menu()->hide();
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        shown = dialogControl<QLineEdit>(dialog, 101)->text();
+        dialogControl<QAbstractButton>(dialog, 3)->click();
+    });
+    window->command(CMD_INDEXES_ON_TABLE);
+    EXPECT_EQ(shown, QStringLiteral("Order"));
 }
 
 } // namespace
