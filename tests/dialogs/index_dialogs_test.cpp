@@ -7,9 +7,9 @@
 #include "zdm/ui/dialog_template.h"
 #include "zdm/ui/model_text.h"
 
+#include "modal_dialog_support.h"
 #include "qt_test_app.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -18,11 +18,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,24 +29,9 @@ namespace {
 
 constexpr std::int16_t INTEGER_TYPE = 22;
 
-// Runs `act` on the modal dialog `name` once it is open; `act` must end it.
-void whenOpen(const char* name, std::function<void(QDialog&)> act) {
-    QTimer::singleShot(0, [name, act] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || dialog->objectName() != QLatin1String(name)) {
-            ADD_FAILURE() << name << " is not open";
-            if (dialog) dialog->done(-2);
-            return;
-        }
-        act(*dialog);
-    });
-}
-
-void click(const QDialog& dialog, int id) {
-    auto* button = dialogControl<QAbstractButton>(&dialog, id);
-    ASSERT_NE(button, nullptr) << id;
-    button->click();
-}
+using test::click;
+using test::enabled;
+using test::whenOpen;
 
 QListWidget* list(const QDialog& dialog, int id) {
     return dialogControl<QListWidget>(&dialog, id);
@@ -61,14 +44,9 @@ std::vector<std::string> texts(const QListWidget* list) {
     return result;
 }
 
-bool enabled(const QDialog& dialog, int id) {
-    return dialogControl(&dialog, id)->isEnabled();
-}
-
-class IndexDialogsTest : public ::testing::Test {
+class IndexDialogsTest : public ::testing::Test, public test::DialogFixture {
 protected:
     void SetUp() override {
-        initFonts(fonts);
         orders = editor.createEntity(0, 0).id;
         editor.changeEntity(orders, "Orders", "ORDERS", "");
         for (const char* name : {"ORDER_ID", "LINE_NO", "NOTE", "AMOUNT"})
@@ -108,7 +86,8 @@ protected:
         edit->clear();
         // Typed where the test keyboard has the keys, else put in as a paste would.
         bool ascii = true;
-        for (QChar c : name) ascii = ascii && c.unicode() < 0x80;
+        for (QChar c : name)
+            ascii = ascii && c.unicode() < 0x80;
         if (ascii)
             QTest::keyClicks(edit, name);
         else
@@ -123,21 +102,6 @@ protected:
         click(dialog, 152);
     }
 
-    Model model;
-    ModelEditor editor{model};
-    DialogContext context;
-    DiagramFonts fonts;
-    std::vector<QString> messages;
-    DialogEnvironment env{nullptr,
-                          editor,
-                          context,
-                          colours::kTrueColours,
-                          fonts,
-                          [this](const MessageRequest& request) {
-                              EXPECT_EQ(request.icon, MessageIcon::Error);
-                              messages.push_back(request.text);
-                              return MessageAnswer::Ok;
-                          }};
     std::vector<std::int16_t> attributes;
     std::int16_t orders = 0, customer = 0, keyless = 0, note_index = 0;
 };
@@ -226,6 +190,28 @@ TEST_F(IndexDialogsTest, NewIndexFromTheListIsStoredWholeAndSelected) {
     EXPECT_EQ(indexes[1]->flags, INDEX_UNIQUE);
     EXPECT_EQ(columnsOf(indexes[1]->id), "NOTE ASC, AMOUNT DESC");
     EXPECT_TRUE(editor.takeChanges().afterwards.has(AFTER_MODIFIED));
+}
+
+TEST_F(IndexDialogsTest, DoubleClickEditsTheIndexAndTheListKeepsItsPlace) {
+    const std::int16_t second = editor.createIndex(orders, "I_AMOUNT", 0).id;
+    editor.addIndexColumn(second, attributes[3], false);
+    whenOpen("DLG_INDEXY", [&](QDialog& dialog) {
+        QListWidget* indexes = list(dialog, 4);
+        ASSERT_EQ(indexes->count(), 2);
+        whenOpen("DLG_NEWINDEX", [&](QDialog& index) {
+            EXPECT_EQ(index.windowTitle(), QStringLiteral("Edit index on table:  ORDERS"));
+            EXPECT_EQ(texts(list(index, 5)), std::vector<std::string>{"AMOUNT"});
+            add(index, "NOTE");
+            click(index, 1);
+        });
+        indexes->setCurrentRow(1);
+        indexes->itemDoubleClicked(indexes->item(1));
+        EXPECT_EQ(indexes->currentRow(), 1);
+        EXPECT_EQ(indexes->currentItem()->text(),
+                  QStringLiteral("I_AMOUNT   (AMOUNT ASC, NOTE ASC)"));
+        click(dialog, 3);
+    });
+    runList(orders);
 }
 
 TEST_F(IndexDialogsTest, OkRefusesBadNamesAndEmptyIndexesAndChangesNothing) {

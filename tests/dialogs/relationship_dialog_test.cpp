@@ -6,9 +6,9 @@
 #include "zdm/edit/model_editor.h"
 #include "zdm/ui/dialog_template.h"
 
+#include "modal_dialog_support.h"
 #include "qt_test_app.h"
 
-#include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -31,25 +30,14 @@ constexpr std::int16_t INTEGER_TYPE = 22;
 constexpr const char* kIncorrectName =
     "Incorrect name of relationship\n\n- name can contain only characters A-Z, 0-9 and _";
 
-// Runs `act` on the relationship dialog once it is open; `act` must end it.
+using test::click;
+
 void whenOpen(std::function<void(QDialog&)> act) {
-    QTimer::singleShot(0, [act] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || dialog->objectName() != QLatin1String("DLG_DETAILVAZBY")) {
-            ADD_FAILURE() << "the dialog is not open";
-            if (dialog) dialog->done(-2);
-            return;
-        }
-        act(*dialog);
-    });
+    test::whenOpen("DLG_DETAILVAZBY", std::move(act));
 }
 
 QRadioButton* radio(const QDialog& dialog, int id) {
     return dialogControl<QRadioButton>(&dialog, id);
-}
-
-void click(const QDialog& dialog, int id) {
-    dialogControl<QAbstractButton>(&dialog, id)->click();
 }
 
 // Which of the seven option buttons are checked and which are enabled, as two strings of
@@ -67,10 +55,9 @@ std::string enabledButtons(const QDialog& dialog) {
     return marks;
 }
 
-class RelationshipDialogTest : public ::testing::Test {
+class RelationshipDialogTest : public ::testing::Test, public test::DialogFixture {
 protected:
     void SetUp() override {
-        initFonts(fonts);
         parent = table("Customer", "CUSTOMER");
         child = table("Order", "ORDERS");
         grandchild = table("Line", "ORDER_LINE");
@@ -104,21 +91,6 @@ protected:
         return column ? column->flags : 0xFFFF;
     }
 
-    Model model;
-    ModelEditor editor{model};
-    DialogContext context;
-    DiagramFonts fonts;
-    std::vector<QString> messages;
-    DialogEnvironment env{nullptr,
-                          editor,
-                          context,
-                          colours::kTrueColours,
-                          fonts,
-                          [this](const MessageRequest& request) {
-                              EXPECT_EQ(request.icon, MessageIcon::Error);
-                              messages.push_back(request.text);
-                              return MessageAnswer::Ok;
-                          }};
     std::int16_t parent = 0, child = 0, grandchild = 0, customer_id = 0, order_id = 0;
     std::int16_t non_identifying = 0, identifying = 0;
 };
