@@ -258,6 +258,23 @@ TEST_F(IndexDialogsTest, OkRefusesBadNamesAndEmptyIndexesAndChangesNothing) {
     }
 }
 
+TEST_F(IndexDialogsTest, FullIndexStoreIsSaidAndNothingIsMade) {
+    while (model.indexCount() < MAX_INDEXES)
+        editor.createIndex(keyless, "I_" + std::to_string(model.indexCount()), 0);
+    editor.takeChanges();
+    whenOpen("DLG_NEWINDEX", [&](QDialog& dialog) {
+        type(dialog, QStringLiteral("I_ONE_MORE"));
+        add(dialog, "NOTE");
+        click(dialog, 1);
+        EXPECT_TRUE(dialog.isVisible());
+        click(dialog, 2);
+    });
+    EXPECT_EQ(runIndex(orders, 0), 0);
+    EXPECT_EQ(messages, std::vector<QString>{"Maximum number of indexes has been exceeded"});
+    EXPECT_EQ(model.indexCount(), MAX_INDEXES);
+    EXPECT_FALSE(editor.takeChanges().done);
+}
+
 TEST_F(IndexDialogsTest, NameIsCutAtThirtyCharacters) {
     whenOpen("DLG_NEWINDEX", [&](QDialog& dialog) {
         type(dialog, QString(40, QLatin1Char('X')));
