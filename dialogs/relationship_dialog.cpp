@@ -19,6 +19,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <string>
 
 namespace zdm {
@@ -75,35 +76,30 @@ const DialogTemplate kRelationshipTemplate{
 constexpr const char* kIncorrectName =
     "Incorrect name of relationship\n\n- name can contain only characters A-Z, 0-9 and _";
 
-// Line breaks are CR LF in the model, as the model files hold them; the edit shows LF.
-QString shownText(const std::string& text) {
-    return fromModelText(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+// What was just put in at `position` (`added` characters) is cut from its end until the
+// stored text (a line break is two characters there) is no longer than `limit`.
+void cutInsertion(QPlainTextEdit* edit, int limit, int position, int added) {
+    const QString text = edit->toPlainText();
+    qsizetype excess = static_cast<qsizetype>(toModelLines(text).size()) - limit;
+    const qsizetype end = std::min<qsizetype>(position + added, text.size());
+    qsizetype cut = end;
+    while (excess > 0 && cut > position) {
+        --cut;
+        excess -= text[cut] == QLatin1Char('\n') ? 2 : 1;
+    }
+    if (cut == end) return;
+    QTextCursor cursor(edit->document());
+    cursor.setPosition(static_cast<int>(cut));
+    cursor.setPosition(static_cast<int>(end), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
 }
 
-std::string storedText(const QString& text) {
-    QString stored = text;
-    return toModelText(stored.replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
-}
-
-// Typing or pasting stops at `limit` characters of the stored text: what goes beyond is cut
-// from the end of what was just put in. A longer text the model already had stays whole.
+// Typing or pasting stops at `limit` characters; a longer text the model already had stays
+// whole.
 void limitLength(QPlainTextEdit* edit, int limit) {
     QObject::connect(edit->document(), &QTextDocument::contentsChange, edit,
                      [edit, limit](int position, int, int added) {
-                         if (added <= 0) return;
-                         const QString text = edit->toPlainText();
-                         qsizetype excess = static_cast<qsizetype>(storedText(text).size()) - limit;
-                         const qsizetype end = std::min<qsizetype>(position + added, text.size());
-                         qsizetype cut = end;
-                         while (excess > 0 && cut > position) {
-                             --cut;
-                             excess -= text[cut] == QLatin1Char('\n') ? 2 : 1;
-                         }
-                         if (cut == end) return;
-                         QTextCursor cursor(edit->document());
-                         cursor.setPosition(static_cast<int>(cut));
-                         cursor.setPosition(static_cast<int>(end), QTextCursor::KeepAnchor);
-                         cursor.removeSelectedText();
+                         if (added > 0) cutInsertion(edit, limit, position, added);
                      });
 }
 
@@ -138,7 +134,7 @@ private:
     void initialise() {
         name_->setMaxLength(MAX_NAME_LENGTH);
         name_->setText(fromModelText(relationship_.name));
-        description_->setPlainText(shownText(relationship_.description));
+        description_->setPlainText(fromModelLines(relationship_.description));
         limitLength(description_, MAX_DESCRIPTION_LENGTH);
         const Entity* parent = model().findEntity(relationship_.parent_id);
         const Entity* child = model().findEntity(relationship_.child_id);
@@ -198,7 +194,7 @@ private:
     void store() {
         if (name_->text().isEmpty()) return;
         const std::string name = trimmedRight(toModelText(name_->text()));
-        const std::string description = trimmedRight(storedText(description_->toPlainText()));
+        const std::string description = trimmedRight(toModelLines(description_->toPlainText()));
         if (!isValidName(name)) {
             env_.ask({this, MessageIcon::Error, QString::fromLatin1(kIncorrectName)});
             name_->setFocus();
