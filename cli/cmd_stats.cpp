@@ -1,6 +1,8 @@
 // zdm stats MODEL.zer: the figures of the model statistics, one per line.
 #include "cli_support.h"
 
+#include "zdm/statistics.h"
+
 #include <ostream>
 
 namespace zdm::cli {
@@ -9,11 +11,8 @@ int runStats(const Invocation& call) {
     int status = STATUS_OK;
     Model model;
     if (!openModel(call, model, &status)) return status;
-    call.out << "Number of attributes in repository: " << model.attributeCount() << '\n'
-             << "Number of used attributes: " << model.countUsedAttributes() << '\n'
-             << "Number of tables: " << model.entityCount() << '\n'
-             << "Number of relationships: " << model.relationshipCount() << '\n'
-             << "Number of indexes: " << model.countIndexesWithColumns() << '\n';
+    for (const ModelFigure& figure : modelStatistics(model))
+        call.out << figure.label << ": " << figure.value << '\n';
     return STATUS_OK;
 }
 

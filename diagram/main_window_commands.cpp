@@ -105,6 +105,14 @@ bool MainWindow::runDialogCommand(int id, DialogId dialog) {
     editor_.takeChanges();
     DialogEnvironment env{this,   editor_,     dialog_context_,    state_.scheme(),
                           fonts_, dialogs.ask, dialogs.choose_file};
+    env.window.delete_entity = [this](QWidget* owner, std::int16_t entity_id) {
+        return view_->deleteEntity(entity_id, owner);
+    };
+    env.window.scroll_to_entity = [this](std::int16_t entity_id) {
+        canvas_->scrollToObject(entity_id);
+    };
+    env.window.viewer_sql = &state_.viewer_sql;
+    env.window.viewer_htm = &state_.viewer_htm;
     // The result is not examined: what follows runs after OK and Cancel alike.
     dialogs.dialog.open(dialog, env);
     return true;

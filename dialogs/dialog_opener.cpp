@@ -1,9 +1,16 @@
 #include "zdm/dialogs/dialog_opener.h"
 
+#include "zdm/dialogs/about_dialog.h"
+#include "zdm/dialogs/add_in_texts_dialog.h"
 #include "zdm/dialogs/attribute_dialog.h"
 #include "zdm/dialogs/attribute_repository_dialog.h"
+#include "zdm/dialogs/browse_tables_dialog.h"
 #include "zdm/dialogs/index_dialogs.h"
+#include "zdm/dialogs/model_stats_dialog.h"
+#include "zdm/dialogs/other_options_dialog.h"
 #include "zdm/dialogs/relationship_dialog.h"
+#include "zdm/dialogs/server_dialog.h"
+#include "zdm/dialogs/stamp_dialog.h"
 
 #include <iterator>
 
@@ -27,13 +34,13 @@ const DialogEntry kDialogs[] = {
     {DialogId::DLG_INDEXY, "DLG_INDEXY", runIndexListDialog},
     {DialogId::DLG_NEWINDEX, "DLG_NEWINDEX", runIndexDialog},
     {DialogId::DLG_DETAILVAZBY, "DLG_DETAILVAZBY", runRelationshipDialog},
-    {DialogId::DLG_RAZITKO, "DLG_RAZITKO", nullptr},
-    {DialogId::DLG_VYBERDB, "DLG_VYBERDB", nullptr},
-    {DialogId::DLG_RUCNIVSUVKY, "DLG_RUCNIVSUVKY", nullptr},
-    {DialogId::DLG_MODELSTAT, "DLG_MODELSTAT", nullptr},
-    {DialogId::DLG_BROWSETABLES, "DLG_BROWSETABLES", nullptr},
-    {DialogId::DLG_OTHEROPTIONS, "DLG_OTHEROPTIONS", nullptr},
-    {DialogId::DLG_ABOUT, "DLG_ABOUT", nullptr},
+    {DialogId::DLG_RAZITKO, "DLG_RAZITKO", runStampDialog},
+    {DialogId::DLG_VYBERDB, "DLG_VYBERDB", runServerDialog},
+    {DialogId::DLG_RUCNIVSUVKY, "DLG_RUCNIVSUVKY", runAddInTextsDialog},
+    {DialogId::DLG_MODELSTAT, "DLG_MODELSTAT", runModelStatsDialog},
+    {DialogId::DLG_BROWSETABLES, "DLG_BROWSETABLES", runBrowseTablesDialog},
+    {DialogId::DLG_OTHEROPTIONS, "DLG_OTHEROPTIONS", runOtherOptionsDialog},
+    {DialogId::DLG_ABOUT, "DLG_ABOUT", runAboutDialog},
     {DialogId::DLG_MULTIDIM, "DLG_MULTIDIM", nullptr},
     {DialogId::DLG_REENG, "DLG_REENG", nullptr},
     {DialogId::DLG_PAGESETUP, "DLG_PAGESETUP", nullptr},

@@ -120,6 +120,11 @@ EditOutcome ModelEditor::deleteEntity(std::int16_t id) {
     return record(std::move(outcome));
 }
 
+EditOutcome ModelEditor::sortEntitiesByPhysicalName() {
+    model_.sortEntitiesByPhysicalName();
+    return record(done(AFTER_MODIFIED));
+}
+
 EditOutcome ModelEditor::moveEntity(std::int16_t id, int x, int y) {
     Entity* entity = model_.findEntity(id);
     if (!entity) return refused(EditRefusal::NotFound);

@@ -2,6 +2,7 @@
 #include "zdm/html_report.h"
 
 #include "html_page.h"
+#include "zdm/statistics.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -130,19 +131,13 @@ private:
         }
         page->put("</TABLE>\n<BR><BR>\n");
         page->put("<TABLE border=1 cellspacing=0 cellpadding=2>\n");
-        const std::pair<const char*, int> figures[] = {
-            {"Number of attributes in repository", model_.attributeCount()},
-            {"Number of used attributes", model_.countUsedAttributes()},
-            {"Number of tables", model_.entityCount()},
-            {"Number of relationships", model_.relationshipCount()},
-            {"Number of indexes", model_.countIndexesWithColumns()},
-        };
+        const auto figures = modelStatistics(model_);
         for (std::size_t row = 0; row < std::size(figures); ++row) {
             page->put(row % 2 == 0 ? "<TR bgcolor=white><TD nowrap>%s</TD>"
                                      "<TD align=right nowrap>%d</TD></TR>\n"
                                    : "<TR bgcolor=e0e0e0><TD nowrap>%s</TD>"
                                      "<TD align=right nowrap>%d</TD></TR>\n",
-                      {Markup{figures[row].first}, figures[row].second});
+                      {Markup{figures[row].label}, figures[row].value});
         }
         page->put("</TABLE>\n");
         page->put("</font>\n</BODY>\n</HTML>\n");

@@ -70,6 +70,9 @@ public:
     // With its relationships and the columns they migrated into other entities.
     EditOutcome deleteEntity(std::int16_t id);
     EditOutcome moveEntity(std::int16_t id, int x, int y);
+    // The model's entity order by physical name, ignoring letter case (for good: lists,
+    // scripts and files follow it afterwards).
+    EditOutcome sortEntitiesByPhysicalName();
     // The level the entity's box was built at: diagram state, not a change of the model.
     void setDisplayLevel(std::int16_t id, int level);
 

@@ -11,6 +11,8 @@
 #include "zdm/ui/message_box.h"
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 class QWidget;
 
@@ -27,6 +29,19 @@ struct DialogContext {
     void clear() { *this = DialogContext{}; }
 };
 
+// What the main window does on a dialog's behalf. An empty function or a null pointer: the
+// window offers nothing of the kind, and the dialog's button for it does nothing.
+struct WindowServices {
+    // Asks whether to delete the entity (the question owned by `owner`) and, on Yes, deletes
+    // it with its relationships and refreshes the diagram; true when it was deleted.
+    std::function<bool(QWidget* owner, std::int16_t entity_id)> delete_entity;
+    // Scrolls the diagram so that the entity's box shows.
+    std::function<void(std::int16_t entity_id)> scroll_to_entity;
+    // The viewer commands of TXT and SQL files and of HTML files, in use at once when set.
+    std::string* viewer_sql = nullptr;
+    std::string* viewer_htm = nullptr;
+};
+
 struct DialogEnvironment {
     QWidget* owner;
     ModelEditor& editor; // the model is read through editor.model()
@@ -36,6 +51,7 @@ struct DialogEnvironment {
     const DiagramFonts& fonts;
     MessageFunction ask = showMessageBox;
     FileChooser choose_file = chooseFile;
+    WindowServices window = {};
 };
 
 } // namespace zdm
