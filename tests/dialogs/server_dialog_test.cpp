@@ -1,0 +1,151 @@
+// The database server dialog: the six servers, the refusal to convert data types, and
+// "Set as default" writing "DefaultEngine".
+#include "small_dialog_support.h"
+
+#include "qt_test_app.h"
+#include "zdm/dialogs/server_dialog.h"
+#include "zdm/ui/dialog_template.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace zdm {
+namespace {
+
+using test::click;
+using test::runDriven;
+
+const char* const kRefusal =
+    "This version doesn't support conversion between different data types.\nYou can change "
+    "database server only in empty model (with no attributes).\n\nHowever you can switch into "
+    "regime \"SPECIAL - all data types\",\nthat contains all data types (also of unsupported "
+    "servers).";
+
+void choose(QDialog& dialog, std::int32_t code) {
+    auto* list = dialogControl<QComboBox>(&dialog, 6);
+    list->setCurrentIndex(list->findData(code));
+}
+
+TEST(ServerDialog, ListsTheSixServersAndSelectsTheCurrentOne) {
+    test::SmallDialogFixture f;
+    f.editor.setDbServer(DB_SYBASE);
+    runDriven([&] { return runServerDialog(f.env); },
+              [&](QDialog& dialog) {
+                  EXPECT_EQ(dialog.windowTitle(), "Change database server");
+                  auto* list = dialogControl<QComboBox>(&dialog, 6);
+                  ASSERT_EQ(list->count(), 6);
+                  const QStringList names = {"Centura SQLBase", "Microsoft SQL Server",
+                                             "Oracle",          "Sybase",
+                                             "MySQL  [beta]",   "SPECIAL - all data types"};
+                  const std::int32_t codes[] = {1, 2, 4, 8, 256, 524288};
+                  for (int i = 0; i < 6; ++i) {
+                      EXPECT_EQ(list->itemText(i), names[i]);
+                      EXPECT_EQ(list->itemData(i).toInt(), codes[i]);
+                  }
+                  EXPECT_EQ(list->currentText(), "Sybase");
+                  EXPECT_TRUE(dialogControl<QCheckBox>(&dialog, 7)->isChecked());
+                  test::grabToFile(dialog, "DLG_VYBERDB");
+                  click(dialog, 2);
+              });
+}
+
+TEST(ServerDialog, AnUnknownServerSelectsTheFirstEntry) {
+    test::SmallDialogFixture f;
+    f.editor.setDbServer(3);
+    runDriven([&] { return runServerDialog(f.env); },
+              [&](QDialog& dialog) {
+                  EXPECT_EQ(dialogControl<QComboBox>(&dialog, 6)->currentIndex(), 0);
+                  click(dialog, 2);
+              });
+}
+
+struct ServerCase {
+    const char* name;
+    bool attributes;
+    std::int32_t current, chosen;
+    bool set_default;
+    bool accepted;
+    const char* default_engine; // "" when not written
+};
+
+class ServerChoice : public ::testing::TestWithParam<ServerCase> {};
+
+TEST_P(ServerChoice, ChangesTheServerOrRefuses) {
+    const ServerCase& c = GetParam();
+    test::SmallDialogFixture f;
+    if (c.attributes) f.addAttribute("NAME");
+    f.editor.setDbServer(c.current);
+    const int result =
+        runDriven([&] { return runServerDialog(f.env); },
+                  [&](QDialog& dialog) {
+                      choose(dialog, c.chosen);
+                      dialogControl<QCheckBox>(&dialog, 7)->setChecked(c.set_default);
+                      click(dialog, 1);
+                  });
+    EXPECT_EQ(result, c.accepted ? 1 : test::kLeftOpen);
+    EXPECT_EQ(f.model.stamp.db_server, c.accepted ? c.chosen : c.current);
+    EXPECT_EQ(f.setting("DefaultEngine"), c.default_engine);
+    if (c.accepted) {
+        EXPECT_TRUE(f.messages.empty());
+    } else {
+        ASSERT_EQ(f.messages.size(), 1u);
+        EXPECT_EQ(f.messages[0].text, kRefusal);
+        EXPECT_EQ(f.messages[0].icon, MessageIcon::Error);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ServerChoice,
+    ::testing::Values(
+        ServerCase{"EmptyRepositoryAnyServer", false, DB_ORACLE, DB_MYSQL, true, true, "256"},
+        ServerCase{"SpecialWrittenInDecimal", false, DB_ORACLE, DB_SPECIAL, true, true, "524288"},
+        ServerCase{"DefaultNotTicked", false, DB_ORACLE, DB_MSSQL, false, true, ""},
+        ServerCase{"AttributesToSpecial", true, DB_ORACLE, DB_SPECIAL, true, true, "524288"},
+        ServerCase{"AttributesSameServer", true, DB_ORACLE, DB_ORACLE, true, true, "4"},
+        ServerCase{"AttributesSpecialToOracleRefused", true, DB_SPECIAL, DB_ORACLE, true, false,
+                   ""},
+        ServerCase{"AttributesOracleToMySqlRefused", true, DB_ORACLE, DB_MYSQL, false, false, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ServerDialog, OkWithoutASelectionAndCancelChangeNothing) {
+    test::SmallDialogFixture f;
+    f.editor.setDbServer(DB_ORACLE);
+    f.editor.takeChanges();
+    const int result = runDriven([&] { return runServerDialog(f.env); },
+                                 [&](QDialog& dialog) {
+                                     dialogControl<QComboBox>(&dialog, 6)->setCurrentIndex(-1);
+                                     click(dialog, 1);
+                                     EXPECT_TRUE(dialog.isVisible());
+                                     choose(dialog, DB_MYSQL);
+                                     click(dialog, 2);
+                                 });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(f.model.stamp.db_server, DB_ORACLE);
+    EXPECT_EQ(f.setting("DefaultEngine"), "");
+    EXPECT_TRUE(f.editor.takeChanges().afterwards.none());
+}
+
+TEST(ServerDialog, ASettingsFileThatCannotBeWrittenIsReportedAndTheServerStillChanges) {
+    test::SmallDialogFixture f;
+    // The settings file's place is taken by a folder.
+    const QString blocked = f.folder.path() + "/blocked.ini";
+    ASSERT_TRUE(QDir().mkpath(blocked));
+    setenv("ZORVUDM_CONFIG", blocked.toLocal8Bit().constData(), 1);
+    const int result = runDriven([&] { return runServerDialog(f.env); },
+                                 [&](QDialog& dialog) {
+                                     choose(dialog, DB_MYSQL);
+                                     click(dialog, 1);
+                                 });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(f.model.stamp.db_server, DB_MYSQL);
+    ASSERT_EQ(f.messages.size(), 1u);
+    EXPECT_TRUE(f.messages[0].text.startsWith("The default database server could not be saved:\n"))
+        << f.messages[0].text.toStdString();
+}
+
+} // namespace
+} // namespace zdm
