@@ -95,8 +95,7 @@ TEST(CommandTable, IdentifiersWithoutEntryAreIgnored) {
 }
 
 TEST(CommandTable, DialogsOfLaterWorkAreUnavailable) {
-    const std::set<int> unavailable = {440, 470, 501, 506, 507, 508, 509,
-                                       510, 522, 524, 542, 580, 591};
+    const std::set<int> unavailable = {440, 506, 507, 508, 509, 510};
     for (int id = FIRST_COMMAND; id <= LAST_COMMAND; ++id) {
         if (!findCommand(id)) continue;
         SCOPED_TRACE(id);

@@ -1,0 +1,143 @@
+// The small dialogs opened by the main window as a user opens them: the stamp by a double
+// click, the table browser deleting through the window's question and scrolling its
+// diagram, the viewers in use at once.
+#include "qt_app_support.h"
+#include "test_views_model.h"
+#include "zdm/diagram/canvas.h"
+#include "zdm/diagram/entity_box.h"
+#include "zdm/diagram/main_window.h"
+#include "zdm/diagram/stamp_box.h"
+#include "zdm/profile.h"
+#include "zdm/text.h"
+#include "zdm/ui/dialog_template.h"
+#include "zdm/zer_file.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace zdm {
+namespace {
+
+// Runs `act` on the dialog once it is open (the window's message boxes are answered apart).
+void whenDialogOpens(std::function<void(QDialog&)> act) {
+    QTimer::singleShot(0, [act] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        act(*dialog);
+        if (dialog->isVisible()) dialog->reject();
+    });
+}
+
+void press(QDialog& dialog, int id) {
+    dialogControl<QPushButton>(&dialog, id)->click();
+}
+
+class SmallDialogsWindow : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        qputenv("ZORVUDM_CONFIG", (dir.path() + "/zorvudm.ini").toLocal8Bit());
+        dialogs.ask = [this](const MessageRequest& request) {
+            asked.push_back(request);
+            return answer;
+        };
+        Model shop;
+        ids = test::buildShopModel(shop);
+        // One table far from the others, where only scrolling shows it.
+        shop.setPosition(shop.findEntity(ids.item), 1800, 1500);
+        const std::string file = (dir.path() + "/shop.zer").toStdString();
+        std::string reason;
+        ASSERT_TRUE(saveModel(shop, file, &reason)) << reason;
+        window = std::make_unique<MainWindow>(model, file, dialogs);
+        window->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        window.reset();
+        qunsetenv("ZORVUDM_CONFIG");
+    }
+    Canvas* canvas() const { return window->canvas(); }
+
+    QTemporaryDir dir;
+    Model model;
+    WindowDialogs dialogs; // the program's own dialogs
+    std::unique_ptr<MainWindow> window;
+    std::vector<MessageRequest> asked;
+    MessageAnswer answer = MessageAnswer::Yes;
+    test::ShopIds ids;
+};
+
+TEST_F(SmallDialogsWindow, DoubleClickOnTheStampEditsItAndTheBoxShowsTheChange) {
+    whenDialogOpens([](QDialog& dialog) {
+        EXPECT_EQ(dialog.objectName(), "DLG_RAZITKO");
+        dialogControl<QLineEdit>(&dialog, 180)->setText(QStringLiteral("Web shop"));
+        press(dialog, 1);
+    });
+    window->notify(WM_OBJ_DBLCLK, ObjectKind::Stamp, STAMP_ID, 5, 5);
+    EXPECT_EQ(model.stamp.project, "Web shop");
+    const auto* stamp =
+        dynamic_cast<const StampBox*>(canvas()->findObject(ObjectKind::Stamp, STAMP_ID));
+    ASSERT_NE(stamp, nullptr);
+    EXPECT_EQ(stamp->row(0).cells[1].text, "Web shop");
+    EXPECT_TRUE(window->state().dirty);
+}
+
+TEST_F(SmallDialogsWindow, BrowseTablesDeletesThroughTheWindowAndScrollsItsDiagram) {
+    const Entity* product = model.findEntity(ids.product);
+    const QString question = QStringLiteral("Do you really want to delete entity:\n") +
+                             QString::fromStdString(product->logical_name) + " (" +
+                             QString::fromStdString(product->physical_name) + ") ?";
+    whenDialogOpens([&](QDialog& dialog) {
+        auto* list = dialogControl<QListWidget>(&dialog, 4);
+        for (int row = 0; row < list->count(); ++row)
+            if (list->item(row)->data(Qt::UserRole).toInt() == ids.product)
+                list->setCurrentRow(row);
+        answer = MessageAnswer::No;
+        press(dialog, 281);
+        EXPECT_NE(canvas()->findEntityBox(ids.product), nullptr);
+        answer = MessageAnswer::Yes;
+        press(dialog, 281);
+        EXPECT_EQ(canvas()->findEntityBox(ids.product), nullptr); // gone at once
+        for (int row = 0; row < list->count(); ++row)
+            if (list->item(row)->data(Qt::UserRole).toInt() == ids.item) list->setCurrentRow(row);
+        press(dialog, 282);
+    });
+    const int before_x = canvas()->scrollX(), before_y = canvas()->scrollY();
+    window->command(CMD_BROWSE_TABLES);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].text, question);
+    EXPECT_EQ(asked[0].buttons, MessageButtons::YesNo);
+    EXPECT_EQ(model.findEntity(ids.product), nullptr);
+    EXPECT_TRUE(canvas()->scrollX() != before_x || canvas()->scrollY() != before_y);
+    EXPECT_TRUE(window->state().dirty);
+    // The model keeps the order the browser showed.
+    for (int i = 1; i < model.entityCount(); ++i)
+        EXPECT_LT(compareIgnoreCase(model.entityAt(i - 1)->physical_name,
+                                    model.entityAt(i)->physical_name),
+                  0);
+}
+
+TEST_F(SmallDialogsWindow, OtherOptionsPutTheViewersInUseAtOnce) {
+    whenDialogOpens([](QDialog& dialog) {
+        EXPECT_EQ(dialogControl<QLineEdit>(&dialog, 300)->text(), "xdg-open");
+        dialogControl<QLineEdit>(&dialog, 300)->setText(QStringLiteral("less -R"));
+        dialogControl<QLineEdit>(&dialog, 301)->setText(QStringLiteral("firefox "));
+        press(dialog, 1);
+    });
+    window->command(CMD_OTHER_OPTIONS);
+    EXPECT_EQ(window->state().viewer_sql, "less -R");
+    EXPECT_EQ(window->state().viewer_htm, "firefox");
+    EXPECT_EQ(ProfileSettings().getString("ZORVUDM_ini", "ViewerHTM", ""), "firefox");
+}
+
+} // namespace
+} // namespace zdm
