@@ -72,6 +72,10 @@ public:
         button(ID_INDEXES, [this] { openFor(DialogId::DLG_INDEXY); });
         button(ID_DELETE, [this] { deleteSelected(); });
         button(ID_SCROLL_TO, [this] { scrollToSelected(); });
+        // A button whose dialog or window service is missing is greyed.
+        enable(ID_EDIT, dialogs_.available && dialogs_.available(DialogId::DLG_ENTITA));
+        enable(ID_INDEXES, dialogs_.available && dialogs_.available(DialogId::DLG_INDEXY));
+        enable(ID_DELETE, bool(env_.window.delete_entity));
     }
 
 private:
@@ -79,6 +83,8 @@ private:
         QObject::connect(dialogControl<QPushButton>(&dialog_, id), &QPushButton::clicked, &dialog_,
                          action);
     }
+
+    void enable(int id, bool on) { dialogControl<QPushButton>(&dialog_, id)->setEnabled(on); }
 
     void select(int row) {
         if (row >= 0 && row < list_.count()) list_.setCurrentRow(row);

@@ -8,6 +8,7 @@
 
 #include <QFontInfo>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -152,6 +153,19 @@ TEST(BrowseTablesDialog, WithoutASelectedLineTheButtonsDoNothing) {
     EXPECT_TRUE(f.opened.empty());
     EXPECT_TRUE(f.asked_to_delete.empty());
     EXPECT_TRUE(f.scrolled_to.empty());
+}
+
+TEST(BrowseTablesDialog, ButtonsWithoutTheirDialogOrTheWindowsHelpAreGreyed) {
+    BrowseFixture f;
+    f.opener.available = [](DialogId id) { return id == DialogId::DLG_INDEXY; };
+    f.env.window.delete_entity = nullptr;
+    f.run([&](QDialog& dialog) {
+        EXPECT_FALSE(dialogControl<QPushButton>(&dialog, kEdit)->isEnabled());
+        EXPECT_TRUE(dialogControl<QPushButton>(&dialog, kIndexes)->isEnabled());
+        EXPECT_FALSE(dialogControl<QPushButton>(&dialog, kDelete)->isEnabled());
+        EXPECT_TRUE(dialogControl<QPushButton>(&dialog, kScrollTo)->isEnabled());
+        click(dialog, kClose);
+    });
 }
 
 } // namespace
