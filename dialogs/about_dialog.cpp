@@ -67,8 +67,7 @@ int runAboutDialog(DialogEnvironment& env) {
     QDialog dialog(env.owner);
     buildDialog(dialog, kAboutDialog, env.scheme);
     placeIcon(dialog);
-    QObject::connect(dialogControl<QPushButton>(&dialog, 1), &QPushButton::clicked, &dialog,
-                     [&] { dialog.done(1); });
+    endOnButton(dialog, 1, 1);
     return dialog.exec();
 }
 

@@ -49,13 +49,12 @@ int runAddInTextsDialog(DialogEnvironment& env) {
     QPlainTextEdit* begin = scriptTextEdit(dialog, ID_BEGIN_TEXT, texts.begin_text);
     QPlainTextEdit* end = scriptTextEdit(dialog, ID_END_TEXT, texts.end_text);
 
-    QObject::connect(dialogControl<QPushButton>(&dialog, 1), &QPushButton::clicked, &dialog, [&] {
+    onButton(dialog, 1, [&] {
         env.editor.setAddInTexts(toModelLines(begin->toPlainText()),
                                  toModelLines(end->toPlainText()));
         dialog.done(1);
     });
-    QObject::connect(dialogControl<QPushButton>(&dialog, 2), &QPushButton::clicked, &dialog,
-                     [&] { dialog.done(0); });
+    endOnButton(dialog, 2, 0);
     return dialog.exec();
 }
 

@@ -67,11 +67,11 @@ public:
     }
 
     void connectButtons() {
-        button(ID_CLOSE, [this] { dialog_.done(1); });
-        button(ID_EDIT, [this] { openFor(DialogId::DLG_ENTITA); });
-        button(ID_INDEXES, [this] { openFor(DialogId::DLG_INDEXY); });
-        button(ID_DELETE, [this] { deleteSelected(); });
-        button(ID_SCROLL_TO, [this] { scrollToSelected(); });
+        endOnButton(dialog_, ID_CLOSE, 1);
+        onButton(dialog_, ID_EDIT, [this] { openFor(DialogId::DLG_ENTITA); });
+        onButton(dialog_, ID_INDEXES, [this] { openFor(DialogId::DLG_INDEXY); });
+        onButton(dialog_, ID_DELETE, [this] { deleteSelected(); });
+        onButton(dialog_, ID_SCROLL_TO, [this] { scrollToSelected(); });
         // A button whose dialog or window service is missing is greyed.
         enable(ID_EDIT, dialogs_.available && dialogs_.available(DialogId::DLG_ENTITA));
         enable(ID_INDEXES, dialogs_.available && dialogs_.available(DialogId::DLG_INDEXY));
@@ -79,11 +79,6 @@ public:
     }
 
 private:
-    template <class Action> void button(int id, Action action) {
-        QObject::connect(dialogControl<QPushButton>(&dialog_, id), &QPushButton::clicked, &dialog_,
-                         action);
-    }
-
     void enable(int id, bool on) { dialogControl<QPushButton>(&dialog_, id)->setEnabled(on); }
 
     void select(int row) {

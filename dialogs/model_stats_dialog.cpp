@@ -56,8 +56,7 @@ int runModelStatsDialog(DialogEnvironment& env) {
     int id = ID_FIRST_FIGURE;
     for (const ModelFigure& figure : modelStatistics(env.editor.model()))
         showFigure(*dialogControl<QLineEdit>(&dialog, id++), figure.value);
-    QObject::connect(dialogControl<QPushButton>(&dialog, ID_CLOSE), &QPushButton::clicked, &dialog,
-                     [&] { dialog.done(1); });
+    endOnButton(dialog, ID_CLOSE, 1);
     return dialog.exec();
 }
 

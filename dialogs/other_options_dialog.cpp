@@ -100,13 +100,10 @@ int runOtherOptionsDialog(DialogEnvironment& env) {
         edit->setMaxLength(kViewerCommandLength);
         if (const std::string* current = env.window.*viewer.current)
             edit->setText(QString::fromStdString(*current));
-        QObject::connect(dialogControl<QPushButton>(&dialog, viewer.browse), &QPushButton::clicked,
-                         &dialog, [&dialog, &env, edit] { browse(dialog, env, *edit); });
+        onButton(dialog, viewer.browse, [&dialog, &env, edit] { browse(dialog, env, *edit); });
     }
-    QObject::connect(dialogControl<QPushButton>(&dialog, 1), &QPushButton::clicked, &dialog,
-                     [&] { acceptViewers(dialog, env); });
-    QObject::connect(dialogControl<QPushButton>(&dialog, 2), &QPushButton::clicked, &dialog,
-                     [&] { dialog.done(0); });
+    onButton(dialog, 1, [&] { acceptViewers(dialog, env); });
+    endOnButton(dialog, 2, 0);
     return dialog.exec();
 }
 

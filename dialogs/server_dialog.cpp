@@ -79,10 +79,8 @@ int runServerDialog(DialogEnvironment& env) {
     fillServers(*list, env.editor.model().stamp.db_server);
     dialogControl<QCheckBox>(&dialog, ID_SET_DEFAULT)->setChecked(true);
 
-    QObject::connect(dialogControl<QPushButton>(&dialog, 1), &QPushButton::clicked, &dialog,
-                     [&] { acceptServer(dialog, env); });
-    QObject::connect(dialogControl<QPushButton>(&dialog, 2), &QPushButton::clicked, &dialog,
-                     [&] { dialog.done(0); });
+    onButton(dialog, 1, [&] { acceptServer(dialog, env); });
+    endOnButton(dialog, 2, 0);
     return dialog.exec();
 }
 

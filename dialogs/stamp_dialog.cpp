@@ -75,15 +75,14 @@ int runStampDialog(DialogEnvironment& env) {
     for (int id : {ID_PROJECT, ID_VERSION, ID_AUTHOR, ID_COMPANY})
         dialogControl<QLineEdit>(&dialog, id)->setMaxLength(kStampTextLength);
 
-    QObject::connect(dialogControl<QPushButton>(&dialog, 1), &QPushButton::clicked, &dialog, [&] {
+    onButton(dialog, 1, [&] {
         // The stamp cuts each text to its length and drops trailing blanks and line breaks.
         env.editor.changeStamp(
             toModelText(editText(dialog, ID_PROJECT)), toModelText(editText(dialog, ID_VERSION)),
             toModelText(editText(dialog, ID_AUTHOR)), toModelText(editText(dialog, ID_COMPANY)));
         dialog.done(1);
     });
-    QObject::connect(dialogControl<QPushButton>(&dialog, 2), &QPushButton::clicked, &dialog,
-                     [&] { dialog.done(0); });
+    endOnButton(dialog, 2, 0);
     return dialog.exec();
 }
 

@@ -125,6 +125,15 @@ void placeDialog(QDialog& dialog, const QWidget* owner, int x, int y) {
     dialog.move(owner ? owner->mapToGlobal(offset) : offset);
 }
 
+void onButton(QDialog& dialog, int id, std::function<void()> action) {
+    if (auto* button = dialogControl<QPushButton>(&dialog, id))
+        QObject::connect(button, &QPushButton::clicked, &dialog, std::move(action));
+}
+
+void endOnButton(QDialog& dialog, int id, int result) {
+    onButton(dialog, id, [&dialog, result] { dialog.done(result); });
+}
+
 QString controlName(int id) {
     return QStringLiteral("id%1").arg(id);
 }

@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -185,6 +186,35 @@ TEST(ModelText, LinesEndWithCrLfInTheModelAndLfInTheWidget) {
     EXPECT_EQ(fromModelLines("GO\r\n-- \x8A\r\nend"), QString::fromUtf8("GO\n-- Š\nend"));
     EXPECT_EQ(toModelLines(QString::fromUtf8("GO\n-- Š\r\nend\n")), "GO\r\n-- \x8A\r\nend\r\n");
     EXPECT_EQ(toModelLines(fromModelLines("a\r\n\r\nb")), "a\r\n\r\nb");
+}
+
+} // namespace
+} // namespace zdm
+
+namespace zdm {
+namespace {
+
+TEST(DialogButtons, RunTheirActionOrEndTheDialog) {
+    QDialog dialog;
+    buildDialog(dialog,
+                DialogTemplate{"DLG_Buttons",
+                               "Buttons",
+                               100,
+                               40,
+                               {{1, ControlKind::PushButton, "Ok", 5, 5, 40, 14},
+                                {2, ControlKind::PushButton, "Cancel", 50, 5, 40, 14}}},
+                colours::kTrueColours);
+    int pressed = 0;
+    onButton(dialog, 1, [&pressed] { ++pressed; });
+    endOnButton(dialog, 2, 7);
+    onButton(dialog, 99, [&pressed] { ++pressed; }); // no such button: nothing happens
+    QTimer::singleShot(0, [&dialog] {
+        dialogControl<QPushButton>(&dialog, 1)->click();
+        dialogControl<QPushButton>(&dialog, 1)->click();
+        dialogControl<QPushButton>(&dialog, 2)->click();
+    });
+    EXPECT_EQ(dialog.exec(), 7);
+    EXPECT_EQ(pressed, 2);
 }
 
 } // namespace

@@ -94,6 +94,11 @@ void placeDialog(QDialog& dialog, const QWidget* owner, int x, int y);
 // The object name of a control: "id101".
 QString controlName(int id);
 
+// Runs `action` whenever the push button with the id is pressed.
+void onButton(QDialog& dialog, int id, std::function<void()> action);
+// The push button with the id ends the dialog with `result`.
+void endOnButton(QDialog& dialog, int id, int result);
+
 // The control with the id, or null.
 template <class W = QWidget> W* dialogControl(const QWidget* dialog, int id) {
     return dialog->findChild<W*>(controlName(id));
