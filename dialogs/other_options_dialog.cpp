@@ -42,6 +42,8 @@ const DialogTemplate kOtherOptionsDialog{
 constexpr const char* kSettingsNotSaved =
     "The viewers could not be saved in the settings; they are used until the program ends:\n";
 
+constexpr const char* kOneLine = "A viewer command must be written on one line.";
+
 struct Viewer {
     int edit;
     int browse;
@@ -60,15 +62,23 @@ void browse(QDialog& dialog, DialogEnvironment& env, QLineEdit& edit) {
     edit.setText(viewerCommandFor(QFile::decodeName(QByteArray::fromStdString(chosen))));
 }
 
-// Ok: each command without trailing blanks and line breaks, in use at once and saved.
+// Ok: each command without trailing blanks and line breaks, in use at once and saved. A
+// command broken over lines (pasted) is refused before anything changes.
 void acceptViewers(QDialog& dialog, DialogEnvironment& env) {
+    std::string commands[std::size(kViewers)];
+    for (std::size_t i = 0; i < std::size(kViewers); ++i) {
+        commands[i] = dialogControl<QLineEdit>(&dialog, kViewers[i].edit)->text().toStdString();
+        trimRight(commands[i]);
+        if (commands[i].find_first_of("\r\n") != std::string::npos) {
+            env.ask({&dialog, MessageIcon::Error, QString::fromLatin1(kOneLine)});
+            return;
+        }
+    }
     QString failures;
-    for (const Viewer& viewer : kViewers) {
-        std::string command = dialogControl<QLineEdit>(&dialog, viewer.edit)->text().toStdString();
-        trimRight(command);
-        if (std::string* current = env.window.*viewer.current) *current = command;
+    for (std::size_t i = 0; i < std::size(kViewers); ++i) {
+        if (std::string* current = env.window.*kViewers[i].current) *current = commands[i];
         std::string reason;
-        if (!ProfileSettings().setString("ZORVUDM_ini", viewer.key, command, &reason))
+        if (!ProfileSettings().setString("ZORVUDM_ini", kViewers[i].key, commands[i], &reason))
             failures += QString::fromStdString(reason) + QLatin1Char('\n');
     }
     if (!failures.isEmpty())

@@ -79,6 +79,24 @@ TEST(OtherOptionsDialog, BrowseFillsTheEditBesideTheButton) {
     EXPECT_EQ(f.setting("ViewerHTM"), "");
 }
 
+TEST(OtherOptionsDialog, ACommandOverSeveralLinesIsRefusedAndNothingChanges) {
+    OptionsFixture f;
+    const int result =
+        runDriven([&] { return runOtherOptionsDialog(f.env); },
+                  [&](QDialog& dialog) {
+                      edit(dialog, 300)->setText(QStringLiteral("less"));
+                      edit(dialog, 301)->setText(QStringLiteral("firefox\nrm -rf x"));
+                      click(dialog, 1);
+                  });
+    EXPECT_EQ(result, test::kLeftOpen);
+    ASSERT_EQ(f.messages.size(), 1u);
+    EXPECT_EQ(f.messages[0].text, "A viewer command must be written on one line.");
+    EXPECT_EQ(f.messages[0].icon, MessageIcon::Error);
+    EXPECT_EQ(f.viewer_sql, "xdg-open");
+    EXPECT_EQ(f.viewer_htm, "firefox");
+    EXPECT_EQ(f.setting("ViewerSQL"), "");
+}
+
 TEST(ViewerCommandFor, AChosenProgramSplitsBackIntoItself) {
     for (const char* path :
          {"/usr/bin/less", "/opt/My Viewer/view", "/tmp/a\"b c", "/x/it's", "/x/back\\slash"}) {
