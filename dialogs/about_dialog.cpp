@@ -66,6 +66,7 @@ int runAboutDialog(DialogEnvironment& env) {
     env.context.clear();
     QDialog dialog(env.owner);
     buildDialog(dialog, kAboutDialog, env.scheme);
+    placeDialog(dialog, env.owner, 60, 20);
     placeIcon(dialog);
     endOnButton(dialog, 1, 1);
     return dialog.exec();

@@ -45,6 +45,7 @@ int runAddInTextsDialog(DialogEnvironment& env) {
     env.context.clear();
     QDialog dialog(env.owner);
     buildDialog(dialog, kAddInTextsDialog, env.scheme);
+    placeDialog(dialog, env.owner, 20, 10);
     const AddInText& texts = env.editor.model().add_in;
     QPlainTextEdit* begin = scriptTextEdit(dialog, ID_BEGIN_TEXT, texts.begin_text);
     QPlainTextEdit* end = scriptTextEdit(dialog, ID_END_TEXT, texts.end_text);

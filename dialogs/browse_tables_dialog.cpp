@@ -138,6 +138,7 @@ int runBrowseTablesDialog(DialogEnvironment& env, const DialogOpener& dialogs) {
     env.editor.sortEntitiesByPhysicalName();
     QDialog dialog(env.owner);
     buildDialog(dialog, kBrowseTablesDialog, env.scheme);
+    placeDialog(dialog, env.owner, 10, 10);
     TableBrowser browser(dialog, env, dialogs);
     browser.fill();
     browser.connectButtons();

@@ -53,6 +53,7 @@ int runModelStatsDialog(DialogEnvironment& env) {
     env.context.clear();
     QDialog dialog(env.owner);
     buildDialog(dialog, kModelStatsDialog, env.scheme);
+    placeDialog(dialog, env.owner, 60, 20);
     int id = ID_FIRST_FIGURE;
     for (const ModelFigure& figure : modelStatistics(env.editor.model()))
         showFigure(*dialogControl<QLineEdit>(&dialog, id++), figure.value);

@@ -105,6 +105,7 @@ int runOtherOptionsDialog(DialogEnvironment& env) {
     env.context.clear();
     QDialog dialog(env.owner);
     buildDialog(dialog, kOtherOptionsDialog, env.scheme);
+    placeDialog(dialog, env.owner, 18, 18);
     for (const Viewer& viewer : kViewers) {
         auto* edit = dialogControl<QLineEdit>(&dialog, viewer.edit);
         edit->setMaxLength(kViewerCommandLength);

@@ -75,6 +75,7 @@ int runServerDialog(DialogEnvironment& env) {
     env.context.clear();
     QDialog dialog(env.owner);
     buildDialog(dialog, kServerDialog, env.scheme);
+    placeDialog(dialog, env.owner, 20, 10);
     auto* list = dialogControl<QComboBox>(&dialog, ID_SERVER_LIST);
     fillServers(*list, env.editor.model().stamp.db_server);
     dialogControl<QCheckBox>(&dialog, ID_SET_DEFAULT)->setChecked(true);

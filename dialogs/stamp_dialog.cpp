@@ -60,6 +60,7 @@ int runStampDialog(DialogEnvironment& env) {
     env.context.clear();
     QDialog dialog(env.owner);
     buildDialog(dialog, kStampDialog, env.scheme);
+    placeDialog(dialog, env.owner, 20, 10);
     const Stamp& stamp = env.editor.model().stamp;
     const std::pair<int, std::string_view> shown[] = {
         {ID_PROJECT, stamp.project},

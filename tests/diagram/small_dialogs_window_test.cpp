@@ -77,8 +77,12 @@ protected:
 };
 
 TEST_F(SmallDialogsWindow, DoubleClickOnTheStampEditsItAndTheBoxShowsTheChange) {
-    whenDialogOpens([](QDialog& dialog) {
+    whenDialogOpens([this](QDialog& dialog) {
         EXPECT_EQ(dialog.objectName(), "DLG_RAZITKO");
+        // Where its template puts it, from the window's corner.
+        const DialogUnits units = dialogUnits(dialog.font());
+        EXPECT_EQ(dialog.pos(),
+                  window->mapToGlobal(QPoint(units.toPixelsX(20), units.toPixelsY(10))));
         dialogControl<QLineEdit>(&dialog, 180)->setText(QStringLiteral("Web shop"));
         press(dialog, 1);
     });

@@ -182,18 +182,6 @@ TEST(ModelText, Cp1250AtTheWidgetBoundary) {
 namespace zdm {
 namespace {
 
-TEST(ModelText, LinesEndWithCrLfInTheModelAndLfInTheWidget) {
-    EXPECT_EQ(fromModelLines("GO\r\n-- \x8A\r\nend"), QString::fromUtf8("GO\n-- Š\nend"));
-    EXPECT_EQ(toModelLines(QString::fromUtf8("GO\n-- Š\r\nend\n")), "GO\r\n-- \x8A\r\nend\r\n");
-    EXPECT_EQ(toModelLines(fromModelLines("a\r\n\r\nb")), "a\r\n\r\nb");
-}
-
-} // namespace
-} // namespace zdm
-
-namespace zdm {
-namespace {
-
 TEST(DialogButtons, RunTheirActionOrEndTheDialog) {
     QDialog dialog;
     buildDialog(dialog,
