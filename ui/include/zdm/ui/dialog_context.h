@@ -30,7 +30,7 @@ struct DialogContext {
 };
 
 // What the main window does on a dialog's behalf. An empty function or a null pointer: the
-// window offers nothing of the kind, and the dialog's button for it does nothing.
+// window offers nothing of the kind, and the dialog greys or skips what would need it.
 struct WindowServices {
     // Asks whether to delete the entity (the question owned by `owner`) and, on Yes, deletes
     // it with its relationships and refreshes the diagram; true when it was deleted.
