@@ -19,7 +19,7 @@ using test::runDriven;
 TEST(AboutDialog, TheIconStandsAtTheTextColumnAndTheLinesBesideIt) {
     test::SmallDialogFixture f;
     const int result = runDriven(
-        [&] { return runAboutDialog(f.env); },
+        "DLG_ABOUT", [&] { return runAboutDialog(f.env); },
         [&](QDialog& dialog) {
             EXPECT_EQ(dialog.windowTitle(), "Zorvu Data Modeller");
             const DialogUnits units = dialogUnits(dialog.font());
@@ -50,9 +50,9 @@ TEST(AboutDialog, TheIconStandsAtTheTextColumnAndTheLinesBesideIt) {
 
 TEST(AboutDialog, EscapeEndsWithZero) {
     test::SmallDialogFixture f;
-    const int result =
-        runDriven([&] { return runAboutDialog(f.env); },
-                  [&](QDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); });
+    const int result = runDriven(
+        "DLG_ABOUT", [&] { return runAboutDialog(f.env); },
+        [&](QDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); });
     EXPECT_EQ(result, 0);
 }
 

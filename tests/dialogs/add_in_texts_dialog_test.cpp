@@ -24,32 +24,33 @@ QPlainTextEdit* edit(QDialog& dialog, int id) {
 TEST(AddInTextsDialog, ShowsBothTextsLineByLine) {
     test::SmallDialogFixture f;
     f.editor.setAddInTexts("-- begin\r\nSET NAMES cp1250;", "-- \x8A end");
-    runDriven([&] { return runAddInTextsDialog(f.env); },
-              [&](QDialog& dialog) {
-                  EXPECT_EQ(dialog.windowTitle(), "User add-in text to script");
-                  EXPECT_EQ(edit(dialog, 160)->toPlainText(), "-- begin\nSET NAMES cp1250;");
-                  EXPECT_EQ(edit(dialog, 161)->toPlainText(), QString::fromUtf8("-- Š end"));
-                  EXPECT_EQ(edit(dialog, 160)->lineWrapMode(), QPlainTextEdit::NoWrap);
-                  test::grabToFile(dialog, "DLG_RUCNIVSUVKY");
-                  click(dialog, 2);
-              });
+    runDriven(
+        "DLG_RUCNIVSUVKY", [&] { return runAddInTextsDialog(f.env); },
+        [&](QDialog& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), "User add-in text to script");
+            EXPECT_EQ(edit(dialog, 160)->toPlainText(), "-- begin\nSET NAMES cp1250;");
+            EXPECT_EQ(edit(dialog, 161)->toPlainText(), QString::fromUtf8("-- Š end"));
+            EXPECT_EQ(edit(dialog, 160)->lineWrapMode(), QPlainTextEdit::NoWrap);
+            test::grabToFile(dialog, "DLG_RUCNIVSUVKY");
+            click(dialog, 2);
+        });
 }
 
 TEST(AddInTextsDialog, EnterMakesANewLineAndOkStoresTheWholeTexts) {
     test::SmallDialogFixture f;
     const QString long_line(100000, QLatin1Char('x'));
-    const int result =
-        runDriven([&] { return runAddInTextsDialog(f.env); },
-                  [&](QDialog& dialog) {
-                      QPlainTextEdit* begin = edit(dialog, 160);
-                      begin->setFocus();
-                      QTest::keyClicks(begin, QStringLiteral("-- one"));
-                      QTest::keyClick(begin, Qt::Key_Return);
-                      QTest::keyClicks(begin, QStringLiteral("-- two"));
-                      EXPECT_TRUE(dialog.isVisible()); // Enter did not end the dialog
-                      edit(dialog, 161)->setPlainText(long_line);
-                      click(dialog, 1);
-                  });
+    const int result = runDriven(
+        "DLG_RUCNIVSUVKY", [&] { return runAddInTextsDialog(f.env); },
+        [&](QDialog& dialog) {
+            QPlainTextEdit* begin = edit(dialog, 160);
+            begin->setFocus();
+            QTest::keyClicks(begin, QStringLiteral("-- one"));
+            QTest::keyClick(begin, Qt::Key_Return);
+            QTest::keyClicks(begin, QStringLiteral("-- two"));
+            EXPECT_TRUE(dialog.isVisible()); // Enter did not end the dialog
+            edit(dialog, 161)->setPlainText(long_line);
+            click(dialog, 1);
+        });
     EXPECT_EQ(result, 1);
     EXPECT_EQ(f.model.add_in.begin_text, "-- one\r\n-- two");
     EXPECT_EQ(f.model.add_in.end_text, long_line.toStdString());
@@ -59,11 +60,12 @@ TEST(AddInTextsDialog, CancelChangesNothing) {
     test::SmallDialogFixture f;
     f.editor.setAddInTexts("a", "b");
     f.editor.takeChanges();
-    const int result = runDriven([&] { return runAddInTextsDialog(f.env); },
-                                 [&](QDialog& dialog) {
-                                     edit(dialog, 160)->setPlainText(QStringLiteral("changed"));
-                                     click(dialog, 2);
-                                 });
+    const int result = runDriven(
+        "DLG_RUCNIVSUVKY", [&] { return runAddInTextsDialog(f.env); },
+        [&](QDialog& dialog) {
+            edit(dialog, 160)->setPlainText(QStringLiteral("changed"));
+            click(dialog, 2);
+        });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(f.model.add_in.begin_text, "a");
     EXPECT_TRUE(f.editor.takeChanges().afterwards.none());

@@ -48,7 +48,8 @@ struct BrowseFixture : test::SmallDialogFixture {
         env.window.scroll_to_entity = [this](std::int16_t id) { scrolled_to.push_back(id); };
     }
     int run(const std::function<void(QDialog&)>& drive) {
-        return runDriven([this] { return runBrowseTablesDialog(env, opener); }, drive);
+        return runDriven(
+            "DLG_BROWSETABLES", [this] { return runBrowseTablesDialog(env, opener); }, drive);
     }
 
     std::int16_t orders, client, address;

@@ -31,34 +31,35 @@ TEST(ModelStatsDialog, ShowsTheFiguresOfTheModel) {
     const int indexes = f.model.countIndexesWithColumns();
     ASSERT_LT(indexes, f.model.indexCount()); // the empty index is not counted
 
-    const int result =
-        runDriven([&] { return runModelStatsDialog(f.env); },
-                  [&](QDialog& dialog) {
-                      EXPECT_EQ(dialog.windowTitle(), "Model statistics");
-                      const QString expected[] = {"3", "2", "2", "1", QString::number(indexes)};
-                      for (int i = 0; i < 5; ++i) {
-                          auto* figure = dialogControl<QLineEdit>(&dialog, 230 + i);
-                          EXPECT_EQ(figure->text(), expected[i]) << 230 + i;
-                          EXPECT_FALSE(figure->isEnabled());
-                          EXPECT_TRUE(figure->alignment() & Qt::AlignRight);
-                          EXPECT_EQ(figure->palette().color(QPalette::Disabled, QPalette::Base),
-                                    QColor(Qt::white));
-                          EXPECT_EQ(figure->palette().color(QPalette::Disabled, QPalette::Text),
-                                    QColor(Qt::black));
-                      }
-                      test::grabToFile(dialog, "DLG_MODELSTAT");
-                      click(dialog, 3);
-                  });
+    const int result = runDriven(
+        "DLG_MODELSTAT", [&] { return runModelStatsDialog(f.env); },
+        [&](QDialog& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), "Model statistics");
+            const QString expected[] = {"3", "2", "2", "1", QString::number(indexes)};
+            for (int i = 0; i < 5; ++i) {
+                auto* figure = dialogControl<QLineEdit>(&dialog, 230 + i);
+                EXPECT_EQ(figure->text(), expected[i]) << 230 + i;
+                EXPECT_FALSE(figure->isEnabled());
+                EXPECT_TRUE(figure->alignment() & Qt::AlignRight);
+                EXPECT_EQ(figure->palette().color(QPalette::Disabled, QPalette::Base),
+                          QColor(Qt::white));
+                EXPECT_EQ(figure->palette().color(QPalette::Disabled, QPalette::Text),
+                          QColor(Qt::black));
+            }
+            test::grabToFile(dialog, "DLG_MODELSTAT");
+            click(dialog, 3);
+        });
     EXPECT_EQ(result, 1);
 }
 
 TEST(ModelStatsDialog, EscapeEndsWithZero) {
     test::SmallDialogFixture f;
-    const int result = runDriven([&] { return runModelStatsDialog(f.env); },
-                                 [&](QDialog& dialog) {
-                                     EXPECT_EQ(dialogControl<QLineEdit>(&dialog, 232)->text(), "0");
-                                     QTest::keyClick(&dialog, Qt::Key_Escape);
-                                 });
+    const int result = runDriven(
+        "DLG_MODELSTAT", [&] { return runModelStatsDialog(f.env); },
+        [&](QDialog& dialog) {
+            EXPECT_EQ(dialogControl<QLineEdit>(&dialog, 232)->text(), "0");
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        });
     EXPECT_EQ(result, 0);
 }
 

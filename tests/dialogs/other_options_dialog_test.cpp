@@ -40,38 +40,40 @@ struct OptionsFixture : test::SmallDialogFixture {
 
 TEST(OtherOptionsDialog, ShowsTheViewersAndOkSavesThemTrimmed) {
     OptionsFixture f;
-    const int result = runDriven([&] { return runOtherOptionsDialog(f.env); },
-                                 [&](QDialog& dialog) {
-                                     EXPECT_EQ(dialog.windowTitle(), "Other options");
-                                     EXPECT_EQ(edit(dialog, 300)->text(), "xdg-open");
-                                     EXPECT_EQ(edit(dialog, 301)->text(), "firefox");
-                                     EXPECT_EQ(edit(dialog, 300)->maxLength(), 299);
-                                     EXPECT_EQ(edit(dialog, 301)->maxLength(), 299);
-                                     test::grabToFile(dialog, "DLG_OTHEROPTIONS");
-                                     edit(dialog, 300)->setText(QStringLiteral("less -R \t "));
-                                     edit(dialog, 301)->setText(QString());
-                                     click(dialog, 1);
-                                 });
+    const int result = runDriven(
+        "DLG_OTHEROPTIONS", [&] { return runOtherOptionsDialog(f.env); },
+        [&](QDialog& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), "Other options");
+            EXPECT_EQ(edit(dialog, 300)->text(), "xdg-open");
+            EXPECT_EQ(edit(dialog, 301)->text(), "firefox");
+            EXPECT_EQ(edit(dialog, 300)->maxLength(), 299);
+            EXPECT_EQ(edit(dialog, 301)->maxLength(), 299);
+            test::grabToFile(dialog, "DLG_OTHEROPTIONS");
+            edit(dialog, 300)->setText(QStringLiteral("less -R \t "));
+            edit(dialog, 301)->setText(QString());
+            click(dialog, 1);
+        });
     EXPECT_EQ(result, 1);
     EXPECT_EQ(f.viewer_sql, "less -R");
     EXPECT_EQ(f.viewer_htm, "");
     EXPECT_EQ(f.setting("ViewerSQL"), "less -R");
     EXPECT_EQ(f.setting("ViewerHTM"), "");
-    EXPECT_TRUE(f.messages.empty());
+    EXPECT_TRUE(f.requests.empty());
 }
 
 TEST(OtherOptionsDialog, BrowseFillsTheEditBesideTheButton) {
     OptionsFixture f;
-    runDriven([&] { return runOtherOptionsDialog(f.env); },
-              [&](QDialog& dialog) {
-                  click(dialog, 302); // the user cancels the file dialog
-                  EXPECT_EQ(edit(dialog, 300)->text(), "xdg-open");
-                  f.chosen = "/opt/My Viewer/view";
-                  click(dialog, 303);
-                  EXPECT_EQ(edit(dialog, 300)->text(), "xdg-open");
-                  EXPECT_EQ(edit(dialog, 301)->text(), "\"/opt/My Viewer/view\"");
-                  click(dialog, 2);
-              });
+    runDriven(
+        "DLG_OTHEROPTIONS", [&] { return runOtherOptionsDialog(f.env); },
+        [&](QDialog& dialog) {
+            click(dialog, 302); // the user cancels the file dialog
+            EXPECT_EQ(edit(dialog, 300)->text(), "xdg-open");
+            f.chosen = "/opt/My Viewer/view";
+            click(dialog, 303);
+            EXPECT_EQ(edit(dialog, 300)->text(), "xdg-open");
+            EXPECT_EQ(edit(dialog, 301)->text(), "\"/opt/My Viewer/view\"");
+            click(dialog, 2);
+        });
     EXPECT_EQ(f.kinds, (std::vector<FileDialogKind>{FileDialogKind::FindProgram,
                                                     FileDialogKind::FindProgram}));
     // Cancel: nothing changed, nothing saved.
@@ -81,17 +83,17 @@ TEST(OtherOptionsDialog, BrowseFillsTheEditBesideTheButton) {
 
 TEST(OtherOptionsDialog, ACommandOverSeveralLinesIsRefusedAndNothingChanges) {
     OptionsFixture f;
-    const int result =
-        runDriven([&] { return runOtherOptionsDialog(f.env); },
-                  [&](QDialog& dialog) {
-                      edit(dialog, 300)->setText(QStringLiteral("less"));
-                      edit(dialog, 301)->setText(QStringLiteral("firefox\nrm -rf x"));
-                      click(dialog, 1);
-                  });
+    const int result = runDriven(
+        "DLG_OTHEROPTIONS", [&] { return runOtherOptionsDialog(f.env); },
+        [&](QDialog& dialog) {
+            edit(dialog, 300)->setText(QStringLiteral("less"));
+            edit(dialog, 301)->setText(QStringLiteral("firefox\nrm -rf x"));
+            click(dialog, 1);
+        });
     EXPECT_EQ(result, test::kLeftOpen);
-    ASSERT_EQ(f.messages.size(), 1u);
-    EXPECT_EQ(f.messages[0].text, "A viewer command must be written on one line.");
-    EXPECT_EQ(f.messages[0].icon, MessageIcon::Error);
+    ASSERT_EQ(f.requests.size(), 1u);
+    EXPECT_EQ(f.requests[0].text, "A viewer command must be written on one line.");
+    EXPECT_EQ(f.requests[0].icon, MessageIcon::Error);
     EXPECT_EQ(f.viewer_sql, "xdg-open");
     EXPECT_EQ(f.viewer_htm, "firefox");
     EXPECT_EQ(f.setting("ViewerSQL"), "");

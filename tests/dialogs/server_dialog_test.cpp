@@ -33,34 +33,36 @@ void choose(QDialog& dialog, std::int32_t code) {
 TEST(ServerDialog, ListsTheSixServersAndSelectsTheCurrentOne) {
     test::SmallDialogFixture f;
     f.editor.setDbServer(DB_SYBASE);
-    runDriven([&] { return runServerDialog(f.env); },
-              [&](QDialog& dialog) {
-                  EXPECT_EQ(dialog.windowTitle(), "Change database server");
-                  auto* list = dialogControl<QComboBox>(&dialog, 6);
-                  ASSERT_EQ(list->count(), 6);
-                  const QStringList names = {"Centura SQLBase", "Microsoft SQL Server",
-                                             "Oracle",          "Sybase",
-                                             "MySQL  [beta]",   "SPECIAL - all data types"};
-                  const std::int32_t codes[] = {1, 2, 4, 8, 256, 524288};
-                  for (int i = 0; i < 6; ++i) {
-                      EXPECT_EQ(list->itemText(i), names[i]);
-                      EXPECT_EQ(list->itemData(i).toInt(), codes[i]);
-                  }
-                  EXPECT_EQ(list->currentText(), "Sybase");
-                  EXPECT_TRUE(dialogControl<QCheckBox>(&dialog, 7)->isChecked());
-                  test::grabToFile(dialog, "DLG_VYBERDB");
-                  click(dialog, 2);
-              });
+    runDriven(
+        "DLG_VYBERDB", [&] { return runServerDialog(f.env); },
+        [&](QDialog& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), "Change database server");
+            auto* list = dialogControl<QComboBox>(&dialog, 6);
+            ASSERT_EQ(list->count(), 6);
+            const QStringList names = {"Centura SQLBase", "Microsoft SQL Server",
+                                       "Oracle",          "Sybase",
+                                       "MySQL  [beta]",   "SPECIAL - all data types"};
+            const std::int32_t codes[] = {1, 2, 4, 8, 256, 524288};
+            for (int i = 0; i < 6; ++i) {
+                EXPECT_EQ(list->itemText(i), names[i]);
+                EXPECT_EQ(list->itemData(i).toInt(), codes[i]);
+            }
+            EXPECT_EQ(list->currentText(), "Sybase");
+            EXPECT_TRUE(dialogControl<QCheckBox>(&dialog, 7)->isChecked());
+            test::grabToFile(dialog, "DLG_VYBERDB");
+            click(dialog, 2);
+        });
 }
 
 TEST(ServerDialog, AnUnknownServerSelectsTheFirstEntry) {
     test::SmallDialogFixture f;
     f.editor.setDbServer(3);
-    runDriven([&] { return runServerDialog(f.env); },
-              [&](QDialog& dialog) {
-                  EXPECT_EQ(dialogControl<QComboBox>(&dialog, 6)->currentIndex(), 0);
-                  click(dialog, 2);
-              });
+    runDriven(
+        "DLG_VYBERDB", [&] { return runServerDialog(f.env); },
+        [&](QDialog& dialog) {
+            EXPECT_EQ(dialogControl<QComboBox>(&dialog, 6)->currentIndex(), 0);
+            click(dialog, 2);
+        });
 }
 
 struct ServerCase {
@@ -79,22 +81,22 @@ TEST_P(ServerChoice, ChangesTheServerOrRefuses) {
     test::SmallDialogFixture f;
     if (c.attributes) f.addAttribute("NAME");
     f.editor.setDbServer(c.current);
-    const int result =
-        runDriven([&] { return runServerDialog(f.env); },
-                  [&](QDialog& dialog) {
-                      choose(dialog, c.chosen);
-                      dialogControl<QCheckBox>(&dialog, 7)->setChecked(c.set_default);
-                      click(dialog, 1);
-                  });
+    const int result = runDriven(
+        "DLG_VYBERDB", [&] { return runServerDialog(f.env); },
+        [&](QDialog& dialog) {
+            choose(dialog, c.chosen);
+            dialogControl<QCheckBox>(&dialog, 7)->setChecked(c.set_default);
+            click(dialog, 1);
+        });
     EXPECT_EQ(result, c.accepted ? 1 : test::kLeftOpen);
     EXPECT_EQ(f.model.stamp.db_server, c.accepted ? c.chosen : c.current);
     EXPECT_EQ(f.setting("DefaultEngine"), c.default_engine);
     if (c.accepted) {
-        EXPECT_TRUE(f.messages.empty());
+        EXPECT_TRUE(f.requests.empty());
     } else {
-        ASSERT_EQ(f.messages.size(), 1u);
-        EXPECT_EQ(f.messages[0].text, kRefusal);
-        EXPECT_EQ(f.messages[0].icon, MessageIcon::Error);
+        ASSERT_EQ(f.requests.size(), 1u);
+        EXPECT_EQ(f.requests[0].text, kRefusal);
+        EXPECT_EQ(f.requests[0].icon, MessageIcon::Error);
     }
 }
 
@@ -115,14 +117,15 @@ TEST(ServerDialog, OkWithoutASelectionAndCancelChangeNothing) {
     test::SmallDialogFixture f;
     f.editor.setDbServer(DB_ORACLE);
     f.editor.takeChanges();
-    const int result = runDriven([&] { return runServerDialog(f.env); },
-                                 [&](QDialog& dialog) {
-                                     dialogControl<QComboBox>(&dialog, 6)->setCurrentIndex(-1);
-                                     click(dialog, 1);
-                                     EXPECT_TRUE(dialog.isVisible());
-                                     choose(dialog, DB_MYSQL);
-                                     click(dialog, 2);
-                                 });
+    const int result = runDriven(
+        "DLG_VYBERDB", [&] { return runServerDialog(f.env); },
+        [&](QDialog& dialog) {
+            dialogControl<QComboBox>(&dialog, 6)->setCurrentIndex(-1);
+            click(dialog, 1);
+            EXPECT_TRUE(dialog.isVisible());
+            choose(dialog, DB_MYSQL);
+            click(dialog, 2);
+        });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(f.model.stamp.db_server, DB_ORACLE);
     EXPECT_EQ(f.setting("DefaultEngine"), "");
@@ -135,16 +138,17 @@ TEST(ServerDialog, ASettingsFileThatCannotBeWrittenIsReportedAndTheServerStillCh
     const QString blocked = f.folder.path() + "/blocked.ini";
     ASSERT_TRUE(QDir().mkpath(blocked));
     setenv("ZORVUDM_CONFIG", blocked.toLocal8Bit().constData(), 1);
-    const int result = runDriven([&] { return runServerDialog(f.env); },
-                                 [&](QDialog& dialog) {
-                                     choose(dialog, DB_MYSQL);
-                                     click(dialog, 1);
-                                 });
+    const int result = runDriven(
+        "DLG_VYBERDB", [&] { return runServerDialog(f.env); },
+        [&](QDialog& dialog) {
+            choose(dialog, DB_MYSQL);
+            click(dialog, 1);
+        });
     EXPECT_EQ(result, 1);
     EXPECT_EQ(f.model.stamp.db_server, DB_MYSQL);
-    ASSERT_EQ(f.messages.size(), 1u);
-    EXPECT_TRUE(f.messages[0].text.startsWith("The default database server could not be saved:\n"))
-        << f.messages[0].text.toStdString();
+    ASSERT_EQ(f.requests.size(), 1u);
+    EXPECT_TRUE(f.requests[0].text.startsWith("The default database server could not be saved:\n"))
+        << f.requests[0].text.toStdString();
 }
 
 } // namespace

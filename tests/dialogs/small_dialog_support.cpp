@@ -1,11 +1,6 @@
 #include "small_dialog_support.h"
 
 #include "zdm/profile.h"
-#include "zdm/ui/dialog_template.h"
-
-#include <QApplication>
-#include <QPushButton>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -13,19 +8,13 @@
 
 namespace zdm::test {
 
-SmallDialogFixture::SmallDialogFixture()
-    : env{nullptr,
-          editor,
-          context,
-          colours::kTrueColours,
-          fonts,
-          [this](const MessageRequest& request) {
-              messages.push_back(request);
-              return answer;
-          },
-          [](QWidget*, FileDialogKind, std::string&) { return false; }} {
+SmallDialogFixture::SmallDialogFixture() {
+    env.ask = [this](const MessageRequest& request) {
+        requests.push_back(request);
+        return answer;
+    };
+    env.choose_file = [](QWidget*, FileDialogKind, std::string&) { return false; };
     setenv("ZORVUDM_CONFIG", (folder.path() + "/zorvudm.ini").toLocal8Bit().constData(), 1);
-    initFonts(fonts);
 }
 
 SmallDialogFixture::~SmallDialogFixture() {
@@ -49,20 +38,13 @@ std::string SmallDialogFixture::setting(const std::string& key) const {
     return ProfileSettings().getString("ZORVUDM_ini", key, "");
 }
 
-int runDriven(const std::function<int()>& run, const std::function<void(QDialog&)>& drive) {
-    QTimer::singleShot(0, [&drive] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        drive(*dialog);
-        if (dialog->isVisible()) dialog->done(kLeftOpen);
+int runDriven(const char* name, const std::function<int()>& run,
+              const std::function<void(QDialog&)>& drive) {
+    whenOpen(name, [&drive](QDialog& dialog) {
+        drive(dialog);
+        if (dialog.isVisible()) dialog.done(kLeftOpen);
     });
     return run();
-}
-
-void click(QDialog& dialog, int id) {
-    auto* button = dialogControl<QPushButton>(&dialog, id);
-    ASSERT_NE(button, nullptr) << "no button " << id;
-    button->click();
 }
 
 } // namespace zdm::test

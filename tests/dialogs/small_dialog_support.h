@@ -1,10 +1,9 @@
-// What the tests of the small dialogs share: a model with its editor and a dialog
-// environment whose message boxes are answered and recorded, a settings file of the test's
-// own, and a way to drive a modal dialog while it is open.
+// What the tests of the small dialogs add to the modal dialog fixture: every message box kept
+// whole (icon and buttons too) and answered as the test says, a settings file of the test's
+// own, and driving a dialog that may stay open.
 #pragma once
 
-#include "zdm/dialogs/dialog_opener.h"
-#include "zdm/edit/model_editor.h"
+#include "modal_dialog_support.h"
 
 #include <QDialog>
 #include <QTemporaryDir>
@@ -15,7 +14,7 @@
 
 namespace zdm::test {
 
-struct SmallDialogFixture {
+struct SmallDialogFixture : DialogFixture {
     SmallDialogFixture();
     ~SmallDialogFixture();
 
@@ -26,21 +25,15 @@ struct SmallDialogFixture {
     std::string setting(const std::string& key) const;
 
     QTemporaryDir folder;
-    Model model;
-    ModelEditor editor{model};
-    DialogContext context;
-    DiagramFonts fonts;
-    std::vector<MessageRequest> messages;
+    std::vector<MessageRequest> requests; // every message box, in order
     MessageAnswer answer = MessageAnswer::Yes;
-    DialogEnvironment env;
 };
 
-// Runs the dialog (`run` opens it modally); once it shows, `drive` acts on it. A dialog that
-// `drive` leaves open is ended with kLeftOpen, so a test sees that it stayed.
+// Runs the dialog (`run` opens it modally); once the dialog `name` shows, `drive` acts on
+// it. A dialog that `drive` leaves open is ended with kLeftOpen, so a test sees that it
+// stayed.
 constexpr int kLeftOpen = -2;
-int runDriven(const std::function<int()>& run, const std::function<void(QDialog&)>& drive);
-
-// Presses the push button with the id.
-void click(QDialog& dialog, int id);
+int runDriven(const char* name, const std::function<int()>& run,
+              const std::function<void(QDialog&)>& drive);
 
 } // namespace zdm::test
