@@ -130,6 +130,23 @@ TEST_F(SmallDialogsWindow, BrowseTablesDeletesThroughTheWindowAndScrollsItsDiagr
                   0);
 }
 
+TEST_F(SmallDialogsWindow, BrowseTablesOpensTheIndexesOfTheSelectedTable) {
+    QString nested;
+    std::int16_t shown = 0;
+    whenDialogOpens([&](QDialog& dialog) {
+        auto* list = dialogControl<QListWidget>(&dialog, 4);
+        list->setCurrentRow(1);
+        shown = std::int16_t(list->currentItem()->data(Qt::UserRole).toInt());
+        whenDialogOpens([&nested](QDialog& indexes) { nested = indexes.objectName(); });
+        press(dialog, 283);
+        EXPECT_TRUE(dialog.isVisible()); // back in the browser
+        press(dialog, 3);
+    });
+    window->command(CMD_BROWSE_TABLES);
+    EXPECT_EQ(nested, "DLG_INDEXY");
+    EXPECT_EQ(model.entityAt(1)->id, shown);
+}
+
 TEST_F(SmallDialogsWindow, OtherOptionsPutTheViewersInUseAtOnce) {
     whenDialogOpens([](QDialog& dialog) {
         EXPECT_EQ(dialogControl<QLineEdit>(&dialog, 300)->text(), "xdg-open");
