@@ -1,0 +1,116 @@
+// The reverse engineering worker: one thread that reads an SQL script or the catalogue of an
+// ODBC data source into a schema tree, sorts and resolves it, and hands the tree over. It
+// never touches a model: the model is built from the tree on the thread that started the run,
+// after the run has finished.
+//
+// At most one run exists at a time. The owner of the worker (the reverse engineering dialog)
+// starts a run with two functions that the worker calls on its own thread:
+// - progress: once per table of an ODBC run and once at its end. The call is synchronous: a
+//   receiver that shows the report on another thread hands it over there and calls
+//   waitUntilShown(), which returns once that thread has called shown() (or the run stops);
+// - finished: the last thing the thread does. The receiver arranges for take() on its own
+//   thread, which joins the thread and hands over the tree.
+// stop() ends an ODBC run early, between two tables (a waiting progress report and the pauses
+// between connections end at once); a script is always read whole, which takes no longer than
+// reading the file. Destroying the worker stops and joins a run in progress.
+#pragma once
+
+#include "zdm/odbc_import.h"
+#include "zdm/schema_tree.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace zdm {
+
+enum class ReverseKind : std::int16_t { Script = 1, Odbc = 2 };
+
+struct ReverseRequest {
+    ReverseKind kind = ReverseKind::Script;
+    std::string script_path;     // Script
+    OdbcSource odbc;             // Odbc; the password is wiped once the run has used it
+    std::uint32_t db_server = 0; // Script: the dialect the script is read in
+    OdbcImportHooks hooks;       // Odbc: connections and pauses (tests replace them)
+};
+
+struct ReverseProgress {
+    int completed = 0;  // tables read completely
+    int total = -1;     // tables the data source lists; -1 while not known
+    std::string table;  // the table being read; empty in the final report
+    bool final = false; // the report after the last table
+};
+
+// The text of the dialog's info line for a report.
+std::string reverseProgressText(const ReverseProgress& progress);
+
+struct ReverseOutcome {
+    // Sorted and resolved; whatever was read, possibly nothing. Null when no run was taken.
+    std::unique_ptr<SchemaNode> tree;
+    bool stopped = false; // stop() ended the run before it had read everything
+    bool failed = false;  // the ODBC import failed part-way (not set for a stopped run)
+    std::string error;    // the failure text of the import (never the password)
+    std::string log_path; // a script run: the log it wrote ("" when the script did not open)
+    int log_entries = 0;  // a script run: entries in the log
+};
+
+class ReverseWorker {
+public:
+    using ProgressFunction = std::function<void(const ReverseProgress&)>;
+    using FinishedFunction = std::function<void()>;
+
+    ReverseWorker() = default;
+    ReverseWorker(const ReverseWorker&) = delete;
+    ReverseWorker& operator=(const ReverseWorker&) = delete;
+    ~ReverseWorker();
+
+    // Starts a run on a new thread; false (nothing started) while a run exists, that is from
+    // start() until take().
+    bool start(ReverseRequest request, ProgressFunction progress, FinishedFunction finished);
+    // A run exists (started and not yet taken).
+    bool busy() const { return thread_.joinable(); }
+    // Asks the run in progress to end early; returns at once. A waiting progress report is
+    // released. Has no effect once the run has finished.
+    void stop();
+    // The worker's thread, inside the progress function: waits until shown() or stop().
+    void waitUntilShown();
+    // Any thread: the waiting progress report has been shown.
+    void shown();
+    // After the finished function was called (or to wait for it): joins the thread and hands
+    // over what the run read. An empty outcome when no run exists.
+    ReverseOutcome take();
+
+private:
+    void run(ReverseRequest request);
+    void runScript(const ReverseRequest& request);
+    void runOdbc(ReverseRequest& request);
+    OdbcImportHooks stoppableHooks(const OdbcImportHooks& hooks);
+    int countTables(const ReverseRequest& request);
+    void report(const ReverseProgress& progress);
+    void pause(std::chrono::milliseconds time);
+    void cutShort();
+
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    ProgressFunction progress_;
+    FinishedFunction finished_;
+    ReverseOutcome outcome_; // written by the worker's thread, read after the join
+
+    // The hand-over of a progress report and the pauses, both cut short by stop().
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool shown_ = false;
+
+    // Connections of the ODBC run that are open, so that a stop can disconnect them on the
+    // worker's thread; only the worker's thread touches the list.
+    std::vector<Zdbc*> open_;
+    bool cut_ = false; // the stop cut the ODBC run short
+};
+
+} // namespace zdm
