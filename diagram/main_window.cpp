@@ -317,12 +317,17 @@ void MainWindow::objectMoved(ObjectKind kind, int id, int x, int y) {
 }
 
 void MainWindow::reverseState() {
+    // The diagram stays still while a run fills the model: its popup menus would edit a model
+    // that the end of the run replaces.
+    canvas_->setEnabled(!state_.reverse_running);
     if (state_.reverse_running) {
         resetFileState();
         enableTopMenus(false);
         view_->clearModel();
         setModified(false, true);
     } else {
+        // The rebuild shows everything the run changed.
+        editor_.takeChanges();
         enableTopMenus(true);
         view_->refreshDiagram(false, state_.detail_level);
         setModified(true, true);

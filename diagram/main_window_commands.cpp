@@ -113,6 +113,10 @@ bool MainWindow::runDialogCommand(int id, DialogId dialog) {
     };
     env.window.viewer_sql = &state_.viewer_sql;
     env.window.viewer_htm = &state_.viewer_htm;
+    env.reverse_state = [this](bool running) {
+        state_.reverse_running = running;
+        notify(WM_REENG_STATE, 0, 0, 0);
+    };
     // The result is not examined: what follows runs after OK and Cancel alike.
     dialogs.dialog.open(dialog, env);
     return true;

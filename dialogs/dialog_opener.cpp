@@ -9,6 +9,7 @@
 #include "zdm/dialogs/model_stats_dialog.h"
 #include "zdm/dialogs/other_options_dialog.h"
 #include "zdm/dialogs/relationship_dialog.h"
+#include "zdm/dialogs/reverse_dialog.h"
 #include "zdm/dialogs/server_dialog.h"
 #include "zdm/dialogs/stamp_dialog.h"
 
@@ -42,7 +43,7 @@ const DialogEntry kDialogs[] = {
     {DialogId::DLG_OTHEROPTIONS, "DLG_OTHEROPTIONS", runOtherOptionsDialog},
     {DialogId::DLG_ABOUT, "DLG_ABOUT", runAboutDialog},
     {DialogId::DLG_MULTIDIM, "DLG_MULTIDIM", nullptr},
-    {DialogId::DLG_REENG, "DLG_REENG", nullptr},
+    {DialogId::DLG_REENG, "DLG_REENG", runReverseDialog},
     {DialogId::DLG_PAGESETUP, "DLG_PAGESETUP", nullptr},
     {DialogId::DLG_PRINT, "DLG_PRINT", nullptr},
 };

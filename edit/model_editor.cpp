@@ -1,5 +1,7 @@
 #include "zdm/edit/model_editor.h"
 
+#include "zdm/model_builder.h"
+
 #include <algorithm>
 #include <string>
 
@@ -394,6 +396,16 @@ EditOutcome ModelEditor::setAddInTexts(std::string_view begin_text, std::string_
     model_.setBeginText(begin_text);
     model_.setEndText(end_text);
     return record(done(AFTER_MODIFIED));
+}
+
+// ---- reverse engineering ------------------------------------------------------------------
+
+EditOutcome ModelEditor::buildFromSchema(const SchemaNode* root, std::string* left_out) {
+    if (left_out) left_out->clear();
+    // What a full model leaves out is told once the builder reports it; until then a run
+    // that fills the stores keeps what the builder could place.
+    buildModelFromSchema(model_, root);
+    return record(done(AFTER_REBUILD | AFTER_MODIFIED_FORCED));
 }
 
 } // namespace zdm

@@ -10,6 +10,7 @@
 #include "zdm/edit/afterwards.h"
 
 #include "zdm/model.h"
+#include "zdm/schema_tree.h"
 #include "zdm/zer_file.h"
 
 #include <cstdint>
@@ -124,6 +125,12 @@ public:
     EditOutcome setDbServer(std::int32_t db_server);
     EditOutcome moveStamp(int x, int y);
     EditOutcome setAddInTexts(std::string_view begin_text, std::string_view end_text);
+
+    // ---- reverse engineering ----------------------------------------------------------------
+    // Builds the model of a reverse engineering run from the run's resolved tree, into the
+    // model that the start of the run cleared. `left_out` receives what the model could not
+    // hold, one line for the user, or "" when it holds everything.
+    EditOutcome buildFromSchema(const SchemaNode* root, std::string* left_out = nullptr);
 
 private:
     EditOutcome record(EditOutcome outcome);

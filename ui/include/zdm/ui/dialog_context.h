@@ -52,6 +52,10 @@ struct DialogEnvironment {
     MessageFunction ask = showMessageBox;
     FileChooser choose_file = chooseFile;
     WindowServices window = {};
+    // The reverse engineering dialog tells the window that a run starts (true: the window
+    // sets its running flag, clears its model and greys its first four menus) or has ended
+    // (false: it rebuilds the diagram of the new model and gives the menus back).
+    std::function<void(bool running)> reverse_state = {};
 };
 
 } // namespace zdm

@@ -1,0 +1,390 @@
+// The reverse engineering dialog: its controls, the data sources and owners it lists through a
+// connection of its own, and the runs it starts on the worker and turns into a model.
+#include "zdm/dialogs/reverse_dialog.h"
+
+#include "zdm/datatypes.h"
+#include "zdm/edit/model_editor.h"
+#include "zdm/ui/dialog_template.h"
+#include "zdm/ui/model_text.h"
+#include "zdm/zdbc.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace zdm {
+
+namespace {
+
+const DialogTemplate kReverseTemplate{
+    "DLG_REENG",
+    "Reverse engineering",
+    290,
+    180,
+    {
+        {-1, ControlKind::GroupBox, "Reengineer from", 7, 4, 120, 40},
+        {REENG_SCRIPT, ControlKind::RadioButton, "SQL script", 14, 15, 100, 10},
+        {REENG_ODBC, ControlKind::RadioButton, "Database (ODBC)", 14, 28, 100, 10},
+        {-1, ControlKind::Static, "Choose DB server type", 140, 8, 143, 8},
+        {REENG_SERVER, ControlKind::ComboBox, "", 140, 19, 143, 100},
+        {REENG_LABEL_FILENAME, ControlKind::Static, "Filename", 7, 50, 60, 8},
+        {REENG_FILENAME, ControlKind::Edit, "", 7, 60, 222, 12},
+        {REENG_BROWSE, ControlKind::PushButton, "Browse...", 233, 59, 50, 14},
+        {REENG_LABEL_SOURCE, ControlKind::Static, "Data source", 7, 78, 80, 8},
+        {REENG_SOURCE, ControlKind::ComboBox, "", 7, 88, 80, 100},
+        {REENG_LABEL_USER, ControlKind::Static, "Username", 92, 78, 65, 8},
+        {REENG_USER, ControlKind::Edit, "", 92, 88, 65, 12},
+        {REENG_LABEL_PASSWORD, ControlKind::Static, "Password", 162, 78, 67, 8},
+        {REENG_PASSWORD, ControlKind::Edit, "", 162, 88, 67, 12, STYLE_PASSWORD},
+        {REENG_CONNECT, ControlKind::PushButton, "Connect", 233, 87, 50, 14},
+        {REENG_LABEL_OWNER, ControlKind::Static, "Namespace", 7, 106, 80, 8},
+        {REENG_OWNER, ControlKind::ComboBox, "", 7, 116, 80, 100},
+        {-1, ControlKind::Static, "Info:", 7, 137, 22, 8},
+        {REENG_INFO, ControlKind::Edit, "", 30, 135, 175, 12, STYLE_READ_ONLY},
+        {REENG_PROGRESS, ControlKind::Custom, "", 209, 135, 74, 12},
+        {REENG_ELAPSED, ControlKind::Static, "", 7, 160, 120, 8},
+        {REENG_START, ControlKind::PushButton, "Start", 177, 157, 50, 14, STYLE_DEFAULT_BUTTON},
+        {REENG_CANCEL, ControlKind::PushButton, "Cancel", 233, 157, 50, 14},
+    }};
+
+// Longest data source name the list keeps.
+constexpr std::size_t kSourceMax = 49;
+
+QPointer<ReverseDialog> g_open_dialog;
+
+QWidget* makeProgressBar(const ControlTemplate& c, QWidget* parent) {
+    if (c.id != REENG_PROGRESS) return nullptr;
+    auto* bar = new QProgressBar(parent);
+    bar->setFormat(QStringLiteral("%v / %m"));
+    bar->setTextVisible(true);
+    bar->hide();
+    return bar;
+}
+
+// Clears a text that held a password before it goes.
+void wipe(std::string& text) {
+    std::fill(text.begin(), text.end(), '\0');
+    text.clear();
+}
+
+} // namespace
+
+ReverseDialog::ReverseDialog(DialogEnvironment& env) : QDialog(env.owner), env_(env) {
+    env.context.clear();
+    setAttribute(Qt::WA_DeleteOnClose);
+    buildDialog(*this, kReverseTemplate, env.scheme, makeProgressBar);
+    connection_ = zdb_init(ZDBC_KIND_ODBC);
+
+    auto* script = static_cast<QRadioButton*>(control(REENG_SCRIPT));
+    auto* odbc = static_cast<QRadioButton*>(control(REENG_ODBC));
+    script->setChecked(true);
+    updateControls();
+    fillServers();
+
+    for (QRadioButton* radio : {script, odbc})
+        connect(radio, &QRadioButton::toggled, this, [this](bool on) {
+            if (on) sourceSwitched();
+        });
+    auto clicked = [this](int id, void (ReverseDialog::*reply)()) {
+        connect(static_cast<QPushButton*>(control(id)), &QPushButton::clicked, this, reply);
+    };
+    clicked(REENG_BROWSE, &ReverseDialog::browse);
+    clicked(REENG_CONNECT, &ReverseDialog::connectToSource);
+    clicked(REENG_START, &ReverseDialog::start);
+    clicked(REENG_CANCEL, &ReverseDialog::cancel);
+    clock_.setInterval(1000);
+    connect(&clock_, &QTimer::timeout, this, &ReverseDialog::showElapsed);
+}
+
+ReverseDialog::~ReverseDialog() {
+    if (worker_.busy()) {
+        worker_.stop();
+        worker_.take();
+    }
+    // Only now: the worker's connections are never made or freed while this one is.
+    if (connection_) {
+        connection_->disconnect();
+        zdb_free(connection_);
+    }
+}
+
+QWidget* ReverseDialog::control(int id) const {
+    return dialogControl(this, id);
+}
+
+std::string ReverseDialog::text(int id) const {
+    QWidget* widget = control(id);
+    if (auto* combo = qobject_cast<QComboBox*>(widget)) return toModelText(combo->currentText());
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) return toModelText(edit->text());
+    return {};
+}
+
+bool ReverseDialog::odbcChecked() const {
+    return static_cast<QRadioButton*>(control(REENG_ODBC))->isChecked();
+}
+
+void ReverseDialog::setInfo(const QString& text) {
+    static_cast<QLineEdit*>(control(REENG_INFO))->setText(text);
+}
+
+// ---- the controls ----------------------------------------------------------------------------
+
+void ReverseDialog::updateControls() {
+    const bool idle = !running_;
+    const bool odbc = odbcChecked();
+    for (int id : {REENG_SCRIPT, REENG_ODBC, REENG_SERVER, REENG_CANCEL})
+        control(id)->setEnabled(idle);
+    for (int id : {REENG_SOURCE, REENG_USER, REENG_PASSWORD, REENG_CONNECT, REENG_LABEL_SOURCE,
+                   REENG_LABEL_USER, REENG_LABEL_PASSWORD})
+        control(id)->setEnabled(idle && odbc);
+    for (int id : {REENG_START, REENG_FILENAME, REENG_BROWSE, REENG_LABEL_FILENAME})
+        control(id)->setEnabled(idle && !odbc);
+    // A successful Connect enables the owners.
+    control(REENG_OWNER)->setEnabled(false);
+    control(REENG_LABEL_OWNER)->setEnabled(false);
+    if (idle) control(REENG_PROGRESS)->hide();
+    setInfo(QString());
+}
+
+void ReverseDialog::fillServers() {
+    auto* servers = static_cast<QComboBox*>(control(REENG_SERVER));
+    const std::int32_t current = env_.editor.model().stamp.db_server;
+    for (const ServerInfo& server : SERVERS) {
+        if (std::strlen(server.name) <= 1) continue;
+        servers->addItem(fromModelText(server.name), server.code);
+        if (server.code == current) servers->setCurrentIndex(servers->count() - 1);
+    }
+    if (servers->currentIndex() < 0 && servers->count() > 0) servers->setCurrentIndex(0);
+}
+
+std::int32_t ReverseDialog::chosenServer() const {
+    const auto* servers = static_cast<QComboBox*>(control(REENG_SERVER));
+    if (servers->currentIndex() < 0) return REENG_DEFAULT_SERVER;
+    return servers->currentData().toInt();
+}
+
+void ReverseDialog::sourceSwitched() {
+    if (odbcChecked() && !sources_listed_) {
+        fillDataSources();
+        sources_listed_ = true;
+    }
+    updateControls();
+}
+
+void ReverseDialog::fillDataSources() {
+    auto* sources = static_cast<QComboBox*>(control(REENG_SOURCE));
+    sources->clear();
+    if (!connection_) return;
+    if (!connection_->listDataSources()) {
+        connectionErrorBox();
+        return;
+    }
+    while (connection_->fetch()) {
+        std::array<char, kSourceMax + 1> name{};
+        connection_->getMeta(ZDBC_META_DATA_SOURCE, name.data(), ZDBC_TEXT,
+                             static_cast<int>(name.size()));
+        sources->addItem(fromModelText(name.data()));
+    }
+    if (sources->count() > 0) sources->setCurrentIndex(0);
+}
+
+void ReverseDialog::browse() {
+    std::string path;
+    if (env_.choose_file(this, FileDialogKind::OpenScript, path))
+        static_cast<QLineEdit*>(control(REENG_FILENAME))->setText(QString::fromStdString(path));
+}
+
+void ReverseDialog::errorBox(std::string_view text) {
+    text = text.substr(0, kOdbcErrorSize - 1);
+    env_.ask({this, MessageIcon::Warning, QStringLiteral("Error: %1").arg(fromModelText(text)),
+              MessageButtons::Ok, QStringLiteral("ODBC")});
+}
+
+void ReverseDialog::connectionErrorBox() {
+    std::array<char, kOdbcErrorSize> text{};
+    if (connection_ && connection_->errorText(text.data(), static_cast<int>(text.size())))
+        errorBox(text.data());
+}
+
+void ReverseDialog::connectToSource() {
+    setInfo(QString());
+    const std::string source = text(REENG_SOURCE);
+    if (source.empty() || !connection_) return;
+    const std::string user = text(REENG_USER);
+    std::string password = text(REENG_PASSWORD);
+    const bool connected = connection_->connect(source.c_str(), user.c_str(), password.c_str());
+    wipe(password);
+    if (!connected) {
+        connectionErrorBox();
+        return;
+    }
+    setInfo(QStringLiteral("%1 %2").arg(QStringLiteral("Connected to:"), fromModelText(source)));
+    auto* owners = static_cast<QComboBox*>(control(REENG_OWNER));
+    owners->clear();
+    const bool listed = connection_->listOwners();
+    if (listed) {
+        while (connection_->fetch()) {
+            // As long as the import's owner focus can be: a cut name would name another owner.
+            std::array<char, ZDBC_FOCUS_MAX + 1> owner{};
+            connection_->getMeta(ZDBC_META_OWNER, owner.data(), ZDBC_TEXT,
+                                 static_cast<int>(owner.size()));
+            owners->addItem(fromModelText(owner.data()));
+        }
+        if (owners->count() > 0) owners->setCurrentIndex(0);
+    }
+    owners->setEnabled(listed);
+    control(REENG_LABEL_OWNER)->setEnabled(listed);
+    connection_->disconnect();
+    control(REENG_START)->setEnabled(true);
+}
+
+// ---- runs ------------------------------------------------------------------------------------
+
+void ReverseDialog::start() {
+    if (running_) return;
+    ReverseRequest request;
+    request.db_server = static_cast<std::uint32_t>(chosenServer());
+    if (!odbcChecked()) {
+        // A path as the file system names it; blanks and line ends after it are dropped.
+        std::string path =
+            QFile::encodeName(static_cast<QLineEdit*>(control(REENG_FILENAME))->text())
+                .toStdString();
+        path.erase(path.find_last_not_of(" \t\r\n") + 1);
+        if (path.empty()) return;
+        request.kind = ReverseKind::Script;
+        request.script_path = std::move(path);
+    } else {
+        request.odbc.data_source = text(REENG_SOURCE);
+        if (request.odbc.data_source.empty()) return;
+        request.kind = ReverseKind::Odbc;
+        request.odbc.user = text(REENG_USER);
+        request.odbc.password = text(REENG_PASSWORD);
+        request.odbc.owner = text(REENG_OWNER);
+    }
+    beginRun(std::move(request));
+}
+
+void ReverseDialog::beginRun(ReverseRequest request) {
+    running_ = true;
+    updateControls();
+    if (env_.reverse_state) env_.reverse_state(true);
+    env_.editor.setDbServer(static_cast<std::int32_t>(request.db_server));
+    if (request.kind == ReverseKind::Odbc) {
+        setInfo(QStringLiteral("Start reengineering... %1")
+                    .arg(fromModelText(request.odbc.data_source)));
+        auto* bar = static_cast<QProgressBar*>(control(REENG_PROGRESS));
+        bar->setRange(0, 0); // busy until the tables are listed
+        bar->show();
+    }
+    elapsed_.start();
+    showElapsed();
+    clock_.start();
+    // The worker waits in each report until this thread has shown it, and a stop releases it,
+    // so closing the window never waits on a report that cannot be shown.
+    worker_.start(
+        std::move(request),
+        [this](const ReverseProgress& progress) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, progress] {
+                    showProgress(progress);
+                    worker_.shown();
+                },
+                Qt::QueuedConnection);
+            worker_.waitUntilShown();
+        },
+        [this] {
+            QMetaObject::invokeMethod(
+                this, [this] { finishRun(); }, Qt::QueuedConnection);
+        });
+}
+
+void ReverseDialog::showProgress(const ReverseProgress& progress) {
+    if (!running_) return;
+    setInfo(fromModelText(reverseProgressText(progress)));
+    auto* bar = static_cast<QProgressBar*>(control(REENG_PROGRESS));
+    if (progress.total >= 0) {
+        bar->setRange(0, std::max(progress.total, progress.completed));
+        bar->setValue(progress.completed);
+    }
+}
+
+void ReverseDialog::finishRun() {
+    if (!running_ || !worker_.busy()) return;
+    ReverseOutcome outcome = worker_.take();
+    clock_.stop();
+    showElapsed();
+    std::string left_out;
+    env_.editor.buildFromSchema(outcome.tree.get(), &left_out);
+    outcome.tree.reset();
+    running_ = false;
+    updateControls();
+    setInfo(QStringLiteral("O.K."));
+    if (env_.reverse_state) env_.reverse_state(false);
+    // The model shows what was read; the user learns why it is not all.
+    if (outcome.failed) errorBox(outcome.error);
+    if (!left_out.empty()) env_.ask({this, MessageIcon::Information, fromModelText(left_out)});
+    emit runEnded();
+}
+
+// A run the user abandons by closing the window: the worker ends between two tables, nothing
+// it read becomes the model, and the window gets its menus back.
+void ReverseDialog::stopRun() {
+    worker_.stop();
+    worker_.take();
+    clock_.stop();
+    running_ = false;
+    if (env_.reverse_state) env_.reverse_state(false);
+    emit runEnded();
+}
+
+void ReverseDialog::showElapsed() {
+    const qint64 seconds = elapsed_.isValid() ? elapsed_.elapsed() / 1000 : 0;
+    static_cast<QLabel*>(control(REENG_ELAPSED))
+        ->setText(QStringLiteral("Elapsed time: %1:%2")
+                      .arg(seconds / 60)
+                      .arg(seconds % 60, 2, 10, QLatin1Char('0')));
+}
+
+void ReverseDialog::cancel() {
+    if (running_) return;
+    close();
+}
+
+void ReverseDialog::reject() {
+    cancel();
+}
+
+void ReverseDialog::closeEvent(QCloseEvent* event) {
+    if (running_) stopRun();
+    event->accept();
+}
+
+// ---- opening ---------------------------------------------------------------------------------
+
+int runReverseDialog(DialogEnvironment& env) {
+    if (g_open_dialog) {
+        g_open_dialog->raise();
+        g_open_dialog->activateWindow();
+        return 1;
+    }
+    g_open_dialog = new ReverseDialog(env);
+    g_open_dialog->show();
+    return 1;
+}
+
+ReverseDialog* openReverseDialog() {
+    return g_open_dialog.data();
+}
+
+} // namespace zdm

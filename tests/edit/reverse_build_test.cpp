@@ -1,0 +1,40 @@
+// The model of a reverse engineering run, built through the editor from the run's tree.
+#include "zdm/edit/model_editor.h"
+#include "zdm/reverse_script.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace zdm {
+namespace {
+
+TEST(ReverseBuild, TreeOfARunBecomesTheModelAndAsksForARebuild) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("zdm_edit_reverse_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string script = (folder / "two.sql").string();
+    std::ofstream(script) << "create table a (a_id int not null, primary key (a_id));\n"
+                             "create table b (b_id int not null, a_id int,"
+                             " primary key (b_id), foreign key fk_b (a_id) references a);\n";
+    ScriptRunSummary summary;
+    auto tree = readAndResolveScript(script, DB_MSSQL, summary);
+    std::filesystem::remove_all(folder);
+
+    Model model;
+    ModelEditor editor(model);
+    std::string left_out = "something";
+    const EditOutcome built = editor.buildFromSchema(tree.get(), &left_out);
+    EXPECT_TRUE(built.done);
+    EXPECT_EQ(built.afterwards, Afterwards(AFTER_REBUILD | AFTER_MODIFIED_FORCED));
+    EXPECT_EQ(left_out, "");
+    EXPECT_EQ(model.entityCount(), 2);
+    EXPECT_EQ(model.relationshipCount(), 1);
+    EXPECT_EQ(editor.takeChanges().afterwards, built.afterwards);
+}
+
+} // namespace
+} // namespace zdm
