@@ -1,0 +1,158 @@
+// Reverse engineering from the main window: command 507 asks to save and opens the modeless
+// dialog; a run greys the first four menus and the diagram and clears the model; its end
+// gives them back with the new diagram, marked modified; the model the user saved stays in
+// its file; the window closed right after Start takes the run along.
+#include "qt_app_support.h"
+#include "test_views_model.h"
+#include "zdm/diagram/canvas.h"
+#include "zdm/diagram/main_window.h"
+#include "zdm/dialogs/reverse_dialog.h"
+#include "zdm/ui/dialog_template.h"
+
+#include "zdm/model.h"
+#include "zdm/zer_file.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace zdm {
+namespace {
+
+class MainWindowReverse : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        qputenv("ZORVUDM_CONFIG", (dir.path() + "/zorvudm.ini").toLocal8Bit());
+        dialogs.ask = [this](const MessageRequest& request) {
+            asked.push_back(request);
+            if (answers.empty()) return MessageAnswer::Ok;
+            const MessageAnswer a = answers.front();
+            answers.pop_front();
+            return a;
+        };
+        dialogs.choose_file = [](QWidget*, FileDialogKind, std::string&) { return false; };
+    }
+    void TearDown() override {
+        window.reset();
+        qunsetenv("ZORVUDM_CONFIG");
+    }
+    // The window on the shop model, saved in its file and then changed.
+    void startOnChangedShop() {
+        Model shop;
+        test::buildShopModel(shop);
+        shop_entities = shop.entityCount();
+        shop_file = (dir.path() + "/shop.zer").toStdString();
+        std::string reason;
+        ASSERT_TRUE(saveModel(shop, shop_file, &reason)) << reason;
+        window = std::make_unique<MainWindow>(model, shop_file, dialogs);
+        window->show();
+        window->setModified(true, false);
+    }
+    bool topMenusEnabled(int count) const {
+        const QList<QAction*> tops = window->menuBar()->actions();
+        for (int i = 0; i < count; ++i)
+            if (!tops[i]->isEnabled()) return false;
+        return true;
+    }
+    bool anyTopMenuEnabled(int count) const {
+        const QList<QAction*> tops = window->menuBar()->actions();
+        for (int i = 0; i < count; ++i)
+            if (tops[i]->isEnabled()) return true;
+        return false;
+    }
+    // A copy of a real script in the test's folder, where the run writes its log.
+    void typeScript(ReverseDialog* dialog) {
+        const QString copy = dir.path() + "/chinook.sql";
+        ASSERT_TRUE(QFile::copy(
+            QString::fromLatin1(ZDM_TEST_DATA) + "/realworld/chinook/sqlserver.sql", copy));
+        dialogControl<QLineEdit>(dialog, REENG_FILENAME)->setText(copy);
+    }
+
+    QTemporaryDir dir;
+    Model model;
+    WindowDialogs dialogs;
+    std::unique_ptr<MainWindow> window;
+    std::vector<MessageRequest> asked;
+    std::deque<MessageAnswer> answers;
+    std::string shop_file;
+    int shop_entities = 0;
+};
+
+TEST_F(MainWindowReverse, CancelAtSaveChangesOpensNothing) {
+    startOnChangedShop();
+    ASSERT_TRUE(window->commandAvailable(CMD_REENGINEERING));
+    answers = {MessageAnswer::Cancel};
+    window->command(CMD_REENGINEERING);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, "Save changes?");
+    EXPECT_EQ(openReverseDialog(), nullptr);
+    EXPECT_EQ(model.entityCount(), shop_entities);
+}
+
+// The user saves at "Save changes?"; the run then builds a new, untitled model, and the
+// saved file keeps the shop model.
+TEST_F(MainWindowReverse, ScriptRunGreysTheWindowAndEndsWithTheNewDiagram) {
+    startOnChangedShop();
+    answers = {MessageAnswer::Yes};
+    window->command(CMD_REENGINEERING);
+    EXPECT_EQ(model.entityCount(), 0);
+    ReverseDialog* dialog = openReverseDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(dialog->isModal());
+    EXPECT_EQ(dialog->parentWidget(), window.get());
+
+    typeScript(dialog);
+    QSignalSpy ended(dialog, &ReverseDialog::runEnded);
+    QTest::mouseClick(dialogControl<QPushButton>(dialog, REENG_START), Qt::LeftButton);
+    EXPECT_TRUE(window->state().reverse_running);
+    EXPECT_FALSE(anyTopMenuEnabled(TOP_MENUS_GREYED_BY_REVERSE));
+    EXPECT_TRUE(window->menuBar()->actions().last()->isEnabled()); // Help
+    EXPECT_FALSE(window->canvas()->isEnabled());
+    EXPECT_TRUE(window->state().current_file.empty());
+    ASSERT_TRUE(ended.count() > 0 || ended.wait(60000));
+
+    EXPECT_FALSE(window->state().reverse_running);
+    EXPECT_TRUE(topMenusEnabled(TOP_MENUS_GREYED_BY_REVERSE));
+    EXPECT_TRUE(window->canvas()->isEnabled());
+    EXPECT_EQ(model.entityCount(), 11);
+    for (int i = 0; i < model.entityCount(); ++i)
+        EXPECT_NE(window->canvas()->findEntityBox(model.entityAt(i)->id), nullptr);
+    EXPECT_TRUE(window->state().dirty);
+    EXPECT_NE(window->windowTitle().indexOf("*"), -1);
+
+    Model saved;
+    std::string reason;
+    ASSERT_TRUE(loadModel(saved, shop_file, LoadMode::Full, &reason)) << reason;
+    EXPECT_EQ(saved.entityCount(), shop_entities);
+    dialog->close();
+}
+
+TEST_F(MainWindowReverse, WindowClosedRightAfterStartTakesTheRunAlong) {
+    startOnChangedShop();
+    answers = {MessageAnswer::No};
+    window->command(CMD_REENGINEERING);
+    ReverseDialog* dialog = openReverseDialog();
+    ASSERT_NE(dialog, nullptr);
+    typeScript(dialog);
+    QTest::mouseClick(dialogControl<QPushButton>(dialog, REENG_START), Qt::LeftButton);
+    ASSERT_TRUE(window->state().reverse_running);
+    EXPECT_TRUE(window->close()); // nothing to save: the run has not built a model yet
+    window.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(openReverseDialog(), nullptr);
+}
+
+} // namespace
+} // namespace zdm
