@@ -311,12 +311,12 @@ void ReverseDialog::beginRun(ReverseRequest request) {
 
 void ReverseDialog::showProgress(const ReverseProgress& progress) {
     if (!running_) return;
-    setInfo(fromModelText(reverseProgressText(progress)));
     auto* bar = static_cast<QProgressBar*>(control(REENG_PROGRESS));
     if (progress.total >= 0) {
         bar->setRange(0, std::max(progress.total, progress.completed));
         bar->setValue(progress.completed);
     }
+    setInfo(fromModelText(reverseProgressText(progress)));
 }
 
 void ReverseDialog::finishRun() {

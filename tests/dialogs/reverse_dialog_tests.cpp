@@ -347,7 +347,8 @@ TEST_F(ReverseDialogTest, ThousandTablesKeepTheWindowResponsive) {
     click(REENG_CONNECT);
     int reports = 0;
     QObject::connect(at<QLineEdit>(REENG_INFO), &QLineEdit::textChanged, [&](const QString& t) {
-        if (t.contains(" entities completed. Processing: ")) ++reports;
+        if (!t.contains(" entities completed. Processing: ")) return;
+        if (++reports == MANY_TABLES / 2) grabToFile(*dialog, "reverse_dialog_running");
     });
     int ticks_while_running = 0;
     QTimer tick;
