@@ -115,7 +115,7 @@ bool MainWindow::runDialogCommand(int id, DialogId dialog) {
     env.window.viewer_htm = &state_.viewer_htm;
     env.reverse_state = [this](bool running) {
         state_.reverse_running = running;
-        notify(WM_REENG_STATE, 0, 0, 0);
+        notify(WM_REENG_STATE, ObjectKind::None, 0, 0, 0);
     };
     // The result is not examined: what follows runs after OK and Cancel alike.
     dialogs.dialog.open(dialog, env);

@@ -401,10 +401,9 @@ EditOutcome ModelEditor::setAddInTexts(std::string_view begin_text, std::string_
 // ---- reverse engineering ------------------------------------------------------------------
 
 EditOutcome ModelEditor::buildFromSchema(const SchemaNode* root, std::string* left_out) {
-    if (left_out) left_out->clear();
-    // What a full model leaves out is told once the builder reports it; until then a run
-    // that fills the stores keeps what the builder could place.
-    buildModelFromSchema(model_, root);
+    ModelFill fill;
+    buildModelFromSchema(model_, root, &fill);
+    if (left_out) *left_out = fillUpSummary(fill);
     return record(done(AFTER_REBUILD | AFTER_MODIFIED_FORCED));
 }
 

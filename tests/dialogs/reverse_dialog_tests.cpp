@@ -221,6 +221,31 @@ TEST_F(ReverseDialogTest, TwoRunsInARowEachBuildANewModel) {
     EXPECT_EQ(entities, 11);
 }
 
+TEST_F(ReverseDialogTest, RunThatFillsTheModelTellsWhatWasLeftOut) {
+    const fs::path folder =
+        fs::temp_directory_path() / ("zdm_reverse_dialog_full_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string path = (folder / "full.sql").string();
+    {
+        std::ofstream out(path);
+        for (int i = 1; i <= MAX_ENTITIES + 1; ++i)
+            out << "create table t" << i << " (id" << i << " int not null, primary key (id" << i
+                << "));\n";
+    }
+    type(REENG_FILENAME, path);
+    QSignalSpy ended(dialog.data(), &ReverseDialog::runEnded);
+    click(REENG_START);
+    ASSERT_TRUE(waitForEnd(ended));
+    fs::remove_all(folder);
+    EXPECT_EQ(model.entityCount(), MAX_ENTITIES);
+    EXPECT_EQ(info(), "O.K.");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].icon, MessageIcon::Information);
+    EXPECT_EQ(boxes[0].caption, "Zorvu Data Modeller");
+    EXPECT_TRUE(boxes[0].text.contains("1 tables were left out, from t1001 on"))
+        << boxes[0].text.toStdString();
+}
+
 TEST_F(ReverseDialogTest, OdbcRunOfOneOwnerCountsTheTablesAndBuildsTheModel) {
     ASSERT_TRUE(OdbcSandbox::instance().pg().running) << "run through ctest: its fixture starts "
                                                          "the PostgreSQL server";

@@ -36,5 +36,29 @@ TEST(ReverseBuild, TreeOfARunBecomesTheModelAndAsksForARebuild) {
     EXPECT_EQ(editor.takeChanges().afterwards, built.afterwards);
 }
 
+TEST(ReverseBuild, RunThatFillsTheModelSaysWhatWasLeftOut) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("zdm_edit_full_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string script = (folder / "full.sql").string();
+    {
+        std::ofstream out(script);
+        for (int i = 1; i <= MAX_ENTITIES + 2; ++i)
+            out << "create table t" << i << " (id" << i << " int not null, primary key (id" << i
+                << "));\n";
+    }
+    ScriptRunSummary summary;
+    auto tree = readAndResolveScript(script, DB_MSSQL, summary);
+    std::filesystem::remove_all(folder);
+
+    Model model;
+    ModelEditor editor(model);
+    std::string left_out;
+    EXPECT_TRUE(editor.buildFromSchema(tree.get(), &left_out).done);
+    EXPECT_EQ(model.entityCount(), MAX_ENTITIES);
+    EXPECT_NE(left_out.find("2 tables were left out, from t1001 on"), std::string::npos)
+        << left_out;
+}
+
 } // namespace
 } // namespace zdm

@@ -192,9 +192,9 @@ TEST_F(Worker, SqliteRunReportsEveryTableAgainstTheListedTotal) {
     buildModelFromSchema(model, run.outcome.tree.get());
     EXPECT_EQ(model.entityCount(), tables);
     EXPECT_GT(model.relationshipCount(), 0);
-    // The count's connection and the import's three, all given back disconnected.
-    EXPECT_EQ(counting.opened, 4);
-    EXPECT_EQ(counting.released, 4);
+    // The count's connection and the import's, all given back disconnected.
+    EXPECT_GE(counting.opened, 2);
+    EXPECT_EQ(counting.released, counting.opened);
     EXPECT_EQ(counting.released_connected, 0);
 }
 
@@ -212,25 +212,38 @@ TEST_F(Worker, UnknownDataSourceFailsOnceWithTheDriverManagerText) {
 
 // ---- stopping ------------------------------------------------------------------------------
 
+// Both ways of reading a catalogue: the sweep has read every list when the tables are
+// reported and only appends what it read; the walk reads each table when it is reported, so
+// the stop ends it at the next table.
 TEST_F(Worker, StopBetweenTablesEndsTheRunAndGivesEveryConnectionBack) {
-    const WorkerRun run = runToEnd(worker, odbcRequest(MANY_DSN, "", "", "", counting.hooks()),
-                                   [&](const ReverseProgress& p) {
-                                       if (p.completed == 3) worker.stop();
-                                   });
-    EXPECT_TRUE(run.outcome.stopped);
-    EXPECT_FALSE(run.outcome.failed);
-    EXPECT_EQ(run.outcome.error, "");
-    EXPECT_EQ(run.reports.size(), 4u); // no report after the stop, no final one
-    EXPECT_EQ(run.reports.front().total, MANY_TABLES);
-    ASSERT_TRUE(run.outcome.tree);
-    EXPECT_LT(tableNames(run.outcome.tree.get()).size(), static_cast<std::size_t>(MANY_TABLES));
-    EXPECT_EQ(run.finished, 1);
-    EXPECT_EQ(counting.opened, counting.released);
-    EXPECT_EQ(counting.released_connected, 0);
+    for (const bool walk : {false, true}) {
+        SCOPED_TRACE(walk ? "walk" : "sweep");
+        CountingHooks connections;
+        OdbcImportHooks hooks = connections.hooks();
+        hooks.per_table = walk;
+        const WorkerRun run = runToEnd(worker, odbcRequest(MANY_DSN, "", "", "", hooks),
+                                       [&](const ReverseProgress& p) {
+                                           if (p.completed == 3) worker.stop();
+                                       });
+        EXPECT_TRUE(run.outcome.stopped);
+        EXPECT_FALSE(run.outcome.failed);
+        EXPECT_EQ(run.outcome.error, "");
+        EXPECT_EQ(run.reports.size(), 4u); // no report after the stop, no final one
+        EXPECT_EQ(run.reports.front().total, MANY_TABLES);
+        ASSERT_TRUE(run.outcome.tree);
+        if (walk) {
+            EXPECT_LT(tableNames(run.outcome.tree.get()).size(),
+                      static_cast<std::size_t>(MANY_TABLES));
+        }
+        EXPECT_EQ(run.finished, 1);
+        EXPECT_EQ(connections.opened, connections.released);
+        EXPECT_EQ(connections.released_connected, 0);
+    }
 }
 
 TEST_F(Worker, StopInThePausesEndsTheRunBeforeItsFirstTable) {
     OdbcImportHooks hooks = counting.hooks();
+    hooks.per_table = true; // the walk pauses between its three connections
     int pauses = 0;
     hooks.pause = [&](std::chrono::milliseconds) {
         ++pauses;
@@ -330,15 +343,17 @@ TEST_F(PostgresWorker, DriverErrorPartWayKeepsThePartialTreeAndTheText) {
     sql("CREATE SCHEMA " + schema + " AUTHORIZATION " + role);
     for (const char* table : {"a", "b", "c"})
         sql("CREATE TABLE " + schema + "." + table + " (id integer PRIMARY KEY, note text)");
+    // Table by table, so that the server's cut falls inside the import.
+    OdbcImportHooks walk = counting.hooks();
+    walk.per_table = true;
 
-    const WorkerRun run =
-        runToEnd(worker, odbcRequest(PG_DSN, role, password, schema, counting.hooks()),
-                 [&](const ReverseProgress& p) {
-                     if (p.completed == 1)
-                         sql("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-                             "WHERE usename = '" +
-                             role + "'");
-                 });
+    const WorkerRun run = runToEnd(
+        worker, odbcRequest(PG_DSN, role, password, schema, walk), [&](const ReverseProgress& p) {
+            if (p.completed == 1)
+                sql("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                    "WHERE usename = '" +
+                    role + "'");
+        });
     sql("DROP SCHEMA " + schema + " CASCADE");
     sql("DROP ROLE " + role);
 
