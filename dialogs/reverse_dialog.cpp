@@ -189,13 +189,17 @@ void ReverseDialog::fillDataSources() {
         connectionErrorBox();
         return;
     }
+    addListed(sources, ZDBC_META_DATA_SOURCE, kSourceMax);
+}
+
+void ReverseDialog::addListed(QComboBox* list, int meta_column, std::size_t longest) {
+    std::string name;
     while (connection_->fetch()) {
-        std::array<char, kSourceMax + 1> name{};
-        connection_->getMeta(ZDBC_META_DATA_SOURCE, name.data(), ZDBC_TEXT,
-                             static_cast<int>(name.size()));
-        sources->addItem(fromModelText(name.data()));
+        name.assign(longest + 1, '\0');
+        connection_->getMeta(meta_column, name.data(), ZDBC_TEXT, static_cast<int>(name.size()));
+        list->addItem(fromModelText(name.c_str()));
     }
-    if (sources->count() > 0) sources->setCurrentIndex(0);
+    if (list->count() > 0) list->setCurrentIndex(0);
 }
 
 void ReverseDialog::browse() {
@@ -232,16 +236,8 @@ void ReverseDialog::connectToSource() {
     auto* owners = static_cast<QComboBox*>(control(REENG_OWNER));
     owners->clear();
     const bool listed = connection_->listOwners();
-    if (listed) {
-        while (connection_->fetch()) {
-            // As long as the import's owner focus can be: a cut name would name another owner.
-            std::array<char, ZDBC_FOCUS_MAX + 1> owner{};
-            connection_->getMeta(ZDBC_META_OWNER, owner.data(), ZDBC_TEXT,
-                                 static_cast<int>(owner.size()));
-            owners->addItem(fromModelText(owner.data()));
-        }
-        if (owners->count() > 0) owners->setCurrentIndex(0);
-    }
+    // As long as the import's owner focus can be: a cut name would name another owner.
+    if (listed) addListed(owners, ZDBC_META_OWNER, ZDBC_FOCUS_MAX);
     owners->setEnabled(listed);
     control(REENG_LABEL_OWNER)->setEnabled(listed);
     connection_->disconnect();

@@ -4,7 +4,9 @@
 
 #include "qt_test_app.h"
 #include "zdm/diagram/notifications.h"
+#include "zdm/ui/message_box.h"
 
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -35,6 +37,22 @@ public:
     std::vector<ObjectKind> kinds; // of each note
     int clickAnswer = 0;
     std::function<void(const Note&)> onNote;
+};
+
+// Message boxes answered from a queue (Ok once it is empty), every request kept.
+struct ScriptedMessages {
+    std::vector<MessageRequest> asked;
+    std::deque<MessageAnswer> answers;
+
+    MessageFunction function() {
+        return [this](const MessageRequest& request) {
+            asked.push_back(request);
+            if (answers.empty()) return MessageAnswer::Ok;
+            const MessageAnswer answer = answers.front();
+            answers.pop_front();
+            return answer;
+        };
+    }
 };
 
 } // namespace zdm::test

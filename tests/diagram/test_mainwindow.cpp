@@ -56,13 +56,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         qputenv("ZORVUDM_CONFIG", (dir.path() + "/zorvudm.ini").toLocal8Bit());
-        dialogs.ask = [this](const MessageRequest& request) {
-            asked.push_back(request);
-            if (answers.empty()) return MessageAnswer::Ok;
-            const MessageAnswer a = answers.front();
-            answers.pop_front();
-            return a;
-        };
+        dialogs.ask = messages.function();
         dialogs.choose_file = [this](QWidget*, FileDialogKind kind, std::string& buffer) {
             kinds.push_back(kind);
             if (files.empty()) return false;
@@ -123,8 +117,9 @@ protected:
     Model model;
     WindowDialogs dialogs;
     std::unique_ptr<MainWindow> window;
-    std::vector<MessageRequest> asked;
-    std::deque<MessageAnswer> answers;
+    test::ScriptedMessages messages;
+    std::vector<MessageRequest>& asked = messages.asked;
+    std::deque<MessageAnswer>& answers = messages.answers;
     std::deque<std::string> files;
     std::vector<FileDialogKind> kinds;
     std::vector<QStringList> started;

@@ -34,13 +34,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         qputenv("ZORVUDM_CONFIG", (dir.path() + "/zorvudm.ini").toLocal8Bit());
-        dialogs.ask = [this](const MessageRequest& request) {
-            asked.push_back(request);
-            if (answers.empty()) return MessageAnswer::Ok;
-            const MessageAnswer a = answers.front();
-            answers.pop_front();
-            return a;
-        };
+        dialogs.ask = messages.function();
         dialogs.choose_file = [](QWidget*, FileDialogKind, std::string&) { return false; };
     }
     void TearDown() override {
@@ -83,8 +77,9 @@ protected:
     Model model;
     WindowDialogs dialogs;
     std::unique_ptr<MainWindow> window;
-    std::vector<MessageRequest> asked;
-    std::deque<MessageAnswer> answers;
+    test::ScriptedMessages messages;
+    std::vector<MessageRequest>& asked = messages.asked;
+    std::deque<MessageAnswer>& answers = messages.answers;
     std::string shop_file;
     int shop_entities = 0;
 };
