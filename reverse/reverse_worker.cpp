@@ -26,8 +26,7 @@ bool ReverseWorker::start(ReverseRequest request, ProgressFunction progress,
     progress_ = std::move(progress);
     finished_ = std::move(finished);
     outcome_ = ReverseOutcome{};
-    thread_ =
-        std::thread([this, request = std::move(request)]() mutable { run(std::move(request)); });
+    thread_ = std::thread([this, request = std::move(request)]() mutable { run(request); });
     return true;
 }
 
@@ -59,7 +58,7 @@ ReverseOutcome ReverseWorker::take() {
     return std::move(outcome_);
 }
 
-void ReverseWorker::run(ReverseRequest request) {
+void ReverseWorker::run(ReverseRequest& request) {
     if (request.kind == ReverseKind::Odbc)
         runOdbc(request);
     else

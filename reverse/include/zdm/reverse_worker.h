@@ -87,7 +87,7 @@ public:
     ReverseOutcome take();
 
 private:
-    void run(ReverseRequest request);
+    void run(ReverseRequest& request); // the thread's own request, wiped where it holds a password
     void runScript(const ReverseRequest& request);
     void runOdbc(ReverseRequest& request);
     OdbcImportHooks stoppableHooks(const OdbcImportHooks& hooks);
