@@ -5,6 +5,7 @@
 #include "zdm/dialogs/attribute_dialog.h"
 #include "zdm/dialogs/attribute_repository_dialog.h"
 #include "zdm/dialogs/browse_tables_dialog.h"
+#include "zdm/dialogs/entity_dialog.h"
 #include "zdm/dialogs/index_dialogs.h"
 #include "zdm/dialogs/model_stats_dialog.h"
 #include "zdm/dialogs/other_options_dialog.h"
@@ -29,7 +30,7 @@ struct DialogEntry {
 // Every dialog of the program, in the order of DialogId. A new dialog puts its run function
 // here and its command becomes available.
 const DialogEntry kDialogs[] = {
-    {DialogId::DLG_ENTITA, "DLG_ENTITA", nullptr},
+    {DialogId::DLG_ENTITA, "DLG_ENTITA", runEntityDialog},
     {DialogId::DLG_ATRREP, "DLG_ATRREP", runAttributeRepositoryDialog},
     {DialogId::DLG_NEWATR, "DLG_NEWATR", runAttributeDialog},
     {DialogId::DLG_INDEXY, "DLG_INDEXY", runIndexListDialog},
@@ -69,6 +70,9 @@ DialogOpener programDialogs() {
     opener.open = [](DialogId id, DialogEnvironment& env) {
         const DialogEntry* entry = entryOf(id);
         return entry && entry->run ? entry->run(env) : DIALOG_NOT_AVAILABLE;
+    };
+    opener.pick_attribute = [](DialogEnvironment& env) {
+        return runAttributeRepositoryDialog(env, ATRREP_PICK);
     };
     return opener;
 }

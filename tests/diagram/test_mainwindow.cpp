@@ -160,7 +160,7 @@ TEST_F(MainWindowTest, MenuBarAsTheTable) {
                                   "-", "Reengineering...", "-", "Printer setup...", "Page size...",
                                   "Print...", "-", "&Exit"}));
     // Later dialogs are greyed, the View items wait for their files.
-    for (int id : {506, 508, 509, 510, 440}) {
+    for (int id : {506, 508, 509, 510}) {
         SCOPED_TRACE(id);
         EXPECT_FALSE(enabled(id));
     }
@@ -169,8 +169,8 @@ TEST_F(MainWindowTest, MenuBarAsTheTable) {
     for (int id : {541, 544, 546})
         EXPECT_FALSE(enabled(id)) << id;
     for (int id :
-         {502, 503, 504, 505, 507, 520, 521, 540, 543, 545, 560, 561, 570, 571, 590, 592, 401,
-          402, 403, 404, 420, 421, 423, 424, 425, 441, 461, 470, 501, 522, 524, 542, 580, 591}) {
+         {502, 503, 504, 505, 507, 520, 521, 540, 543, 545, 560, 561, 570, 571, 590, 592, 401, 402,
+          403, 404, 420, 421, 423, 424, 425, 440, 441, 461, 470, 501, 522, 524, 542, 580, 591}) {
         SCOPED_TRACE(id);
         EXPECT_TRUE(enabled(id));
     }

@@ -41,6 +41,10 @@ struct DialogOpener {
     std::function<bool(DialogId)> available;
     // Runs the dialog modally (the reverse engineering dialog: opens it and returns).
     std::function<int(DialogId, DialogEnvironment&)> open;
+    // The attribute repository opened to pick one attribute (the entity dialog's New... and
+    // Change rolename) over the family env.context.attribute_id (0: every attribute). The
+    // identifier chosen, or -1 when nothing was.
+    std::function<int(DialogEnvironment&)> pick_attribute;
 };
 
 // The dialogs of this program.
