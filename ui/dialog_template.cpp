@@ -146,8 +146,14 @@ void buildDialog(QDialog& dialog, const DialogTemplate& form, const colours::Col
     const DialogUnits units = dialogUnits(dialog.font());
     dialog.setFixedSize(units.toPixelsX(form.width), units.toPixelsY(form.height));
     colourDialog(dialog, scheme);
+    QLabel* waiting_label = nullptr; // a label with a "&" key waits for its control
     for (const ControlTemplate& c : form.controls) {
         QWidget* control = makeControl(c, &dialog, custom);
+        // The key of a label ("&Logical name") leads to the control after it.
+        if (waiting_label) waiting_label->setBuddy(control);
+        waiting_label = nullptr;
+        if (c.kind == ControlKind::Static && QString::fromLatin1(c.text).contains(QLatin1Char('&')))
+            waiting_label = static_cast<QLabel*>(control);
         control->setObjectName(controlName(c.id));
         QRect place = units.toPixels(c.x, c.y, c.width, c.height);
         // A drop-down list's height in the table includes its open list; the closed box is

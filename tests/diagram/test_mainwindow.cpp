@@ -846,6 +846,22 @@ TEST_F(MainWindowTest, EditEntityOpensTheDialogOnTheEntityAndAppliesItsChanges) 
     EXPECT_EQ(opened.size(), 1u) << "a double click in the corner opens nothing";
 }
 
+TEST_F(MainWindowTest, DoubleClickOpensTheProgramsEntityDialog) {
+    start(shopFile());
+    QString opened;
+    QTimer::singleShot(0, [&opened] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog) return;
+        opened = dialog->objectName();
+        dialog->findChild<QLineEdit*>("id102")->setText("CLIENT");
+        QTest::mouseClick(dialog->findChild<QPushButton*>("id3"), Qt::LeftButton);
+    });
+    window->notify(WM_OBJ_DBLCLK, ObjectKind::Entity, ids.customer, 40, 30);
+    EXPECT_EQ(opened, "DLG_ENTITA");
+    EXPECT_EQ(box(ids.customer)->section(0).lines.at(0), QStringLiteral("CLIENT"));
+    EXPECT_TRUE(window->state().dirty);
+}
+
 TEST_F(MainWindowTest, ObjectsADialogDeletesLeaveTheDiagram) {
     dialogs.dialog.available = [](DialogId) { return true; };
     dialogs.dialog.open = [this](DialogId id, DialogEnvironment& env) {

@@ -110,6 +110,25 @@ TEST(DialogTemplate, BuildsEveryControlByIdAtItsPlace) {
     test::grabToFile(dialog, "dialog_template");
 }
 
+TEST(DialogTemplate, LabelKeyLeadsToTheNextControl) {
+    const DialogTemplate form{"DLG_KEYS",
+                              "Keys",
+                              100,
+                              60,
+                              {
+                                  {-1, ControlKind::Static, "&Name", 5, 5, 40, 8},
+                                  {101, ControlKind::Edit, "", 5, 15, 40, 12},
+                                  {-1, ControlKind::Static, "Plain", 50, 5, 40, 8},
+                                  {102, ControlKind::Edit, "", 50, 15, 40, 12},
+                              }};
+    QDialog dialog;
+    buildDialog(dialog, form, colours::kTrueColours);
+    const QList<QLabel*> labels = dialog.findChildren<QLabel*>();
+    ASSERT_EQ(labels.size(), 2);
+    EXPECT_EQ(labels[0]->buddy(), dialogControl(&dialog, 101));
+    EXPECT_EQ(labels[1]->buddy(), nullptr);
+}
+
 TEST(DialogTemplate, DefaultButtonAndStyles) {
     QDialog dialog;
     buildDialog(dialog, kForm, colours::kTrueColours);
