@@ -213,7 +213,7 @@ void EntityDialog::show(const Entity& entity) {
     updateButtons();
     edit(ID_LOGICAL_NAME)->setText(fromModelText(entity.logical_name));
     edit(ID_PHYSICAL_NAME)->setText(fromModelText(entity.physical_name));
-    setModelPlainText(*description(), entity.description);
+    description()->setPlainText(fromModelLines(entity.description));
     limitModelPlainText(*description(), kDescriptionLimit);
     edit(ID_LOGICAL_NAME)->setFocus();
 }
@@ -352,7 +352,7 @@ void EntityDialog::close() {
     // Names of blanks only are as empty as no names.
     if (logical_name.empty() || physical_name.empty()) return;
     const std::string about =
-        trimmedRight(modelPlainText(*description()).substr(0, kDescriptionLimit));
+        trimmedRight(toModelLines(description()->toPlainText()).substr(0, kDescriptionLimit));
     if (!isValidName(physical_name)) return error(kIncorrectTableName);
     switch (model().duplicateEntityName(logical_name, physical_name, entity())) {
     case 1:
