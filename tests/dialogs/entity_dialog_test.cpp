@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -466,6 +467,22 @@ TEST_F(EntityDialogTest, DescriptionTakesAtMost254CharactersOfTheModel) {
         press(d, 3);
     });
     EXPECT_EQ(model.findEntity(e)->description, std::string(252, 'x') + "yz");
+}
+
+TEST_F(EntityDialogTest, ALongerDescriptionFromTheFileIsShownWholeAndMayShrink) {
+    const std::int16_t e = entity("T", {});
+    editor.changeEntity(e, "T", "T", std::string(300, 'x'));
+    run(e, [&](QDialog& d) {
+        auto* about = dialogControl<QPlainTextEdit>(&d, 103);
+        EXPECT_EQ(about->toPlainText().size(), 300);
+        about->setFocus();
+        about->moveCursor(QTextCursor::End);
+        QTest::keyClick(about, Qt::Key_Backspace);
+        QTest::keyClicks(about, "ab");
+        EXPECT_EQ(about->toPlainText(), QString(299, 'x')) << "no longer than it was";
+        press(d, 3);
+    });
+    EXPECT_EQ(model.findEntity(e)->description, std::string(254, 'x')) << "stored cut to 254";
 }
 
 TEST_F(EntityDialogTest, ProgramOpenerRunsItAndAnEntityThatIsNotThereOpensNothing) {
