@@ -173,9 +173,7 @@ private:
 
 void EntityDialog::build() {
     buildDialog(dialog_, kEntityDialog, env_.scheme);
-    const DialogUnits units = dialogUnits(dialog_.font());
-    if (env_.owner)
-        dialog_.move(env_.owner->mapToGlobal(QPoint(units.toPixelsX(30), units.toPixelsY(30))));
+    placeDialog(dialog_, env_.owner, 30, 30);
     edit(ID_LOGICAL_NAME)->setMaxLength(kNameLimit);
     edit(ID_PHYSICAL_NAME)->setMaxLength(kNameLimit);
     description()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

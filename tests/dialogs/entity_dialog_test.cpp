@@ -141,6 +141,7 @@ TEST_F(EntityDialogTest, LayoutFollowsTheTemplateInDialogUnits) {
         EXPECT_EQ(d.windowTitle(), "Edit entity");
         const DialogUnits u = dialogUnits(d.font());
         EXPECT_EQ(d.size(), QSize(u.toPixelsX(400), u.toPixelsY(250)));
+        EXPECT_EQ(d.pos(), QPoint(u.toPixelsX(30), u.toPixelsY(30)));
         struct Control {
             int id;
             const char* text;
@@ -483,6 +484,33 @@ TEST_F(EntityDialogTest, ALongerDescriptionFromTheFileIsShownWholeAndMayShrink) 
         press(d, 3);
     });
     EXPECT_EQ(model.findEntity(e)->description, std::string(254, 'x')) << "stored cut to 254";
+}
+
+TEST_F(EntityDialogTest, NewPicksFromTheProgramsRepositoryDialog) {
+    const std::int16_t a = attribute("A");
+    const std::int16_t e = entity("T", {});
+    context.entity_id = e;
+    QString repository;
+    std::int16_t left_in_record = -1;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog) return;
+        QTimer::singleShot(0, [&] {
+            QWidget* picker = QApplication::activeModalWidget();
+            if (!picker || picker == dialog) return;
+            repository = picker->objectName();
+            QTest::mouseClick(dialogControl<QPushButton>(picker, 1), Qt::LeftButton);
+        });
+        QTest::mouseClick(dialogControl<QPushButton>(dialog, 130), Qt::LeftButton);
+        left_in_record = context.attribute_id;
+        QTest::mouseClick(dialogControl<QPushButton>(dialog, 3), Qt::LeftButton);
+    });
+    DialogEnvironment env{nullptr, editor, context, colours::kTrueColours, fonts, ask};
+    EXPECT_EQ(runEntityDialog(env), 1);
+    EXPECT_EQ(repository, "DLG_ATRREP");
+    EXPECT_EQ(left_in_record, 0) << "the record is clear for the next dialog";
+    EXPECT_EQ(columns(e), std::vector<std::string>{"A"});
+    EXPECT_EQ(model.findEntity(e)->attributeAt(0)->attribute_id, a);
 }
 
 TEST_F(EntityDialogTest, ProgramOpenerRunsItAndAnEntityThatIsNotThereOpensNothing) {
