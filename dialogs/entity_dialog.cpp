@@ -287,7 +287,10 @@ void EntityDialog::toggled(int column) {
 int EntityDialog::pickAttribute(std::int16_t family) {
     env_.context.clear();
     env_.context.attribute_id = family;
-    const int picked = dialogs_.pick_attribute ? dialogs_.pick_attribute(env_) : ATRREP_NONE;
+    // The repository belongs to this dialog: it is placed from its corner and goes with it.
+    DialogEnvironment inner = env_;
+    inner.owner = &dialog_;
+    const int picked = dialogs_.pick_attribute ? dialogs_.pick_attribute(inner) : ATRREP_NONE;
     // Whatever the repository left in the record is not for the next dialog.
     env_.context.clear();
     return picked > 0 && picked <= INT16_MAX ? picked : ATRREP_NONE;

@@ -39,6 +39,7 @@ protected:
         initFonts(fonts);
         dialogs.pick_attribute = [this](DialogEnvironment& env) {
             families.push_back(env.context.attribute_id);
+            EXPECT_EQ(env.owner, QApplication::activeModalWidget()) << "owned by the dialog";
             if (picks.empty()) return -1;
             const int id = picks.front();
             picks.pop_front();
