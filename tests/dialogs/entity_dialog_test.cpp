@@ -8,6 +8,7 @@
 #include "zdm/ui/dialog_template.h"
 #include "zdm/ui/model_text.h"
 
+#include "modal_dialog_support.h"
 #include "qt_test_app.h"
 
 #include <QApplication>
@@ -33,10 +34,9 @@ namespace {
 constexpr std::int16_t INTEGER_TYPE = 22;
 constexpr int COL_PK = 5, COL_FK = 6, COL_NN = 7, COL_WD = 8;
 
-class EntityDialogTest : public ::testing::Test {
+class EntityDialogTest : public ::testing::Test, public test::DialogFixture {
 protected:
     void SetUp() override {
-        initFonts(fonts);
         dialogs.pick_attribute = [this](DialogEnvironment& env) {
             families.push_back(env.context.attribute_id);
             EXPECT_EQ(env.owner, QApplication::activeModalWidget()) << "owned by the dialog";
@@ -44,12 +44,6 @@ protected:
             const int id = picks.front();
             picks.pop_front();
             return id;
-        };
-        ask = [this](const MessageRequest& request) {
-            messages.push_back(request.text.toStdString());
-            icons.push_back(request.icon);
-            EXPECT_EQ(request.caption, "Zorvu Data Modeller");
-            return MessageAnswer::Ok;
         };
     }
 
@@ -84,19 +78,12 @@ protected:
     // test leaves open is closed by Escape.
     int run(std::int16_t entity_id, const std::function<void(QDialog&)>& drive) {
         context.entity_id = entity_id;
-        bool driven = false;
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dialog) return;
-            driven = true;
-            grid = dialogControl<GridControl>(dialog, 8);
-            drive(*dialog);
-            if (dialog->isVisible()) QTest::keyClick(dialog, Qt::Key_Escape);
+        test::whenOpen("DLG_ENTITA", [&](QDialog& dialog) {
+            grid = dialogControl<GridControl>(&dialog, 8);
+            drive(dialog);
+            if (dialog.isVisible()) QTest::keyClick(&dialog, Qt::Key_Escape);
         });
-        DialogEnvironment env{nullptr, editor, context, colours::kTrueColours, fonts, ask};
-        const int result = runEntityDialog(env, dialogs);
-        EXPECT_TRUE(driven);
-        return result;
+        return runEntityDialog(env, dialogs);
     }
 
     static QPushButton* button(QDialog& d, int id) { return dialogControl<QPushButton>(&d, id); }
@@ -121,16 +108,9 @@ protected:
         return names;
     }
 
-    Model model;
-    ModelEditor editor{model};
-    DialogContext context;
-    DiagramFonts fonts;
     DialogOpener dialogs;
-    MessageFunction ask;
     std::deque<int> picks;
     std::vector<std::int16_t> families;
-    std::vector<std::string> messages;
-    std::vector<MessageIcon> icons;
     GridControl* grid = nullptr;
 };
 
@@ -275,9 +255,8 @@ TEST_F(EntityDialogTest, NewAppendsThePickedAttributeAndRefusesOneAlreadyThere) 
         EXPECT_TRUE(messages.empty());
         press(d, 130); // A again
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0], "Duplicate attribute in table\n\n- this attribute has been already "
-                               "used in this table.");
-        EXPECT_EQ(icons[0], MessageIcon::Error);
+        EXPECT_EQ(messages[0], QString("Duplicate attribute in table\n\n- this attribute has been "
+                                       "already used in this table."));
         EXPECT_EQ(grid->rowCount(), 2);
         press(d, 130);
     });
@@ -364,7 +343,7 @@ TEST_F(EntityDialogTest, RolenameOfAKeyColumnRenamesTheReferencesOfItsChildren) 
         EXPECT_EQ(columns(middle), (std::vector<std::string>{"ID", "OTHER"}));
         press(d, 132); // an attribute another column has
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].rfind("Duplicate attribute in table", 0), 0u);
+        EXPECT_TRUE(messages[0].startsWith("Duplicate attribute in table"));
         press(d, 132);
         EXPECT_EQ(grid->rowText(0, 3), "OWNER_ID");
         EXPECT_EQ(grid->rowText(0, 9), std::to_string(id));
@@ -414,8 +393,7 @@ TEST_F(EntityDialogTest, CloseChecksTheNamesAndStoresThem) {
             EXPECT_TRUE(d.isVisible()) << "stays open";
         });
         EXPECT_EQ(result, 0);
-        EXPECT_EQ(messages,
-                  c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+        EXPECT_EQ(messages, c.message ? std::vector<QString>{c.message} : std::vector<QString>{});
         EXPECT_EQ(model.findEntity(e)->logical_name, "T");
     }
     const int result = run(e, [&](QDialog& d) {
@@ -506,7 +484,6 @@ TEST_F(EntityDialogTest, NewPicksFromTheProgramsRepositoryDialog) {
         left_in_record = context.attribute_id;
         QTest::mouseClick(dialogControl<QPushButton>(dialog, 3), Qt::LeftButton);
     });
-    DialogEnvironment env{nullptr, editor, context, colours::kTrueColours, fonts, ask};
     EXPECT_EQ(runEntityDialog(env), 1);
     EXPECT_EQ(repository, "DLG_ATRREP");
     EXPECT_EQ(left_in_record, 0) << "the record is clear for the next dialog";
@@ -516,7 +493,6 @@ TEST_F(EntityDialogTest, NewPicksFromTheProgramsRepositoryDialog) {
 
 TEST_F(EntityDialogTest, ProgramOpenerRunsItAndAnEntityThatIsNotThereOpensNothing) {
     EXPECT_TRUE(programDialogs().available(DialogId::DLG_ENTITA));
-    DialogEnvironment env{nullptr, editor, context, colours::kTrueColours, fonts, ask};
     context.entity_id = 4242;
     EXPECT_EQ(programDialogs().open(DialogId::DLG_ENTITA, env), 0);
     EXPECT_EQ(context.entity_id, 0);
