@@ -8,6 +8,7 @@
 #include "zdm/text.h"
 #include "zdm/ui/dialog_template.h"
 #include "zdm/ui/model_text.h"
+#include "zdm/ui/plain_text_edit.h"
 
 #include <QButtonGroup>
 #include <QDialog>
@@ -16,10 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTextCursor>
-#include <QTextDocument>
 
-#include <algorithm>
 #include <string>
 
 namespace zdm {
@@ -76,33 +74,6 @@ const DialogTemplate kRelationshipTemplate{
 constexpr const char* kIncorrectName =
     "Incorrect name of relationship\n\n- name can contain only characters A-Z, 0-9 and _";
 
-// What was just put in at `position` (`added` characters) is cut from its end until the
-// stored text (a line break is two characters there) is no longer than `limit`.
-void cutInsertion(QPlainTextEdit* edit, int limit, int position, int added) {
-    const QString text = edit->toPlainText();
-    qsizetype excess = static_cast<qsizetype>(toModelLines(text).size()) - limit;
-    const qsizetype end = std::min<qsizetype>(position + added, text.size());
-    qsizetype cut = end;
-    while (excess > 0 && cut > position) {
-        --cut;
-        excess -= text[cut] == QLatin1Char('\n') ? 2 : 1;
-    }
-    if (cut == end) return;
-    QTextCursor cursor(edit->document());
-    cursor.setPosition(static_cast<int>(cut));
-    cursor.setPosition(static_cast<int>(end), QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
-}
-
-// Typing or pasting stops at `limit` characters; a longer text the model already had stays
-// whole.
-void limitLength(QPlainTextEdit* edit, int limit) {
-    QObject::connect(edit->document(), &QTextDocument::contentsChange, edit,
-                     [edit, limit](int position, int, int added) {
-                         if (added > 0) cutInsertion(edit, limit, position, added);
-                     });
-}
-
 class RelationshipDialog : public QDialog {
 public:
     RelationshipDialog(DialogEnvironment& env, const Relationship& relationship)
@@ -135,7 +106,7 @@ private:
         name_->setMaxLength(MAX_NAME_LENGTH);
         name_->setText(fromModelText(relationship_.name));
         description_->setPlainText(fromModelLines(relationship_.description));
-        limitLength(description_, MAX_DESCRIPTION_LENGTH);
+        limitModelPlainText(*description_, MAX_DESCRIPTION_LENGTH);
         const Entity* parent = model().findEntity(relationship_.parent_id);
         const Entity* child = model().findEntity(relationship_.child_id);
         dialogControl<QLineEdit>(this, ID_PARENT)

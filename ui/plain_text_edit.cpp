@@ -4,50 +4,39 @@
 
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <QTextDocument>
 
-#include <memory>
+#include <algorithm>
 
 namespace zdm {
 
 namespace {
 
-std::size_t modelBytes(const QPlainTextEdit& edit) {
-    return toModelLines(edit.toPlainText()).size();
-}
-
-// The last text the limit accepted, and where the cursor was in it.
-struct TextLimit {
-    QPlainTextEdit& edit;
-    std::size_t max_bytes;
-    QString accepted;
-    std::size_t accepted_bytes;
-    int cursor;
-
-    void changed() {
-        // A longer text the model already had may still shrink.
-        const std::size_t bytes = modelBytes(edit);
-        if (bytes <= max_bytes || bytes <= accepted_bytes) {
-            accepted = edit.toPlainText();
-            accepted_bytes = bytes;
-            return;
-        }
-        const int place = std::min<int>(cursor, accepted.size());
-        edit.setPlainText(accepted);
-        QTextCursor back = edit.textCursor();
-        back.setPosition(place);
-        edit.setTextCursor(back);
+// What was just put in at `position` (`added` characters) is cut from its end until the
+// stored text (a line break is two characters there) is no longer than `limit`.
+void cutInsertion(QPlainTextEdit& edit, int limit, int position, int added) {
+    const QString text = edit.toPlainText();
+    qsizetype excess = static_cast<qsizetype>(toModelLines(text).size()) - limit;
+    const qsizetype end = std::min<qsizetype>(position + added, text.size());
+    qsizetype cut = end;
+    while (excess > 0 && cut > position) {
+        --cut;
+        excess -= text[cut] == QLatin1Char('\n') ? 2 : 1;
     }
-};
+    if (cut == end) return;
+    QTextCursor cursor(edit.document());
+    cursor.setPosition(static_cast<int>(cut));
+    cursor.setPosition(static_cast<int>(end), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+}
 
 } // namespace
 
 void limitModelPlainText(QPlainTextEdit& edit, int max_bytes) {
-    auto limit = std::make_shared<TextLimit>(
-        TextLimit{edit, static_cast<std::size_t>(std::max(max_bytes, 0)), edit.toPlainText(),
-                  modelBytes(edit), edit.textCursor().position()});
-    QObject::connect(&edit, &QPlainTextEdit::cursorPositionChanged, &edit,
-                     [limit] { limit->cursor = limit->edit.textCursor().position(); });
-    QObject::connect(&edit, &QPlainTextEdit::textChanged, &edit, [limit] { limit->changed(); });
+    QObject::connect(edit.document(), &QTextDocument::contentsChange, &edit,
+                     [&edit, max_bytes](int position, int, int added) {
+                         if (added > 0) cutInsertion(edit, max_bytes, position, added);
+                     });
 }
 
 } // namespace zdm

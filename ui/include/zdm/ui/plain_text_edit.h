@@ -6,8 +6,9 @@ class QPlainTextEdit;
 
 namespace zdm {
 
-// Refuses an edit that would make the model text longer than max_bytes (and longer than it
-// was): the text before it comes back, with the cursor where it was. Call after filling.
+// Typing or pasting stops at max_bytes: what an insertion puts past it is cut from the
+// insertion's end. A longer text the model already had stays whole and may shrink. Install
+// after filling the edit.
 void limitModelPlainText(QPlainTextEdit& edit, int max_bytes);
 
 } // namespace zdm
