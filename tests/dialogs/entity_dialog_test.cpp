@@ -221,7 +221,8 @@ TEST_F(EntityDialogTest, WithDefaultOnlyUnderSqlBase) {
     ASSERT_TRUE(editor.setDbServer(DB_SQLBASE).done);
     const std::int16_t a = attribute("A");
     const std::int16_t e = entity("T", {{a, NN | WD}});
-    run(e, [&](QDialog&) {
+    run(e, [&](QDialog& d) {
+        test::grabToFile(d, "entity_dialog_sqlbase");
         EXPECT_EQ(headers()[7], "WD");
         EXPECT_EQ(headers()[8], "Par.ID");
         EXPECT_EQ(grid->rowInt(0, COL_WD), 1);
@@ -348,6 +349,7 @@ TEST_F(EntityDialogTest, RolenameOfAKeyColumnRenamesTheReferencesOfItsChildren) 
         EXPECT_EQ(grid->rowText(0, 3), "OWNER_ID");
         EXPECT_EQ(grid->rowText(0, 9), std::to_string(id));
         EXPECT_EQ(grid->rowText(0, 11), "ID");
+        test::grabToFile(d, "entity_dialog_rolename");
         selectRow(1);
         press(d, 132); // not a migrated column
     });
