@@ -147,6 +147,28 @@ TEST_F(SmallDialogsWindow, BrowseTablesOpensTheIndexesOfTheSelectedTable) {
     EXPECT_EQ(model.entityAt(1)->id, shown);
 }
 
+TEST_F(SmallDialogsWindow, BrowseTablesEditsTheSelectedTableInTheEntityDialog) {
+    QString nested;
+    std::int16_t shown = 0;
+    whenDialogOpens([&](QDialog& dialog) {
+        auto* list = dialogControl<QListWidget>(&dialog, 4);
+        list->setCurrentRow(1);
+        shown = std::int16_t(list->currentItem()->data(Qt::UserRole).toInt());
+        whenDialogOpens([&nested](QDialog& entity) {
+            nested = entity.objectName();
+            dialogControl<QLineEdit>(&entity, 102)->setText(QStringLiteral("RENAMED"));
+            press(entity, 3);
+        });
+        press(dialog, 280);
+        EXPECT_TRUE(list->currentItem()->text().contains(QStringLiteral("RENAMED")))
+            << "the line shows the change";
+        press(dialog, 3);
+    });
+    window->command(CMD_BROWSE_TABLES);
+    EXPECT_EQ(nested, "DLG_ENTITA");
+    EXPECT_EQ(model.findEntity(shown)->physical_name, "RENAMED");
+}
+
 TEST_F(SmallDialogsWindow, OtherOptionsPutTheViewersInUseAtOnce) {
     whenDialogOpens([](QDialog& dialog) {
         EXPECT_EQ(dialogControl<QLineEdit>(&dialog, 300)->text(), "xdg-open");
