@@ -67,6 +67,32 @@ protected:
     }
     Canvas* canvas() const { return window->canvas(); }
 
+    struct BrowsedTable {
+        std::int16_t entity = 0; // of the line selected
+        QString nested;          // the dialog the button opened
+        QString line_after;      // the line when that dialog has ended
+    };
+    // In the table browser: selects the second line and presses the button; `act` answers the
+    // dialog it opens (which is ended if `act` leaves it open).
+    BrowsedTable openFromBrowser(int button, const std::function<void(QDialog&)>& act) {
+        BrowsedTable seen;
+        whenDialogOpens([&](QDialog& dialog) {
+            auto* list = dialogControl<QListWidget>(&dialog, 4);
+            list->setCurrentRow(1);
+            seen.entity = std::int16_t(list->currentItem()->data(Qt::UserRole).toInt());
+            whenDialogOpens([&](QDialog& nested) {
+                seen.nested = nested.objectName();
+                if (act) act(nested);
+            });
+            press(dialog, button);
+            EXPECT_TRUE(dialog.isVisible()); // back in the browser
+            seen.line_after = list->currentItem()->text();
+            press(dialog, 3);
+        });
+        window->command(CMD_BROWSE_TABLES);
+        return seen;
+    }
+
     QTemporaryDir dir;
     Model model;
     WindowDialogs dialogs; // the program's own dialogs
@@ -131,42 +157,19 @@ TEST_F(SmallDialogsWindow, BrowseTablesDeletesThroughTheWindowAndScrollsItsDiagr
 }
 
 TEST_F(SmallDialogsWindow, BrowseTablesOpensTheIndexesOfTheSelectedTable) {
-    QString nested;
-    std::int16_t shown = 0;
-    whenDialogOpens([&](QDialog& dialog) {
-        auto* list = dialogControl<QListWidget>(&dialog, 4);
-        list->setCurrentRow(1);
-        shown = std::int16_t(list->currentItem()->data(Qt::UserRole).toInt());
-        whenDialogOpens([&nested](QDialog& indexes) { nested = indexes.objectName(); });
-        press(dialog, 283);
-        EXPECT_TRUE(dialog.isVisible()); // back in the browser
-        press(dialog, 3);
-    });
-    window->command(CMD_BROWSE_TABLES);
-    EXPECT_EQ(nested, "DLG_INDEXY");
-    EXPECT_EQ(model.entityAt(1)->id, shown);
+    const BrowsedTable seen = openFromBrowser(283, {});
+    EXPECT_EQ(seen.nested, "DLG_INDEXY");
+    EXPECT_EQ(model.entityAt(1)->id, seen.entity);
 }
 
 TEST_F(SmallDialogsWindow, BrowseTablesEditsTheSelectedTableInTheEntityDialog) {
-    QString nested;
-    std::int16_t shown = 0;
-    whenDialogOpens([&](QDialog& dialog) {
-        auto* list = dialogControl<QListWidget>(&dialog, 4);
-        list->setCurrentRow(1);
-        shown = std::int16_t(list->currentItem()->data(Qt::UserRole).toInt());
-        whenDialogOpens([&nested](QDialog& entity) {
-            nested = entity.objectName();
-            dialogControl<QLineEdit>(&entity, 102)->setText(QStringLiteral("RENAMED"));
-            press(entity, 3);
-        });
-        press(dialog, 280);
-        EXPECT_TRUE(list->currentItem()->text().contains(QStringLiteral("RENAMED")))
-            << "the line shows the change";
-        press(dialog, 3);
+    const BrowsedTable seen = openFromBrowser(280, [](QDialog& entity) {
+        dialogControl<QLineEdit>(&entity, 102)->setText(QStringLiteral("RENAMED"));
+        press(entity, 3);
     });
-    window->command(CMD_BROWSE_TABLES);
-    EXPECT_EQ(nested, "DLG_ENTITA");
-    EXPECT_EQ(model.findEntity(shown)->physical_name, "RENAMED");
+    EXPECT_EQ(seen.nested, "DLG_ENTITA");
+    EXPECT_EQ(model.findEntity(seen.entity)->physical_name, "RENAMED");
+    EXPECT_TRUE(seen.line_after.contains(QStringLiteral("RENAMED"))) << "the line shows it";
 }
 
 TEST_F(SmallDialogsWindow, OtherOptionsPutTheViewersInUseAtOnce) {
