@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace zdm::test {
@@ -96,9 +97,11 @@ void expectGolden(const std::string& name, const std::string& actual) {
 
 std::string freshFolder(const std::string& name) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / "zdm-generators-tests" /
-                                   (std::string(info->test_suite_name()) + "." + info->name()) /
-                                   name;
+    // One folder per build tree: other builds run the same tests at the same time.
+    static const std::string build_tree = std::to_string(std::hash<std::string>{}(ZDM_BINARY_DIR));
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("zdm-generators-tests-" + build_tree) /
+        (std::string(info->test_suite_name()) + "." + info->name()) / name;
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return folder.string();
