@@ -59,18 +59,11 @@ int runMultidim(const Invocation& call) {
         MultidimDimension dimension;
         std::string reason;
         if (!parseDimension(value, dimension, reason)) return call.usage(reason);
-        // Each table is checked as the dialog checks it when the table is added.
-        for (const std::string& table : dimension.tables) {
-            std::vector<MultidimDimension> listed = dimensions;
-            listed.push_back({dimension.name, {}});
-            for (const std::string& earlier : dimension.tables) {
-                if (&earlier == &table) break;
-                listed.back().tables.push_back(earlier);
-            }
-            const std::string refusal = checkMultidimTableName(listed, table);
-            if (!refusal.empty()) return call.usage(table + ": " + oneLine(refusal));
-        }
         dimensions.push_back(std::move(dimension));
+        // Each table is checked as the dialog checks it when the table is added.
+        std::string table;
+        const std::string refusal = checkMultidimDimensions(dimensions, &table);
+        if (!refusal.empty()) return call.usage(table + ": " + oneLine(refusal));
     }
 
     Model model;

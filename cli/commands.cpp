@@ -67,7 +67,8 @@ const std::vector<Command>& commands() {
          "generate a multidimensional (star schema) model",
          "Each --dimension names a dimension and its tables, from the one joined to the\n"
          "fact table outwards. At most 8 dimensions of at most 8 tables; table names are\n"
-         "physical names of at most 25 characters, unique in the whole list.",
+         "physical names of at most 25 characters, unique in the whole list and other than\n"
+         "FACT, the name of the fact table.",
          0,
          0,
          {OUTPUT_ZER,

@@ -5,42 +5,76 @@
 
 namespace zdm {
 
+namespace {
+
+constexpr std::int16_t FIRST_X = 10, X_STEP = 200, FIRST_Y = 200, Y_STEP = 120;
+
+const char* const kIncorrectTableName =
+    "Incorrect physical name of table\n\n- name can contain only characters A-Z, 0-9 and _";
+const char* const kDuplicateTableName =
+    "Duplicate physical name of table\n\n- table with the same name exists.";
+const char* const kDuplicateDimensionName =
+    "Duplicate name of dimension\n\n- dimension with the same name exists.";
+
+int tableCount(const std::vector<MultidimDimension>& dimensions) {
+    int count = 0;
+    for (const MultidimDimension& dimension : dimensions)
+        count += static_cast<int>(dimension.tables.size());
+    return count;
+}
+
+} // namespace
+
 std::string checkMultidimTableName(const std::vector<MultidimDimension>& dimensions,
                                    std::string_view name) {
-    if (!isValidName(name))
-        return "Incorrect physical name of table\n\n- name can contain only characters A-Z, 0-9 "
-               "and _";
+    if (!isValidName(name)) return kIncorrectTableName;
+    // The fact table is made too: a second table of its name would leave two tables FACT.
+    if (equalsIgnoreCase(name, MULTIDIM_FACT_TABLE)) return kDuplicateTableName;
     for (const MultidimDimension& dimension : dimensions)
         for (const std::string& table : dimension.tables)
-            if (equalsIgnoreCase(table, name))
-                return "Duplicate physical name of table\n\n- table with the same name exists.";
+            if (equalsIgnoreCase(table, name)) return kDuplicateTableName;
     return {};
 }
 
-std::string checkMultidimDimensions(const std::vector<MultidimDimension>& dimensions) {
+std::string checkMultidimDimensionName(const std::vector<MultidimDimension>& dimensions,
+                                       std::string_view name) {
+    for (const MultidimDimension& dimension : dimensions)
+        if (equalsIgnoreCase(dimension.name, name)) return kDuplicateDimensionName;
+    return {};
+}
+
+std::string checkMultidimDimensions(const std::vector<MultidimDimension>& dimensions,
+                                    std::string* refused_table) {
     std::vector<MultidimDimension> accepted;
     for (const MultidimDimension& dimension : dimensions) {
         accepted.push_back({dimension.name, {}});
         for (const std::string& table : dimension.tables) {
             std::string message = checkMultidimTableName(accepted, table);
-            if (!message.empty()) return message;
+            if (!message.empty()) {
+                if (refused_table) *refused_table = table;
+                return message;
+            }
             accepted.back().tables.push_back(table);
         }
     }
     return {};
 }
 
-namespace {
-
-constexpr std::int16_t FIRST_X = 10, X_STEP = 200, FIRST_Y = 200, Y_STEP = 120;
-
-} // namespace
+bool multidimModelFits(const Model& model, const std::vector<MultidimDimension>& dimensions) {
+    const int tables = tableCount(dimensions);
+    // Every entity brings its key index; every table two attributes, the fact table one.
+    return model.entityCount() + 1 + tables <= MAX_ENTITIES &&
+           model.indexCount() + 1 + tables <= MAX_INDEXES &&
+           model.attributeCount() + 1 + 2 * tables <= MAX_ATTRIBUTES &&
+           model.relationshipCount() + tables <= MAX_RELATIONSHIPS;
+}
 
 void generateMultidimModel(Model& model, const std::vector<MultidimDimension>& dimensions) {
     const std::int16_t integer = model.catalogue.findDataTypeId("INTEGER", 0);
     const std::int16_t character = model.catalogue.findDataTypeId("CHAR", 1);
 
-    Entity* fact = model.createEntity(model.next_entity_id, "Fact table", "FACT", 300, 20, "");
+    Entity* fact =
+        model.createEntity(model.next_entity_id, "Fact table", MULTIDIM_FACT_TABLE, 300, 20, "");
     if (!fact || model.entity_store_full) return;
     const std::int16_t fact_id = fact->id;
 

@@ -145,6 +145,9 @@ TEST(ZdmUsage, WrongUsageIsStatusTwoWithOneLine) {
         {{"multidim", "-o", "m.zer", "--dimension", "Time=DAY", "--dimension", "Shop=day"},
          "zdm multidim: day: Duplicate physical name of table: table with the same name exists. "
          "(see 'zdm help multidim')"},
+        {{"multidim", "-o", "m.zer", "--dimension", "Time=DAY,Fact"},
+         "zdm multidim: Fact: Duplicate physical name of table: table with the same name exists. "
+         "(see 'zdm help multidim')"},
         {{"multidim", "-o", "m.zer", "--dimension", "Time=2DAY"},
          "zdm multidim: 2DAY: Incorrect physical name of table: name can contain only "
          "characters A-Z, 0-9 and _ (see 'zdm help multidim')"},

@@ -137,7 +137,9 @@ INSTANTIATE_TEST_SUITE_P(Names, MultidimTableName,
                                            NameCase{"Empty", "", &INCORRECT},
                                            NameCase{"Blank", "MY DAY", &INCORRECT},
                                            NameCase{"SameNameOtherCase", "month", &DUPLICATE},
-                                           NameCase{"OtherDimension", "Shop", &DUPLICATE}),
+                                           NameCase{"OtherDimension", "Shop", &DUPLICATE},
+                                           NameCase{"FactTablesName", "fact", &DUPLICATE},
+                                           NameCase{"LongerThanFact", "FACTS", nullptr}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MultidimDimensions, WholeListIsCheckedInOrder) {
@@ -145,6 +147,38 @@ TEST(MultidimDimensions, WholeListIsCheckedInOrder) {
     EXPECT_EQ(checkMultidimDimensions({{"Time", {"DAY"}}, {"Other", {"Day"}}}), DUPLICATE);
     EXPECT_EQ(checkMultidimDimensions({{"Time", {"DAY", "DAY"}}}), DUPLICATE);
     EXPECT_EQ(checkMultidimDimensions({{"Time", {"DAY", "9X"}}}), INCORRECT);
+    std::string refused;
+    EXPECT_EQ(checkMultidimDimensions({{"Time", {"DAY"}}, {"Shop", {"SHOP", "Fact"}}}, &refused),
+              DUPLICATE);
+    EXPECT_EQ(refused, "Fact");
+}
+
+TEST(MultidimDimensions, ADimensionNameIsRefusedOnlyWhenListedInAnyLetterCase) {
+    const std::vector<MultidimDimension> dimensions = {{"Time", {"DAY"}}, {"Shop", {}}};
+    const std::string duplicate =
+        "Duplicate name of dimension\n\n- dimension with the same name exists.";
+    EXPECT_EQ(checkMultidimDimensionName(dimensions, "TIME"), duplicate);
+    EXPECT_EQ(checkMultidimDimensionName(dimensions, "shop"), duplicate);
+    EXPECT_EQ(checkMultidimDimensionName(dimensions, "Times"), "");
+    // Dimension names never reach the model: any characters may stand in them.
+    EXPECT_EQ(checkMultidimDimensionName(dimensions, "Day of week"), "");
+}
+
+TEST_F(Multidim, FitsOnlyWhileEveryStoreHasRoomForTheWholeStar) {
+    const std::vector<MultidimDimension> star = {{"Time", {"DAY", "MONTH"}}}; // 3 entities
+    EXPECT_TRUE(multidimModelFits(model, star));
+    while (model.entityCount() < MAX_ENTITIES - 3)
+        model.createEntity(model.next_entity_id, "E", "E", 0, 0, "");
+    EXPECT_TRUE(multidimModelFits(model, star));
+    model.createEntity(model.next_entity_id, "E", "E", 0, 0, "");
+    EXPECT_FALSE(multidimModelFits(model, star));
+    EXPECT_TRUE(multidimModelFits(model, {{"Time", {"DAY"}}}));
+
+    Model attributes;
+    while (attributes.attributeCount() < MAX_ATTRIBUTES - 4)
+        attributes.createAttribute(attributes.next_attribute_id, 0, "A", "A", 1, 0, 0, "");
+    EXPECT_FALSE(multidimModelFits(attributes, star)); // 2 x 2 + VALUE
+    EXPECT_TRUE(multidimModelFits(attributes, {{"Time", {"DAY"}}}));
 }
 
 } // namespace

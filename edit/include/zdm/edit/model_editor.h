@@ -20,6 +20,8 @@
 
 namespace zdm {
 
+struct MultidimDimension;
+
 // Why an operation was refused (EditResult::done false).
 enum class EditRefusal {
     None,
@@ -131,6 +133,12 @@ public:
     // model that the start of the run cleared. `left_out` receives what the model could not
     // hold, one line for the user, or "" when it holds everything.
     EditOutcome buildFromSchema(const SchemaNode* root, std::string* left_out = nullptr);
+
+    // ---- generated models -----------------------------------------------------------------
+    // The star schema of the dimensions (zdm/multidim.h) added to the model as one change;
+    // id: the fact table. Refused Failed for a list with a table name the dimension dialog
+    // refuses, Full when the stores have no room for all of it; refused, nothing changes.
+    EditOutcome generateStarSchema(const std::vector<MultidimDimension>& dimensions);
 
 private:
     EditOutcome record(EditOutcome outcome);
