@@ -8,6 +8,7 @@
 #include "zdm/dialogs/entity_dialog.h"
 #include "zdm/dialogs/index_dialogs.h"
 #include "zdm/dialogs/model_stats_dialog.h"
+#include "zdm/dialogs/multidim_dialog.h"
 #include "zdm/dialogs/other_options_dialog.h"
 #include "zdm/dialogs/relationship_dialog.h"
 #include "zdm/dialogs/reverse_dialog.h"
@@ -43,7 +44,7 @@ const DialogEntry kDialogs[] = {
     {DialogId::DLG_BROWSETABLES, "DLG_BROWSETABLES", runBrowseTablesDialog},
     {DialogId::DLG_OTHEROPTIONS, "DLG_OTHEROPTIONS", runOtherOptionsDialog},
     {DialogId::DLG_ABOUT, "DLG_ABOUT", runAboutDialog},
-    {DialogId::DLG_MULTIDIM, "DLG_MULTIDIM", nullptr},
+    {DialogId::DLG_MULTIDIM, "DLG_MULTIDIM", runMultidimDialog},
     {DialogId::DLG_REENG, "DLG_REENG", runReverseDialog},
     {DialogId::DLG_PAGESETUP, "DLG_PAGESETUP", nullptr},
     {DialogId::DLG_PRINT, "DLG_PRINT", nullptr},
