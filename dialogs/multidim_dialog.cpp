@@ -68,7 +68,8 @@ public:
         table_name_ = dialogControl<QLineEdit>(this, ID_TABLE_NAME);
         dimension_name_->setMaxLength(MAX_MULTIDIM_NAME_LENGTH);
         table_name_->setMaxLength(MAX_MULTIDIM_NAME_LENGTH);
-        connect(dimension_list_, &QListWidget::currentRowChanged, this, [this] {
+        // A click changes the selection after the current row: the list follows the selection.
+        connect(dimension_list_, &QListWidget::itemSelectionChanged, this, [this] {
             showTables();
             clearEdits();
             table_name_->setFocus();
@@ -100,13 +101,16 @@ protected:
     }
 
 private:
+    // The row of the list's selected entry, or -1.
+    static int selectedRow(const QListWidget& list) {
+        const QList<QListWidgetItem*> selected = list.selectedItems();
+        return selected.isEmpty() ? -1 : list.row(selected.first());
+    }
+
     // The selected dimension, or null.
     MultidimDimension* selectedDimension() {
-        const int row = dimension_list_->currentRow();
-        const QListWidgetItem* item = dimension_list_->currentItem();
-        if (!item || !item->isSelected() || row >= static_cast<int>(dimensions_.size()))
-            return nullptr;
-        return &dimensions_[row];
+        const int row = selectedRow(*dimension_list_);
+        return row >= 0 && row < static_cast<int>(dimensions_.size()) ? &dimensions_[row] : nullptr;
     }
 
     void showTables() {
@@ -141,8 +145,8 @@ private:
     }
 
     void deleteDimension() {
-        if (!selectedDimension()) return;
-        const int row = dimension_list_->currentRow();
+        const int row = selectedRow(*dimension_list_);
+        if (row < 0) return;
         dimensions_.erase(dimensions_.begin() + row);
         {
             const QSignalBlocker quiet(dimension_list_);
@@ -172,11 +176,8 @@ private:
 
     void deleteTable() {
         MultidimDimension* dimension = selectedDimension();
-        const QListWidgetItem* item = table_list_->currentItem();
-        const int row = table_list_->currentRow();
-        if (!dimension || !item || !item->isSelected() ||
-            row >= static_cast<int>(dimension->tables.size()))
-            return;
+        const int row = selectedRow(*table_list_);
+        if (!dimension || row < 0 || row >= static_cast<int>(dimension->tables.size())) return;
         dimension->tables.erase(dimension->tables.begin() + row);
         showTables();
         const int next = rowAfterRemoval(row, table_list_->count());

@@ -63,6 +63,13 @@ int selectedRow(const QDialog& dialog, int id) {
     return item && item->isSelected() ? list(dialog, id)->currentRow() : -1;
 }
 
+// Clicks the row of the list as a user would.
+void pick(const QDialog& dialog, int id, int row) {
+    QListWidget* box = list(dialog, id);
+    const QRect place = box->visualItemRect(box->item(row));
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, place.center());
+}
+
 void addDimension(QDialog& dialog, const QString& name) {
     edit(dialog, kDimensionName)->setText(name);
     click(dialog, kAddDimension);
@@ -118,7 +125,7 @@ TEST(MultidimDialog, ShowsItsTemplateWithEmptyListsAndTheFocusInTheDimensionEdit
         EXPECT_EQ(dialog.focusWidget(), edit(dialog, kDimensionName));
 
         enterTimeAndShop(dialog);
-        list(dialog, kDimensions)->setCurrentRow(0);
+        pick(dialog, kDimensions, 0);
         edit(dialog, kTableName)->setText(QStringLiteral("WEEK"));
         test::grabToFile(dialog, "DLG_MULTIDIM");
         click(dialog, 2);
@@ -306,7 +313,7 @@ TEST(MultidimDialog, TheTableListFollowsTheSelectedDimension) {
         EXPECT_EQ(rows(dialog, kTables), (QStringList{"SHOP", "REGION"}));
         edit(dialog, kDimensionName)->setText(QStringLiteral("half typed"));
         edit(dialog, kTableName)->setText(QStringLiteral("WEEK"));
-        list(dialog, kDimensions)->setCurrentRow(0);
+        pick(dialog, kDimensions, 0);
         EXPECT_EQ(rows(dialog, kTables), (QStringList{"DAY", "MONTH", "YEAR"}));
         EXPECT_EQ(edit(dialog, kDimensionName)->text(), "");
         EXPECT_EQ(edit(dialog, kTableName)->text(), "");
@@ -333,7 +340,7 @@ TEST(MultidimDialog, DeletingADimensionSelectsTheOneInItsPlaceOrTheNewLast) {
         EXPECT_EQ(rows(dialog, kTables), (QStringList{"SHOP", "REGION"}));
         EXPECT_EQ(dialog.focusWidget(), edit(dialog, kDimensionName));
         // The first one: the one now in its place.
-        list(dialog, kDimensions)->setCurrentRow(0);
+        pick(dialog, kDimensions, 0);
         click(dialog, kDeleteDimension);
         EXPECT_EQ(rows(dialog, kDimensions), QStringList{"Shop"});
         EXPECT_EQ(selectedRow(dialog, kDimensions), 0);
@@ -356,11 +363,11 @@ TEST(MultidimDialog, DeletingATableSelectsTheOneInItsPlaceOrTheNewLast) {
         addTables(dialog, {"DAY", "MONTH", "YEAR"});
         click(dialog, kDeleteTable); // no table selected
         EXPECT_EQ(rows(dialog, kTables).size(), 3);
-        list(dialog, kTables)->setCurrentRow(0);
+        pick(dialog, kTables, 0);
         click(dialog, kDeleteTable);
         EXPECT_EQ(rows(dialog, kTables), (QStringList{"MONTH", "YEAR"}));
         EXPECT_EQ(selectedRow(dialog, kTables), 0);
-        list(dialog, kTables)->setCurrentRow(1);
+        pick(dialog, kTables, 1);
         click(dialog, kDeleteTable);
         EXPECT_EQ(rows(dialog, kTables), QStringList{"MONTH"});
         EXPECT_EQ(selectedRow(dialog, kTables), 0);
