@@ -95,7 +95,7 @@ TEST(CommandTable, IdentifiersWithoutEntryAreIgnored) {
 }
 
 TEST(CommandTable, DialogsOfLaterWorkAreUnavailable) {
-    const std::set<int> unavailable = {506, 508, 509, 510};
+    const std::set<int> unavailable = {508, 509, 510};
     for (int id = FIRST_COMMAND; id <= LAST_COMMAND; ++id) {
         if (!findCommand(id)) continue;
         SCOPED_TRACE(id);

@@ -160,11 +160,11 @@ TEST_F(MainWindowTest, MenuBarAsTheTable) {
                                   "-", "Reengineering...", "-", "Printer setup...", "Page size...",
                                   "Print...", "-", "&Exit"}));
     // Later dialogs are greyed, the View items wait for their files.
-    for (int id : {506, 508, 509, 510}) {
+    for (int id : {508, 509, 510}) {
         SCOPED_TRACE(id);
         EXPECT_FALSE(enabled(id));
     }
-    for (int id : {442, 460, 523}) // the index and relationship dialogs
+    for (int id : {442, 460, 506, 523}) // the index, relationship and star schema dialogs
         EXPECT_TRUE(enabled(id)) << id;
     for (int id : {541, 544, 546})
         EXPECT_FALSE(enabled(id)) << id;

@@ -1,0 +1,119 @@
+// "New multidim. model..." as a user runs it: the question about the changes, the new model,
+// the star schema dialog, and the diagram built anew from what it generated.
+#include "qt_app_support.h"
+#include "test_views_model.h"
+#include "zdm/diagram/canvas.h"
+#include "zdm/diagram/diagram_object.h"
+#include "zdm/diagram/main_window.h"
+#include "zdm/multidim.h"
+#include "zdm/ui/dialog_template.h"
+#include "zdm/zer_file.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace zdm {
+namespace {
+
+class MultidimWindow : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        qputenv("ZORVUDM_CONFIG", (dir.path() + "/zorvudm.ini").toLocal8Bit());
+        dialogs.ask = [this](const MessageRequest& request) {
+            asked.push_back(request.text);
+            return answer;
+        };
+        Model shop;
+        test::buildShopModel(shop);
+        const std::string file = (dir.path() + "/shop.zer").toStdString();
+        std::string reason;
+        ASSERT_TRUE(saveModel(shop, file, &reason)) << reason;
+        window = std::make_unique<MainWindow>(model, file, dialogs);
+        window->show();
+        QApplication::processEvents();
+        window->setModified(true, true); // changes the user has not saved
+    }
+    void TearDown() override {
+        window.reset();
+        qunsetenv("ZORVUDM_CONFIG");
+    }
+
+    // Enters Time (DAY, MONTH) and Shop (SHOP) in the dialog once it opens, then presses
+    // `button` (1 Ok, 2 Cancel).
+    void answerDialog(int button) {
+        QTimer::singleShot(0, [this, button] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            opened = dialog->objectName();
+            const std::pair<int, const char*> entries[] = {
+                {246, "Time"}, {102, "DAY"}, {102, "MONTH"}, {246, "Shop"}, {102, "SHOP"}};
+            for (const auto& [edit, text] : entries) {
+                dialogControl<QLineEdit>(dialog, edit)->setText(QString::fromLatin1(text));
+                dialogControl<QPushButton>(dialog, edit == 246 ? 241 : 244)->click();
+            }
+            dialogControl<QPushButton>(dialog, button)->click();
+        });
+    }
+
+    int entityBoxes() const {
+        int boxes = 0;
+        for (const DiagramObject* object : window->canvas()->objects())
+            boxes += object->kind() == ObjectKind::Entity;
+        return boxes;
+    }
+
+    QTemporaryDir dir;
+    Model model;
+    WindowDialogs dialogs; // the program's own dialogs
+    std::unique_ptr<MainWindow> window;
+    std::vector<QString> asked;
+    MessageAnswer answer = MessageAnswer::No;
+    QString opened;
+};
+
+TEST_F(MultidimWindow, AnsweredNoTheStarReplacesTheModelAndItsDiagram) {
+    answerDialog(1);
+    window->command(CMD_NEW_MULTIDIM);
+    EXPECT_EQ(asked, std::vector<QString>{"Save changes?"});
+    EXPECT_EQ(opened, "DLG_MULTIDIM");
+    Model expected;
+    generateMultidimModel(expected, {{"Time", {"DAY", "MONTH"}}, {"Shop", {"SHOP"}}});
+    ASSERT_EQ(model.entityCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(model.entityAt(i)->physical_name, expected.entityAt(i)->physical_name);
+        EXPECT_NE(window->canvas()->findEntityBox(model.entityAt(i)->id), nullptr) << i;
+    }
+    EXPECT_EQ(entityBoxes(), 4);
+    EXPECT_EQ(model.relationshipCount(), 3);
+    EXPECT_TRUE(window->state().dirty);
+    EXPECT_TRUE(window->state().current_file.empty());
+}
+
+TEST_F(MultidimWindow, CancelInTheQuestionKeepsTheModelAndOpensNoDialog) {
+    const int tables = model.entityCount();
+    answer = MessageAnswer::Cancel;
+    window->command(CMD_NEW_MULTIDIM);
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(model.entityCount(), tables);
+    EXPECT_EQ(entityBoxes(), tables);
+    EXPECT_FALSE(window->state().current_file.empty());
+}
+
+TEST_F(MultidimWindow, CancelInTheDialogLeavesTheNewEmptyModel) {
+    answerDialog(2);
+    window->command(CMD_NEW_MULTIDIM);
+    EXPECT_EQ(opened, "DLG_MULTIDIM");
+    EXPECT_EQ(model.entityCount(), 0);
+    EXPECT_EQ(entityBoxes(), 0);
+}
+
+} // namespace
+} // namespace zdm
