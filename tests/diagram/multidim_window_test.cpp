@@ -26,10 +26,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         qputenv("ZORVUDM_CONFIG", (dir.path() + "/zorvudm.ini").toLocal8Bit());
-        dialogs.ask = [this](const MessageRequest& request) {
-            asked.push_back(request.text);
-            return answer;
-        };
+        dialogs.ask = messages.function();
         Model shop;
         test::buildShopModel(shop);
         const std::string file = (dir.path() + "/shop.zer").toStdString();
@@ -73,15 +70,16 @@ protected:
     Model model;
     WindowDialogs dialogs; // the program's own dialogs
     std::unique_ptr<MainWindow> window;
-    std::vector<QString> asked;
-    MessageAnswer answer = MessageAnswer::No;
+    test::ScriptedMessages messages; // Ok to all that no test answers otherwise
     QString opened;
 };
 
 TEST_F(MultidimWindow, AnsweredNoTheStarReplacesTheModelAndItsDiagram) {
+    messages.answers = {MessageAnswer::No};
     answerDialog(1);
     window->command(CMD_NEW_MULTIDIM);
-    EXPECT_EQ(asked, std::vector<QString>{"Save changes?"});
+    ASSERT_EQ(messages.asked.size(), 1u);
+    EXPECT_EQ(messages.asked[0].text, "Save changes?");
     EXPECT_EQ(opened, "DLG_MULTIDIM");
     Model expected;
     generateMultidimModel(expected, {{"Time", {"DAY", "MONTH"}}, {"Shop", {"SHOP"}}});
@@ -98,9 +96,9 @@ TEST_F(MultidimWindow, AnsweredNoTheStarReplacesTheModelAndItsDiagram) {
 
 TEST_F(MultidimWindow, CancelInTheQuestionKeepsTheModelAndOpensNoDialog) {
     const int tables = model.entityCount();
-    answer = MessageAnswer::Cancel;
+    messages.answers = {MessageAnswer::Cancel};
     window->command(CMD_NEW_MULTIDIM);
-    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_EQ(messages.asked.size(), 1u);
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(model.entityCount(), tables);
     EXPECT_EQ(entityBoxes(), tables);
@@ -108,6 +106,7 @@ TEST_F(MultidimWindow, CancelInTheQuestionKeepsTheModelAndOpensNoDialog) {
 }
 
 TEST_F(MultidimWindow, CancelInTheDialogLeavesTheNewEmptyModel) {
+    messages.answers = {MessageAnswer::No};
     answerDialog(2);
     window->command(CMD_NEW_MULTIDIM);
     EXPECT_EQ(opened, "DLG_MULTIDIM");
