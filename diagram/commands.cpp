@@ -104,7 +104,7 @@ namespace {
 
 using P = CommandPlace;
 
-// Printer setup is not part of the program yet; the commands that open dialogs name them.
+// The commands that open dialogs name them.
 const CommandInfo kCommands[] = {
     {CMD_NEW_ENTITY, "New entity", P::BackgroundPopup, AFTER_NONE, true},
     {CMD_NEW_RELATIONSHIP_FK, "New relationship FK", P::BackgroundPopup, AFTER_NONE, true},
@@ -135,7 +135,7 @@ const CommandInfo kCommands[] = {
     {CMD_NEW_MULTIDIM, "New multidim. model...", P::Model, AFTER_REBUILD | AFTER_MODIFIED_FORCED,
      true, DialogId::DLG_MULTIDIM},
     {CMD_REENGINEERING, "Reengineering...", P::Model, AFTER_NONE, true, DialogId::DLG_REENG},
-    {CMD_PRINTER_SETUP, "Printer setup...", P::Model, AFTER_PAGE_SCALE, false},
+    {CMD_PRINTER_SETUP, "Printer setup...", P::Model, AFTER_PAGE_SCALE, true},
     {CMD_PAGE_SIZE, "Page size...", P::Model, AFTER_PAGE_SCALE, true, DialogId::DLG_PAGESETUP},
     {CMD_PRINT, "Print...", P::Model, AFTER_NONE, true, DialogId::DLG_PRINT},
     {CMD_ATTRIBUTE_REPOSITORY, "Attribute &Repository...", P::Repository,

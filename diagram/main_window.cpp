@@ -60,7 +60,9 @@ MainWindow::MainWindow(Model& model, const std::string& command_line_file,
     canvas->setObjectName(QStringLiteral("cPanxl"));
     setCentralWidget(canvas);
     canvas_ = canvas;
-    canvas->setPageSize(760, 1100);
+    page_setup_ = PageSetup{};
+    canvas->setPageSize(page_setup_.page_width, page_setup_.page_height);
+    if (dialogs.default_printer) printer_ = dialogs.default_printer();
 
     view_ = std::make_unique<DiagramView>(editor_, *canvas, state_, fonts_);
     view_->on_modified = [this] { setModified(true, false); };
@@ -88,6 +90,7 @@ MainWindow::MainWindow(Model& model, const std::string& command_line_file,
     // is no change of the user's, so the file starts unmodified as after "Open model...".
     view_->refreshDiagram(false, state_.detail_level);
     setModified(false, true);
+    applyPageScale();
 }
 
 MainWindow::~MainWindow() {

@@ -2,6 +2,7 @@
 #include "zdm/diagram/main_window.h"
 
 #include "zdm/diagram/canvas.h"
+#include "zdm/diagram/diagram_object.h"
 #include "zdm/diagram/views.h"
 
 #include "zdm/html_report.h"
@@ -73,12 +74,53 @@ void MainWindow::afterwards(Afterwards steps) {
     if (steps.has(AFTER_MODIFIED_FORCED)) setModified(true, true);
     if (steps.has(AFTER_SAVED)) setModified(false, true);
     if (steps.has(AFTER_STAMP)) view_->buildStampBox(true);
+    if (steps.has(AFTER_PAGE_SCALE)) applyPageScale();
+}
+
+void MainWindow::applyPageScale() {
+    computePageScale(page_setup_, printer_.get());
+    canvas_->setPageSize(page_setup_.page_width, page_setup_.page_height);
+}
+
+bool MainWindow::printDiagram() {
+    if (!printer_) {
+        std::unique_ptr<QPrinter> chosen =
+            dialogs.printer_setup ? dialogs.printer_setup(this) : nullptr;
+        if (!chosen) return false;
+        printer_ = std::move(chosen);
+        applyPageScale();
+    }
+    DialogEnvironment env = dialogEnvironment();
+    for (const DiagramObject* object : canvas_->objects())
+        if (object->kind() != ObjectKind::Line) env.diagram_boxes.push_back(object->canvasRect());
+    if (dialogs.dialog.open(DialogId::DLG_PRINT, env) <= 0) return false;
+    const std::unique_ptr<PrintTarget> target = printerTarget(*printer_);
+    return printPages(*canvas_, page_setup_, *target, dialogs.ask);
 }
 
 void MainWindow::applyChanges(Afterwards also) {
     const EditResult changes = editor_.takeChanges();
     view_->removeObjects(changes);
     afterwards(changes.afterwards | also);
+}
+
+DialogEnvironment MainWindow::dialogEnvironment() {
+    DialogEnvironment env{this,   editor_,     dialog_context_,    state_.scheme(),
+                          fonts_, dialogs.ask, dialogs.choose_file};
+    env.page_setup = &page_setup_;
+    env.window.delete_entity = [this](QWidget* owner, std::int16_t entity_id) {
+        return view_->deleteEntity(entity_id, owner);
+    };
+    env.window.scroll_to_entity = [this](std::int16_t entity_id) {
+        canvas_->scrollToObject(entity_id);
+    };
+    env.window.viewer_sql = &state_.viewer_sql;
+    env.window.viewer_htm = &state_.viewer_htm;
+    env.reverse_state = [this](bool running) {
+        state_.reverse_running = running;
+        notify(WM_REENG_STATE, ObjectKind::None, 0, 0, 0);
+    };
+    return env;
 }
 
 bool MainWindow::runDialogCommand(int id, DialogId dialog) {
@@ -98,25 +140,15 @@ bool MainWindow::runDialogCommand(int id, DialogId dialog) {
         if (!askSaveChanges()) return false;
         clearAll();
         break;
+    case CMD_PRINT:
+        printDiagram();
+        return false;
     default:
         break;
     }
     // The dialog's own changes are the ones the editor collects from here on.
     editor_.takeChanges();
-    DialogEnvironment env{this,   editor_,     dialog_context_,    state_.scheme(),
-                          fonts_, dialogs.ask, dialogs.choose_file};
-    env.window.delete_entity = [this](QWidget* owner, std::int16_t entity_id) {
-        return view_->deleteEntity(entity_id, owner);
-    };
-    env.window.scroll_to_entity = [this](std::int16_t entity_id) {
-        canvas_->scrollToObject(entity_id);
-    };
-    env.window.viewer_sql = &state_.viewer_sql;
-    env.window.viewer_htm = &state_.viewer_htm;
-    env.reverse_state = [this](bool running) {
-        state_.reverse_running = running;
-        notify(WM_REENG_STATE, ObjectKind::None, 0, 0, 0);
-    };
+    DialogEnvironment env = dialogEnvironment();
     // The result is not examined: what follows runs after OK and Cancel alike.
     dialogs.dialog.open(dialog, env);
     return true;
@@ -208,6 +240,12 @@ bool MainWindow::runCommand(int id) {
             if (dialogs.beep) dialogs.beep();
             message(this, MessageIcon::Warning, texts::kNoHtmViewer);
         }
+        return true;
+    case CMD_PRINTER_SETUP:
+        // A new printer replaces the old one; Cancel keeps it.
+        if (dialogs.printer_setup)
+            if (std::unique_ptr<QPrinter> chosen = dialogs.printer_setup(this))
+                printer_ = std::move(chosen);
         return true;
     case CMD_EXIT:
         close();

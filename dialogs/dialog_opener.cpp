@@ -10,6 +10,7 @@
 #include "zdm/dialogs/model_stats_dialog.h"
 #include "zdm/dialogs/multidim_dialog.h"
 #include "zdm/dialogs/other_options_dialog.h"
+#include "zdm/dialogs/page_dialogs.h"
 #include "zdm/dialogs/relationship_dialog.h"
 #include "zdm/dialogs/reverse_dialog.h"
 #include "zdm/dialogs/server_dialog.h"
@@ -46,8 +47,8 @@ const DialogEntry kDialogs[] = {
     {DialogId::DLG_ABOUT, "DLG_ABOUT", runAboutDialog},
     {DialogId::DLG_MULTIDIM, "DLG_MULTIDIM", runMultidimDialog},
     {DialogId::DLG_REENG, "DLG_REENG", runReverseDialog},
-    {DialogId::DLG_PAGESETUP, "DLG_PAGESETUP", nullptr},
-    {DialogId::DLG_PRINT, "DLG_PRINT", nullptr},
+    {DialogId::DLG_PAGESETUP, "DLG_PAGESETUP", runPageSetupDialog},
+    {DialogId::DLG_PRINT, "DLG_PRINT", runPrintDialog},
 };
 
 const DialogEntry* entryOf(DialogId id) {

@@ -94,12 +94,11 @@ TEST(CommandTable, IdentifiersWithoutEntryAreIgnored) {
     }
 }
 
-TEST(CommandTable, DialogsOfLaterWorkAreUnavailable) {
-    const std::set<int> unavailable = {508, 509, 510};
+TEST(CommandTable, EveryDialogCommandIsAvailable) {
     for (int id = FIRST_COMMAND; id <= LAST_COMMAND; ++id) {
         if (!findCommand(id)) continue;
         SCOPED_TRACE(id);
-        EXPECT_EQ(commandAvailable(id, programDialogs().available), !unavailable.count(id));
+        EXPECT_TRUE(commandAvailable(id, programDialogs().available));
     }
 }
 

@@ -159,18 +159,14 @@ TEST_F(MainWindowTest, MenuBarAsTheTable) {
                                   "&Save model", "Save model &as...", "-", "New multidim. model...",
                                   "-", "Reengineering...", "-", "Printer setup...", "Page size...",
                                   "Print...", "-", "&Exit"}));
-    // Later dialogs are greyed, the View items wait for their files.
-    for (int id : {508, 509, 510}) {
-        SCOPED_TRACE(id);
-        EXPECT_FALSE(enabled(id));
-    }
+    // The View items wait for their files.
     for (int id : {442, 460, 506, 523}) // the index, relationship and star schema dialogs
         EXPECT_TRUE(enabled(id)) << id;
     for (int id : {541, 544, 546})
         EXPECT_FALSE(enabled(id)) << id;
-    for (int id :
-         {502, 503, 504, 505, 507, 520, 521, 540, 543, 545, 560, 561, 570, 571, 590, 592, 401, 402,
-          403, 404, 420, 421, 423, 424, 425, 440, 441, 461, 470, 501, 522, 524, 542, 580, 591}) {
+    for (int id : {502, 503, 504, 505, 507, 508, 509, 510, 520, 521, 540, 543, 545,
+                   560, 561, 570, 571, 590, 592, 401, 402, 403, 404, 420, 421, 423,
+                   424, 425, 440, 441, 461, 470, 501, 522, 524, 542, 580, 591}) {
         SCOPED_TRACE(id);
         EXPECT_TRUE(enabled(id));
     }

@@ -7,6 +7,7 @@
 
 #include "zdm/diagram/app_state.h"
 #include "zdm/diagram/notifications.h"
+#include "zdm/diagram/printing.h"
 #include "zdm/diagram/viewers.h"
 #include "zdm/dialogs/dialog_opener.h"
 #include "zdm/edit/model_editor.h"
@@ -14,8 +15,10 @@
 #include "zdm/ui/file_dialogs.h"
 #include "zdm/ui/fonts.h"
 #include "zdm/ui/message_box.h"
+#include "zdm/ui/page_setup.h"
 
 #include <QMainWindow>
+#include <QPrinter>
 
 #include <functional>
 #include <memory>
@@ -39,6 +42,9 @@ struct WindowDialogs {
     std::function<bool(QWidget*, QFont&, QColor*)> choose_font = chooseFont;
     ProgramStarter start_program = startDetachedProgram;
     std::function<void()> beep;
+    // The printer at start-up, and the printer setup (a new printer, or null on Cancel).
+    std::function<std::unique_ptr<QPrinter>()> default_printer = openDefaultPrinter;
+    std::function<std::unique_ptr<QPrinter>(QWidget*)> printer_setup = printerSetup;
 };
 
 class MainWindow : public QMainWindow, public NotificationHandler {
@@ -65,6 +71,11 @@ public:
     void enableTopMenus(bool enable);
     // The colours of the scheme of state().true_colour and the check marks of 570 and 571.
     void applyColourScheme(bool repaint);
+    // Fits the page to the printer, if there is one, and shows the page grid of its size.
+    void applyPageScale();
+    // "Print...": the printer (set up first when there is none), the page selection, then
+    // the chosen pages; true when they were printed.
+    bool printDiagram();
 
     AppState& state() { return state_; }
     Model& model() { return model_; }
@@ -73,6 +84,8 @@ public:
     DiagramView& view() { return *view_; }
     DiagramFonts& fonts() { return fonts_; }
     DialogContext& dialogContext() { return dialog_context_; }
+    PageSetup& pageSetup() { return page_setup_; }
+    QPrinter* printer() const { return printer_.get(); }
     const colours::ColourScheme& colourScheme() const { return state_.scheme(); }
     PopupMenu* backgroundMenu() const { return background_menu_.get(); }
     PopupMenu* entityMenu() const { return entity_menu_.get(); }
@@ -95,6 +108,8 @@ private:
     // Carries out one command; true when its "afterwards" steps follow.
     bool runCommand(int id);
     bool runDialogCommand(int id, DialogId dialog);
+    // What a dialog opened by the window is handed.
+    DialogEnvironment dialogEnvironment();
     void afterwards(Afterwards steps);
     // Applies what the edits since the last call (a dialog's) say must follow.
     void applyChanges(Afterwards also);
@@ -120,6 +135,8 @@ private:
     Canvas* canvas_ = nullptr;
     DiagramFonts fonts_;
     std::unique_ptr<DiagramView> view_;
+    PageSetup page_setup_;
+    std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<PopupMenu> background_menu_, entity_menu_, relationship_menu_, stamp_menu_;
 };
 

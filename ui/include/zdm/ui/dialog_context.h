@@ -9,10 +9,14 @@
 #include "zdm/ui/file_dialogs.h"
 #include "zdm/ui/fonts.h"
 #include "zdm/ui/message_box.h"
+#include "zdm/ui/page_setup.h"
+
+#include <QRect>
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -56,6 +60,10 @@ struct DialogEnvironment {
     // sets its running flag, clears its model and greys its first four menus) or has ended
     // (false: it rebuilds the diagram of the new model and gives the menus back).
     std::function<void(bool running)> reverse_state = {};
+    // The page dialogs: the program's page record, and where the boxes of the diagram stand
+    // (canvas rectangles of every object but the relationship junctions), for the page map.
+    PageSetup* page_setup = nullptr;
+    std::vector<QRect> diagram_boxes = {};
 };
 
 } // namespace zdm

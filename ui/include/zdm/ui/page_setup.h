@@ -1,0 +1,54 @@
+// The page of the printed diagram: how many canvas pixels one printed sheet covers, and the
+// pages chosen for the next print run. One record for the whole program; it lives for the
+// process and is not saved. The arithmetic here is shared by the page size dialog and by
+// fitting the page to the printer.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace zdm {
+
+// A page of the grid the diagram area is cut into.
+struct PageRef {
+    std::int32_t column = 0;
+    std::int32_t row = 0;
+};
+
+inline constexpr int kPageAreaSize = 4000;  // the diagram area cut into pages
+inline constexpr int kPageMarks = 16;       // 16 page columns and 16 page rows can be chosen
+inline constexpr int kMaxPrintedPages = 256; // pages printed in one run at most
+inline constexpr int kPanelScale = 12;       // the page map shows the diagram at 1:12
+
+struct PageSetup {
+    // Sizes are kept in int: a page fitted to a very tall printer, or a printer of a very
+    // high resolution, would not fit into 16 bits.
+    int page_width = 760;   // canvas pixels
+    int page_height = 1100; // canvas pixels
+    int printer_width = 0;  // printable width of the printer in device pixels
+    int printer_height = 0; // printable height of the printer in device pixels
+    std::array<PageRef, kMaxPrintedPages> selected_pages{}; // in print order
+    std::int16_t selected_count = 0;
+};
+
+// Width over height, in single precision (all page arithmetic works on this value).
+float pageRatio(int width, int height);
+// The height of a page of `width` with the ratio: width / ratio, truncated toward zero.
+int pageHeightFor(int width, float ratio);
+// The width of a page of `height` with the ratio: height x ratio, truncated toward zero.
+int pageWidthFor(int height, float ratio);
+// The page width within the range of the orientation: 700 ... 2000 for a landscape ratio
+// (1.0 or more), 500 ... 1500 for a portrait one.
+int limitPageWidth(int width, float ratio);
+
+// The page fitted to a printer of printer_width x printer_height printable pixels: both are
+// recorded, the width is limited to the printer's orientation and the height follows the
+// printer's ratio. A printer without a printable area leaves the page as it is (false).
+bool fitPageToPrinter(PageSetup& setup, int printer_width, int printer_height);
+
+// The page grid over the diagram area: columns = 4000 / page width, plus one for a
+// remainder; rows likewise.
+int pageColumns(const PageSetup& setup);
+int pageRows(const PageSetup& setup);
+
+} // namespace zdm

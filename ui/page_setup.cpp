@@ -1,0 +1,51 @@
+#include "zdm/ui/page_setup.h"
+
+#include <algorithm>
+
+namespace zdm {
+
+namespace {
+
+int pagesAcross(int area, int page) {
+    if (page <= 0) return 0;
+    return area / page + (area % page != 0 ? 1 : 0);
+}
+
+} // namespace
+
+float pageRatio(int width, int height) {
+    return height != 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
+}
+
+int pageHeightFor(int width, float ratio) {
+    return ratio > 0.0f ? static_cast<int>(static_cast<float>(width) / ratio) : width;
+}
+
+int pageWidthFor(int height, float ratio) {
+    return static_cast<int>(static_cast<float>(height) * ratio);
+}
+
+int limitPageWidth(int width, float ratio) {
+    if (ratio >= 1.0f) return std::clamp(width, 700, 2000);
+    return std::clamp(width, 500, 1500);
+}
+
+bool fitPageToPrinter(PageSetup& setup, int printer_width, int printer_height) {
+    if (printer_width <= 0 || printer_height <= 0) return false;
+    setup.printer_width = printer_width;
+    setup.printer_height = printer_height;
+    const float ratio = pageRatio(printer_width, printer_height);
+    setup.page_width = limitPageWidth(setup.page_width, ratio);
+    setup.page_height = pageHeightFor(setup.page_width, ratio);
+    return true;
+}
+
+int pageColumns(const PageSetup& setup) {
+    return pagesAcross(kPageAreaSize, setup.page_width);
+}
+
+int pageRows(const PageSetup& setup) {
+    return pagesAcross(kPageAreaSize, setup.page_height);
+}
+
+} // namespace zdm
