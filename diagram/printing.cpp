@@ -4,6 +4,7 @@
 #include "zdm/diagram/diagram_object.h"
 #include "zdm/diagram/line_object.h"
 #include "zdm/ui/colours.h"
+#include "zdm/ui/message_texts.h"
 
 #include <QPainter>
 #include <QPrintDialog>
@@ -25,6 +26,7 @@ public:
 
     bool startDoc(const QString& name) override {
         printer_.setDocName(name);
+        printer_.setCreator(QString::fromLatin1(texts::kProgramTitle));
         first_page_ = true;
         return painter_.begin(&printer_);
     }

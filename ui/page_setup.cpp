@@ -17,12 +17,16 @@ float pageRatio(int width, int height) {
     return height != 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
 }
 
+// The ratio is a single-precision value; the division and product are carried out in
+// double precision before truncating (in single precision 760 / (4800 / 6600) would round
+// up to 1045.0 before the truncation).
 int pageHeightFor(int width, float ratio) {
-    return ratio > 0.0f ? static_cast<int>(static_cast<float>(width) / ratio) : width;
+    return ratio > 0.0f ? static_cast<int>(static_cast<double>(width) / static_cast<double>(ratio))
+                        : width;
 }
 
 int pageWidthFor(int height, float ratio) {
-    return static_cast<int>(static_cast<float>(height) * ratio);
+    return static_cast<int>(static_cast<double>(height) * static_cast<double>(ratio));
 }
 
 int limitPageWidth(int width, float ratio) {

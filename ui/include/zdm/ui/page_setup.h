@@ -31,7 +31,8 @@ struct PageSetup {
     std::int16_t selected_count = 0;
 };
 
-// Width over height, in single precision (all page arithmetic works on this value).
+// Width over height, in single precision (all page arithmetic works on this value; the
+// products and quotients with it are exact to double precision before they are truncated).
 float pageRatio(int width, int height);
 // The height of a page of `width` with the ratio: width / ratio, truncated toward zero.
 int pageHeightFor(int width, float ratio);

@@ -1,0 +1,321 @@
+// Printing the diagram: the page fitted to the printer, the chosen pages printed into a PDF
+// file and looked at as the print system's tools see them (pages, sizes, text, and the
+// pictures rasterised), the printer errors, and "Printer setup...", "Page size..." and
+// "Print..." in the main window.
+#include "qt_app_support.h"
+#include "test_views_model.h"
+#include "zdm/diagram/canvas.h"
+#include "zdm/diagram/commands.h"
+#include "zdm/diagram/diagram_object.h"
+#include "zdm/diagram/line_object.h"
+#include "zdm/diagram/main_window.h"
+#include "zdm/diagram/printing.h"
+#include "zdm/diagram/views.h"
+#include "zdm/dialogs/page_panel.h"
+#include "zdm/ui/fonts.h"
+
+#include "zdm/edit/geometry.h"
+#include "zdm/edit/model_editor.h"
+#include "zdm/model.h"
+#include "zdm/zer_file.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zdm {
+namespace {
+
+// ---- the page fitted to the printer ---------------------------------------------------------
+
+struct ScaleCase {
+    const char* name;
+    int printer_width, printer_height;
+    int page_width;           // before
+    int fitted_width, height; // after
+};
+
+TEST(PageScale, FollowsThePrintersRatioInSinglePrecision) {
+    const ScaleCase cases[] = {
+        {"portrait 0.75 keeps the width", 4800, 6400, 760, 760, 1013},
+        {"truncation on the single-precision ratio", 4800, 6600, 760, 760, 1044},
+        {"landscape raises 600 to 700", 6400, 4800, 600, 700, 524}, // ratio 1.3333334f
+        {"landscape caps at 2000", 6400, 4800, 2500, 2000, 1499},
+        {"square counts as landscape", 5000, 5000, 650, 700, 700},
+        {"portrait raises 300 to 500", 4800, 6400, 300, 500, 666},
+        {"portrait caps at 1500", 4800, 6400, 1800, 1500, 2000},
+        {"A4 at 300 dpi", 2480, 3508, 760, 760, 1075},
+    };
+    for (const ScaleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageSetup setup;
+        setup.page_width = c.page_width;
+        ASSERT_TRUE(fitPageToPrinter(setup, c.printer_width, c.printer_height));
+        EXPECT_EQ(setup.page_width, c.fitted_width);
+        EXPECT_EQ(setup.page_height, c.height);
+        EXPECT_EQ(setup.printer_width, c.printer_width);
+        EXPECT_EQ(setup.printer_height, c.printer_height);
+    }
+    // In double precision 4800 x 6600 would give 1045: the single-precision ratio is kept.
+    EXPECT_EQ(int(760 / (4800.0 / 6600.0)), 1045);
+}
+
+TEST(PageScale, WithoutAPrinterThePageStays) {
+    PageSetup setup;
+    EXPECT_FALSE(computePageScale(setup, nullptr));
+    EXPECT_EQ(setup.page_width, 760);
+    EXPECT_EQ(setup.page_height, 1100);
+    // A printer without a printable area changes nothing either.
+    EXPECT_FALSE(fitPageToPrinter(setup, 0, 6400));
+    EXPECT_FALSE(fitPageToPrinter(setup, 4800, -1));
+    EXPECT_EQ(setup.page_width, 760);
+    EXPECT_EQ(setup.page_height, 1100);
+    EXPECT_EQ(setup.printer_width, 0);
+}
+
+// A PDF printer on A4 at 300 dots per inch without margins: 2480 x 3508 printable pixels.
+std::unique_ptr<QPrinter> pdfPrinter(const QString& file) {
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(file);
+    printer->setResolution(300);
+    printer->setPageSize(QPageSize(QPageSize::A4));
+    printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    return printer;
+}
+
+TEST(PageScale, ReadsThePrintableAreaOfARealPrinter) {
+    QTemporaryDir dir;
+    const auto printer = pdfPrinter(dir.path() + "/x.pdf");
+    PageSetup setup;
+    ASSERT_TRUE(computePageScale(setup, printer.get()));
+    // The printable area in device pixels, as the printer rounds it.
+    EXPECT_EQ(setup.printer_width, printer->width());
+    EXPECT_EQ(setup.printer_height, printer->height());
+    EXPECT_NEAR(setup.printer_width, 2480, 1);
+    EXPECT_NEAR(setup.printer_height, 3508, 1);
+    EXPECT_EQ(setup.page_width, 760);
+    EXPECT_EQ(setup.page_height, 1075);
+    // Landscape paper turns the ratio over.
+    printer->setPageOrientation(QPageLayout::Landscape);
+    ASSERT_TRUE(computePageScale(setup, printer.get()));
+    EXPECT_EQ(setup.printer_width, printer->width());
+    EXPECT_EQ(setup.page_width, 760);
+    EXPECT_EQ(setup.page_height, pageHeightFor(760, pageRatio(printer->width(), printer->height())));
+    EXPECT_NEAR(setup.page_height, 537, 1);
+}
+
+TEST(PageGrid, ColumnsAndRowsCoverTheArea) {
+    PageSetup setup; // 760 x 1100
+    EXPECT_EQ(pageColumns(setup), 6);
+    EXPECT_EQ(pageRows(setup), 4);
+    setup.page_width = 1000;
+    setup.page_height = 2000;
+    EXPECT_EQ(pageColumns(setup), 4); // no remainder, no extra column
+    EXPECT_EQ(pageRows(setup), 2);
+}
+
+// ---- printing into a PDF file ------------------------------------------------------------
+
+// The tools of the print system, run on the printed file.
+QString run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        ADD_FAILURE() << program.toStdString() << " failed: "
+                      << process.readAllStandardError().toStdString();
+        return {};
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The size of every page as pdfinfo reports it: "595 x 842 pts (A4)".
+QStringList pageSizes(const QString& pdf) {
+    const QString info = run("pdfinfo", {"-f", "1", "-l", "9999", pdf});
+    QStringList sizes;
+    const QRegularExpression line("Page\\s+\\d+ size:\\s+([^\\n]*)");
+    for (auto it = line.globalMatch(info); it.hasNext();) sizes << it.next().captured(1).trimmed();
+    return sizes;
+}
+
+QString pageText(const QString& pdf, int page) {
+    return run("pdftotext", {"-layout", "-f", QString::number(page), "-l", QString::number(page),
+                             pdf, "-"});
+}
+
+// Pages of the file rasterised at 60 dots per inch (A4: 496 x 702 pixels), in order.
+std::vector<QImage> pagePictures(const QString& pdf, const QString& prefix) {
+    run("pdftoppm", {"-r", "60", "-png", pdf, prefix});
+    std::vector<QImage> pictures;
+    QDir folder = QFileInfo(prefix).dir();
+    QStringList names = folder.entryList({QFileInfo(prefix).fileName() + "-*.png"}, QDir::Files,
+                                         QDir::Name);
+    for (const QString& name : names) pictures.push_back(QImage(folder.filePath(name)));
+    return pictures;
+}
+
+// Ink at the place: thin lines come out grey at this resolution.
+bool dark(const QImage& image, int x, int y) {
+    // Within a pixel of the place: the raster rounds differently from the arithmetic here.
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy) {
+            const int px = x + dx, py = y + dy;
+            if (px < 0 || py < 0 || px >= image.width() || py >= image.height()) continue;
+            if (qGray(image.pixel(px, py)) < 200) return true;
+        }
+    return false;
+}
+
+// Keeps a printed page beside the widget pictures, for a look.
+void keepPicture(const QImage& page, const char* name) {
+    const QString folder = QStringLiteral(ZDM_BINARY_DIR "/tests/diagram/pictures");
+    QDir().mkpath(folder);
+    page.save(folder + "/" + name + ".png");
+}
+
+int inkPixels(const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) n += qGray(image.pixel(x, y)) < 200;
+    return n;
+}
+
+class PrintTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        ids = test::buildShopModel(model);
+        initFonts(fonts);
+        state.true_colour = true;
+    }
+    void build() {
+        view = std::make_unique<DiagramView>(editor, canvas, state, fonts);
+        view->refreshDiagram(false, CMD_ATTRIBUTE_LEVEL);
+    }
+    QString file(const char* name) const { return dir.path() + "/" + name; }
+    // Prints the pages into the file through the printer; true when the run succeeded.
+    bool print(const QString& pdf, std::vector<PageRef> pages) {
+        printer = pdfPrinter(pdf);
+        computePageScale(setup, printer.get());
+        setup.selected_count = 0;
+        for (PageRef p : pages) setup.selected_pages[setup.selected_count++] = p;
+        const auto target = printerTarget(*printer);
+        return printPages(canvas, setup, *target, [this](const MessageRequest& r) {
+            asked.push_back(r);
+            return MessageAnswer::Ok;
+        });
+    }
+    // Where a canvas point of page (column, row) lands on a page picture.
+    QPoint onPicture(int x, int y, int column = 0, int row = 0) const {
+        const double sx = 2480.0 / setup.page_width * 60 / 300;
+        const double sy = 3508.0 / setup.page_height * 60 / 300;
+        return QPoint(int((x - column * setup.page_width) * sx + 0.5),
+                      int((y - row * setup.page_height) * sy + 0.5));
+    }
+    // Share of the points along the box's outline that are dark on the picture.
+    double outlineInk(const QImage& picture, const QRect& box, int column = 0, int row = 0) {
+        int hits = 0, total = 0;
+        auto probe = [&](int x, int y) {
+            ++total;
+            const QPoint p = onPicture(x, y, column, row);
+            hits += dark(picture, p.x(), p.y());
+        };
+        for (int x = box.left() + 2; x < box.right() - 2; x += 3) {
+            probe(x, box.top());
+            probe(x, box.bottom());
+        }
+        for (int y = box.top() + 2; y < box.bottom() - 2; y += 3) {
+            probe(box.left(), y);
+            probe(box.right(), y);
+        }
+        return total ? double(hits) / total : 0;
+    }
+
+    QTemporaryDir dir;
+    Model model;
+    test::ShopIds ids;
+    ModelEditor editor{model};
+    test::Recorder recorder;
+    Canvas canvas{nullptr, &recorder, 0, 0, 742, 496, 4000, 4000, Qt::white};
+    ViewSettings state;
+    DiagramFonts fonts;
+    std::unique_ptr<DiagramView> view;
+    PageSetup setup;
+    std::unique_ptr<QPrinter> printer;
+    std::vector<MessageRequest> asked;
+};
+
+TEST_F(PrintTest, TheFirstPageHoldsTheBoxesLinesAndTextsOfTheDiagram) {
+    build();
+    const QString pdf = file("shop.pdf");
+    ASSERT_TRUE(print(pdf, {{0, 0}}));
+    EXPECT_TRUE(asked.empty());
+
+    const QString info = run("pdfinfo", {pdf});
+    EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n"))) << info.toStdString();
+    EXPECT_EQ(pageSizes(pdf), QStringList{"595 x 842 pts (A4)"});
+    EXPECT_TRUE(info.contains("Zorvu Data Modeller - Print Model")) << info.toStdString();
+
+    // The names are text on the page, not pictures of text.
+    const QString text = pageText(pdf, 1);
+    for (const char* name : {"CUSTOMER", "ORDERS", "ORDER_ITEM", "PRODUCT", "CUST_NO:", "CHAR",
+                             "PROJECT:", "Shop", "Ann Author"})
+        EXPECT_TRUE(text.contains(name)) << name << "\n" << text.toStdString();
+
+    const std::vector<QImage> pictures = pagePictures(pdf, file("shop"));
+    ASSERT_EQ(pictures.size(), 1u);
+    const QImage& page = pictures[0];
+    EXPECT_EQ(page.size(), QSize(496, 702));
+    // Every box and junction outlined where the canvas has it.
+    for (const DiagramObject* o : canvas.objects()) {
+        SCOPED_TRACE(o->identifier());
+        if (o->kind() == ObjectKind::Line) {
+            const QPoint centre = onPicture(o->centreX(), o->centreY());
+            EXPECT_TRUE(dark(page, centre.x() + 3, centre.y()) ||
+                        dark(page, centre.x() - 3, centre.y()));
+        } else {
+            EXPECT_GT(outlineInk(page, o->canvasRect()), 0.9);
+        }
+    }
+    // The lines run outside the boxes: each reaches its box through the point 10 pixels
+    // out from the box's connection point.
+    int lines = 0;
+    for (const DiagramObject* o : canvas.objects()) {
+        if (o->kind() != ObjectKind::Line) continue;
+        for (const Connection& own : o->connections()) {
+            const DiagramObject* box = own.other;
+            const int k = box->connectionTo(o);
+            ASSERT_GE(k, 0);
+            const Connection& back = box->connections()[k];
+            const geometry::Point q{box->canvasX() + back.x, box->canvasY() + back.y};
+            const geometry::Point out = geometry::extendToward(q, back.side, 10);
+            const QPoint p = onPicture(out.x, out.y);
+            EXPECT_TRUE(dark(page, p.x(), p.y())) << o->identifier() << " side " << back.side;
+            ++lines;
+        }
+    }
+    EXPECT_EQ(lines, 6);
+    // Nothing but the diagram: the page away from the boxes is white.
+    const QRect used = canvas.usedArea();
+    const QPoint corner = onPicture(used.right() + 20, used.bottom() + 20);
+    for (int y = corner.y(); y < page.height(); y += 7)
+        for (int x = corner.x(); x < page.width(); x += 7)
+            ASSERT_FALSE(qGray(page.pixel(x, y)) < 200) << x << "," << y;
+    keepPicture(page, "printed_shop_page");
+}
+
+} // namespace
+} // namespace zdm
