@@ -7,6 +7,7 @@
 #include "zdm/diagram/canvas.h"
 #include "zdm/diagram/commands.h"
 #include "zdm/diagram/diagram_object.h"
+#include "zdm/diagram/entity_box.h"
 #include "zdm/diagram/line_object.h"
 #include "zdm/diagram/main_window.h"
 #include "zdm/diagram/printing.h"
@@ -315,6 +316,141 @@ TEST_F(PrintTest, TheFirstPageHoldsTheBoxesLinesAndTextsOfTheDiagram) {
         for (int x = corner.x(); x < page.width(); x += 7)
             ASSERT_FALSE(qGray(page.pixel(x, y)) < 200) << x << "," << y;
     keepPicture(page, "printed_shop_page");
+}
+
+TEST_F(PrintTest, ChosenPagesPrintInTheirOrderAndAPageWithoutObjectsStaysBlank) {
+    // One box on page (1, 0), one on page (0, 1), one across the border of (0, 0) and (1, 0).
+    model.createEntity(10005, "Right", "RIGHT_PAGE", 1000, 100, "");
+    model.createEntity(10006, "Lower", "LOWER_PAGE", 100, 1300, "");
+    model.createEntity(10007, "Across", "ACROSS_THE_BORDER", 690, 700, "");
+    build();
+    // Chosen as the page map collects them: row by row, each row from left to right.
+    PageSetup chosen;
+    PageSelector map(chosen, {}, nullptr);
+    ASSERT_TRUE(map.toggleAt(0, 0));                          // drops (0, 0)
+    ASSERT_TRUE(map.toggleAt(0, map.cellHeight() + 2));      // (0, 1)
+    ASSERT_TRUE(map.toggleAt(map.cellWidth() * 3 + 1, 1));   // (3, 0), far right, empty
+    ASSERT_TRUE(map.toggleAt(map.cellWidth() + 1, 1));       // (1, 0)
+    ASSERT_TRUE(map.collectSelectedPages(chosen));
+    std::vector<PageRef> pages(chosen.selected_pages.begin(),
+                               chosen.selected_pages.begin() + chosen.selected_count);
+    ASSERT_EQ(pages.size(), 3u);
+
+    const QString pdf = file("pages.pdf");
+    ASSERT_TRUE(print(pdf, pages));
+    EXPECT_EQ(pageSizes(pdf), QStringList(3, "595 x 842 pts (A4)"));
+    const QString first = pageText(pdf, 1), second = pageText(pdf, 2), third = pageText(pdf, 3);
+    EXPECT_TRUE(first.contains("RIGHT_PAGE")) << first.toStdString();      // (1, 0)
+    EXPECT_FALSE(first.contains("LOWER_PAGE"));
+    EXPECT_TRUE(third.contains("LOWER_PAGE")) << third.toStdString();      // (0, 1)
+    EXPECT_TRUE(second.trimmed().isEmpty()) << second.toStdString();       // (3, 0)
+
+    const std::vector<QImage> pictures = pagePictures(pdf, file("pages"));
+    ASSERT_EQ(pictures.size(), 3u);
+    EXPECT_EQ(inkPixels(pictures[1]), 0); // the empty page is a blank sheet
+    const DiagramObject* right = canvas.findEntityBox(10005);
+    ASSERT_NE(right, nullptr);
+    EXPECT_GT(outlineInk(pictures[0], right->canvasRect(), 1, 0), 0.9);
+    const DiagramObject* lower = canvas.findEntityBox(10006);
+    EXPECT_GT(outlineInk(pictures[2], lower->canvasRect(), 0, 1), 0.9);
+    // The box across the border prints its right part on page (1, 0), from the sheet's
+    // left edge, and nothing of it beyond the page.
+    const DiagramObject* across = canvas.findEntityBox(10007);
+    ASSERT_GT(across->canvasX() + across->objectWidth(), 760);
+    const QPoint bottom_right = onPicture(across->canvasX() + across->objectWidth() - 1,
+                                          across->canvasY() + across->objectHeight() - 1, 1, 0);
+    EXPECT_TRUE(dark(pictures[0], bottom_right.x(), bottom_right.y()));
+    EXPECT_TRUE(dark(pictures[0], 0, bottom_right.y()));
+    keepPicture(pictures[0], "printed_page_1_0");
+}
+
+TEST_F(PrintTest, AFileThatCannotBeWrittenFailsAtTheStartOfTheDocument) {
+    build();
+    EXPECT_FALSE(print(file("no/such/folder/x.pdf"), {{0, 0}}));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, "Printer Error - StartDoc");
+    EXPECT_EQ(asked[0].caption, "Printer Error");
+    EXPECT_EQ(asked[0].owner, nullptr);
+    EXPECT_EQ(asked[0].buttons, MessageButtons::Ok);
+}
+
+// A print target that draws into a picture and fails at one step of one page.
+class FailingTarget : public PrintTarget {
+public:
+    FailingTarget(std::string step, int page) : step_(std::move(step)), page_(page) {}
+    bool startDoc(const QString& name) override {
+        steps.push_back("StartDoc " + name.toStdString());
+        if (step_ == "StartDoc") return false;
+        return painter_.begin(&sheet_);
+    }
+    bool startPage() override {
+        ++pages;
+        steps.push_back("StartPage");
+        return !(step_ == "StartPage" && pages == page_);
+    }
+    bool endPage() override {
+        steps.push_back("EndPage");
+        return !(step_ == "EndPage" && pages == page_);
+    }
+    bool endDoc() override {
+        steps.push_back("EndDoc");
+        painter_.end();
+        return step_ != "EndDoc";
+    }
+    QPainter& painter() override { return painter_; }
+
+    std::vector<std::string> steps;
+    int pages = 0;
+
+private:
+    std::string step_;
+    int page_;
+    QImage sheet_{248, 351, QImage::Format_RGB32};
+    QPainter painter_;
+};
+
+TEST_F(PrintTest, AFailingStepEndsTheRunWithItsPrinterError) {
+    build();
+    setup.printer_width = 248;
+    setup.printer_height = 351;
+    setup.selected_count = 3;
+    setup.selected_pages[0] = {0, 0};
+    setup.selected_pages[1] = {1, 0};
+    setup.selected_pages[2] = {0, 1};
+    struct FailCase {
+        const char* step;
+        int page;
+        const char* text; // empty: the run succeeds
+        int steps;        // steps taken
+    };
+    const FailCase cases[] = {
+        {"StartDoc", 1, "Printer Error - StartDoc", 1},
+        {"StartPage", 1, "Printer Error - StartPage", 2},
+        {"StartPage", 2, "Printer Error - StartPage", 4},
+        {"EndPage", 3, "Printer Error - EndPage", 7},
+        {"EndDoc", 1, "Printer Error - EndDoc", 8},
+        {"none", 0, "", 8},
+    };
+    for (const FailCase& c : cases) {
+        SCOPED_TRACE(std::string(c.step) + " " + std::to_string(c.page));
+        std::vector<MessageRequest> boxes;
+        FailingTarget target(c.step, c.page);
+        const bool printed = printPages(canvas, setup, target, [&](const MessageRequest& r) {
+            boxes.push_back(r);
+            return MessageAnswer::Ok;
+        });
+        EXPECT_EQ(printed, *c.text == 0);
+        EXPECT_EQ(int(target.steps.size()), c.steps);
+        EXPECT_EQ(target.steps.front(), "StartDoc Zorvu Data Modeller - Print Model");
+        if (*c.text) {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text, c.text);
+            EXPECT_EQ(boxes[0].caption, "Printer Error");
+            EXPECT_EQ(boxes[0].icon, MessageIcon::None);
+        } else {
+            EXPECT_TRUE(boxes.empty());
+        }
+    }
 }
 
 } // namespace
