@@ -61,8 +61,10 @@ void PageSelector::paintEvent(QPaintEvent*) {
             p.drawRect(i * cell_width_, j * cell_height_, cell_width_, cell_height_);
         }
     // The grid lines over them.
-    for (int x = 0; x <= panel_width_; x += cell_width_) p.drawLine(x, 0, x, panel_height_ - 1);
-    for (int y = 0; y <= panel_height_; y += cell_height_) p.drawLine(0, y, panel_width_ - 1, y);
+    for (int x = 0; x <= panel_width_; x += cell_width_)
+        p.drawLine(x, 0, x, panel_height_ - 1);
+    for (int y = 0; y <= panel_height_; y += cell_height_)
+        p.drawLine(0, y, panel_width_ - 1, y);
     // The boxes of the diagram, hollow, at one twelfth.
     p.setBrush(Qt::NoBrush);
     for (const QRect& r : boxes_) {

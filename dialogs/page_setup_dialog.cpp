@@ -45,8 +45,8 @@ int numberIn(const QLineEdit* edit) {
 class PageSetupDialog : public QDialog {
 public:
     PageSetupDialog(DialogEnvironment& env, PageSetup& setup)
-        : QDialog(env.owner), setup_(setup), width_(setup.page_width),
-          height_(setup.page_height), ratio_(pageRatio(width_, height_)) {
+        : QDialog(env.owner), setup_(setup), width_(setup.page_width), height_(setup.page_height),
+          ratio_(pageRatio(width_, height_)) {
         buildDialog(*this, kPageSetupDialog, env.scheme);
         placeDialog(*this, env.owner, 20, 20);
         width_edit_ = dialogControl<QLineEdit>(this, IDC_PAGE_WIDTH);
@@ -59,8 +59,7 @@ public:
         dialogControl<QLabel>(this, IDC_PAGE_RATIO)->setText(QString::asprintf("%f", ratio_));
         connect(dialogControl<QPushButton>(this, 1), &QPushButton::clicked, this,
                 &PageSetupDialog::ok);
-        connect(dialogControl<QPushButton>(this, 2), &QPushButton::clicked, this,
-                &QDialog::reject);
+        connect(dialogControl<QPushButton>(this, 2), &QPushButton::clicked, this, &QDialog::reject);
     }
 
 protected:

@@ -115,7 +115,8 @@ TEST(PageScale, ReadsThePrintableAreaOfARealPrinter) {
     ASSERT_TRUE(computePageScale(setup, printer.get()));
     EXPECT_EQ(setup.printer_width, printer->width());
     EXPECT_EQ(setup.page_width, 760);
-    EXPECT_EQ(setup.page_height, pageHeightFor(760, pageRatio(printer->width(), printer->height())));
+    EXPECT_EQ(setup.page_height,
+              pageHeightFor(760, pageRatio(printer->width(), printer->height())));
     EXPECT_NEAR(setup.page_height, 537, 1);
 }
 
@@ -136,8 +137,8 @@ QString run(const QString& program, const QStringList& arguments) {
     QProcess process;
     process.start(program, arguments);
     if (!process.waitForFinished(60000) || process.exitCode() != 0) {
-        ADD_FAILURE() << program.toStdString() << " failed: "
-                      << process.readAllStandardError().toStdString();
+        ADD_FAILURE() << program.toStdString()
+                      << " failed: " << process.readAllStandardError().toStdString();
         return {};
     }
     return QString::fromUtf8(process.readAllStandardOutput());
@@ -148,13 +149,14 @@ QStringList pageSizes(const QString& pdf) {
     const QString info = run("pdfinfo", {"-f", "1", "-l", "9999", pdf});
     QStringList sizes;
     const QRegularExpression line("Page\\s+\\d+ size:\\s+([^\\n]*)");
-    for (auto it = line.globalMatch(info); it.hasNext();) sizes << it.next().captured(1).trimmed();
+    for (auto it = line.globalMatch(info); it.hasNext();)
+        sizes << it.next().captured(1).trimmed();
     return sizes;
 }
 
 QString pageText(const QString& pdf, int page) {
-    return run("pdftotext", {"-layout", "-f", QString::number(page), "-l", QString::number(page),
-                             pdf, "-"});
+    return run("pdftotext",
+               {"-layout", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
 }
 
 // Pages of the file rasterised at 60 dots per inch (A4: 496 x 702 pixels), in order.
@@ -162,9 +164,10 @@ std::vector<QImage> pagePictures(const QString& pdf, const QString& prefix) {
     run("pdftoppm", {"-r", "60", "-png", pdf, prefix});
     std::vector<QImage> pictures;
     QDir folder = QFileInfo(prefix).dir();
-    QStringList names = folder.entryList({QFileInfo(prefix).fileName() + "-*.png"}, QDir::Files,
-                                         QDir::Name);
-    for (const QString& name : names) pictures.push_back(QImage(folder.filePath(name)));
+    QStringList names =
+        folder.entryList({QFileInfo(prefix).fileName() + "-*.png"}, QDir::Files, QDir::Name);
+    for (const QString& name : names)
+        pictures.push_back(QImage(folder.filePath(name)));
     return pictures;
 }
 
@@ -190,7 +193,8 @@ void keepPicture(const QImage& page, const char* name) {
 int inkPixels(const QImage& image) {
     int n = 0;
     for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) n += qGray(image.pixel(x, y)) < 200;
+        for (int x = 0; x < image.width(); ++x)
+            n += qGray(image.pixel(x, y)) < 200;
     return n;
 }
 
@@ -212,7 +216,8 @@ protected:
         printer = pdfPrinter(pdf);
         computePageScale(setup, printer.get());
         setup.selected_count = 0;
-        for (PageRef p : pages) setup.selected_pages[setup.selected_count++] = p;
+        for (PageRef p : pages)
+            setup.selected_pages[setup.selected_count++] = p;
         const auto target = printerTarget(*printer);
         return printPages(canvas, setup, *target, [this](const MessageRequest& r) {
             asked.push_back(r);
@@ -327,10 +332,10 @@ TEST_F(PrintTest, ChosenPagesPrintInTheirOrderAndAPageWithoutObjectsStaysBlank) 
     // Chosen as the page map collects them: row by row, each row from left to right.
     PageSetup chosen;
     PageSelector map(chosen, {}, nullptr);
-    ASSERT_TRUE(map.toggleAt(0, 0));                          // drops (0, 0)
-    ASSERT_TRUE(map.toggleAt(0, map.cellHeight() + 2));      // (0, 1)
-    ASSERT_TRUE(map.toggleAt(map.cellWidth() * 3 + 1, 1));   // (3, 0), far right, empty
-    ASSERT_TRUE(map.toggleAt(map.cellWidth() + 1, 1));       // (1, 0)
+    ASSERT_TRUE(map.toggleAt(0, 0));                       // drops (0, 0)
+    ASSERT_TRUE(map.toggleAt(0, map.cellHeight() + 2));    // (0, 1)
+    ASSERT_TRUE(map.toggleAt(map.cellWidth() * 3 + 1, 1)); // (3, 0), far right, empty
+    ASSERT_TRUE(map.toggleAt(map.cellWidth() + 1, 1));     // (1, 0)
     ASSERT_TRUE(map.collectSelectedPages(chosen));
     std::vector<PageRef> pages(chosen.selected_pages.begin(),
                                chosen.selected_pages.begin() + chosen.selected_count);
@@ -340,10 +345,10 @@ TEST_F(PrintTest, ChosenPagesPrintInTheirOrderAndAPageWithoutObjectsStaysBlank) 
     ASSERT_TRUE(print(pdf, pages));
     EXPECT_EQ(pageSizes(pdf), QStringList(3, "595 x 842 pts (A4)"));
     const QString first = pageText(pdf, 1), second = pageText(pdf, 2), third = pageText(pdf, 3);
-    EXPECT_TRUE(first.contains("RIGHT_PAGE")) << first.toStdString();      // (1, 0)
+    EXPECT_TRUE(first.contains("RIGHT_PAGE")) << first.toStdString(); // (1, 0)
     EXPECT_FALSE(first.contains("LOWER_PAGE"));
-    EXPECT_TRUE(third.contains("LOWER_PAGE")) << third.toStdString();      // (0, 1)
-    EXPECT_TRUE(second.trimmed().isEmpty()) << second.toStdString();       // (3, 0)
+    EXPECT_TRUE(third.contains("LOWER_PAGE")) << third.toStdString(); // (0, 1)
+    EXPECT_TRUE(second.trimmed().isEmpty()) << second.toStdString();  // (3, 0)
 
     const std::vector<QImage> pictures = pagePictures(pdf, file("pages"));
     ASSERT_EQ(pictures.size(), 3u);
@@ -451,6 +456,152 @@ TEST_F(PrintTest, AFailingStepEndsTheRunWithItsPrinterError) {
             EXPECT_TRUE(boxes.empty());
         }
     }
+}
+
+// ---- the commands of the main window ------------------------------------------------------
+
+class PrintCommandTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        qputenv("ZORVUDM_CONFIG", (dir.path() + "/zorvudm.ini").toLocal8Bit());
+        dialogs.ask = [this](const MessageRequest& request) {
+            asked.push_back(request);
+            return MessageAnswer::Ok;
+        };
+        dialogs.default_printer = [this]() -> std::unique_ptr<QPrinter> {
+            return default_printer ? pdfPrinter(pdf) : nullptr;
+        };
+        dialogs.printer_setup = [this](QWidget*) -> std::unique_ptr<QPrinter> {
+            ++setups;
+            if (!setup_answer) return nullptr;
+            auto printer = pdfPrinter(pdf);
+            if (setup_landscape) printer->setPageOrientation(QPageLayout::Landscape);
+            return printer;
+        };
+        dialogs.dialog.available = [](DialogId) { return true; };
+        dialogs.dialog.open = [this](DialogId id, DialogEnvironment& env) {
+            opened.push_back(id);
+            if (!env.page_setup) return 0;
+            if (id == DialogId::DLG_PAGESETUP) {
+                env.page_setup->page_width = 1000;
+                env.page_setup->page_height = 900;
+                return 1;
+            }
+            boxes = env.diagram_boxes;
+            env.page_setup->selected_count = 0;
+            for (PageRef p : pages)
+                env.page_setup->selected_pages[env.page_setup->selected_count++] = p;
+            return pages.empty() ? 0 : 1;
+        };
+    }
+    void TearDown() override {
+        window.reset();
+        qunsetenv("ZORVUDM_CONFIG");
+    }
+    void start() {
+        Model shop;
+        test::buildShopModel(shop);
+        const std::string file = (dir.path() + "/shop.zer").toStdString();
+        std::string reason;
+        ASSERT_TRUE(saveModel(shop, file, &reason)) << reason;
+        window = std::make_unique<MainWindow>(model, file, dialogs);
+        window->show();
+        QApplication::processEvents();
+    }
+
+    QTemporaryDir dir;
+    QString pdf = dir.path() + "/printed.pdf";
+    Model model;
+    WindowDialogs dialogs;
+    std::unique_ptr<MainWindow> window;
+    std::vector<MessageRequest> asked;
+    std::vector<DialogId> opened;
+    std::vector<QRect> boxes;
+    std::vector<PageRef> pages = {{0, 0}};
+    bool default_printer = false, setup_answer = true, setup_landscape = false;
+    int setups = 0;
+};
+
+TEST_F(PrintCommandTest, WithoutADefaultPrinterTheFirstPrintSetsUpThePrinter) {
+    start();
+    EXPECT_EQ(window->printer(), nullptr);
+    EXPECT_EQ(window->canvas()->pageWidth(), 760);
+    EXPECT_EQ(window->canvas()->pageHeight(), 1100);
+    window->command(CMD_PRINT);
+    EXPECT_EQ(setups, 1);
+    ASSERT_NE(window->printer(), nullptr);
+    // The page follows the new printer's ratio, on the canvas too.
+    EXPECT_EQ(window->pageSetup().page_height, 1075);
+    EXPECT_EQ(window->canvas()->pageHeight(), 1075);
+    EXPECT_EQ(opened, std::vector<DialogId>{DialogId::DLG_PRINT});
+    // The page map was given every box but the junctions: four tables and the stamp.
+    EXPECT_EQ(boxes.size(), 5u);
+    EXPECT_EQ(pageSizes(pdf), QStringList{"595 x 842 pts (A4)"});
+    EXPECT_TRUE(pageText(pdf, 1).contains("ORDER_ITEM"));
+    EXPECT_TRUE(asked.empty());
+    // The next run prints on the same printer without asking.
+    QFile::remove(pdf);
+    pages = {{0, 0}, {1, 0}};
+    window->command(CMD_PRINT);
+    EXPECT_EQ(setups, 1);
+    EXPECT_EQ(pageSizes(pdf).size(), 2);
+}
+
+TEST_F(PrintCommandTest, CancelledSetupOrSelectionPrintsNothing) {
+    setup_answer = false;
+    start();
+    window->command(CMD_PRINT);
+    EXPECT_EQ(setups, 1);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(window->printer(), nullptr);
+    setup_answer = true;
+    pages.clear(); // the selection is cancelled
+    window->command(CMD_PRINT);
+    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_TRUE(asked.empty());
+}
+
+TEST_F(PrintCommandTest, ADefaultPrinterFitsThePageAtStartUp) {
+    default_printer = true;
+    start();
+    ASSERT_NE(window->printer(), nullptr);
+    EXPECT_EQ(window->pageSetup().page_width, 760);
+    EXPECT_EQ(window->pageSetup().page_height, 1075);
+    EXPECT_EQ(window->canvas()->pageHeight(), 1075);
+    window->command(CMD_PRINT);
+    EXPECT_EQ(setups, 0);
+    EXPECT_TRUE(QFile::exists(pdf));
+}
+
+TEST_F(PrintCommandTest, PageSizeAndPrinterSetupRecomputeThePageScale) {
+    start();
+    // Without a printer the page takes the dialog's size as it stands.
+    window->command(CMD_PAGE_SIZE);
+    EXPECT_EQ(opened, std::vector<DialogId>{DialogId::DLG_PAGESETUP});
+    EXPECT_EQ(window->canvas()->pageWidth(), 1000);
+    EXPECT_EQ(window->canvas()->pageHeight(), 900);
+    // A printer setup fits the height to the printer: landscape A4 keeps 1000 wide.
+    setup_landscape = true;
+    window->command(CMD_PRINTER_SETUP);
+    EXPECT_EQ(setups, 1);
+    ASSERT_NE(window->printer(), nullptr);
+    EXPECT_EQ(window->pageSetup().page_width, 1000);
+    EXPECT_EQ(
+        window->pageSetup().page_height,
+        pageHeightFor(1000, pageRatio(window->printer()->width(), window->printer()->height())));
+    EXPECT_EQ(window->canvas()->pageHeight(), window->pageSetup().page_height);
+    // With the printer, the dialog's height is fitted to its ratio again.
+    window->command(CMD_PAGE_SIZE);
+    EXPECT_EQ(window->canvas()->pageWidth(), 1000);
+    EXPECT_NEAR(window->canvas()->pageHeight(), 706, 1);
+    // A cancelled setup keeps the printer.
+    QPrinter* kept = window->printer();
+    setup_answer = false;
+    window->command(CMD_PRINTER_SETUP);
+    EXPECT_EQ(window->printer(), kept);
+    EXPECT_FALSE(window->state().dirty); // the page is no part of the model
 }
 
 } // namespace

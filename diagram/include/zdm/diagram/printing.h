@@ -55,7 +55,7 @@ bool printPages(const Canvas& canvas, const PageSetup& setup, PrintTarget& targe
 
 // Draws page (column, row) of the diagram with the painter's window on the page: first every
 // relationship's lines, then every object in list order; nothing outside the page.
-void printPage(const Canvas& canvas, QPainter& painter, int pageWidth, int pageHeight,
-               int column, int row);
+void printPage(const Canvas& canvas, QPainter& painter, int pageWidth, int pageHeight, int column,
+               int row);
 
 } // namespace zdm

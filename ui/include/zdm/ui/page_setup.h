@@ -15,8 +15,8 @@ struct PageRef {
     std::int32_t row = 0;
 };
 
-inline constexpr int kPageAreaSize = 4000;  // the diagram area cut into pages
-inline constexpr int kPageMarks = 16;       // 16 page columns and 16 page rows can be chosen
+inline constexpr int kPageAreaSize = 4000;   // the diagram area cut into pages
+inline constexpr int kPageMarks = 16;        // 16 page columns and 16 page rows can be chosen
 inline constexpr int kMaxPrintedPages = 256; // pages printed in one run at most
 inline constexpr int kPanelScale = 12;       // the page map shows the diagram at 1:12
 
