@@ -1,0 +1,157 @@
+// "Select pages for print" on the offscreen platform: the page map's cells, marks and
+// miniature of the diagram, the dialog sized to the map, clicks choosing pages, and OK
+// collecting them in print order (never with none).
+#include "page_dialogs_support.h"
+
+#include "qt_test_app.h"
+
+#include "zdm/dialogs/page_panel.h"
+#include "zdm/ui/dialog_template.h"
+
+#include <QImage>
+#include <QPushButton>
+#include <QTest>
+
+#include <vector>
+
+namespace zdm::test {
+namespace {
+
+const QColor kMarked(96, 208, 176);
+
+PageSelector* panelOf(QDialog& d) {
+    return d.findChild<PageSelector*>(QStringLiteral("cPanylek"));
+}
+
+void clickPanel(QDialog& d, QPoint at) {
+    QTest::mouseClick(panelOf(d), Qt::LeftButton, {}, at);
+}
+
+std::vector<std::pair<int, int>> chosen(const PageSetup& setup) {
+    std::vector<std::pair<int, int>> pages;
+    for (int i = 0; i < setup.selected_count; ++i)
+        pages.emplace_back(setup.selected_pages[i].column, setup.selected_pages[i].row);
+    return pages;
+}
+
+using PrintDialogTest = PageDialogTest;
+
+TEST_F(PrintDialogTest, ThePageMapAndTheDialogAroundIt) {
+    run(runPrintDialog, [&](QDialog& d) {
+        EXPECT_EQ(d.objectName(), "DLG_PRINT");
+        EXPECT_EQ(d.windowTitle(), "Select pages for print");
+        PageSelector* panel = panelOf(d);
+        ASSERT_NE(panel, nullptr);
+        // 760 x 1100: 6 columns of 63 pixels and 4 rows of 91.
+        EXPECT_EQ(panel->cellWidth(), 63);
+        EXPECT_EQ(panel->cellHeight(), 91);
+        EXPECT_EQ(panel->geometry(), QRect(5, 5, 379, 365));
+        auto* ok = dialogControl<QPushButton>(&d, 1);
+        auto* cancel = dialogControl<QPushButton>(&d, 2);
+        EXPECT_EQ(ok->text(), "Ok");
+        EXPECT_EQ(cancel->text(), "Cancel");
+        const QSize button = ok->size();
+        EXPECT_EQ(cancel->size(), button);
+        EXPECT_EQ(ok->pos(), QPoint(379 / 2 - button.width() - 10, 365 + 15));
+        EXPECT_EQ(cancel->pos(), QPoint(379 / 2 + 10, 365 + 15));
+        EXPECT_EQ(d.size(), QSize(379 + 10, 365 + button.height() + 25));
+        EXPECT_EQ(d.palette().color(QPalette::Window), kMarked);
+        // Only the first page is chosen when the dialog opens.
+        for (int column = 0; column < 6; ++column)
+            for (int row = 0; row < 4; ++row)
+                EXPECT_EQ(panel->marked(column, row), column == 0 && row == 0)
+                    << column << "," << row;
+    });
+}
+
+TEST_F(PrintDialogTest, CellsMarksAndTheMiniatureOfTheDiagram) {
+    // A box at (120, 240) of 240 x 120 canvas pixels, and one on page (2, 1).
+    env.diagram_boxes = {QRect(120, 240, 240, 120), QRect(1600, 1200, 120, 60)};
+    run(runPrintDialog, [&](QDialog& d) {
+        clickPanel(d, QPoint(63 * 2 + 5, 91 + 5)); // chooses (2, 1)
+        const QImage picture = panelOf(d)->grab().toImage();
+        grabToFile(d, "print_dialog");
+        auto at = [&](int x, int y) { return QColor(picture.pixel(x, y)); };
+        // The chosen cells filled, the others white, black lines between them.
+        EXPECT_EQ(at(40, 60), kMarked);
+        EXPECT_EQ(at(63 * 2 + 30, 91 + 60), kMarked);
+        EXPECT_EQ(at(63 + 30, 60), QColor(Qt::white));
+        EXPECT_EQ(at(63, 40), QColor(Qt::black));
+        EXPECT_EQ(at(40, 91), QColor(Qt::black));
+        EXPECT_EQ(at(0, 0), QColor(Qt::black));
+        EXPECT_EQ(at(378, 364), QColor(Qt::black));
+        // The boxes hollow at one twelfth: (10, 20) to (29, 29), and (133, 100) to (142, 104).
+        EXPECT_EQ(at(10, 25), QColor(Qt::black));
+        EXPECT_EQ(at(29, 25), QColor(Qt::black));
+        EXPECT_EQ(at(20, 20), QColor(Qt::black));
+        EXPECT_EQ(at(20, 29), QColor(Qt::black));
+        EXPECT_EQ(at(20, 25), kMarked);
+        EXPECT_EQ(at(9, 25), kMarked);
+        EXPECT_EQ(at(133, 102), QColor(Qt::black));
+        EXPECT_EQ(at(137, 102), kMarked);
+        EXPECT_EQ(at(137, 100), QColor(Qt::black));
+    });
+}
+
+TEST_F(PrintDialogTest, OkCollectsTheChosenPagesRowByRow) {
+    const int result = run(runPrintDialog, [](QDialog& d) {
+        clickPanel(d, QPoint(63 + 10, 10));            // (1, 0)
+        clickPanel(d, QPoint(10, 91 + 10));            // (0, 1)
+        clickPanel(d, QPoint(10, 10));                 // drops (0, 0)
+        clickPanel(d, QPoint(63 * 5 + 2, 91 * 3 + 2)); // (5, 3)
+        clickPanel(d, QPoint(63 * 3 + 2, 91 + 2));     // (3, 1)
+        clickButton(&d, 1);
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_FALSE(stayed_open);
+    EXPECT_EQ(chosen(setup), (std::vector<std::pair<int, int>>{{1, 0}, {0, 1}, {3, 1}, {5, 3}}));
+}
+
+TEST_F(PrintDialogTest, OkWithNoPageChosenKeepsTheDialogOpen) {
+    bool open_after_ok = false;
+    const int result = run(runPrintDialog, [&](QDialog& d) {
+        clickPanel(d, QPoint(10, 10)); // the only mark goes
+        clickButton(&d, 1);
+        open_after_ok = d.isVisible();
+        // Clicking the same cell twice leaves it as it was.
+        clickPanel(d, QPoint(63 + 10, 10));
+        clickPanel(d, QPoint(63 + 10, 10));
+        clickButton(&d, 1);
+        open_after_ok = open_after_ok && d.isVisible();
+    });
+    EXPECT_TRUE(open_after_ok);
+    EXPECT_TRUE(stayed_open);
+    EXPECT_EQ(result, 0); // Cancel in the end
+}
+
+TEST_F(PrintDialogTest, CancelAnswersZero) {
+    const int result = run(runPrintDialog, [](QDialog& d) {
+        clickPanel(d, QPoint(63 + 10, 10));
+        clickButton(&d, 2);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(stayed_open);
+    EXPECT_EQ(setup.selected_count, 0);
+}
+
+TEST_F(PrintDialogTest, PagesBeyondTheSixteenthRowCannotBeChosen) {
+    // A landscape page of a very wide printer: 2000 x 200 gives 20 rows of 16 pixels.
+    setup.page_width = 2000;
+    setup.page_height = 200;
+    PageSelector panel(setup, {}, nullptr);
+    EXPECT_EQ(panel.panelWidth(), 166 * 2 + 1);
+    EXPECT_EQ(panel.panelHeight(), 16 * 20 + 1);
+    EXPECT_TRUE(panel.toggleAt(170, 16 * 15 + 3));  // (1, 15)
+    EXPECT_FALSE(panel.toggleAt(170, 16 * 16 + 3)); // row 16 has no mark
+    EXPECT_FALSE(panel.toggleAt(2 * 166, 3));       // the panel's last line is no page
+    ASSERT_TRUE(panel.collectSelectedPages(setup));
+    EXPECT_EQ(chosen(setup), (std::vector<std::pair<int, int>>{{0, 0}, {1, 15}}));
+}
+
+TEST_F(PrintDialogTest, WithoutAPageRecordNothingOpens) {
+    env.page_setup = nullptr;
+    EXPECT_EQ(runPrintDialog(env), 0);
+}
+
+} // namespace
+} // namespace zdm::test
