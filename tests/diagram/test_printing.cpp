@@ -21,14 +21,18 @@
 #include "zdm/zer_file.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -128,6 +132,38 @@ TEST(PageGrid, ColumnsAndRowsCoverTheArea) {
     setup.page_height = 2000;
     EXPECT_EQ(pageColumns(setup), 4); // no remainder, no extra column
     EXPECT_EQ(pageRows(setup), 2);
+}
+
+// ---- the printer -----------------------------------------------------------------------------
+
+TEST(Printer, TheDefaultPrinterIsThePrintSystems) {
+    const QPrinterInfo system = QPrinterInfo::defaultPrinter();
+    const std::unique_ptr<QPrinter> printer = openDefaultPrinter();
+    EXPECT_EQ(printer == nullptr, system.isNull());
+    if (printer) {
+        EXPECT_EQ(printer->printerName(), system.printerName());
+    }
+}
+
+TEST(Printer, SetupIsThePrintDialogOfferingAPdfFile) {
+    QStringList printers;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        for (const QComboBox* list : dialog->findChildren<QComboBox*>())
+            for (int i = 0; i < list->count(); ++i)
+                printers << list->itemText(i);
+        dialog->accept();
+    });
+    const std::unique_ptr<QPrinter> chosen = printerSetup(nullptr);
+    EXPECT_NE(chosen, nullptr);
+    EXPECT_TRUE(printers.contains("Print to File (PDF)")) << printers.join(", ").toStdString();
+
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    EXPECT_EQ(printerSetup(nullptr), nullptr);
 }
 
 // ---- printing into a PDF file ------------------------------------------------------------
