@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace zdm {
 
 PageSelector::PageSelector(const PageSetup& setup, std::vector<QRect> boxes, QWidget* parent)
