@@ -9,7 +9,6 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 
 namespace zdm {
 
@@ -57,9 +56,8 @@ public:
         }
         showSize();
         dialogControl<QLabel>(this, IDC_PAGE_RATIO)->setText(QString::asprintf("%f", ratio_));
-        connect(dialogControl<QPushButton>(this, 1), &QPushButton::clicked, this,
-                &PageSetupDialog::ok);
-        connect(dialogControl<QPushButton>(this, 2), &QPushButton::clicked, this, &QDialog::reject);
+        onButton(*this, 1, [this] { ok(); });
+        endOnButton(*this, 2, 0);
     }
 
 protected:

@@ -36,10 +36,10 @@ public:
         ok->move(width / 2 - button.width() - 10, height + 15);
         cancel->move(width / 2 + 10, height + 15);
         setFixedSize(width + 10, height + button.height() + 25);
-        connect(ok, &QPushButton::clicked, this, [this] {
+        onButton(*this, 1, [this] {
             if (panel_->collectSelectedPages(setup_)) accept();
         });
-        connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+        endOnButton(*this, 2, 0);
     }
 
 private:

@@ -1,15 +1,10 @@
-// The page dialogs run modally as the window runs them, with a model, an editor and an
-// environment that holds a page record; the test acts on the open dialog from a timer.
+// The page dialogs run modally as the window runs them, on the modal dialog fixture with a
+// page record of the test's own; the test drives the open dialog.
 #pragma once
 
-#include "attribute_dialogs_support.h" // clickButton, controlText, setControlText
+#include "small_dialog_support.h"
 
 #include "zdm/dialogs/page_dialogs.h"
-#include "zdm/edit/model_editor.h"
-#include "zdm/model.h"
-#include "zdm/ui/dialog_context.h"
-
-#include <QDialog>
 
 #include <gtest/gtest.h>
 
@@ -17,20 +12,20 @@
 
 namespace zdm::test {
 
-class PageDialogTest : public ::testing::Test {
-protected:
-    PageDialogTest();
-    // Runs the dialog; `act` sees it while it is open. A dialog still open after `act` is
-    // closed with Cancel and `stayed_open` tells so. Answers the dialog's result.
-    int run(int (*dialog)(DialogEnvironment&), std::function<void(QDialog&)> act);
+struct PageDialogTest : ::testing::Test, DialogFixture {
+    PageDialogTest() { env.page_setup = &setup; }
 
-    Model model;
-    ModelEditor editor{model};
-    DialogContext context;
-    DiagramFonts fonts;
+    // The dialog's result; kLeftOpen when `drive` left it open.
+    int openPageSetup(const std::function<void(QDialog&)>& drive) {
+        return runDriven(
+            "DLG_PAGESETUP", [this] { return runPageSetupDialog(env); }, drive);
+    }
+    int openPrint(const std::function<void(QDialog&)>& drive) {
+        return runDriven(
+            "DLG_PRINT", [this] { return runPrintDialog(env); }, drive);
+    }
+
     PageSetup setup;
-    DialogEnvironment env{nullptr, editor, context, colours::kTrueColours, fonts};
-    bool stayed_open = false;
 };
 
 } // namespace zdm::test

@@ -33,7 +33,7 @@ using PageSetupDialogTest = PageDialogTest;
 
 TEST_F(PageSetupDialogTest, ShowsThePageSizeAndItsRatio) {
     QStringList statics;
-    run(runPageSetupDialog, [&](QDialog& d) {
+    openPageSetup([&](QDialog& d) {
         EXPECT_EQ(d.objectName(), "DLG_PAGESETUP");
         EXPECT_EQ(d.windowTitle(), "Page setup");
         EXPECT_EQ(field(d, IDC_PAGE_WIDTH)->text(), "760");
@@ -79,7 +79,7 @@ TEST_F(PageSetupDialogTest, LeavingAFieldGivesTheOtherFromTheRatioWithinTheRange
         SCOPED_TRACE(c.name);
         setup.page_width = c.page_width;
         setup.page_height = c.page_height;
-        run(runPageSetupDialog, [&](QDialog& d) {
+        openPageSetup([&](QDialog& d) {
             typeAndLeave(d, c.field, c.typed);
             EXPECT_EQ(field(d, IDC_PAGE_WIDTH)->text(), c.width);
             EXPECT_EQ(field(d, IDC_PAGE_HEIGHT)->text(), c.height);
@@ -91,21 +91,19 @@ TEST_F(PageSetupDialogTest, LeavingAFieldGivesTheOtherFromTheRatioWithinTheRange
 }
 
 TEST_F(PageSetupDialogTest, OkStoresTheSizeAndCancelKeepsThePage) {
-    int result = run(runPageSetupDialog, [](QDialog& d) {
+    int result = openPageSetup([](QDialog& d) {
         typeAndLeave(d, IDC_PAGE_WIDTH, "1200");
-        clickButton(&d, 1);
+        click(d, 1);
     });
     EXPECT_EQ(result, 1);
-    EXPECT_FALSE(stayed_open);
     EXPECT_EQ(setup.page_width, 1200);
     EXPECT_EQ(setup.page_height, 1736);
 
-    result = run(runPageSetupDialog, [](QDialog& d) {
+    result = openPageSetup([](QDialog& d) {
         typeAndLeave(d, IDC_PAGE_WIDTH, "900");
-        clickButton(&d, 2);
+        click(d, 2);
     });
     EXPECT_EQ(result, 0);
-    EXPECT_FALSE(stayed_open);
     EXPECT_EQ(setup.page_width, 1200);
     EXPECT_EQ(setup.page_height, 1736);
 }
@@ -113,7 +111,7 @@ TEST_F(PageSetupDialogTest, OkStoresTheSizeAndCancelKeepsThePage) {
 TEST_F(PageSetupDialogTest, EnterInAFieldStoresWhatWasTyped) {
     // Enter presses OK without the field losing the focus first; the typed width counts,
     // fitted as leaving the field would.
-    const int result = run(runPageSetupDialog, [](QDialog& d) {
+    const int result = openPageSetup([](QDialog& d) {
         d.activateWindow();
         QLineEdit* width = field(d, IDC_PAGE_WIDTH);
         width->setFocus();

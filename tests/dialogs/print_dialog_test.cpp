@@ -37,7 +37,7 @@ std::vector<std::pair<int, int>> chosen(const PageSetup& setup) {
 using PrintDialogTest = PageDialogTest;
 
 TEST_F(PrintDialogTest, ThePageMapAndTheDialogAroundIt) {
-    run(runPrintDialog, [&](QDialog& d) {
+    openPrint([&](QDialog& d) {
         EXPECT_EQ(d.objectName(), "DLG_PRINT");
         EXPECT_EQ(d.windowTitle(), "Select pages for print");
         PageSelector* panel = panelOf(d);
@@ -67,7 +67,7 @@ TEST_F(PrintDialogTest, ThePageMapAndTheDialogAroundIt) {
 TEST_F(PrintDialogTest, CellsMarksAndTheMiniatureOfTheDiagram) {
     // A box at (120, 240) of 240 x 120 canvas pixels, and one on page (2, 1).
     env.diagram_boxes = {QRect(120, 240, 240, 120), QRect(1600, 1200, 120, 60)};
-    run(runPrintDialog, [&](QDialog& d) {
+    openPrint([&](QDialog& d) {
         clickPanel(d, QPoint(63 * 2 + 5, 91 + 5)); // chooses (2, 1)
         const QImage picture = panelOf(d)->grab().toImage();
         grabToFile(d, "print_dialog");
@@ -94,43 +94,40 @@ TEST_F(PrintDialogTest, CellsMarksAndTheMiniatureOfTheDiagram) {
 }
 
 TEST_F(PrintDialogTest, OkCollectsTheChosenPagesRowByRow) {
-    const int result = run(runPrintDialog, [](QDialog& d) {
+    const int result = openPrint([](QDialog& d) {
         clickPanel(d, QPoint(63 + 10, 10));            // (1, 0)
         clickPanel(d, QPoint(10, 91 + 10));            // (0, 1)
         clickPanel(d, QPoint(10, 10));                 // drops (0, 0)
         clickPanel(d, QPoint(63 * 5 + 2, 91 * 3 + 2)); // (5, 3)
         clickPanel(d, QPoint(63 * 3 + 2, 91 + 2));     // (3, 1)
-        clickButton(&d, 1);
+        click(d, 1);
     });
     EXPECT_EQ(result, 1);
-    EXPECT_FALSE(stayed_open);
     EXPECT_EQ(chosen(setup), (std::vector<std::pair<int, int>>{{1, 0}, {0, 1}, {3, 1}, {5, 3}}));
 }
 
 TEST_F(PrintDialogTest, OkWithNoPageChosenKeepsTheDialogOpen) {
     bool open_after_ok = false;
-    const int result = run(runPrintDialog, [&](QDialog& d) {
+    const int result = openPrint([&](QDialog& d) {
         clickPanel(d, QPoint(10, 10)); // the only mark goes
-        clickButton(&d, 1);
+        click(d, 1);
         open_after_ok = d.isVisible();
         // Clicking the same cell twice leaves it as it was.
         clickPanel(d, QPoint(63 + 10, 10));
         clickPanel(d, QPoint(63 + 10, 10));
-        clickButton(&d, 1);
+        click(d, 1);
         open_after_ok = open_after_ok && d.isVisible();
     });
     EXPECT_TRUE(open_after_ok);
-    EXPECT_TRUE(stayed_open);
-    EXPECT_EQ(result, 0); // Cancel in the end
+    EXPECT_EQ(result, kLeftOpen);
 }
 
 TEST_F(PrintDialogTest, CancelAnswersZero) {
-    const int result = run(runPrintDialog, [](QDialog& d) {
+    const int result = openPrint([](QDialog& d) {
         clickPanel(d, QPoint(63 + 10, 10));
-        clickButton(&d, 2);
+        click(d, 2);
     });
     EXPECT_EQ(result, 0);
-    EXPECT_FALSE(stayed_open);
     EXPECT_EQ(setup.selected_count, 0);
 }
 
