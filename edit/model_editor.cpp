@@ -41,7 +41,9 @@ EditOutcome refused(EditRefusal why) {
 }
 
 EditOutcome ModelEditor::record(EditOutcome outcome) {
-    if (outcome.done) changes_.merge(outcome);
+    if (!outcome.done) return outcome;
+    changes_.merge(outcome);
+    if (depth_ == 0) settle();
     return outcome;
 }
 
@@ -56,6 +58,7 @@ EditResult ModelEditor::takeChanges() {
 void ModelEditor::useProfile(ProfileReader reader) {
     model_.setProfileReader(std::move(reader));
     model_.resetStamp();
+    startHistory();
 }
 
 EditOutcome ModelEditor::clearModel() {
@@ -66,12 +69,15 @@ EditOutcome ModelEditor::clearModel() {
     for (int i = model_.entityCount() - 1; i >= 0; --i)
         outcome.removed_objects.push_back({RemovedObject::Entity, model_.entityAt(i)->id});
     model_.clearModel();
+    startHistory();
     return record(std::move(outcome));
 }
 
 EditOutcome ModelEditor::loadModel(const std::string& path, LoadMode mode, std::string* reason) {
     // Whatever the reader took in stays, also after a failure part-way.
+    if (mode == LoadMode::RepositoryOnly) settle(); // the import is a step of its own
     const bool loaded = zdm::loadModel(model_, path, mode, reason);
+    if (mode == LoadMode::Full) startHistory();
     EditOutcome outcome =
         done(mode == LoadMode::Full ? AFTER_REBUILD | AFTER_SAVED : Afterwards(AFTER_MODIFIED));
     if (!loaded) outcome.refusal = EditRefusal::Failed;
@@ -79,7 +85,11 @@ EditOutcome ModelEditor::loadModel(const std::string& path, LoadMode mode, std::
 }
 
 EditOutcome ModelEditor::saveModel(const std::string& path, std::string* reason) {
+    settle();
     if (!zdm::saveModel(model_, path, reason)) return refused(EditRefusal::Failed);
+    // The date the writer stamps is no step: the saved state is the clean one.
+    history_.amend(model_);
+    history_.markClean();
     return record(done(AFTER_SAVED | AFTER_STAMP));
 }
 

@@ -18,6 +18,8 @@ enum AfterwardsFlag : unsigned {
     AFTER_SAVED = 32,           // setModified(false, forced)
     AFTER_STAMP = 64,           // buildStampBox(replace)
     AFTER_PAGE_SCALE = 128,     // the page scale is computed again
+    AFTER_POSITIONS = 256,      // every object takes its record's place again (an arrangement)
+    AFTER_REPLACE = 512,        // the model was replaced: every object is made anew (undo)
 };
 
 // The flags above as a small value.

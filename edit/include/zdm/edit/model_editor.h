@@ -3,11 +3,17 @@
 // positions on the diagram, the add-in texts, and clearing, loading and saving the model.
 // Each operation returns what must follow it (EditResult); nothing here draws or asks.
 //
-// Every operation is a member of this class and ends in record(), so undo and redo can be
-// added as one layer here: record() is where the before/after of each change is kept.
+// Every operation is a member of this class and ends in record(), where the undo history
+// takes the change in. A change made while no step is open is a step of its own; between
+// beginStep() and the matching endStep() every change joins one step (a command, a dialog
+// session, a reverse engineering run). Clearing or loading the model starts the history anew;
+// what follows it up to the end of the step (junctions placing themselves while the diagram is
+// built) belongs to the new start.
 #pragma once
 
 #include "zdm/edit/afterwards.h"
+#include "zdm/edit/auto_layout.h"
+#include "zdm/edit/undo_history.h"
 
 #include "zdm/model.h"
 #include "zdm/schema_tree.h"
@@ -45,7 +51,8 @@ struct IndexColumn {
 
 class ModelEditor {
 public:
-    explicit ModelEditor(Model& model) : model_(model) {}
+    // The model as it stands starts the undo history.
+    explicit ModelEditor(Model& model);
     ModelEditor(const ModelEditor&) = delete;
     ModelEditor& operator=(const ModelEditor&) = delete;
 
@@ -54,6 +61,25 @@ public:
 
     // The merged results of every operation since the last call (what a dialog changed).
     EditResult takeChanges();
+
+    // ---- undo and redo ----------------------------------------------------------------
+    // Steps nest; the outermost endStep() settles the changes into one step.
+    void beginStep();
+    void endStep();
+    bool stepOpen() const { return depth_ > 0; }
+    bool canUndo() const { return history_.canUndo(); }
+    bool canRedo() const { return history_.canRedo(); }
+    // The model goes back to the state before the latest step, or forward to the state after
+    // the next one. Afterwards: the diagram's objects take their places again when the same
+    // entities and relationships are there (AFTER_POSITIONS), else they are made anew
+    // (AFTER_REPLACE); both refresh the boxes and the stamp. Refused NotFound when there is no
+    // such step, Failed when the state could not be read back (the history then starts anew).
+    EditOutcome undo();
+    EditOutcome redo();
+    // The model as it stands is the one in its file (saved, opened, new).
+    void markClean();
+    bool isClean() const { return history_.isClean(); }
+    const UndoHistory& history() const { return history_; }
 
     // ---- the whole model ------------------------------------------------------------
     // The settings the model reads ("DefaultEngine" for new models), and the stamp reset
@@ -140,11 +166,25 @@ public:
     // refuses, Full when the stores have no room for all of it; refused, nothing changes.
     EditOutcome generateStarSchema(const std::vector<MultidimDimension>& dimensions);
 
+    // ---- the arrangement ---------------------------------------------------------------------
+    // The entities of `request.only` (all when empty), their junctions and the stamp placed
+    // apart (auto_layout.h). Refused Full when the boxes could not all be placed apart: they
+    // are placed as well as they go all the same, and the outcome says what must follow.
+    EditOutcome arrangeDiagram(const layout::ModelRequest& request);
+
 private:
     EditOutcome record(EditOutcome outcome);
+    // The changes since the latest state of the history become a step (or, after a clear, a
+    // load, an undo or a redo, part of that state).
+    void settle();
+    void startHistory();
+    EditOutcome travel(bool forward);
 
     Model& model_;
     EditResult changes_;
+    UndoHistory history_;
+    int depth_ = 0;
+    bool absorb_ = false;
 };
 
 // A refused operation.

@@ -1,0 +1,97 @@
+// The undo history of a model: every step is kept as the difference between the model's saved
+// form (the bytes of its model file) before and after it, line by line, so a step costs about
+// as much memory as the lines it changed. Only the saved form of the latest state is kept
+// whole. Undoing a step puts the lines of the state before it back and reads the model from
+// the result; redoing it does the same the other way. The record counters are kept beside
+// each state, so identifiers handed out after an undo are the ones they were before.
+//
+// The clean mark is the state that equals the model's file; it drives the modified flag.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zdm {
+
+class Model;
+
+// The four counters that name the next new records.
+struct ModelCounters {
+    std::int16_t entity = 0, attribute = 0, relationship = 0, index = 0;
+    bool operator==(const ModelCounters&) const = default;
+};
+ModelCounters countersOf(const Model& model);
+void setCounters(Model& model, const ModelCounters& counters);
+
+// One run of changed lines: old_count lines at old_first became new_count lines at new_first.
+struct LineHunk {
+    int old_first = 0, old_count = 0;
+    int new_first = 0, new_count = 0;
+    std::string old_text, new_text; // the lines themselves, line ends included
+};
+
+// The runs of lines that differ between two texts, in order (empty for equal texts). Lines
+// end after each LF; a last line may have none.
+std::vector<LineHunk> lineDifference(std::string_view old_text, std::string_view new_text);
+// new_text from old_text (forward) or old_text from new_text (backward) and the hunks.
+std::string applyHunks(std::string_view text, const std::vector<LineHunk>& hunks, bool forward);
+
+class UndoHistory {
+public:
+    // Oldest steps are dropped when the steps together hold more than this.
+    static constexpr std::size_t kDefaultMemoryLimit = std::size_t(256) << 20;
+
+    explicit UndoHistory(std::size_t memory_limit = kDefaultMemoryLimit)
+        : memory_limit_(memory_limit) {}
+
+    // The model as it stands starts a new history: no steps, and it is the clean state.
+    void reset(const Model& model);
+    // What changed since the latest state becomes a step; false (no step) when the saved form
+    // is the same. Steps that were undone are dropped.
+    bool commit(const Model& model);
+    // The model as it stands replaces the latest state without a step (a change that is not
+    // the user's, such as a junction placing itself, or the date a save writes). A change of
+    // the number of lines cannot be fitted under the steps: the history then starts anew.
+    void amend(const Model& model);
+
+    bool canUndo() const { return applied_ > 0; }
+    bool canRedo() const { return applied_ < int(steps_.size()); }
+    // The model takes the state before (undo) or after (redo) the step; false with the reader's
+    // reason when the state could not be read back (the model is then unchanged and the
+    // history starts anew from it).
+    bool undo(Model& model, std::string* reason);
+    bool redo(Model& model, std::string* reason);
+
+    // The latest state is the one in the model's file.
+    void markClean() { clean_ = applied_; }
+    bool isClean() const { return clean_ == applied_; }
+
+    int stepCount() const { return int(steps_.size()); }
+    int position() const { return applied_; } // steps applied
+    // Memory the steps hold (their lines and bookkeeping), and the latest saved form.
+    std::size_t stepMemory() const { return step_memory_; }
+    std::size_t stateMemory() const { return current_.capacity(); }
+
+private:
+    struct Step {
+        std::vector<LineHunk> hunks;
+        ModelCounters before, after;
+        std::size_t memory = 0;
+    };
+    bool restore(Model& model, std::string state, const ModelCounters& counters,
+                 std::string* reason);
+    void dropOldest();
+
+    std::vector<Step> steps_;
+    int applied_ = 0;
+    int clean_ = 0; // -1: the clean state can no longer be reached
+    std::string current_;
+    ModelCounters counters_;
+    std::size_t step_memory_ = 0;
+    std::size_t memory_limit_;
+};
+
+} // namespace zdm

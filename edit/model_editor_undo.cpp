@@ -1,0 +1,107 @@
+// The undo layer of the model editor: steps, undo and redo, the clean mark, the arrangement.
+#include "zdm/edit/model_editor.h"
+
+#include <algorithm>
+#include <tuple>
+#include <unordered_map>
+
+namespace zdm {
+
+namespace {
+
+// What the diagram has objects for: the entities, and the relationships with their ends.
+using DiagramRecords = std::pair<std::vector<std::int16_t>,
+                                 std::vector<std::tuple<std::int16_t, std::int16_t, std::int16_t>>>;
+
+DiagramRecords diagramRecords(const Model& model) {
+    DiagramRecords records;
+    for (int i = 0; i < model.entityCount(); ++i)
+        records.first.push_back(model.entityAt(i)->id);
+    for (int i = 0; i < model.relationshipCount(); ++i) {
+        const Relationship* r = model.relationshipAt(i);
+        records.second.emplace_back(r->id, r->parent_id, r->child_id);
+    }
+    std::sort(records.first.begin(), records.first.end());
+    std::sort(records.second.begin(), records.second.end());
+    return records;
+}
+
+} // namespace
+
+ModelEditor::ModelEditor(Model& model) : model_(model) {
+    history_.reset(model_);
+}
+
+void ModelEditor::startHistory() {
+    history_.reset(model_);
+    absorb_ = true;
+}
+
+void ModelEditor::settle() {
+    if (absorb_)
+        history_.amend(model_);
+    else
+        history_.commit(model_);
+    absorb_ = false;
+}
+
+void ModelEditor::beginStep() {
+    if (depth_++ == 0) settle(); // whatever changed outside a step is a step before this one
+}
+
+void ModelEditor::endStep() {
+    if (depth_ == 0) return;
+    if (--depth_ == 0) settle();
+}
+
+void ModelEditor::markClean() {
+    settle();
+    history_.markClean();
+}
+
+EditOutcome ModelEditor::undo() {
+    return travel(false);
+}
+
+EditOutcome ModelEditor::redo() {
+    return travel(true);
+}
+
+EditOutcome ModelEditor::travel(bool forward) {
+    settle();
+    if (forward ? !history_.canRedo() : !history_.canUndo()) return refused(EditRefusal::NotFound);
+    const DiagramRecords before = diagramRecords(model_);
+    // The level each box was drawn at is the diagram's, not the file's: it stays.
+    std::unordered_map<std::int16_t, std::int16_t> levels;
+    for (int i = 0; i < model_.entityCount(); ++i)
+        levels[model_.entityAt(i)->id] = model_.entityAt(i)->display_level;
+    std::string reason;
+    const bool moved = forward ? history_.redo(model_, &reason) : history_.undo(model_, &reason);
+    if (!moved) return refused(EditRefusal::Failed);
+    for (int i = 0; i < model_.entityCount(); ++i) {
+        Entity* entity = model_.entityAt(i);
+        if (const auto level = levels.find(entity->id); level != levels.end())
+            entity->display_level = level->second;
+    }
+    // Junctions the rebuilt diagram places belong to the state taken back.
+    absorb_ = true;
+    EditOutcome outcome;
+    outcome.done = true;
+    outcome.afterwards = diagramRecords(model_) == before
+                             ? Afterwards(AFTER_POSITIONS | AFTER_REFRESH | AFTER_STAMP)
+                             : Afterwards(AFTER_REPLACE);
+    changes_.merge(outcome);
+    if (depth_ == 0) settle();
+    return outcome;
+}
+
+EditOutcome ModelEditor::arrangeDiagram(const layout::ModelRequest& request) {
+    const bool fits = layout::arrangeModel(model_, request);
+    EditOutcome outcome;
+    outcome.done = true;
+    outcome.afterwards = AFTER_POSITIONS | AFTER_REFRESH | AFTER_MODIFIED;
+    if (!fits) outcome.refusal = EditRefusal::Full;
+    return record(std::move(outcome));
+}
+
+} // namespace zdm
