@@ -58,6 +58,18 @@ const std::vector<TopMenu>& mainMenuTable() {
     return table;
 }
 
+const std::vector<ExtraMenuItem>& extraMenuItems() {
+    static const std::vector<ExtraMenuItem> table = {
+        {0, CMD_PRINT, CMD_EXPORT_DIAGRAM, "Export diagram...", nullptr},
+        {-1, 0, CMD_UNDO, "&Undo", "Ctrl+Z"},
+        {-1, 0, CMD_REDO, "&Redo", "Ctrl+Y;Ctrl+Shift+Z"},
+        {-1, 0, 0, nullptr, nullptr},
+        {-1, 0, CMD_ARRANGE_DIAGRAM, "Arrange diagram", nullptr},
+        {-1, 0, CMD_ARRANGE_AFTER_REVERSE, "Arrange after reengineering", nullptr},
+    };
+    return table;
+}
+
 const std::vector<MenuItem>& backgroundMenuTable() {
     static const std::vector<MenuItem> table = {
         {CMD_NEW_ENTITY, "New entity"},

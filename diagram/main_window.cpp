@@ -88,8 +88,11 @@ MainWindow::MainWindow(Model& model, const std::string& command_line_file,
     }
     // Junctions without a stored place place themselves while the diagram is built; that
     // is no change of the user's, so the file starts unmodified as after "Open model...".
+    editor_.beginStep();
     view_->refreshDiagram(false, state_.detail_level);
-    setModified(false, true);
+    markSaved();
+    editor_.endStep();
+    updateEditItems();
     applyPageScale();
 }
 
@@ -201,8 +204,13 @@ bool MainWindow::askSaveChanges() {
     if (answer == MessageAnswer::No) return true;
     if (answer != MessageAnswer::Yes) return false;
     if (!saveModelToCurrentFile()) return false;
-    setModified(false, true);
+    markSaved();
     return true;
+}
+
+void MainWindow::markSaved() {
+    editor_.markClean();
+    setModified(false, true);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -215,6 +223,20 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 // ---- notifications ---------------------------------------------------------------------------
 
 int MainWindow::notify(Message message, ObjectKind kind, int id, int x, int y) {
+    // A reverse engineering run opens and closes its own step.
+    if (message == WM_REENG_STATE) {
+        reverseState();
+        updateEditItems();
+        return 0;
+    }
+    editor_.beginStep();
+    const int result = dispatchNotification(message, kind, id, x, y);
+    editor_.endStep();
+    updateEditItems();
+    return result;
+}
+
+int MainWindow::dispatchNotification(Message message, ObjectKind kind, int id, int x, int y) {
     // The kind says which model record the identifier names: entities, relationships and
     // the stamp each have identifiers of their own.
     const auto key = static_cast<std::int16_t>(id);
@@ -253,9 +275,6 @@ int MainWindow::notify(Message message, ObjectKind kind, int id, int x, int y) {
         return 0;
     case WM_OBJ_MOVED:
         objectMoved(kind, id, x, y);
-        return 0;
-    case WM_REENG_STATE:
-        reverseState();
         return 0;
     default:
         return 0;
@@ -327,13 +346,20 @@ void MainWindow::reverseState() {
         resetFileState();
         enableTopMenus(false);
         view_->clearModel();
-        setModified(false, true);
+        markSaved();
+        // What the run puts into the model, up to its end, is one step.
+        if (!reverse_step_open_) editor_.beginStep();
+        reverse_step_open_ = true;
     } else {
         // The rebuild shows everything the run changed.
         editor_.takeChanges();
         enableTopMenus(true);
+        // The junctions the diagram places join the run's step.
         view_->refreshDiagram(false, state_.detail_level);
         setModified(true, true);
+        if (reverse_step_open_) editor_.endStep();
+        reverse_step_open_ = false;
+        arrangeAfterReverse();
     }
 }
 

@@ -51,6 +51,15 @@ const GeneratorOutput* generatorOutput(int command) {
 } // namespace
 
 void MainWindow::command(int id) {
+    // Whatever a command changes, dialogs included, is one step.
+    editor_.beginStep();
+    dispatchCommand(id);
+    editor_.endStep();
+    updateEditItems();
+}
+
+void MainWindow::dispatchCommand(int id) {
+    if (runExtraCommand(id)) return;
     const CommandInfo* info = findCommand(id);
     if (!info || !info->available) return;
     const ModelFigures figures{model_.entityCount(), model_.attributeCount(),
@@ -68,11 +77,13 @@ void MainWindow::command(int id) {
 
 void MainWindow::afterwards(Afterwards steps) {
     if (steps.has(AFTER_REBUILD)) view_->refreshDiagram(false, state_.detail_level);
+    if (steps.has(AFTER_REPLACE)) view_->replaceDiagram();
+    if (steps.has(AFTER_POSITIONS)) view_->placeObjects();
     if (steps.has(AFTER_REFRESH)) view_->refreshDiagram(true, 0);
     if (steps.has(AFTER_LEVEL_REFRESH)) view_->refreshDiagram(true, state_.detail_level);
     if (steps.has(AFTER_MODIFIED)) setModified(true, false);
     if (steps.has(AFTER_MODIFIED_FORCED)) setModified(true, true);
-    if (steps.has(AFTER_SAVED)) setModified(false, true);
+    if (steps.has(AFTER_SAVED)) markSaved();
     if (steps.has(AFTER_STAMP)) view_->buildStampBox(true);
     if (steps.has(AFTER_PAGE_SCALE)) applyPageScale();
 }
@@ -258,7 +269,7 @@ bool MainWindow::runCommand(int id) {
 void MainWindow::clearAll() {
     resetFileState();
     view_->clearModel();
-    setModified(false, true);
+    markSaved();
 }
 
 bool MainWindow::saveModelToCurrentFile() {

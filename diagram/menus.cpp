@@ -3,6 +3,7 @@
 #include "zdm/diagram/commands.h"
 #include "zdm/diagram/popup_menu.h"
 
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -27,6 +28,48 @@ void buildMainMenu(QMenuBar* bar, const std::function<void(int)>& handler,
             const int id = item.id;
             QObject::connect(action, &QAction::triggered, bar, [handler, id] { handler(id); });
         }
+    }
+    addExtraItems(bar, handler);
+}
+
+void addExtraItems(QMenuBar* bar, const std::function<void(int)>& handler) {
+    const QList<QAction*> tops = bar->actions();
+    QMenu* own = nullptr;
+    for (const ExtraMenuItem& item : extraMenuItems()) {
+        QMenu* menu = nullptr;
+        if (item.menu >= 0) {
+            menu = tops.value(item.menu) ? tops.value(item.menu)->menu() : nullptr;
+        } else {
+            if (!own) {
+                own = bar->addMenu(QString::fromLatin1(kEditMenuTitle));
+                own->setObjectName(QStringLiteral("menuEdit"));
+            }
+            menu = own;
+        }
+        if (!menu) continue;
+        if (item.id == 0) {
+            menu->addSeparator();
+            continue;
+        }
+        auto* action = new QAction(QString::fromUtf8(item.text), menu);
+        setUpCommandAction(action, item.id, {});
+        action->setCheckable(item.id == CMD_ARRANGE_AFTER_REVERSE);
+        if (item.shortcuts) {
+            QList<QKeySequence> keys;
+            for (const QString& key : QString::fromLatin1(item.shortcuts).split(QLatin1Char(';')))
+                keys << QKeySequence(key);
+            action->setShortcuts(keys);
+        }
+        QAction* before = nullptr;
+        if (item.after) {
+            const QList<QAction*> items = menu->actions();
+            for (int i = 0; i < items.size(); ++i)
+                if (items[i]->data().toInt() == item.after && !items[i]->isSeparator())
+                    before = items.value(i + 1);
+        }
+        menu->insertAction(before, action);
+        const int id = item.id;
+        QObject::connect(action, &QAction::triggered, bar, [handler, id] { handler(id); });
     }
 }
 

@@ -1,6 +1,7 @@
 #include "zdm/diagram/views.h"
 
 #include "zdm/diagram/canvas.h"
+#include "zdm/diagram/diagram_object.h"
 #include "zdm/diagram/entity_box.h"
 #include "zdm/diagram/stamp_box.h"
 
@@ -8,6 +9,8 @@
 #include "zdm/model.h"
 #include "zdm/ui/message_texts.h"
 #include "zdm/ui/model_text.h"
+
+#include <unordered_set>
 
 namespace zdm {
 
@@ -75,6 +78,54 @@ void DiagramView::removeObjects(const EditResult& result) {
     for (const RemovedObject& o : result.removed_objects)
         canvas_.removeObject(
             o.kind == RemovedObject::Entity ? ObjectKind::Entity : ObjectKind::Line, o.id);
+}
+
+void DiagramView::placeObjects() {
+    for (int i = 0; i < model().entityCount(); ++i) {
+        const Entity* e = model().entityAt(i);
+        if (DiagramObject* box = canvas_.findObject(ObjectKind::Entity, e->id))
+            box->setCanvasPosition(e->x, e->y);
+    }
+    for (int i = 0; i < model().relationshipCount(); ++i) {
+        const Relationship* r = model().relationshipAt(i);
+        DiagramObject* junction = canvas_.findObject(ObjectKind::Line, r->id);
+        if (junction && r->x >= 0 && r->y >= 0) junction->setCanvasPosition(r->x, r->y);
+    }
+    if (DiagramObject* stamp = canvas_.findObject(ObjectKind::Stamp, STAMP_ID))
+        stamp->setCanvasPosition(model().stamp.x, model().stamp.y);
+    for (DiagramObject* object : canvas_.objects())
+        object->routeConnections();
+    repaintCanvas();
+}
+
+void DiagramView::replaceDiagram() {
+    std::unordered_set<int> shown;
+    const std::vector<DiagramObject*> objects = canvas_.objects();
+    for (const DiagramObject* object : objects)
+        if (object->kind() == ObjectKind::Entity) shown.insert(object->identifier());
+    for (DiagramObject* object : objects)
+        canvas_.removeObject(object->kind(), object->identifier());
+    for (int i = 0; i < model().entityCount(); ++i) {
+        const Entity* e = model().entityAt(i);
+        rebuildEntityBox(i, false, shown.count(e->id) ? e->display_level : settings_.detail_level);
+    }
+    for (int i = 0; i < model().relationshipCount(); ++i)
+        addRelationshipLine(i, false);
+    buildStampBox(false);
+    repaintCanvas();
+}
+
+layout::ModelRequest DiagramView::arrangeRequest(const std::vector<std::int16_t>& only) const {
+    layout::ModelRequest request;
+    request.only = only;
+    const Canvas& canvas = canvas_;
+    request.entity_size = [&canvas](const Entity& e) {
+        const DiagramObject* box = canvas.findObject(ObjectKind::Entity, e.id);
+        return box ? layout::Size{box->objectWidth(), box->objectHeight()} : layout::Size{50, 50};
+    };
+    if (const DiagramObject* stamp = canvas_.findObject(ObjectKind::Stamp, STAMP_ID))
+        request.stamp_size = {stamp->objectWidth(), stamp->objectHeight()};
+    return request;
 }
 
 void DiagramView::checkViewItems() {

@@ -15,6 +15,7 @@ const FileDialogForm& fileDialogForm(FileDialogKind kind) {
         // Programs on this system have no extension; the dialog shows every file.
         {false, "Executable files", "*", "", "Find file:"},
         {true, "TXT files", "*.txt", "txt", "Export attribute repository into:"},
+        {true, "Pictures", "*.png *.svg *.pdf", "png", "Export diagram into:"},
     };
     int index = static_cast<int>(kind) - 1;
     if (index < 0 || index >= int(std::size(forms))) index = 0;

@@ -150,7 +150,9 @@ TEST_F(MainWindowTest, MenuBarAsTheTable) {
     QStringList titles;
     for (QAction* top : window->menuBar()->actions())
         titles << top->text();
-    EXPECT_EQ(titles, (QStringList{"&Model", "&Repository", "Report", "&Settings", "Help"}));
+    // The table's menus, then the program's own menu of undo, redo and the arrangement.
+    EXPECT_EQ(titles,
+              (QStringList{"&Model", "&Repository", "Report", "&Settings", "Help", "&Edit"}));
     QMenu* model_menu = window->menuBar()->actions()[0]->menu();
     QStringList items;
     for (QAction* a : model_menu->actions())
@@ -158,7 +160,7 @@ TEST_F(MainWindowTest, MenuBarAsTheTable) {
     EXPECT_EQ(items, (QStringList{"Choose DB server...", "-", "&New model...", "&Open model...",
                                   "&Save model", "Save model &as...", "-", "New multidim. model...",
                                   "-", "Reengineering...", "-", "Printer setup...", "Page size...",
-                                  "Print...", "-", "&Exit"}));
+                                  "Print...", "Export diagram...", "-", "&Exit"}));
     // The View items wait for their files.
     for (int id : {442, 460, 506, 523}) // the index, relationship and star schema dialogs
         EXPECT_TRUE(enabled(id)) << id;

@@ -65,6 +65,31 @@ enum CommandId : int {
 constexpr int FIRST_COMMAND = 401;
 constexpr int LAST_COMMAND = 592;
 
+// Commands of this program beyond the table: they are added to the menus without moving the
+// table's items (an item in the Model menu after "Print...", and a menu of their own after
+// "Help") and are carried out by the window itself.
+enum ExtraCommandId : int {
+    CMD_EXPORT_DIAGRAM = 601,
+    CMD_UNDO = 610,
+    CMD_REDO = 611,
+    CMD_ARRANGE_DIAGRAM = 612,
+    CMD_ARRANGE_AFTER_REVERSE = 613,
+};
+constexpr int FIRST_EXTRA_COMMAND = 601;
+constexpr int LAST_EXTRA_COMMAND = 613;
+
+// Where an extra item goes: after the item `after` of the menu `menu` (-1: a menu of its own
+// named `menu_title`, after the table's menus).
+struct ExtraMenuItem {
+    int menu;
+    int after;
+    int id; // 0: a separator
+    const char* text;
+    const char* shortcuts; // the key sequences, ";" between them; null for none
+};
+inline constexpr const char* kEditMenuTitle = "&Edit";
+const std::vector<ExtraMenuItem>& extraMenuItems();
+
 // One menu item; id 0 is a separator.
 struct MenuItem {
     int id;

@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QAction;
 
@@ -77,6 +78,19 @@ public:
     // the chosen pages; true when they were printed.
     bool printDiagram();
 
+    // ---- undo, redo, the arrangement --------------------------------------------------------
+    // The latest step taken back / done again; the title follows the clean mark.
+    void undo();
+    void redo();
+    // "Arrange diagram": the entities `only` (all when empty), as one step.
+    void arrangeDiagram(const std::vector<std::int16_t>& only = {});
+    // After a reverse engineering run: the result arranged as a step of its own, unless the
+    // setting "ArrangeAfterReverse" says to keep the grid. The reverse engineering dialog's
+    // end of the run (WM_REENG_STATE) calls it.
+    void arrangeAfterReverse();
+    // The Undo, Redo and Arrange items follow the history and the reverse engineering state.
+    void updateEditItems();
+
     AppState& state() { return state_; }
     Model& model() { return model_; }
     ModelEditor& editor() { return editor_; }
@@ -127,6 +141,14 @@ private:
     void toggleBoxLevel(std::int16_t entity_id);
     void objectMoved(ObjectKind kind, int id, int x, int y);
     void reverseState();
+    // Carries out a command of this program beyond the table; false for another identifier.
+    bool runExtraCommand(int id);
+    void dispatchCommand(int id);
+    int dispatchNotification(Message message, ObjectKind kind, int id, int x, int y);
+    // The model is the one in its file (or a new one): the clean mark, and saved.
+    void markSaved();
+    void exportDiagram();
+    void toggleArrangeAfterReverse();
 
     Model& model_;
     ModelEditor editor_;
@@ -138,6 +160,7 @@ private:
     PageSetup page_setup_;
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<PopupMenu> background_menu_, entity_menu_, relationship_menu_, stamp_menu_;
+    bool reverse_step_open_ = false; // a reverse engineering run's result is one step
 };
 
 } // namespace zdm

@@ -7,6 +7,7 @@
 
 #include "zdm/diagram/commands.h"
 #include "zdm/edit/afterwards.h"
+#include "zdm/edit/auto_layout.h"
 #include "zdm/ui/colours.h"
 #include "zdm/ui/fonts.h"
 #include "zdm/ui/message_box.h"
@@ -93,6 +94,15 @@ public:
     void repaintCanvas();
     // The objects of records an edit removed leave the canvas.
     void removeObjects(const EditResult& result);
+    // Every object goes to its record's place (after an arrangement or an undo).
+    void placeObjects();
+    // Every object is made anew from the model (after an undo that brought records back or
+    // took them away); boxes that were there keep their own level, the others take the
+    // detail level.
+    void replaceDiagram();
+    // An arrangement of the entities `only` (all when empty) with the sizes of their boxes as
+    // drawn now.
+    layout::ModelRequest arrangeRequest(const std::vector<std::int16_t>& only) const;
 
 private:
     const Model& model() const;

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace zdm {
@@ -86,6 +88,15 @@ struct ModelRequest {
     std::vector<std::int16_t> only;
     Options options;
 };
+
+// Whether the result of a reverse engineering run is arranged: the setting
+// "ArrangeAfterReverse" of section "ZORVUDM_ini", "1" (the default) arranges, "0" keeps the
+// grid the run placed the entities on.
+inline constexpr const char* kSettingsSection = "ZORVUDM_ini";
+inline constexpr const char* kArrangeAfterReverseKey = "ArrangeAfterReverse";
+bool arrangeAfterReverse(
+    const std::function<std::string(std::string_view, std::string_view, std::string_view)>&
+        profile);
 
 // Moves the entities, the junctions of their relationships and, when needed, the stamp.
 // Answers false when the boxes could not all be placed apart inside the canvas (they are

@@ -17,6 +17,7 @@ enum class FileDialogKind : int {
     OpenScript = 5,  // "Open script:"
     FindProgram = 6, // "Find file:"
     ExportTxt = 7,   // "Export attribute repository into:"
+    ExportPicture = 8, // "Export diagram into:" (PNG, SVG or PDF)
 };
 
 struct FileDialogForm {

@@ -27,6 +27,9 @@ inline constexpr const char* kNoTxtViewer =
 inline constexpr const char* kNoHtmViewer =
     "You have not set up path to viewer of HTM files.\n\nUse menu [Settings] / [Other "
     "options...]";
+inline constexpr const char* kErrorPicture = "Error saving diagram picture.";
+inline constexpr const char* kDiagramCrowded =
+    "The diagram does not fit the drawing area: some boxes still overlap.";
 inline constexpr const char* kDeleteEntity = "Do you really want to delete entity:";
 inline constexpr const char* kNoDescription = ">> no description <<";
 

@@ -1,0 +1,107 @@
+// The commands of the window beyond the table: undo and redo, the arrangement of the diagram,
+// the export of its picture.
+#include "zdm/diagram/main_window.h"
+
+#include "zdm/diagram/canvas.h"
+#include "zdm/diagram/render.h"
+#include "zdm/diagram/views.h"
+
+#include "zdm/edit/auto_layout.h"
+#include "zdm/model.h"
+#include "zdm/profile.h"
+#include "zdm/ui/message_texts.h"
+#include "zdm/zer_file.h"
+
+#include <QAction>
+
+namespace zdm {
+
+bool MainWindow::runExtraCommand(int id) {
+    switch (id) {
+    case CMD_UNDO:
+        undo();
+        return true;
+    case CMD_REDO:
+        redo();
+        return true;
+    case CMD_ARRANGE_DIAGRAM:
+        if (!state_.reverse_running) arrangeDiagram();
+        return true;
+    case CMD_ARRANGE_AFTER_REVERSE:
+        toggleArrangeAfterReverse();
+        return true;
+    case CMD_EXPORT_DIAGRAM:
+        exportDiagram();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void MainWindow::undo() {
+    if (state_.reverse_running) return;
+    const EditOutcome undone = editor_.undo();
+    if (!undone.done) return;
+    afterwards(undone.afterwards);
+    setModified(!editor_.isClean(), true);
+}
+
+void MainWindow::redo() {
+    if (state_.reverse_running) return;
+    const EditOutcome redone = editor_.redo();
+    if (!redone.done) return;
+    afterwards(redone.afterwards);
+    setModified(!editor_.isClean(), true);
+}
+
+void MainWindow::arrangeDiagram(const std::vector<std::int16_t>& only) {
+    editor_.beginStep();
+    const EditOutcome arranged = editor_.arrangeDiagram(view_->arrangeRequest(only));
+    afterwards(arranged.afterwards);
+    editor_.endStep();
+    if (arranged.refusal == EditRefusal::Full)
+        message(this, MessageIcon::Warning, texts::kDiagramCrowded);
+}
+
+void MainWindow::arrangeAfterReverse() {
+    if (!layout::arrangeAfterReverse(profileReader())) return;
+    editor_.beginStep();
+    afterwards(editor_.arrangeDiagram(view_->arrangeRequest({})).afterwards);
+    editor_.endStep();
+}
+
+void MainWindow::toggleArrangeAfterReverse() {
+    const bool arrange = !layout::arrangeAfterReverse(profileReader());
+    std::string error;
+    if (!ProfileSettings().setString(layout::kSettingsSection, layout::kArrangeAfterReverseKey,
+                                     arrange ? "1" : "0", &error))
+        message(this, MessageIcon::Error, QString::fromStdString(error));
+    updateEditItems();
+}
+
+void MainWindow::updateEditItems() {
+    const bool idle = !state_.reverse_running && !editor_.stepOpen();
+    if (QAction* a = commandAction(CMD_UNDO)) a->setEnabled(idle && editor_.canUndo());
+    if (QAction* a = commandAction(CMD_REDO)) a->setEnabled(idle && editor_.canRedo());
+    if (QAction* a = commandAction(CMD_ARRANGE_DIAGRAM)) a->setEnabled(!state_.reverse_running);
+    if (QAction* a = commandAction(CMD_ARRANGE_AFTER_REVERSE))
+        a->setChecked(layout::arrangeAfterReverse(profileReader()));
+}
+
+void MainWindow::exportDiagram() {
+    if (!dialogs.choose_file(this, FileDialogKind::ExportPicture, state_.chosen_file)) return;
+    // The picture is drawn from a copy: drawing records the level of each box it draws, and
+    // the window's boxes keep their own.
+    Model copy;
+    std::string reason;
+    RenderOptions options;
+    options.view_mode = state_.view_mode;
+    options.detail_level = state_.detail_level;
+    if (!readModelBytes(copy, modelFileBytes(model_), LoadMode::Full, &reason) ||
+        !renderDiagram(copy, state_.chosen_file, options, &reason)) {
+        if (!reason.empty()) qWarning("%s", reason.c_str());
+        message(this, MessageIcon::Error, texts::kErrorPicture);
+    }
+}
+
+} // namespace zdm
