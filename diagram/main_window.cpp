@@ -82,13 +82,14 @@ MainWindow::MainWindow(Model& model, const std::string& command_line_file,
 
     state_.current_file.clear();
     resetFileState();
+    // The model the program starts with is where the undo history begins.
+    editor_.beginStep();
     if (!state_.command_line_file.empty()) {
         view_->clearModel();
         if (openModel(state_.command_line_file)) state_.current_file = state_.command_line_file;
     }
     // Junctions without a stored place place themselves while the diagram is built; that
     // is no change of the user's, so the file starts unmodified as after "Open model...".
-    editor_.beginStep();
     view_->refreshDiagram(false, state_.detail_level);
     markSaved();
     editor_.endStep();

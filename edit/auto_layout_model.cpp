@@ -8,9 +8,8 @@
 
 namespace zdm::layout {
 
-bool arrangeAfterReverse(
-    const std::function<std::string(std::string_view, std::string_view, std::string_view)>&
-        profile) {
+bool arrangeAfterReverse(const std::function<std::string(std::string_view, std::string_view,
+                                                         std::string_view)>& profile) {
     return !profile || profile(kSettingsSection, kArrangeAfterReverseKey, "1") != "0";
 }
 

@@ -21,9 +21,9 @@ void buildLargeModel(Model& model) {
     }
     for (int e = 0; e < 1000; ++e) {
         const std::string name = "TABLE_" + std::to_string(e);
-        Entity* entity = model.createEntity(std::int16_t(FIRST_ENTITY_ID + e), name, name,
-                                            std::int16_t(e % 30 * 130), std::int16_t(e / 30 * 110),
-                                            "a table");
+        Entity* entity =
+            model.createEntity(std::int16_t(FIRST_ENTITY_ID + e), name, name,
+                               std::int16_t(e % 30 * 130), std::int16_t(e / 30 * 110), "a table");
         for (int c = 0; c < 8; ++c)
             model.addEntityAttribute(entity, std::int16_t(1 + (e * 8 + c) % 2000), c == 0 ? PK : 0,
                                      0, 0);

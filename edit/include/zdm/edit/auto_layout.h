@@ -94,9 +94,8 @@ struct ModelRequest {
 // grid the run placed the entities on.
 inline constexpr const char* kSettingsSection = "ZORVUDM_ini";
 inline constexpr const char* kArrangeAfterReverseKey = "ArrangeAfterReverse";
-bool arrangeAfterReverse(
-    const std::function<std::string(std::string_view, std::string_view, std::string_view)>&
-        profile);
+bool arrangeAfterReverse(const std::function<std::string(std::string_view, std::string_view,
+                                                         std::string_view)>& profile);
 
 // Moves the entities, the junctions of their relationships and, when needed, the stamp.
 // Answers false when the boxes could not all be placed apart inside the canvas (they are

@@ -10,13 +10,13 @@ class QWidget;
 namespace zdm {
 
 enum class FileDialogKind : int {
-    SaveModel = 1,   // "Save model as:"
-    OpenModel = 2,   // "Open model:"
-    SaveSql = 3,     // "Save script as:"
-    SaveHtml = 4,    // "Save HTML report as:"
-    OpenScript = 5,  // "Open script:"
-    FindProgram = 6, // "Find file:"
-    ExportTxt = 7,   // "Export attribute repository into:"
+    SaveModel = 1,     // "Save model as:"
+    OpenModel = 2,     // "Open model:"
+    SaveSql = 3,       // "Save script as:"
+    SaveHtml = 4,      // "Save HTML report as:"
+    OpenScript = 5,    // "Open script:"
+    FindProgram = 6,   // "Find file:"
+    ExportTxt = 7,     // "Export attribute repository into:"
     ExportPicture = 8, // "Export diagram into:" (PNG, SVG or PDF)
 };
 

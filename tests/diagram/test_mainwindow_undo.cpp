@@ -1,0 +1,302 @@
+// Undo, redo, the arrangement and the picture export of the main window, driven through its
+// menus and keys on the offscreen platform: what the user sees (boxes, title, items) after
+// each step taken back and done again.
+#include "qt_app_support.h"
+#include "test_views_model.h"
+#include "zdm/diagram/canvas.h"
+#include "zdm/diagram/entity_box.h"
+#include "zdm/diagram/main_window.h"
+#include "zdm/diagram/popup_menu.h"
+
+#include "zdm/model.h"
+#include "zdm/profile.h"
+#include "zdm/zer_file.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace zdm {
+namespace {
+
+class UndoWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        qputenv("ZORVUDM_CONFIG", (dir.path() + "/zorvudm.ini").toLocal8Bit());
+        dialogs.ask = [this](const MessageRequest& request) {
+            asked.push_back(request);
+            if (answers.empty()) return MessageAnswer::Ok;
+            const MessageAnswer a = answers.front();
+            answers.pop_front();
+            return a;
+        };
+        dialogs.choose_file = [this](QWidget*, FileDialogKind kind, std::string& buffer) {
+            kinds.push_back(kind);
+            if (files.empty()) return false;
+            buffer = files.front();
+            files.pop_front();
+            return true;
+        };
+    }
+    void TearDown() override {
+        window.reset();
+        qunsetenv("ZORVUDM_CONFIG");
+    }
+    void start(const std::string& file = "") {
+        window = std::make_unique<MainWindow>(model, file, dialogs);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        QApplication::processEvents();
+    }
+    std::string shopFile() {
+        Model shop;
+        ids = test::buildShopModel(shop);
+        const std::string file = path("shop.zer");
+        EXPECT_TRUE(saveModel(shop, file, nullptr));
+        return file;
+    }
+    std::string path(const char* name) const { return (dir.path() + "/" + name).toStdString(); }
+    std::string title() const { return window->windowTitle().toStdString(); }
+    bool dirtyTitle() const { return title().find(" *]") != std::string::npos; }
+    Canvas* canvas() const { return window->canvas(); }
+    bool enabled(int id) const {
+        QAction* a = window->commandAction(id);
+        return a && a->isEnabled();
+    }
+    QPoint boxAt(std::int16_t id) const {
+        const EntityBox* b = canvas()->findEntityBox(id);
+        return b ? QPoint(b->canvasX(), b->canvasY()) : QPoint(-1, -1);
+    }
+    void key(Qt::Key k, Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(window.get(), k, modifiers);
+        QApplication::processEvents();
+    }
+    void undoKey() { key(Qt::Key_Z, Qt::ControlModifier); }
+
+    QTemporaryDir dir;
+    Model model;
+    WindowDialogs dialogs;
+    std::unique_ptr<MainWindow> window;
+    std::vector<MessageRequest> asked;
+    std::deque<MessageAnswer> answers;
+    std::deque<std::string> files;
+    std::vector<FileDialogKind> kinds;
+    test::ShopIds ids;
+};
+
+TEST_F(UndoWindowTest, EditMenuWithItsShortcutsAfterTheTablesMenus) {
+    start();
+    QMenu* edit = window->menuBar()->actions().back()->menu();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->title(), "&Edit");
+    QStringList items;
+    for (QAction* a : edit->actions())
+        items << (a->isSeparator() ? "-" : a->text() + "|" + a->shortcut().toString());
+    EXPECT_EQ(items, (QStringList{"&Undo|Ctrl+Z", "&Redo|Ctrl+Y", "-", "Arrange diagram|",
+                                  "Arrange after reengineering|"}));
+    EXPECT_EQ(window->commandAction(CMD_REDO)->shortcuts(),
+              (QList<QKeySequence>{QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}));
+    // A model just opened or made has nothing to take back.
+    EXPECT_FALSE(enabled(CMD_UNDO));
+    EXPECT_FALSE(enabled(CMD_REDO));
+    EXPECT_TRUE(enabled(CMD_ARRANGE_DIAGRAM));
+    EXPECT_TRUE(window->commandAction(CMD_ARRANGE_AFTER_REVERSE)->isChecked());
+}
+
+TEST_F(UndoWindowTest, OpenedModelStartsCleanAndAMoveIsTakenBackByKeys) {
+    const std::string file = shopFile();
+    start(file);
+    EXPECT_FALSE(enabled(CMD_UNDO)); // the junctions that placed themselves are no step
+    const std::string opened = modelFileBytes(model);
+    const QPoint before = boxAt(ids.customer);
+
+    window->notify(WM_OBJ_MOVED, ObjectKind::Entity, ids.customer, 700, 50);
+    EXPECT_TRUE(dirtyTitle());
+    EXPECT_TRUE(enabled(CMD_UNDO));
+
+    undoKey();
+    EXPECT_EQ(boxAt(ids.customer), before);
+    EXPECT_EQ(modelFileBytes(model), opened);
+    EXPECT_EQ(title(), "Zorvu Data Modeller - [" + file + "]");
+    EXPECT_FALSE(enabled(CMD_UNDO));
+    EXPECT_TRUE(enabled(CMD_REDO));
+
+    key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(boxAt(ids.customer), QPoint(700, 50));
+    EXPECT_TRUE(dirtyTitle());
+    undoKey();
+    key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(boxAt(ids.customer), QPoint(700, 50));
+
+    // Back at the saved state, leaving asks nothing.
+    undoKey();
+    window->command(CMD_NEW_MODEL);
+    EXPECT_TRUE(asked.empty());
+}
+
+TEST_F(UndoWindowTest, DeletedEntityComesBackWithItsLinesAndGoesAgain) {
+    start(shopFile());
+    const int objects = canvas()->objectCount();
+    window->state().selected_object_id = ids.orders;
+    answers = {MessageAnswer::Yes};
+    window->command(CMD_DELETE_ENTITY);
+    ASSERT_EQ(model.findEntity(ids.orders), nullptr);
+    EXPECT_LT(canvas()->objectCount(), objects);
+
+    window->command(CMD_UNDO);
+    QApplication::processEvents();
+    ASSERT_NE(model.findEntity(ids.orders), nullptr);
+    EXPECT_EQ(canvas()->objectCount(), objects);
+    EXPECT_NE(canvas()->findEntityBox(ids.orders), nullptr);
+    EXPECT_NE(canvas()->findLineObject(ids.customer_orders), nullptr);
+    EXPECT_FALSE(dirtyTitle());
+
+    window->command(CMD_REDO);
+    QApplication::processEvents();
+    EXPECT_EQ(canvas()->findEntityBox(ids.orders), nullptr);
+    EXPECT_EQ(canvas()->findLineObject(ids.customer_orders), nullptr);
+    EXPECT_TRUE(dirtyTitle());
+}
+
+TEST_F(UndoWindowTest, ADialogSessionIsOneStep) {
+    dialogs.dialog.available = [](DialogId) { return true; };
+    dialogs.dialog.open = [](DialogId, DialogEnvironment& env) {
+        const std::int16_t id = env.context.entity_id;
+        env.editor.changeEntity(id, "Client", "CLIENT", "renamed");
+        env.editor.removeColumn(id, 2);
+        env.editor.moveEntity(id, 5, 5);
+        return 1;
+    };
+    start(shopFile());
+    const std::string opened = modelFileBytes(model);
+    window->state().selected_object_id = ids.customer;
+    window->command(CMD_EDIT_ENTITY);
+    ASSERT_EQ(model.findEntity(ids.customer)->physical_name, "CLIENT");
+    window->command(CMD_UNDO);
+    EXPECT_EQ(modelFileBytes(model), opened);
+    EXPECT_FALSE(enabled(CMD_UNDO));
+}
+
+TEST_F(UndoWindowTest, APickedRelationshipIsOneStepWithItsJunction) {
+    start(shopFile());
+    const std::string opened = modelFileBytes(model);
+    window->command(CMD_NEW_RELATIONSHIP_FK);
+    window->notify(WM_OBJ_CLICK, ObjectKind::Entity, ids.customer, 30, 30);
+    window->notify(WM_OBJ_CLICK, ObjectKind::Entity, ids.product, 30, 30);
+    ASSERT_EQ(model.relationshipCount(), 4);
+    window->command(CMD_UNDO);
+    EXPECT_EQ(model.relationshipCount(), 3);
+    EXPECT_EQ(modelFileBytes(model), opened);
+    EXPECT_FALSE(enabled(CMD_UNDO));
+}
+
+TEST_F(UndoWindowTest, ArrangementPlacesBoxesApartAndIsTakenBackExactly) {
+    // The shop with its boxes piled on one another.
+    Model piled;
+    ids = test::buildShopModel(piled);
+    for (int i = 0; i < piled.entityCount(); ++i)
+        piled.setPosition(piled.entityAt(i), std::int16_t(20 + 10 * i), 20);
+    ASSERT_TRUE(saveModel(piled, path("piled.zer"), nullptr));
+    start(path("piled.zer"));
+    const std::string opened = modelFileBytes(model);
+
+    window->commandAction(CMD_ARRANGE_DIAGRAM)->trigger();
+    std::vector<QRect> rects;
+    for (const DiagramObject* o : canvas()->objects()) {
+        if (o->kind() == ObjectKind::Line) continue;
+        for (const QRect& other : rects)
+            EXPECT_FALSE(o->canvasRect().intersects(other)) << o->identifier();
+        rects.push_back(o->canvasRect());
+    }
+    for (int i = 0; i < model.entityCount(); ++i) {
+        const Entity* e = model.entityAt(i);
+        EXPECT_EQ(boxAt(e->id), QPoint(e->x, e->y));
+    }
+    const std::string arranged = modelFileBytes(model);
+    EXPECT_TRUE(dirtyTitle());
+    test::grabToFile(*window, "undo_arranged");
+
+    undoKey();
+    EXPECT_EQ(modelFileBytes(model), opened);
+    EXPECT_EQ(boxAt(ids.customer), QPoint(20, 20));
+    EXPECT_FALSE(dirtyTitle());
+    key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(modelFileBytes(model), arranged);
+}
+
+TEST_F(UndoWindowTest, ReverseEngineeringResultAndItsArrangementAreTwoSteps) {
+    start();
+    const auto run = [this](bool arrange_setting) {
+        ProfileSettings().setString("ZORVUDM_ini", "ArrangeAfterReverse",
+                                    arrange_setting ? "1" : "0");
+        window->state().reverse_running = true;
+        window->notify(WM_REENG_STATE, ObjectKind::None, 0, 0, 0);
+        EXPECT_FALSE(enabled(CMD_UNDO));
+        EXPECT_FALSE(enabled(CMD_ARRANGE_DIAGRAM));
+        // What the run builds, placed on its grid.
+        for (int i = 0; i < 3; ++i) {
+            const std::int16_t id = window->editor().createEntity(10, 10).id;
+            window->editor().addColumn(
+                id, window->editor().createAttribute(0, "A", "A", 22, 0, 0, "").id, PK);
+        }
+        window->state().reverse_running = false;
+        window->notify(WM_REENG_STATE, ObjectKind::None, 0, 0, 0);
+    };
+    run(true);
+    EXPECT_TRUE(dirtyTitle());
+    EXPECT_NE(boxAt(10001), QPoint(10, 10)); // arranged
+    EXPECT_NE(boxAt(10001), boxAt(10002));
+    window->command(CMD_UNDO); // the arrangement
+    EXPECT_EQ(boxAt(10001), QPoint(10, 10));
+    EXPECT_EQ(model.entityCount(), 3);
+    window->command(CMD_UNDO); // the run
+    EXPECT_EQ(model.entityCount(), 0);
+    EXPECT_FALSE(dirtyTitle());
+    EXPECT_FALSE(enabled(CMD_UNDO));
+
+    // Kept on the grid when the setting says so; the menu item shows it.
+    run(false);
+    EXPECT_EQ(boxAt(10001), QPoint(10, 10));
+    EXPECT_EQ(boxAt(10002), QPoint(10, 10));
+    EXPECT_FALSE(window->commandAction(CMD_ARRANGE_AFTER_REVERSE)->isChecked());
+    window->command(CMD_ARRANGE_AFTER_REVERSE);
+    EXPECT_TRUE(window->commandAction(CMD_ARRANGE_AFTER_REVERSE)->isChecked());
+    EXPECT_EQ(ProfileSettings().getString("ZORVUDM_ini", "ArrangeAfterReverse", ""), "1");
+    window->command(CMD_UNDO);
+    EXPECT_EQ(model.entityCount(), 0);
+}
+
+TEST_F(UndoWindowTest, ExportWritesThePictureOfRender) {
+    start(shopFile());
+    EXPECT_TRUE(enabled(CMD_EXPORT_DIAGRAM));
+    files = {path("shop.png"), path("shop.svg"), path("shop.pdf"), path("shop.gif")};
+    for (int i = 0; i < 4; ++i)
+        window->command(CMD_EXPORT_DIAGRAM);
+    EXPECT_EQ(kinds, std::vector<FileDialogKind>(4, FileDialogKind::ExportPicture));
+    const QImage png(QString::fromStdString(path("shop.png")));
+    EXPECT_GT(png.width(), 400);
+    QFile svg(QString::fromStdString(path("shop.svg")));
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(svg.readAll().contains("CUSTOMER"));
+    QFile pdf(QString::fromStdString(path("shop.pdf")));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
+    // An unknown picture type is refused with a message; the model stays unmodified.
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, "Error saving diagram picture.");
+    EXPECT_FALSE(dirtyTitle());
+    EXPECT_FALSE(enabled(CMD_UNDO));
+}
+
+} // namespace
+} // namespace zdm
