@@ -10,11 +10,13 @@
 #include "zdm/ui/message_texts.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSvgGenerator>
 
@@ -46,6 +48,29 @@ void setError(std::string* error, const std::string& text) {
 }
 
 } // namespace
+
+QByteArray withGenericFontFamily(const QByteArray& svg) {
+    // font-family="MS Sans Serif" -> font-family="'MS Sans Serif', sans-serif": a viewer
+    // without the face draws the text in its sans serif, as the diagram does, not in a serif.
+    static const QRegularExpression family(QStringLiteral("font-family=\"([^\"]*)\""));
+    QString text = QString::fromUtf8(svg);
+    QString result;
+    qsizetype done = 0;
+    for (QRegularExpressionMatchIterator it = family.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        result += QStringView(text).mid(done, match.capturedStart() - done);
+        QString name = match.captured(1).trimmed();
+        if (!name.endsWith(QLatin1String("sans-serif"))) {
+            if (!name.startsWith(QLatin1Char('\'')) && !name.contains(QLatin1Char(',')))
+                name = QLatin1Char('\'') + name + QLatin1Char('\'');
+            name += QLatin1String(", sans-serif");
+        }
+        result += QLatin1String("font-family=\"") + name + QLatin1Char('"');
+        done = match.capturedEnd();
+    }
+    result += QStringView(text).mid(done);
+    return result.toUtf8();
+}
 
 bool renderDiagram(Model& model, const std::string& path, const RenderOptions& options,
                    std::string* error, RenderLayout* layout) {
@@ -100,8 +125,10 @@ bool renderDiagram(Model& model, const std::string& path, const RenderOptions& o
         break;
     }
     case Format::Svg: {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
         QSvgGenerator svg;
-        svg.setOutputDevice(&file);
+        svg.setOutputDevice(&buffer);
         svg.setSize(area.size());
         svg.setViewBox(QRect(QPoint(0, 0), area.size()));
         svg.setResolution(96);
@@ -112,6 +139,8 @@ bool renderDiagram(Model& model, const std::string& path, const RenderOptions& o
             canvas.renderDiagram(painter, area, false);
             drawn = painter.end();
         }
+        const QByteArray fixed = withGenericFontFamily(buffer.data());
+        drawn = drawn && file.write(fixed) == fixed.size();
         break;
     }
     case Format::Pdf: {

@@ -4,7 +4,9 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QFormLayout>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 namespace zdm {
@@ -38,6 +40,48 @@ const NamedColour kColours[] = {
     {"Aqua", QColor(0, 255, 255)},     {"White", QColor(255, 255, 255)},
 };
 
+// The font as the system draws it: the face it stands in with (the named face may be missing,
+// and a dialog started from a missing face falls back to its first face, plain), the size in
+// points, and the style of the font.
+QFont fontInUse(const QFont& font) {
+    const QFontInfo info(font);
+    QFont in_use(info.family());
+    in_use.setStyleName(info.styleName()); // "Book", "Bold": the dialog picks its style by name
+    in_use.setPointSizeF(info.pointSizeF());
+    in_use.setWeight(font.weight());
+    in_use.setItalic(font.italic());
+    in_use.setUnderline(font.underline());
+    in_use.setStrikeOut(font.strikeOut());
+    return in_use;
+}
+
+// Return and Enter that reach the embedded chooser (a dialog of its own, which would take
+// them without an answer) answer the whole dialog with OK.
+class ReturnAccepts : public QObject {
+public:
+    explicit ReturnAccepts(QDialog* dialog) : QObject(dialog), dialog_(dialog) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                dialog_->accept();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QDialog* dialog_;
+};
+
+// What the font dialog lets the user change.
+bool sameChoice(const QFont& a, const QFont& b) {
+    return a.family() == b.family() && qRound(a.pointSizeF()) == qRound(b.pointSizeF()) &&
+           a.bold() == b.bold() && a.italic() == b.italic() && a.underline() == b.underline() &&
+           a.strikeOut() == b.strikeOut();
+}
+
 } // namespace
 
 void initFonts(DiagramFonts& fonts) {
@@ -57,10 +101,17 @@ bool chooseFont(QWidget* owner, QFont& font, QColor* colour) {
     dialog.setObjectName(QStringLiteral("fontDialog"));
     dialog.setWindowTitle(QStringLiteral("Font"));
     auto* layout = new QVBoxLayout(&dialog);
-    auto* chooser = new QFontDialog(font, &dialog);
+    const QFont start = fontInUse(font);
+    auto* chooser = new QFontDialog(&dialog);
     chooser->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     chooser->setWindowFlags(Qt::Widget);
+    chooser->setCurrentFont(start);
     layout->addWidget(chooser);
+    // The chooser is a dialog of its own: a key that closes it would leave the outer dialog
+    // empty. Return and Escape answer the whole dialog instead.
+    QObject::connect(chooser, &QDialog::accepted, &dialog, &QDialog::accept);
+    QObject::connect(chooser, &QDialog::rejected, &dialog, &QDialog::reject);
+    chooser->installEventFilter(new ReturnAccepts(&dialog));
     QComboBox* colours = nullptr;
     if (colour) {
         auto* form = new QFormLayout;
@@ -84,7 +135,9 @@ bool chooseFont(QWidget* owner, QFont& font, QColor* colour) {
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
     if (dialog.exec() != QDialog::Accepted) return false;
-    font = chooser->currentFont();
+    // OK without a change keeps the font exactly as it was (its face, pixel size and weight).
+    const QFont chosen = chooser->currentFont();
+    if (!sameChoice(chosen, start)) font = chosen;
     if (colour && colours) *colour = colours->currentData().value<QColor>();
     return true;
 }

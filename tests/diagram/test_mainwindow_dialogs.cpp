@@ -9,8 +9,10 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -123,6 +125,60 @@ TEST(FontDialog, OkWritesTheChoiceCancelChangesNothing) {
     });
     EXPECT_TRUE(chooseFont(nullptr, font, nullptr));
     EXPECT_FALSE(offered);
+}
+
+TEST(FontDialog, StartsFromTheFontInUseAndOkWithoutAChangeKeepsIt) {
+    DiagramFonts fonts;
+    initFonts(fonts);
+    for (QFont* font : {&fonts.title_font, &fonts.attribute_font}) {
+        const QFont before = *font;
+        QFont shown;
+        whenModalOpens([&](QWidget* modal) {
+            shown = modal->findChild<QFontDialog*>()->currentFont();
+            qobject_cast<QDialog*>(modal)->accept();
+        });
+        QColor colour(0, 0, 0);
+        EXPECT_TRUE(chooseFont(nullptr, *font, &colour));
+        // The dialog shows the face the diagram is drawn in, bold for the titles.
+        EXPECT_EQ(shown.family(), QFontInfo(before).family());
+        EXPECT_EQ(shown.bold(), before.bold());
+        EXPECT_EQ(*font, before);
+    }
+    EXPECT_TRUE(fonts.title_font.bold());
+}
+
+TEST(FontDialog, ReturnInAFieldAnswersTheWholeDialog) {
+    DiagramFonts fonts;
+    initFonts(fonts);
+    bool chooser_visible_after = false;
+    whenModalOpens([&](QWidget* modal) {
+        auto* chooser = modal->findChild<QFontDialog*>();
+        auto* size = chooser->findChildren<QLineEdit*>().value(2); // family, style, size
+        ASSERT_NE(size, nullptr);
+        size->setFocus();
+        size->setText("14");
+        QTest::keyClick(size, Qt::Key_Return);
+        chooser_visible_after = modal->isVisible() && chooser->isVisible();
+        // Should the dialog still be open, end it so that the test goes on.
+        if (modal->isVisible()) qobject_cast<QDialog*>(modal)->reject();
+    });
+    EXPECT_TRUE(chooseFont(nullptr, fonts.attribute_font, nullptr));
+    EXPECT_FALSE(chooser_visible_after);
+    EXPECT_EQ(qRound(fonts.attribute_font.pointSizeF()), 14);
+
+    // Escape in a field cancels the whole dialog.
+    const QFont before = fonts.attribute_font;
+    bool open_after = true;
+    whenModalOpens([&](QWidget* modal) {
+        auto* size = modal->findChild<QFontDialog*>()->findChildren<QLineEdit*>().value(2);
+        size->setText("20");
+        QTest::keyClick(size, Qt::Key_Escape);
+        open_after = modal->isVisible();
+        if (open_after) qobject_cast<QDialog*>(modal)->reject();
+    });
+    EXPECT_FALSE(chooseFont(nullptr, fonts.attribute_font, nullptr));
+    EXPECT_FALSE(open_after);
+    EXPECT_EQ(fonts.attribute_font, before);
 }
 
 } // namespace

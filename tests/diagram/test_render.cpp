@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 
@@ -126,6 +127,17 @@ TEST_F(RenderTest, SvgAndPdf) {
     QSvgRenderer renderer(QString::fromStdString(svg));
     ASSERT_TRUE(renderer.isValid());
     EXPECT_EQ(renderer.viewBox().size(), layout.area.size());
+    // Every text names the generic family after its face, so a viewer without the face
+    // still draws a sans serif.
+    QFile text(QString::fromStdString(svg));
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    const QString content = QString::fromUtf8(text.readAll());
+    const QRegularExpression family(QStringLiteral("font-family=\"([^\"]*)\""));
+    int families = 0;
+    for (auto it = family.globalMatch(content); it.hasNext(); ++families)
+        EXPECT_TRUE(it.next().captured(1).endsWith(", sans-serif"));
+    EXPECT_GT(families, 0);
+    EXPECT_TRUE(content.contains("font-family=\"'MS Sans Serif', sans-serif\""));
 
     const std::string pdf = path("shop.PDF");
     ASSERT_TRUE(renderDiagram(model, pdf, RenderOptions{}, &error)) << error;

@@ -2,6 +2,7 @@
 // shows them, cropped to the used area, drawn without a window into a PNG, SVG or PDF file.
 #pragma once
 
+#include <QByteArray>
 #include <QRect>
 
 #include <string>
@@ -32,6 +33,9 @@ struct RenderLayout {
 // False with the reason in `error` for an unknown extension or a file that cannot be written.
 bool renderDiagram(Model& model, const std::string& path, const RenderOptions& options,
                    std::string* error, RenderLayout* layout = nullptr);
+
+// The SVG text with every font family followed by the generic sans-serif family.
+QByteArray withGenericFontFamily(const QByteArray& svg);
 
 // Makes sure a Qt application exists for drawing, on the offscreen platform unless the
 // environment names another; the one it had to create lives until the program ends.
