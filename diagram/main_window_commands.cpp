@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QPointer>
 
 namespace zdm {
 
@@ -246,11 +247,7 @@ bool MainWindow::runCommand(int id) {
         applyColourScheme(true);
         return true;
     case CMD_USERS_MANUAL:
-        if (!startViewer(state_.viewer_htm, manualPath(state_.install_dir),
-                         dialogs.start_program)) {
-            if (dialogs.beep) dialogs.beep();
-            message(this, MessageIcon::Warning, texts::kNoHtmViewer);
-        }
+        viewFile(state_.viewer_htm, manualPath(state_.install_dir), texts::kNoHtmViewer);
         return true;
     case CMD_PRINTER_SETUP:
         // A new printer replaces the old one; Cancel keeps it.
@@ -334,9 +331,15 @@ void MainWindow::viewFile(const std::string& command, const std::string& file,
                           const char* failure) {
     // The View items do nothing until their file was written.
     if (file.empty()) return;
-    if (startViewer(command, file, dialogs.start_program)) return;
-    if (dialogs.beep) dialogs.beep();
-    message(this, MessageIcon::Warning, failure);
+    // A viewer that cannot start, and the desktop's opener finding no viewer for the file's
+    // type (which it says when it ends), are reported alike.
+    const QPointer<MainWindow> window(this);
+    const auto report = [window, failure] {
+        if (!window) return;
+        if (window->dialogs.beep) window->dialogs.beep();
+        window->message(window, MessageIcon::Warning, failure);
+    };
+    if (!startViewer(command, file, dialogs.start_program, report)) report();
 }
 
 } // namespace zdm

@@ -8,6 +8,11 @@
 
 #include "zdm/model.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -491,6 +496,37 @@ TEST(Viewers, CommandSplitLikeShellWordsAndFileAppended) {
 TEST(Viewers, StartsARealProgramAndReportsAMissingOne) {
     EXPECT_TRUE(startViewer("true", "/tmp/whatever.sql"));
     EXPECT_FALSE(startViewer("/no/such/viewer-program", "/tmp/whatever.sql"));
+}
+
+// A stand-in for the desktop's opener that ends with `status`.
+QString fakeOpener(const QTemporaryDir& dir, int status) {
+    const QString folder = dir.path() + QStringLiteral("/status%1").arg(status);
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("/xdg-open");
+    QFile script(path);
+    EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\nexit %1\n").arg(status).toLatin1());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+TEST(Viewers, TheOpenerFindingNoViewerIsReportedWhenItEnds) {
+    QTemporaryDir dir;
+    struct Case {
+        int status;
+        bool reported;
+    };
+    for (const Case c : {Case{0, false}, Case{3, true}, Case{4, true}}) {
+        SCOPED_TRACE(c.status);
+        bool reported = false;
+        const QString opener = fakeOpener(dir, c.status);
+        ASSERT_TRUE(startDetachedProgram(opener, {"/tmp/report.htm"}, [&] { reported = true; }));
+        // The end arrives later, through the event loop.
+        for (int i = 0; i < 100 && !reported; ++i)
+            QTest::qWait(10);
+        EXPECT_EQ(reported, c.reported);
+    }
 }
 
 TEST(Viewers, ManualPath) {

@@ -64,7 +64,8 @@ protected:
             files.pop_front();
             return !buffer.empty();
         };
-        dialogs.start_program = [this](const QString& program, const QStringList& arguments) {
+        dialogs.start_program = [this](const QString& program, const QStringList& arguments,
+                                       const ProgramFailure&) {
             started.push_back(QStringList{program} + arguments);
             return program != "missing-viewer";
         };

@@ -21,13 +21,23 @@ struct ViewerLaunch {
 // the setting names no program.
 std::optional<ViewerLaunch> viewerLaunch(const std::string& command, const std::string& file);
 
-// Starts a program without waiting for it; false when it cannot be started.
-using ProgramStarter = std::function<bool(const QString& program, const QStringList& arguments)>;
-bool startDetachedProgram(const QString& program, const QStringList& arguments);
+// Called, later, when a launcher that started reports that it found no viewer.
+using ProgramFailure = std::function<void()>;
+
+// Starts a program without waiting for it; false when it cannot be started. The desktop's
+// opener "xdg-open" starts the viewer of the file's type and ends at once; when it finds none
+// it ends with a failure status instead. Its end is watched (the window does not wait), and a
+// failure status calls `failed_later`. Any other program is not watched: how it ends is the
+// viewer's own business.
+using ProgramStarter = std::function<bool(const QString& program, const QStringList& arguments,
+                                          const ProgramFailure& failed_later)>;
+bool startDetachedProgram(const QString& program, const QStringList& arguments,
+                          const ProgramFailure& failed_later = {});
 
 // Starts the viewer on the file; false when there is no program or it cannot be started.
 bool startViewer(const std::string& command, const std::string& file,
-                 const ProgramStarter& starter = startDetachedProgram);
+                 const ProgramStarter& starter = startDetachedProgram,
+                 const ProgramFailure& failed_later = {});
 
 // The user's manual: the file doc.htm in the folder doc_en of the installation directory.
 std::string manualPath(const std::string& install_dir);

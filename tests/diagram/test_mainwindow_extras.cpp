@@ -1,6 +1,6 @@
-// Undo, redo, the arrangement and the picture export of the main window, driven through its
-// menus and keys on the offscreen platform: what the user sees (boxes, title, items) after
-// each step taken back and done again.
+// The main window beyond its command table, driven through its menus and keys on the
+// offscreen platform: undo and redo (what the user sees after each step taken back and done
+// again), the arrangement, the picture export, and a viewer the desktop's opener cannot find.
 #include "qt_app_support.h"
 #include "test_views_model.h"
 #include "zdm/diagram/canvas.h"
@@ -296,6 +296,29 @@ TEST_F(UndoWindowTest, ExportWritesThePictureOfRender) {
     EXPECT_EQ(asked[0].text, "Error saving diagram picture.");
     EXPECT_FALSE(dirtyTitle());
     EXPECT_FALSE(enabled(CMD_UNDO));
+}
+
+TEST_F(UndoWindowTest, TheOpenerFindingNoViewerIsReportedAsAViewerThatCannotStart) {
+    int beeps = 0;
+    dialogs.beep = [&beeps] { ++beeps; };
+    start();
+    const QString opener = QString::fromStdString(path("xdg-open"));
+    QFile script(opener);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nexit 3\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    window->state().viewer_sql = opener.toStdString();
+    window->state().txt_export_file = path("repository.txt");
+    window->command(CMD_VIEW_TXT);
+    for (int i = 0; i < 100 && asked.empty(); ++i)
+        QTest::qWait(10);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].icon, MessageIcon::Warning);
+    EXPECT_EQ(asked[0].text.toStdString(),
+              "You have not set up path to viewer of TXT and SQL files.\n\nUse menu [Settings] / "
+              "[Other options...]");
+    EXPECT_EQ(beeps, 1);
 }
 
 } // namespace
