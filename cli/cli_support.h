@@ -37,6 +37,12 @@ bool hasTables(const Invocation& call, const Model& model, int* exit_status);
 // is a usage error.
 bool applyServerOption(const Invocation& call, Model& model, int* exit_status);
 
+// After a reverse engineering run, before the model is written: the diagram arranged with
+// the boxes measured by the drawing module, unless --keep-grid or the setting
+// "ArrangeAfterReverse" keeps the grid. Without the module the grid stays and standard error
+// says why.
+void arrangeReversed(const Invocation& call, Model& model);
+
 // After a reverse engineering run whose model was written: STATUS_OK for a complete fill;
 // else the fill-up summary as one line on standard error and STATUS_INCOMPLETE.
 int fillStatus(const Invocation& call, const ModelFill& fill);

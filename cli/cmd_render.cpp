@@ -22,9 +22,11 @@ std::string folderOf(const std::string& path) {
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
-// The module's entry: beside the program (the build tree), else the installation's library
-// folder, relative to the program and then as configured. Null with the reason in `error`.
-RenderModelFunction loadRenderModule(std::string& error) {
+} // namespace
+
+// The module: beside the program (the build tree), else the installation's library folder,
+// relative to the program and then as configured.
+void* renderModuleEntry(const char* name, std::string& error) {
     const std::string bin = folderOf(executablePath());
     for (const std::string& folder :
          {bin, bin + "/" ZDM_BIN_TO_LIB, std::string(ZDM_INSTALL_LIBDIR)}) {
@@ -35,22 +37,20 @@ RenderModelFunction loadRenderModule(std::string& error) {
             if (error.empty()) error = why ? why : path;
             continue;
         }
-        if (void* entry = dlsym(module, RENDER_ENTRY))
-            return reinterpret_cast<RenderModelFunction>(entry);
-        error = path + ": no " + RENDER_ENTRY;
+        if (void* entry = dlsym(module, name)) return entry;
+        error = path + ": no " + name;
         dlclose(module);
     }
     return nullptr;
 }
-
-} // namespace
 
 int runRender(const Invocation& call) {
     int status = STATUS_OK;
     const auto output = outputPath(call, &status);
     if (!output) return status;
     std::string error;
-    const RenderModelFunction render = loadRenderModule(error);
+    const auto render =
+        reinterpret_cast<RenderModelFunction>(renderModuleEntry(RENDER_ENTRY, error));
     if (!render) return call.fail("the drawing module cannot be loaded: " + oneLine(error));
     char reason[1024] = {};
     const std::string& model = call.positional.at(0);

@@ -36,6 +36,7 @@ int runReverse(const Invocation& call) {
 
     const ScriptRunSummary summary =
         reverseEngineerScript(model, script, static_cast<std::uint32_t>(model.stamp.db_server));
+    arrangeReversed(call, model);
     std::string message;
     if (!saveModel(model, *output, &message)) return call.fail(*output + ": " + oneLine(message));
 

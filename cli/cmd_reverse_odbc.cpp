@@ -79,6 +79,7 @@ int runReverseOdbc(const Invocation& call) {
         return call.fail(source.data_source +
                          ": the database catalogue cannot be read: " + oneLine(summary.error));
 
+    arrangeReversed(call, model);
     std::string message;
     if (!saveModel(model, *output, &message)) return call.fail(*output + ": " + oneLine(message));
     call.out << reverseFiguresText(summary) << '\n';

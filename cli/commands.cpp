@@ -76,9 +76,9 @@ const std::vector<Command>& commands() {
           SERVER},
          runMultidim},
         {"reverse",
-         "SCRIPT.sql -o OUT.zer [--server CODE]\n"
+         "SCRIPT.sql -o OUT.zer [--server CODE] [--keep-grid]\n"
          "      zdm reverse --odbc DSN -o OUT.zer [--user NAME] [--owner NAME] [--server CODE]\n"
-         "                  [--per-table]",
+         "                  [--per-table] [--keep-grid]",
          "build a model from an SQL script or an ODBC data source (reverse engineering)",
          "Reads the tables, columns, keys, foreign keys and indexes the script declares and\n"
          "writes them as a model. Statements that cannot be read are listed in the log\n"
@@ -88,7 +88,10 @@ const std::vector<Command>& commands() {
          "terminal, from a prompt that does not echo; it is never an argument.\n"
          "When the model cannot hold everything, it keeps whole tables up to the first that\n"
          "does not fit; the model is written, standard error says what was left out and the\n"
-         "exit status is 3.",
+         "exit status is 3.\n"
+         "The diagram is arranged as the modeller's \"Arrange diagram\" arranges it, boxes\n"
+         "measured as the modeller draws them, unless --keep-grid is given or the setting\n"
+         "ArrangeAfterReverse=0 in [ZORVUDM_ini] says to keep the grid of the run.",
          0,
          1,
          {OUTPUT_ZER,
@@ -98,7 +101,9 @@ const std::vector<Command>& commands() {
           {"--owner", "NAME", false, "read only this owner's tables (with --odbc; default: all)"},
           {"--per-table", nullptr, false,
            "read the catalogue table by table on three connections (with --odbc; default:\n"
-           "      the whole catalogue at once where the driver allows)"}},
+           "      the whole catalogue at once where the driver allows)"},
+          {"--keep-grid", nullptr, false,
+           "keep the entities on the grid of the run (default: arrange the diagram)"}},
          runReverse},
 #ifdef ZDM_WITH_RENDER
         {"render",

@@ -72,6 +72,56 @@ QByteArray withGenericFontFamily(const QByteArray& svg) {
     return result.toUtf8();
 }
 
+namespace {
+
+// The model drawn on a canvas of its own that no window shows, as the program draws it.
+class HiddenDiagram {
+public:
+    HiddenDiagram(Model& model, const RenderOptions& options)
+        : settings_(settingsOf(options)),
+          canvas_(nullptr, &handler_, 0, 0, 800, 600, Canvas::kAreaSize, Canvas::kAreaSize,
+                  colours::toQColor(settings_.scheme().canvas_background)),
+          editor_(model), view_(editor_, canvas_, settings_, fonts_) {
+        initFonts(fonts_);
+        // Building the boxes records the level each was drawn at.
+        view_.refreshDiagram(false, options.detail_level);
+    }
+    const Canvas& canvas() const { return canvas_; }
+    QColor background() const { return colours::toQColor(settings_.scheme().canvas_background); }
+    RenderLayout layout() const {
+        RenderLayout layout;
+        QRect area = canvas_.usedArea();
+        if (area.isEmpty()) area = QRect(0, 0, 1, 1);
+        layout.area = area.adjusted(-kMargin, -kMargin, kMargin, kMargin)
+                          .intersected(QRect(0, 0, canvas_.areaWidth(), canvas_.areaHeight()));
+        for (const DiagramObject* object : canvas_.objects())
+            layout.objects.push_back({object->identifier(), object->canvasRect(), object->kind()});
+        return layout;
+    }
+
+private:
+    static ViewSettings settingsOf(const RenderOptions& options) {
+        ViewSettings settings;
+        settings.view_mode = options.view_mode;
+        settings.detail_level = options.detail_level;
+        settings.true_colour = true;
+        return settings;
+    }
+
+    ViewSettings settings_;
+    DiagramFonts fonts_;
+    QuietHandler handler_;
+    Canvas canvas_;
+    ModelEditor editor_;
+    DiagramView view_;
+};
+
+} // namespace
+
+RenderLayout measureDiagram(Model& model, const RenderOptions& options) {
+    return HiddenDiagram(model, options).layout();
+}
+
 bool renderDiagram(Model& model, const std::string& path, const RenderOptions& options,
                    std::string* error, RenderLayout* layout) {
     const Format format = formatOf(path);
@@ -79,32 +129,11 @@ bool renderDiagram(Model& model, const std::string& path, const RenderOptions& o
         setError(error, "the picture must be a .png, .svg or .pdf file: " + path);
         return false;
     }
-    ViewSettings settings;
-    settings.view_mode = options.view_mode;
-    settings.detail_level = options.detail_level;
-    settings.true_colour = true;
-    DiagramFonts fonts;
-    initFonts(fonts);
-    QuietHandler handler;
-    const colours::ColourScheme& scheme = settings.scheme();
-    Canvas canvas(nullptr, &handler, 0, 0, 800, 600, Canvas::kAreaSize, Canvas::kAreaSize,
-                  colours::toQColor(scheme.canvas_background));
-    // Building the boxes records the level each was drawn at.
-    ModelEditor editor(model);
-    DiagramView view(editor, canvas, settings, fonts);
-    view.refreshDiagram(false, options.detail_level);
-
-    QRect area = canvas.usedArea();
-    if (area.isEmpty()) area = QRect(0, 0, 1, 1);
-    area = area.adjusted(-kMargin, -kMargin, kMargin, kMargin)
-               .intersected(QRect(0, 0, canvas.areaWidth(), canvas.areaHeight()));
-
-    if (layout) {
-        layout->area = area;
-        layout->objects.clear();
-        for (const DiagramObject* object : canvas.objects())
-            layout->objects.push_back({object->identifier(), object->canvasRect()});
-    }
+    const HiddenDiagram diagram(model, options);
+    const Canvas& canvas = diagram.canvas();
+    const RenderLayout placed = diagram.layout();
+    const QRect area = placed.area;
+    if (layout) *layout = placed;
 
     QSaveFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::WriteOnly)) {
@@ -117,7 +146,7 @@ bool renderDiagram(Model& model, const std::string& path, const RenderOptions& o
         QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
         image.setDotsPerMeterX(3780); // 96 dots per inch
         image.setDotsPerMeterY(3780);
-        image.fill(colours::toQColor(scheme.canvas_background));
+        image.fill(diagram.background());
         QPainter painter(&image);
         canvas.renderDiagram(painter, area, false);
         painter.end();

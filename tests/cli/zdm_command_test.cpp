@@ -342,6 +342,44 @@ TEST(ZdmReverse, ScriptBecomesTheLibrarysModelWithASummary) {
     EXPECT_EQ(model.foreignKeyList(orders, model.relationshipAt(0)), "ID");
 }
 
+TEST(ZdmReverse, TheDiagramIsArrangedUnlessTheGridIsKept) {
+    TempFolder folder;
+    const std::string script = folder.path("shop.sql");
+    writeFile(script, "CREATE TABLE CUSTOMER (ID INTEGER NOT NULL, PRIMARY KEY (ID));\n"
+                      "CREATE TABLE ORDERS (NO INTEGER NOT NULL, ID INTEGER, PRIMARY KEY (NO),\n"
+                      "  FOREIGN KEY (ID) REFERENCES CUSTOMER);\n"
+                      "CREATE TABLE ITEM (NO INTEGER NOT NULL, LINE INTEGER NOT NULL,\n"
+                      "  PRIMARY KEY (NO, LINE), FOREIGN KEY (NO) REFERENCES ORDERS);\n");
+    struct Place {
+        int x, y;
+        bool operator==(const Place&) const = default;
+    };
+    const auto places = [&](const std::vector<std::string>& extra, const std::string& config) {
+        std::vector<std::string> args = {"reverse", script, "-o", folder.path("out.zer")};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const ZdmRun run = runZdm(args, config);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        Model model;
+        load(model, folder.path("out.zer"));
+        std::vector<Place> result;
+        for (int i = 0; i < model.entityCount(); ++i)
+            result.push_back({model.entityAt(i)->x, model.entityAt(i)->y});
+        result.push_back({model.stamp.x, model.stamp.y});
+        return result;
+    };
+    const std::vector<Place> arranged = places({}, folder.path("none.ini"));
+    const std::vector<Place> grid = places({"--keep-grid"}, folder.path("none.ini"));
+    writeFile(folder.path("keep.ini"), "[ZORVUDM_ini]\nArrangeAfterReverse=0\n");
+    EXPECT_EQ(places({}, folder.path("keep.ini")), grid);
+    ASSERT_EQ(arranged.size(), 4u);
+    EXPECT_NE(arranged, grid);
+    // Parents above their children, the stamp at the top left.
+    EXPECT_LT(arranged[0].y, arranged[1].y);
+    EXPECT_LT(arranged[1].y, arranged[2].y);
+    EXPECT_EQ(arranged[3], (Place{10, 10}));
+}
+
 TEST(ZdmReverse, AScriptTheModelCannotHoldIsWrittenWithStatusThree) {
     TempFolder folder;
     const std::string script = folder.path("big.sql");

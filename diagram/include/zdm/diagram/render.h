@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QRect>
 
+#include "zdm/diagram/notifications.h"
+
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@ struct RenderLayout {
     struct Object {
         int id;
         QRect rect;
+        ObjectKind kind = ObjectKind::None;
     };
     std::vector<Object> objects;
 };
@@ -36,6 +39,10 @@ bool renderDiagram(Model& model, const std::string& path, const RenderOptions& o
 
 // The SVG text with every font family followed by the generic sans-serif family.
 QByteArray withGenericFontFamily(const QByteArray& svg);
+
+// The layout of the picture without drawing it: the size and place of every object as the
+// diagram draws the model.
+RenderLayout measureDiagram(Model& model, const RenderOptions& options);
 
 // Makes sure a Qt application exists for drawing, on the offscreen platform unless the
 // environment names another; the one it had to create lives until the program ends.
