@@ -1,12 +1,7 @@
 // The main window beyond its command table, driven through its menus and keys on the
 // offscreen platform: undo and redo (what the user sees after each step taken back and done
 // again), the arrangement, the picture export, and a viewer the desktop's opener cannot find.
-#include "qt_app_support.h"
-#include "test_views_model.h"
-#include "zdm/diagram/canvas.h"
-#include "zdm/diagram/entity_box.h"
-#include "zdm/diagram/main_window.h"
-#include "zdm/diagram/popup_menu.h"
+#include "main_window_fixture.h"
 
 #include "zdm/model.h"
 #include "zdm/profile.h"
@@ -23,56 +18,12 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
-
 namespace zdm {
 namespace {
 
-class UndoWindowTest : public testing::Test {
+class UndoWindowTest : public test::MainWindowFixture {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        qputenv("ZORVUDM_CONFIG", (dir.path() + "/zorvudm.ini").toLocal8Bit());
-        dialogs.ask = [this](const MessageRequest& request) {
-            asked.push_back(request);
-            if (answers.empty()) return MessageAnswer::Ok;
-            const MessageAnswer a = answers.front();
-            answers.pop_front();
-            return a;
-        };
-        dialogs.choose_file = [this](QWidget*, FileDialogKind kind, std::string& buffer) {
-            kinds.push_back(kind);
-            if (files.empty()) return false;
-            buffer = files.front();
-            files.pop_front();
-            return true;
-        };
-    }
-    void TearDown() override {
-        window.reset();
-        qunsetenv("ZORVUDM_CONFIG");
-    }
-    void start(const std::string& file = "") {
-        window = std::make_unique<MainWindow>(model, file, dialogs);
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        QApplication::processEvents();
-    }
-    std::string shopFile() {
-        Model shop;
-        ids = test::buildShopModel(shop);
-        const std::string file = path("shop.zer");
-        EXPECT_TRUE(saveModel(shop, file, nullptr));
-        return file;
-    }
-    std::string path(const char* name) const { return (dir.path() + "/" + name).toStdString(); }
-    std::string title() const { return window->windowTitle().toStdString(); }
     bool dirtyTitle() const { return title().find(" *]") != std::string::npos; }
-    Canvas* canvas() const { return window->canvas(); }
-    bool enabled(int id) const {
-        QAction* a = window->commandAction(id);
-        return a && a->isEnabled();
-    }
     QPoint boxAt(std::int16_t id) const {
         const EntityBox* b = canvas()->findEntityBox(id);
         return b ? QPoint(b->canvasX(), b->canvasY()) : QPoint(-1, -1);
@@ -82,16 +33,6 @@ protected:
         QApplication::processEvents();
     }
     void undoKey() { key(Qt::Key_Z, Qt::ControlModifier); }
-
-    QTemporaryDir dir;
-    Model model;
-    WindowDialogs dialogs;
-    std::unique_ptr<MainWindow> window;
-    std::vector<MessageRequest> asked;
-    std::deque<MessageAnswer> answers;
-    std::deque<std::string> files;
-    std::vector<FileDialogKind> kinds;
-    test::ShopIds ids;
 };
 
 TEST_F(UndoWindowTest, EditMenuWithItsShortcutsAfterTheTablesMenus) {
@@ -299,8 +240,7 @@ TEST_F(UndoWindowTest, ExportWritesThePictureOfRender) {
 }
 
 TEST_F(UndoWindowTest, TheOpenerFindingNoViewerIsReportedAsAViewerThatCannotStart) {
-    int beeps = 0;
-    dialogs.beep = [&beeps] { ++beeps; };
+    dialogs.start_program = startDetachedProgram; // the real one
     start();
     const QString opener = QString::fromStdString(path("xdg-open"));
     QFile script(opener);
