@@ -39,18 +39,18 @@ bool MainWindow::runExtraCommand(int id) {
 }
 
 void MainWindow::undo() {
-    if (state_.reverse_running) return;
-    const EditOutcome undone = editor_.undo();
-    if (!undone.done) return;
-    afterwards(undone.afterwards);
-    setModified(!editor_.isClean(), true);
+    travel(false);
 }
 
 void MainWindow::redo() {
+    travel(true);
+}
+
+void MainWindow::travel(bool forward) {
     if (state_.reverse_running) return;
-    const EditOutcome redone = editor_.redo();
-    if (!redone.done) return;
-    afterwards(redone.afterwards);
+    const EditOutcome moved = forward ? editor_.redo() : editor_.undo();
+    if (!moved.done) return;
+    afterwards(moved.afterwards);
     setModified(!editor_.isClean(), true);
 }
 

@@ -147,6 +147,7 @@ private:
     int dispatchNotification(Message message, ObjectKind kind, int id, int x, int y);
     // The model is the one in its file (or a new one): the clean mark, and saved.
     void markSaved();
+    void travel(bool forward); // undo or redo
     void exportDiagram();
     void toggleArrangeAfterReverse();
 
