@@ -127,6 +127,31 @@ void BM_RefreshInPlace(benchmark::State& state) {
     state.SetComplexityN(diagram.canvas.objectCount());
 }
 
+// What an undo costs the diagram: objects moved to their records' places and refilled
+// (the same records), or every object made anew (records came back or went).
+void BM_UndoPlaceObjects(benchmark::State& state) {
+    Model& model = modelOf(state);
+    Diagram diagram(model);
+    diagram.view.refreshDiagram(false, 0);
+    for (auto _ : state) {
+        diagram.view.placeObjects();
+        diagram.view.refreshDiagram(true, 0);
+        QApplication::processEvents();
+    }
+    state.counters["objects"] = diagram.canvas.objectCount();
+}
+
+void BM_UndoReplaceDiagram(benchmark::State& state) {
+    Model& model = modelOf(state);
+    Diagram diagram(model);
+    diagram.view.refreshDiagram(false, 0);
+    for (auto _ : state) {
+        diagram.view.replaceDiagram();
+        QApplication::processEvents(); // the removed objects are deleted
+    }
+    state.counters["objects"] = diagram.canvas.objectCount();
+}
+
 void BM_RenderPng(benchmark::State& state) {
     Model& model = modelOf(state);
     QTemporaryDir dir;
@@ -169,6 +194,8 @@ BENCHMARK(BM_RefreshCreate)->ZDM_FULL;
 BENCHMARK(BM_RefreshInPlace)->ZDM_FULL;
 BENCHMARK(BM_RefreshCreate)->Name("BM_RefreshCreateScaled")->ZDM_SCALED;
 BENCHMARK(BM_RefreshInPlace)->Name("BM_RefreshInPlaceScaled")->ZDM_SCALED;
+BENCHMARK(BM_UndoPlaceObjects)->ZDM_FULL;
+BENCHMARK(BM_UndoReplaceDiagram)->ZDM_FULL;
 BENCHMARK(BM_RenderPng)->ZDM_FULL;
 BENCHMARK(BM_ZdmRenderCommand)->ZDM_FULL->Iterations(3);
 
