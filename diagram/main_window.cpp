@@ -83,6 +83,7 @@ MainWindow::MainWindow(Model& model, const std::string& command_line_file,
     state_.current_file.clear();
     resetFileState();
     // The model the program starts with is where the undo history begins.
+    editor_.keepUndoHistory();
     editor_.beginStep();
     if (!state_.command_line_file.empty()) {
         view_->clearModel();

@@ -88,7 +88,7 @@ EditOutcome ModelEditor::saveModel(const std::string& path, std::string* reason)
     settle();
     if (!zdm::saveModel(model_, path, reason)) return refused(EditRefusal::Failed);
     // The date the writer stamps is no step: the saved state is the clean one.
-    history_.amend(model_);
+    if (keep_history_) history_.amend(model_);
     history_.markClean();
     return record(done(AFTER_SAVED | AFTER_STAMP));
 }

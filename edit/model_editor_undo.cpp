@@ -28,20 +28,24 @@ DiagramRecords diagramRecords(const Model& model) {
 
 } // namespace
 
-ModelEditor::ModelEditor(Model& model) : model_(model) {
+void ModelEditor::keepUndoHistory() {
+    keep_history_ = true;
+    absorb_ = false;
     history_.reset(model_);
 }
 
 void ModelEditor::startHistory() {
-    history_.reset(model_);
+    if (keep_history_) history_.reset(model_);
     absorb_ = true;
 }
 
 void ModelEditor::settle() {
-    if (absorb_)
-        history_.amend(model_);
-    else
-        history_.commit(model_);
+    if (keep_history_) {
+        if (absorb_)
+            history_.amend(model_);
+        else
+            history_.commit(model_);
+    }
     absorb_ = false;
 }
 

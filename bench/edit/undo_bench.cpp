@@ -45,6 +45,7 @@ struct LargeModel {
     LargeModel() {
         buildLargeModel(model);
         editor = std::make_unique<ModelEditor>(model);
+        editor->keepUndoHistory();
     }
     Model model;
     std::unique_ptr<ModelEditor> editor;

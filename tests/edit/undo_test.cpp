@@ -31,6 +31,7 @@ fs::path tempFolder() {
 // (CODE key, ID migrated); ITEM has no columns; an index on CUSTOMER's NAME.
 struct Fixture {
     Fixture() {
+        editor.keepUndoHistory();
         id = editor.createAttribute(0, "Id", "ID", INTEGER_TYPE, 0, 0, "").id;
         name = editor.createAttribute(0, "Name", "NAME", INTEGER_TYPE, 0, 0, "").id;
         code = editor.createAttribute(0, "Code", "CODE", INTEGER_TYPE, 0, 0, "").id;
@@ -210,6 +211,7 @@ TEST(UndoRedo, WhatTheDiagramMustDoAfterwards) {
 TEST(UndoRedo, NothingToTakeBackIsRefused) {
     Model model;
     ModelEditor editor(model);
+    editor.keepUndoHistory();
     EXPECT_EQ(editor.undo().refusal, EditRefusal::NotFound);
     EXPECT_EQ(editor.redo().refusal, EditRefusal::NotFound);
     // A step that changes nothing in the file is no step.
@@ -310,6 +312,18 @@ TEST(CleanMark, AResultAfterAClearIsOneStepBackToTheEmptyModel) {
     EXPECT_EQ(f.model.entityCount(), 0);
     EXPECT_TRUE(f.editor.isClean());
     EXPECT_FALSE(f.editor.canUndo());
+}
+
+TEST(UndoRedo, AnEditorWithoutAHistoryKeepsNothing) {
+    Model model;
+    ModelEditor editor(model);
+    editor.createEntity(1, 1);
+    editor.beginStep();
+    editor.createEntity(2, 2);
+    editor.endStep();
+    EXPECT_FALSE(editor.canUndo());
+    EXPECT_EQ(editor.undo().refusal, EditRefusal::NotFound);
+    EXPECT_EQ(editor.history().stepCount(), 0);
 }
 
 TEST(UndoHistoryMemory, OldestStepsGoBeyondTheLimit) {

@@ -51,8 +51,7 @@ struct IndexColumn {
 
 class ModelEditor {
 public:
-    // The model as it stands starts the undo history.
-    explicit ModelEditor(Model& model);
+    explicit ModelEditor(Model& model) : model_(model) {}
     ModelEditor(const ModelEditor&) = delete;
     ModelEditor& operator=(const ModelEditor&) = delete;
 
@@ -63,6 +62,10 @@ public:
     EditResult takeChanges();
 
     // ---- undo and redo ----------------------------------------------------------------
+    // From now on the changes are kept for undo, starting from the model as it stands. An
+    // editor without a history (a picture being drawn, a test of a dialog) spends nothing on
+    // it; the main window keeps one.
+    void keepUndoHistory();
     // Steps nest; the outermost endStep() settles the changes into one step.
     void beginStep();
     void endStep();
@@ -185,6 +188,7 @@ private:
     UndoHistory history_;
     int depth_ = 0;
     bool absorb_ = false;
+    bool keep_history_ = false;
 };
 
 // A refused operation.
