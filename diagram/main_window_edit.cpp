@@ -3,6 +3,7 @@
 #include "zdm/diagram/main_window.h"
 
 #include "zdm/diagram/canvas.h"
+#include "zdm/diagram/interaction.h"
 #include "zdm/diagram/render.h"
 #include "zdm/diagram/views.h"
 
@@ -48,6 +49,8 @@ void MainWindow::redo() {
 
 void MainWindow::travel(bool forward) {
     if (state_.reverse_running) return;
+    // An entity picked for a new relationship may go with the step.
+    cancelPicking(state_);
     const EditOutcome moved = forward ? editor_.redo() : editor_.undo();
     if (!moved.done) return;
     afterwards(moved.afterwards);

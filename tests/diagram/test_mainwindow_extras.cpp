@@ -135,7 +135,11 @@ TEST_F(UndoWindowTest, APickedRelationshipIsOneStepWithItsJunction) {
     window->notify(WM_OBJ_CLICK, ObjectKind::Entity, ids.customer, 30, 30);
     window->notify(WM_OBJ_CLICK, ObjectKind::Entity, ids.product, 30, 30);
     ASSERT_EQ(model.relationshipCount(), 4);
+    // Picking stops with an undo: the entity picked first may be gone.
+    window->command(CMD_NEW_RELATIONSHIP_FK);
+    window->notify(WM_OBJ_CLICK, ObjectKind::Entity, ids.customer, 30, 30);
     window->command(CMD_UNDO);
+    EXPECT_EQ(window->state().interaction_state, InteractionState::Idle);
     EXPECT_EQ(model.relationshipCount(), 3);
     EXPECT_EQ(modelFileBytes(model), opened);
     EXPECT_FALSE(enabled(CMD_UNDO));
