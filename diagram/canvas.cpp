@@ -3,12 +3,17 @@
 #include "zdm/diagram/entity_box.h"
 #include "zdm/diagram/line_object.h"
 #include "zdm/diagram/stamp_box.h"
+#include "zdm/diagram/zoom.h"
 #include "zdm/ui/colours.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace zdm {
 
@@ -178,6 +183,7 @@ bool Canvas::removeObject(ObjectKind kind, int id) {
     o->dropConnections();
     o->removed_ = true;
     if (DiagramObject::dragged() == o) DiagramObject::cancelDrag();
+    if (selectedKind_ == kind && selectedId_ == id) clearSelection();
     takeOut(index);
     o->hide();
     o->deleteLater();
@@ -192,19 +198,25 @@ void Canvas::applyScroll() {
     const int dx = appliedX_ - sx, dy = appliedY_ - sy;
     appliedX_ = sx;
     appliedY_ = sy;
-    // Every object window stands at its canvas position less the offsets, so one scroll of
+    // Every object window stands at its view position less the offsets, so one scroll of
     // the window moves them all (and repaints what it uncovers) far faster than a move each.
-    for (DiagramObject* o : objects_) {
-        o->scrollX_ = sx;
-        o->scrollY_ = sy;
-    }
     if (dx == 0 && dy == 0) return;
-    if (viewport()->isVisible()) {
+    if (viewport()->isVisible())
         viewport()->scroll(dx, dy);
-    } else { // a hidden window does not scroll its children
-        for (DiagramObject* o : objects_)
-            o->moveForScroll(sx, sy);
-    }
+    else // a hidden window does not scroll its children
+        placeObjectWindows();
+}
+
+void Canvas::placeObjectWindows() {
+    for (DiagramObject* o : objects_)
+        o->placeWindow();
+}
+
+bool Canvas::scrollLines(Qt::Orientation orientation, int lines) {
+    if (lines == 0) return false;
+    const geometry::ScrollAxis& axis = orientation == Qt::Horizontal ? horizontal_ : vertical_;
+    return scrollRequest(orientation, ScrollRequest::Thumb,
+                         std::clamp(axis.position + lines, 0, axis.maximum));
 }
 
 bool Canvas::scrollRequest(Qt::Orientation orientation, ScrollRequest request, int thumb) {
@@ -251,26 +263,121 @@ void Canvas::onScrollAction(Qt::Orientation orientation, int action) {
 bool Canvas::scrollToObject(int id) {
     DiagramObject* o = findEntityBox(id);
     if (!o) return false;
-    horizontal_.position = geometry::scrollPositionFor(o->canvasX(), horizontal_.maximum);
-    vertical_.position = geometry::scrollPositionFor(o->canvasY(), vertical_.maximum);
-    {
-        const QSignalBlocker h(horizontalScrollBar()), v(verticalScrollBar());
-        horizontalScrollBar()->setValue(horizontal_.position);
-        verticalScrollBar()->setValue(vertical_.position);
-    }
+    setScrollPositions(
+        geometry::scrollPositionFor(zoom::toView(o->canvasX(), zoom_), horizontal_.maximum),
+        geometry::scrollPositionFor(zoom::toView(o->canvasY(), zoom_), vertical_.maximum));
     applyScroll();
     return true;
 }
 
 void Canvas::resetScroll() {
-    horizontal_.position = 0;
-    vertical_.position = 0;
-    {
-        const QSignalBlocker h(horizontalScrollBar()), v(verticalScrollBar());
-        horizontalScrollBar()->setValue(0);
-        verticalScrollBar()->setValue(0);
-    }
+    setScrollPositions(0, 0);
     applyScroll();
+}
+
+void Canvas::setScrollPositions(int x, int y) {
+    horizontal_.position = std::clamp(x, 0, horizontal_.maximum);
+    vertical_.position = std::clamp(y, 0, vertical_.maximum);
+    const QSignalBlocker h(horizontalScrollBar()), v(verticalScrollBar());
+    horizontalScrollBar()->setValue(horizontal_.position);
+    verticalScrollBar()->setValue(vertical_.position);
+}
+
+void Canvas::updateScrollRanges() {
+    // The ranges follow the size at creation; the zoom scales the area they cover.
+    horizontal_.maximum = geometry::scrollMaximum(zoom::toView(areaWidth_, zoom_), createdWidth_);
+    vertical_.maximum = geometry::scrollMaximum(zoom::toView(areaHeight_, zoom_), createdHeight_);
+    const QSignalBlocker h(horizontalScrollBar()), v(verticalScrollBar());
+    horizontalScrollBar()->setRange(0, horizontal_.maximum);
+    verticalScrollBar()->setRange(0, vertical_.maximum);
+}
+
+// ---- zoom -------------------------------------------------------------------------------
+
+QPoint Canvas::canvasPoint(QPoint p) const {
+    return {zoom::toCanvas(p.x() + scrollX(), zoom_), zoom::toCanvas(p.y() + scrollY(), zoom_)};
+}
+
+QRect Canvas::viewRect(const QRect& r) const {
+    // Both edges map, so neighbouring rectangles stay neighbours at every zoom.
+    const int left = zoom::toView(r.x(), zoom_), top = zoom::toView(r.y(), zoom_);
+    return QRect(left - scrollX(), top - scrollY(), zoom::toView(r.x() + r.width(), zoom_) - left,
+                 zoom::toView(r.y() + r.height(), zoom_) - top);
+}
+
+DiagramObject* Canvas::objectAt(QPoint p) const {
+    for (QWidget* w = viewport()->childAt(p); w; w = w->parentWidget())
+        if (auto* o = qobject_cast<DiagramObject*>(w)) return o->removed_ ? nullptr : o;
+    return nullptr;
+}
+
+void Canvas::setZoom(int percent) {
+    setZoom(percent, viewport()->rect().center());
+}
+
+void Canvas::setZoom(int percent, QPoint anchor) {
+    percent = zoom::clampPercent(percent);
+    if (percent == zoom_) return;
+    const int ax = zoom::toCanvas(anchor.x() + scrollX(), zoom_);
+    const int ay = zoom::toCanvas(anchor.y() + scrollY(), zoom_);
+    zoom_ = percent;
+    updateScrollRanges();
+    const int unit = geometry::kScrollUnit;
+    setScrollPositions((zoom::toView(ax, zoom_) - anchor.x() + unit / 2) / unit,
+                       (zoom::toView(ay, zoom_) - anchor.y() + unit / 2) / unit);
+    appliedX_ = scrollX();
+    appliedY_ = scrollY();
+    placeObjectWindows();
+    viewport()->update();
+    emit zoomChanged(zoom_);
+}
+
+void Canvas::fitToWindow() {
+    const QRect used = usedArea();
+    if (used.isEmpty()) return;
+    // A scroll step of margin on each side, so the scroll position can reach the corner.
+    const int margin = 2 * geometry::kScrollUnit;
+    const QSize view = viewport()->size();
+    setZoom(
+        zoom::fitting(used.width(), used.height(), view.width() - margin, view.height() - margin));
+    setScrollPositions(zoom::toView(used.x(), zoom_) / geometry::kScrollUnit,
+                       zoom::toView(used.y(), zoom_) / geometry::kScrollUnit);
+    applyScroll();
+}
+
+// ---- selection --------------------------------------------------------------------------
+
+void Canvas::repaintObject(ObjectKind kind, int id) {
+    DiagramObject* o = findObject(kind, id);
+    if (!o) return;
+    o->update();
+    if (kind == ObjectKind::Line) redrawLines(static_cast<LineObject*>(o)->linesRegion());
+}
+
+void Canvas::select(DiagramObject* object) {
+    if (!object || object->kind() == ObjectKind::Stamp) {
+        clearSelection();
+        return;
+    }
+    if (object->kind() == selectedKind_ && object->identifier() == selectedId_) return;
+    clearSelection();
+    selectedKind_ = object->kind();
+    selectedId_ = object->identifier();
+    repaintObject(selectedKind_, selectedId_);
+    emit selectionChanged();
+}
+
+void Canvas::clearSelection() {
+    if (selectedKind_ == ObjectKind::None) return;
+    const ObjectKind kind = selectedKind_;
+    selectedKind_ = ObjectKind::None;
+    repaintObject(kind, selectedId_);
+    selectedId_ = 0;
+    emit selectionChanged();
+}
+
+DiagramObject* Canvas::selectedObject() const {
+    return selectedKind_ == ObjectKind::None ? nullptr : findObject(selectedKind_, selectedId_);
 }
 
 // ---- painting ---------------------------------------------------------------------------
@@ -282,7 +389,14 @@ void Canvas::redraw(int) {
 
 void Canvas::redrawLines(const QRegion& canvasArea) {
     if (canvasArea.isEmpty()) return;
-    viewport()->update(canvasArea.translated(-scrollX(), -scrollY()));
+    if (zoom_ == zoom::kActualSize) {
+        viewport()->update(canvasArea.translated(-scrollX(), -scrollY()));
+        return;
+    }
+    QRegion view;
+    for (const QRect& r : canvasArea)
+        view += viewRect(r).adjusted(-2, -2, 2, 2); // rounding and the selection's wider pen
+    viewport()->update(view);
 }
 
 void Canvas::invalidateVisibleObjects() {
@@ -307,8 +421,23 @@ void Canvas::setPageSize(int width, int height) {
     redraw(1);
 }
 
-void Canvas::drawGrid(QPainter& p, int ox, int oy, const QRect& clip) const {
-    p.setPen(QPen(colours::toQColor(colours::kGrid), 1));
+namespace {
+
+QPen linePen(const QColor& colour, int width, bool hairline) {
+    QPen pen(colour, width);
+    pen.setCosmetic(hairline);
+    return pen;
+}
+
+// The colour of the selected object's frame and lines.
+QColor selectionColour() {
+    return QColor(0, 84, 227);
+}
+
+} // namespace
+
+void Canvas::drawGrid(QPainter& p, int ox, int oy, const QRect& clip, bool hairline) const {
+    p.setPen(linePen(colours::toQColor(colours::kGrid), 1, hairline));
     for (int x : geometry::gridLines(pageWidth_, areaWidth_))
         if (x - ox >= clip.left() && x - ox <= clip.right())
             p.drawLine(x - ox, std::max(-oy, clip.top()), x - ox,
@@ -319,12 +448,12 @@ void Canvas::drawGrid(QPainter& p, int ox, int oy, const QRect& clip) const {
                        y - oy);
 }
 
-void Canvas::drawAllLines(QPainter& p, int ox, int oy, const QRect& clip) const {
+void Canvas::drawAllLines(QPainter& p, int ox, int oy, const QRect& clip, bool hairline) const {
     // Only lines that reach into the painted area are drawn, all in one pen.
     const QRect area = clip.translated(ox, oy);
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QPen(colours::toQColor(colours::kLines), 1));
+    p.setPen(linePen(colours::toQColor(colours::kLines), 1, hairline));
     for (const DiagramObject* o : objects_) {
         if (o->kind() != ObjectKind::Line) continue;
         const auto* line = static_cast<const LineObject*>(o);
@@ -333,12 +462,34 @@ void Canvas::drawAllLines(QPainter& p, int ox, int oy, const QRect& clip) const 
     p.restore();
 }
 
+void Canvas::drawSelectedLines(QPainter& p) const {
+    const DiagramObject* o = selectedObject();
+    if (!o || o->kind() != ObjectKind::Line) return;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(linePen(selectionColour(), 2, true));
+    static_cast<const LineObject*>(o)->drawPaths(p, 0, 0);
+    p.restore();
+}
+
 void Canvas::paintEvent(QPaintEvent* event) {
     QPainter p(viewport());
     const QRect clip = event->rect();
     p.fillRect(clip, background_);
-    drawGrid(p, scrollX(), scrollY(), clip);
-    drawAllLines(p, scrollX(), scrollY(), clip);
+    if (zoom_ == zoom::kActualSize) {
+        drawGrid(p, scrollX(), scrollY(), clip);
+        drawAllLines(p, scrollX(), scrollY(), clip);
+        p.translate(-scrollX(), -scrollY());
+    } else {
+        // Painted in canvas coordinates through the zoom; the pens stay one pixel wide.
+        const QPoint from = canvasPoint(clip.topLeft()), to = canvasPoint(clip.bottomRight());
+        const QRect area = QRect(from, to).adjusted(-1, -1, 1, 1);
+        p.translate(-scrollX(), -scrollY());
+        p.scale(zoom_ / 100.0, zoom_ / 100.0);
+        drawGrid(p, 0, 0, area, true);
+        drawAllLines(p, 0, 0, area, true);
+    }
+    drawSelectedLines(p);
 }
 
 void Canvas::renderDiagram(QPainter& p, const QRect& area, bool withGrid) const {
@@ -373,8 +524,9 @@ QRect Canvas::usedArea() const {
 // ---- mouse ------------------------------------------------------------------------------
 
 void Canvas::mousePressEvent(QMouseEvent* event) {
-    const QPoint pos = event->position().toPoint();
-    const int x = pos.x() + scrollX(), y = pos.y() + scrollY();
+    const QPoint at = canvasPoint(event->position().toPoint());
+    const int x = at.x(), y = at.y();
+    if (event->button() == Qt::LeftButton) clearSelection();
     if (event->button() == Qt::LeftButton)
         notify(WM_CANVAS_LCLICK, ObjectKind::None, 0, x, y);
     else if (event->button() == Qt::RightButton)
@@ -388,8 +540,24 @@ void Canvas::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void Canvas::wheelEvent(QWheelEvent* event) {
-    // The canvas scrolls by its scroll bars only.
-    event->ignore();
+    // One notch is 120; it zooms one step with Ctrl, else scrolls three lines, sideways with
+    // Shift (or when the wheel itself turns sideways).
+    const QPoint delta = event->angleDelta();
+    const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier);
+    const bool sideways = event->modifiers().testFlag(Qt::ShiftModifier) || delta.y() == 0;
+    wheelRest_ += delta.y() != 0 ? delta.y() : delta.x();
+    const int notches = wheelRest_ / 120;
+    wheelRest_ %= 120;
+    event->accept();
+    if (notches == 0) return;
+    if (ctrl) {
+        int percent = zoom_;
+        for (int i = 0; i < std::abs(notches); ++i)
+            percent = notches > 0 ? zoom::stepIn(percent) : zoom::stepOut(percent);
+        setZoom(percent, event->position().toPoint());
+        return;
+    }
+    scrollLines(sideways ? Qt::Horizontal : Qt::Vertical, -3 * notches);
 }
 
 } // namespace zdm

@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace zdm {
 
 namespace {
@@ -53,15 +55,14 @@ QRegion affectedLines(const DiagramObject* o, bool wide) {
 DiagramObject::DiagramObject(Canvas* canvas, ObjectKind kind, int id, int x, int y, int width,
                              int height, const QColor& fill)
     : QWidget(canvas->viewport()), canvas_(canvas), kind_(kind), id_(id), x_(x), y_(y),
-      width_(width), height_(height), scrollX_(canvas->scrollX()), scrollY_(canvas->scrollY()),
-      fill_(fill) {
+      width_(width), height_(height), fill_(fill) {
     setObjectName(QStringLiteral("cObjext"));
     // The paint covers the whole window and no background is erased first. The window is
     // not declared opaque: with thousands of objects on the canvas, the toolkit would rebuild
     // the region of all opaque windows on every move of one of them, which costs far more
     // than painting the canvas under the few objects a repaint touches.
     updateCentre();
-    setGeometry(x_ - scrollX_, y_ - scrollY_, width_, height_);
+    placeWindow();
     ++g_liveObjects;
     show();
 }
@@ -105,17 +106,15 @@ void DiagramObject::setObjectSize(int width, int height) {
     updateCentre();
 }
 
-void DiagramObject::moveForScroll(int scrollX, int scrollY) {
-    scrollX_ = scrollX;
-    scrollY_ = scrollY;
-    move(x_ - scrollX_, y_ - scrollY_);
+void DiagramObject::placeWindow() {
+    setGeometry(canvas_->viewRect(canvasRect()));
 }
 
 void DiagramObject::setCanvasPosition(int x, int y) {
     x_ = x;
     y_ = y;
     updateCentre();
-    setGeometry(x_ - scrollX_, y_ - scrollY_, width_, height_);
+    placeWindow();
 }
 
 void DiagramObject::setFillColour(const QColor& colour) {
@@ -127,7 +126,10 @@ bool DiagramObject::isVisibleOnCanvas() const {
     // The window's present size counts, so that boxes uncovered by enlarging the window are
     // repainted too.
     const QSize view = canvas_->viewport()->size();
-    return geometry::isVisible(rectOf(this), canvas_->scrollX(), canvas_->scrollY(), view.width(),
+    const QRect shown = canvas_->viewRect(canvasRect());
+    const geometry::Rect scrolled{shown.x() + canvas_->scrollX(), shown.y() + canvas_->scrollY(),
+                                  shown.width(), shown.height()};
+    return geometry::isVisible(scrolled, canvas_->scrollX(), canvas_->scrollY(), view.width(),
                                view.height());
 }
 
@@ -258,13 +260,43 @@ void DiagramObject::drawSeparator(QPainter& p, int left, int y, bool etched,
 
 void DiagramObject::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    const int percent = canvas_->zoomPercent();
+    if (percent != 100) p.scale(percent / 100.0, percent / 100.0);
     paintContent(p);
+    if (canvas_->selectedObject() == this) {
+        p.resetTransform();
+        paintSelection(p);
+    }
+}
+
+void DiagramObject::paintSelection(QPainter& p) const {
+    // On the screen only: a frame two pixels wide just inside the window; a junction is too
+    // small for a frame and is filled instead.
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const QColor colour(0, 84, 227);
+    if (kind_ == ObjectKind::Line) {
+        p.fillRect(rect().adjusted(1, 1, -1, -1), colour);
+        return;
+    }
+    p.setPen(QPen(colour, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
 }
 
 // ---- mouse ------------------------------------------------------------------------------
 
+QPoint DiagramObject::canvasOffset(QPoint windowPoint) const {
+    return canvas_->canvasPoint(windowPoint + pos()) - QPoint(x_, y_);
+}
+
+QPoint DiagramObject::insideOffset(QPoint windowPoint) const {
+    const QPoint at = canvasOffset(windowPoint);
+    return {std::clamp(at.x(), 0, width_ - 1), std::clamp(at.y(), 0, height_ - 1)};
+}
+
 void DiagramObject::mousePressEvent(QMouseEvent* event) {
-    const QPoint pos = event->position().toPoint();
+    // Positions inside the object are canvas pixels at every zoom.
+    const QPoint pos = insideOffset(event->position().toPoint());
     event->accept();
     if (event->button() == Qt::RightButton) {
         notify(WM_OBJ_RCLICK, pos.x(), pos.y());
@@ -272,6 +304,7 @@ void DiagramObject::mousePressEvent(QMouseEvent* event) {
     }
     if (event->button() != Qt::LeftButton) return;
     raise();
+    canvas_->select(this);
     // The handler may rebuild or remove this object before it answers.
     QPointer<DiagramObject> self(this);
     const int consumed = notify(WM_OBJ_CLICK, pos.x(), pos.y());
@@ -286,7 +319,8 @@ void DiagramObject::mouseMoveEvent(QMouseEvent* event) {
     event->accept();
     if (g_dragged != this) return;
     const QPoint pos = event->position().toPoint();
-    dragStep(pos.x(), pos.y(), event->modifiers().testFlag(Qt::ControlModifier));
+    const QPoint at = canvasOffset(pos);
+    dragStep(at.x(), at.y(), pos + this->pos(), event->modifiers().testFlag(Qt::ControlModifier));
 }
 
 void DiagramObject::mouseReleaseEvent(QMouseEvent* event) {
@@ -297,11 +331,11 @@ void DiagramObject::mouseReleaseEvent(QMouseEvent* event) {
 void DiagramObject::mouseDoubleClickEvent(QMouseEvent* event) {
     event->accept();
     if (event->button() != Qt::LeftButton) return;
-    const QPoint pos = event->position().toPoint();
+    const QPoint pos = insideOffset(event->position().toPoint());
     notify(WM_OBJ_DBLCLK, pos.x(), pos.y());
 }
 
-void DiagramObject::dragStep(int px, int py, bool ctrl) {
+void DiagramObject::dragStep(int px, int py, QPoint viewportMouse, bool ctrl) {
     if (throttle_ > 0) {
         --throttle_;
     } else {
@@ -309,8 +343,8 @@ void DiagramObject::dragStep(int px, int py, bool ctrl) {
         const QSize client = canvas_->viewport()->size();
         using geometry::AutoScroll;
         using geometry::ScrollRequest;
-        switch (geometry::autoScrollDirection(x_ + px - scrollX_, y_ + py - scrollY_,
-                                              client.width(), client.height())) {
+        switch (geometry::autoScrollDirection(viewportMouse.x(), viewportMouse.y(), client.width(),
+                                              client.height())) {
         case AutoScroll::Left:
             canvas_->scrollRequest(Qt::Horizontal, ScrollRequest::LineBack);
             break;
@@ -343,7 +377,7 @@ void DiagramObject::dragStep(int px, int py, bool ctrl) {
                 static_cast<LineObject*>(c.other)->placeLineObject();
     }
     routeConnections();
-    move(x_ - scrollX_, y_ - scrollY_);
+    placeWindow();
     canvas_->redrawLines(before + affectedLines(this, replace));
 }
 

@@ -174,8 +174,7 @@ void EntityBox::layout() {
 
 void EntityBox::relayout() {
     layout();
-    setGeometry(canvasX() - canvas()->scrollX(), canvasY() - canvas()->scrollY(), objectWidth(),
-                objectHeight());
+    placeWindow();
     update();
 }
 

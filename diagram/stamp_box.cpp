@@ -77,8 +77,7 @@ void StampBox::layout(QPaintDevice* device) {
 
 void StampBox::relayout() {
     layout();
-    setGeometry(canvasX() - canvas()->scrollX(), canvasY() - canvas()->scrollY(), objectWidth(),
-                objectHeight());
+    placeWindow();
     update();
 }
 

@@ -2,6 +2,11 @@
 // objects (child widgets of the viewport) and the relationship lines, which it paints under
 // the boxes. It reports presses on its background to the notification handler and finds
 // objects by the identifier of the model object they show.
+//
+// The canvas shows its area zoomed (25 ... 400 %). Objects keep their canvas positions and
+// sizes, which are what the model stores; only their windows and the painting are scaled,
+// through the one mapping of zoom.h (canvasPoint and viewRect). Scroll offsets count view
+// pixels, which are canvas pixels at 100 %.
 #pragma once
 
 #include "zdm/diagram/notifications.h"
@@ -73,8 +78,12 @@ public:
     void resetScroll();
     // One scroll request, as from the scroll bar; true when it was carried out.
     bool scrollRequest(Qt::Orientation orientation, geometry::ScrollRequest request, int thumb = 0);
+    // Offsets of the view in view pixels.
     int scrollX() const { return horizontal_.offset(); }
     int scrollY() const { return vertical_.offset(); }
+    // Scrolls by a number of lines (negative: back), as the mouse wheel does; true when the
+    // view moved.
+    bool scrollLines(Qt::Orientation orientation, int lines);
     geometry::ScrollAxis horizontalAxis() const { return horizontal_; }
     geometry::ScrollAxis verticalAxis() const { return vertical_; }
     int areaWidth() const { return areaWidth_; }
@@ -82,6 +91,29 @@ public:
     // Size of the canvas when it was created (used by the visibility test).
     int createdWidth() const { return createdWidth_; }
     int createdHeight() const { return createdHeight_; }
+
+    // ---- zoom -------------------------------------------------------------------------
+    int zoomPercent() const { return zoom_; }
+    // Zooms to percent (kept within 25 ... 400) so that the canvas point under the viewport
+    // point `anchor` stays under it as far as the scroll steps allow; the scroll ranges
+    // follow the zoomed area.
+    void setZoom(int percent, QPoint anchor);
+    // Zooms about the middle of the viewport.
+    void setZoom(int percent);
+    // The largest zoom that shows every object and line, scrolled to their top-left corner.
+    void fitToWindow();
+    // Viewport point -> canvas point, and canvas rectangle -> viewport rectangle.
+    QPoint canvasPoint(QPoint viewportPoint) const;
+    QRect viewRect(const QRect& canvasRect) const;
+    // The object whose window is topmost at a viewport point, or null.
+    DiagramObject* objectAt(QPoint viewportPoint) const;
+
+    // ---- selection ---------------------------------------------------------------------
+    // One entity box or junction at a time is selected and drawn so; the stamp and the
+    // background select nothing.
+    void select(DiagramObject* object);
+    void clearSelection();
+    DiagramObject* selectedObject() const;
 
     // ---- painting ----------------------------------------------------------------------
     // 0 draw the lines, 1 repaint background, grid and lines, 2 erase the lines.
@@ -112,6 +144,10 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
+signals:
+    void zoomChanged(int percent);
+    void selectionChanged();
+
 private:
     friend class DiagramObject;
     bool roomForObject() const;
@@ -120,8 +156,16 @@ private:
     void takeOut(int index);            // the last object moves into the gap
     void applyScroll();
     void onScrollAction(Qt::Orientation orientation, int action);
-    void drawGrid(QPainter& painter, int ox, int oy, const QRect& clip) const;
-    void drawAllLines(QPainter& painter, int ox, int oy, const QRect& clip) const;
+    // hairline: pens one device pixel wide whatever the painter's scale (the zoomed view).
+    void drawGrid(QPainter& painter, int ox, int oy, const QRect& clip,
+                  bool hairline = false) const;
+    void drawAllLines(QPainter& painter, int ox, int oy, const QRect& clip,
+                      bool hairline = false) const;
+    void drawSelectedLines(QPainter& painter) const;
+    void updateScrollRanges();
+    void setScrollPositions(int x, int y);
+    void placeObjectWindows();
+    void repaintObject(ObjectKind kind, int id);
 
     NotificationHandler* handler_;
     int areaWidth_, areaHeight_;
@@ -136,6 +180,10 @@ private:
     QColor background_;
     int pageWidth_ = 760, pageHeight_ = 1100;
     bool destroying_ = false;
+    int zoom_ = 100;
+    ObjectKind selectedKind_ = ObjectKind::None;
+    int selectedId_ = 0;
+    int wheelRest_ = 0; // wheel turns not yet worth a line
 };
 
 } // namespace zdm

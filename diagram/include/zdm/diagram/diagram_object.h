@@ -40,7 +40,7 @@ public:
     ObjectKind kind() const { return kind_; }
     Canvas* canvas() const { return canvas_; }
 
-    // Canvas coordinates and size of the object (the widget stands scrolled).
+    // Canvas coordinates and size of the object (the widget stands zoomed and scrolled).
     int canvasX() const { return x_; }
     int canvasY() const { return y_; }
     int objectWidth() const { return width_; }
@@ -59,8 +59,8 @@ public:
     virtual void printTo(QPainter& painter, int pageWidth, int pageHeight, int pageColumn,
                          int pageRow) = 0;
 
-    // Stores the canvas scroll offsets and moves the widget to its scrolled place.
-    void moveForScroll(int scrollX, int scrollY);
+    // Moves and sizes the widget to where the canvas shows the object (zoom and scroll).
+    void placeWindow();
     // Places the object at a canvas position (stored, centre recomputed, widget moved).
     void setCanvasPosition(int x, int y);
     void setFillColour(const QColor& colour);
@@ -115,7 +115,14 @@ protected:
 
 private:
     friend class Canvas;
-    void dragStep(int px, int py, bool ctrl);
+    // The mouse at a point of the object's window, in canvas coordinates relative to the
+    // object's corner (the press is inside, a drag may run outside).
+    QPoint canvasOffset(QPoint windowPoint) const;
+    QPoint insideOffset(QPoint windowPoint) const;
+    void paintSelection(QPainter& painter) const;
+    // One drag step: the mouse at (px, py) relative to the object's corner in canvas
+    // coordinates, and at viewportMouse in the canvas window.
+    void dragStep(int px, int py, QPoint viewportMouse, bool ctrl);
     void drop();
     void updateCentre();
     // Marks the cached line bounds of this junction, or of every junction of this box, as out
@@ -127,7 +134,6 @@ private:
     int id_;
     int x_, y_, width_, height_;
     int cx_ = 0, cy_ = 0;
-    int scrollX_ = 0, scrollY_ = 0;
     int pressX_ = 0, pressY_ = 0;
     int throttle_ = 0;
     QColor fill_;
