@@ -318,13 +318,21 @@ void Canvas::setZoom(int percent) {
 void Canvas::setZoom(int percent, QPoint anchor) {
     percent = zoom::clampPercent(percent);
     if (percent == zoom_) return;
-    const int ax = zoom::toCanvas(anchor.x() + scrollX(), zoom_);
-    const int ay = zoom::toCanvas(anchor.y() + scrollY(), zoom_);
+    // Zooming in and out about one place comes back to the same view: the scroll steps
+    // round each zoom's place, so the canvas point of the first zoom is kept for the next
+    // ones, unless the view moved in between.
+    const QPoint scrolled(horizontal_.position, vertical_.position);
+    if (anchor != anchorView_ || scrolled != anchorScroll_)
+        anchorCanvas_ = QPoint(zoom::toCanvas(anchor.x() + scrollX(), zoom_),
+                               zoom::toCanvas(anchor.y() + scrollY(), zoom_));
+    const int ax = anchorCanvas_.x(), ay = anchorCanvas_.y();
     zoom_ = percent;
     updateScrollRanges();
     const int unit = geometry::kScrollUnit;
     setScrollPositions((zoom::toView(ax, zoom_) - anchor.x() + unit / 2) / unit,
                        (zoom::toView(ay, zoom_) - anchor.y() + unit / 2) / unit);
+    anchorView_ = anchor;
+    anchorScroll_ = QPoint(horizontal_.position, vertical_.position);
     appliedX_ = scrollX();
     appliedY_ = scrollY();
     placeObjectWindows();
@@ -436,8 +444,8 @@ QColor selectionColour() {
 
 } // namespace
 
-void Canvas::drawGrid(QPainter& p, int ox, int oy, const QRect& clip, bool hairline) const {
-    p.setPen(linePen(colours::toQColor(colours::kGrid), 1, hairline));
+void Canvas::drawGrid(QPainter& p, int ox, int oy, const QRect& clip) const {
+    p.setPen(QPen(colours::toQColor(colours::kGrid), 1));
     for (int x : geometry::gridLines(pageWidth_, areaWidth_))
         if (x - ox >= clip.left() && x - ox <= clip.right())
             p.drawLine(x - ox, std::max(-oy, clip.top()), x - ox,
@@ -446,6 +454,23 @@ void Canvas::drawGrid(QPainter& p, int ox, int oy, const QRect& clip, bool hairl
         if (y - oy >= clip.top() && y - oy <= clip.bottom())
             p.drawLine(std::max(-ox, clip.left()), y - oy, std::min(areaWidth_ - ox, clip.right()),
                        y - oy);
+}
+
+void Canvas::drawZoomedGrid(QPainter& p, const QRect& clip) const {
+    p.setPen(QPen(colours::toQColor(colours::kGrid), 1));
+    const int sx = scrollX(), sy = scrollY();
+    const int right = zoom::toView(areaWidth_, zoom_) - sx;
+    const int bottom = zoom::toView(areaHeight_, zoom_) - sy;
+    for (int x : geometry::gridLines(pageWidth_, areaWidth_)) {
+        const int vx = zoom::toView(x, zoom_) - sx;
+        if (vx >= clip.left() && vx <= clip.right())
+            p.drawLine(vx, std::max(-sy, clip.top()), vx, std::min(bottom, clip.bottom()));
+    }
+    for (int y : geometry::gridLines(pageHeight_, areaHeight_)) {
+        const int vy = zoom::toView(y, zoom_) - sy;
+        if (vy >= clip.top() && vy <= clip.bottom())
+            p.drawLine(std::max(-sx, clip.left()), vy, std::min(right, clip.right()), vy);
+    }
 }
 
 void Canvas::drawAllLines(QPainter& p, int ox, int oy, const QRect& clip, bool hairline) const {
@@ -482,11 +507,14 @@ void Canvas::paintEvent(QPaintEvent* event) {
         p.translate(-scrollX(), -scrollY());
     } else {
         // Painted in canvas coordinates through the zoom; the pens stay one pixel wide.
+        // The grid lines stand exactly where the zoom puts the canvas pixels of the page
+        // borders; the lines are painted in canvas coordinates through the zoom, shifted by
+        // half a pixel so that a point falls on the pixel the zoom rounds it to.
+        drawZoomedGrid(p, clip);
         const QPoint from = canvasPoint(clip.topLeft()), to = canvasPoint(clip.bottomRight());
         const QRect area = QRect(from, to).adjusted(-1, -1, 1, 1);
-        p.translate(-scrollX(), -scrollY());
+        p.translate(0.5 - scrollX(), 0.5 - scrollY());
         p.scale(zoom_ / 100.0, zoom_ / 100.0);
-        drawGrid(p, 0, 0, area, true);
         drawAllLines(p, 0, 0, area, true);
     }
     drawSelectedLines(p);

@@ -362,12 +362,20 @@ void DiagramObject::dragStep(int px, int py, QPoint viewportMouse, bool ctrl) {
             break;
         }
     }
-    const bool replace = ctrl && kind_ != ObjectKind::Line;
+    shiftTo(px - pressX_, py - pressY_, ctrl && kind_ != ObjectKind::Line);
+}
+
+void DiagramObject::moveBy(int dx, int dy) {
+    shiftTo(dx, dy, false);
+    reportPlace();
+}
+
+void DiagramObject::shiftTo(int dx, int dy, bool replace) {
     // Erase: the lines as they stand now are repainted away.
     const QRegion before = affectedLines(this, replace);
 
-    const geometry::Point p = geometry::dragPosition(rectOf(this), px - pressX_, py - pressY_,
-                                                     canvas_->areaWidth(), canvas_->areaHeight());
+    const geometry::Point p =
+        geometry::dragPosition(rectOf(this), dx, dy, canvas_->areaWidth(), canvas_->areaHeight());
     x_ = p.x;
     y_ = p.y;
     updateCentre();
@@ -383,6 +391,10 @@ void DiagramObject::dragStep(int px, int py, QPoint viewportMouse, bool ctrl) {
 
 void DiagramObject::drop() {
     g_dragged = nullptr;
+    reportPlace();
+}
+
+void DiagramObject::reportPlace() {
     canvas_->redraw(0);
     notify(WM_OBJ_MOVED, x_, y_);
 }

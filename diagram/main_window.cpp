@@ -5,6 +5,7 @@
 #include "zdm/diagram/icons.h"
 #include "zdm/diagram/menus.h"
 #include "zdm/diagram/popup_menu.h"
+#include "zdm/diagram/shortcuts.h"
 #include "zdm/diagram/stamp_box.h"
 #include "zdm/diagram/views.h"
 
@@ -96,6 +97,8 @@ MainWindow::MainWindow(Model& model, const std::string& command_line_file,
     editor_.endStep();
     updateEditItems();
     applyPageScale();
+    // The keys, the View menu and the status bar (owned by the window).
+    new WindowShortcuts(*this);
 }
 
 MainWindow::~MainWindow() {

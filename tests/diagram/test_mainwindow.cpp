@@ -73,9 +73,9 @@ TEST_F(MainWindowTest, MenuBarAsTheTable) {
     QStringList titles;
     for (QAction* top : window->menuBar()->actions())
         titles << top->text();
-    // The table's menus, then the program's own menu of undo, redo and the arrangement.
-    EXPECT_EQ(titles,
-              (QStringList{"&Model", "&Repository", "Report", "&Settings", "Help", "&Edit"}));
+    // The table's menus, then the program's own menus: undo, redo and the arrangement; the view.
+    EXPECT_EQ(titles, (QStringList{"&Model", "&Repository", "Report", "&Settings", "Help", "&Edit",
+                                   "&View"}));
     QMenu* model_menu = window->menuBar()->actions()[0]->menu();
     QStringList items;
     for (QAction* a : model_menu->actions())

@@ -156,9 +156,10 @@ private:
     void takeOut(int index);            // the last object moves into the gap
     void applyScroll();
     void onScrollAction(Qt::Orientation orientation, int action);
-    // hairline: pens one device pixel wide whatever the painter's scale (the zoomed view).
-    void drawGrid(QPainter& painter, int ox, int oy, const QRect& clip,
-                  bool hairline = false) const;
+    void drawGrid(QPainter& painter, int ox, int oy, const QRect& clip) const;
+    // The grid of the zoomed view, in view pixels of the viewport.
+    void drawZoomedGrid(QPainter& painter, const QRect& clip) const;
+    // hairline: a pen one device pixel wide whatever the painter's scale (the zoomed view).
     void drawAllLines(QPainter& painter, int ox, int oy, const QRect& clip,
                       bool hairline = false) const;
     void drawSelectedLines(QPainter& painter) const;
@@ -181,6 +182,7 @@ private:
     int pageWidth_ = 760, pageHeight_ = 1100;
     bool destroying_ = false;
     int zoom_ = 100;
+    QPoint anchorView_{-1, -1}, anchorCanvas_, anchorScroll_; // the last zoom's anchor
     ObjectKind selectedKind_ = ObjectKind::None;
     int selectedId_ = 0;
     int wheelRest_ = 0; // wheel turns not yet worth a line

@@ -80,6 +80,10 @@ public:
     // Index of the first connection to other at or after from, or -1.
     int connectionTo(const DiagramObject* other, int from = 0) const;
 
+    // Moves the object by (dx, dy) canvas pixels within the area, as a drag that far would
+    // (connections rerouted, lines repainted), and reports the new place with WM_OBJ_MOVED.
+    void moveBy(int dx, int dy);
+
     // The one drag in progress program-wide, or null.
     static DiagramObject* dragged();
     // Ends the drag in progress without a drop (its object left the canvas).
@@ -123,7 +127,11 @@ private:
     // One drag step: the mouse at (px, py) relative to the object's corner in canvas
     // coordinates, and at viewportMouse in the canvas window.
     void dragStep(int px, int py, QPoint viewportMouse, bool ctrl);
+    // Takes the place (dx, dy) from the present one, kept within the area; with replace the
+    // junctions of a box are placed anew.
+    void shiftTo(int dx, int dy, bool replace);
     void drop();
+    void reportPlace(); // lines drawn, the new place reported with WM_OBJ_MOVED
     void updateCentre();
     // Marks the cached line bounds of this junction, or of every junction of this box, as out
     // of date: called on every change of position, size or connections.

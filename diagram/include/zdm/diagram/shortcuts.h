@@ -1,0 +1,71 @@
+// The keyboard of the main window and its "&View" menu: zoom (Ctrl+plus, Ctrl+minus, fit to
+// window, actual size), the keys of the selected object (Delete, Enter, the arrows), Ctrl+S,
+// Ctrl+O and Ctrl+N, Escape, and the status bar that shows the zoom and, while a relationship
+// is being picked, what to click next. Each key stands for what the menus or the mouse
+// already do: Delete for the popup menu's delete command, Enter for the double click, an
+// arrow for a drag by one pixel (ten with Shift), the file keys for the Model menu's items.
+// The "&View" menu comes after every menu of the menu bar, so the menus before it keep
+// their places.
+#pragma once
+
+#include "zdm/diagram/notifications.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class QAction;
+class QLabel;
+class QMenu;
+
+namespace zdm {
+
+class Canvas;
+class MainWindow;
+
+class WindowShortcuts : public QObject, public NotificationHandler {
+    Q_OBJECT
+public:
+    // Installs the keys, the menu and the status bar on the window (which owns the result);
+    // the canvas's notifications pass through it to the window.
+    explicit WindowShortcuts(MainWindow& window);
+    ~WindowShortcuts() override;
+
+    // The object keys: each does nothing without a selected box or junction.
+    void deleteSelected();
+    void openSelected();
+    void nudgeSelected(int dx, int dy);
+    // Escape: ends the picking of a relationship, or else clears the selection.
+    void escape();
+    // Runs a Model menu command the way its item would: not while the item or its menu is
+    // greyed (a reverse engineering run greys them).
+    void fileCommand(int id);
+
+    void zoomIn();
+    void zoomOut();
+    void fitToWindow();
+    void actualSize();
+
+    // The status bar's text for the state of the relationship picking (empty when idle).
+    QString pickingText() const;
+    void showPickingState();
+
+    int notify(Message message, ObjectKind kind, int id, int x, int y) override;
+
+    QMenu* viewMenu() const { return view_menu_; }
+
+private:
+    QAction* addKey(const QString& name, const QList<QKeySequence>& keys,
+                    const std::function<void()>& run);
+    void addViewMenu();
+    bool windowIdle() const;
+    void showZoom(int percent);
+
+    MainWindow& window_;
+    QPointer<Canvas> canvas_;
+    QMenu* view_menu_ = nullptr;
+    QLabel* zoom_label_ = nullptr;
+};
+
+} // namespace zdm

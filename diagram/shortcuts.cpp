@@ -1,0 +1,224 @@
+#include "zdm/diagram/shortcuts.h"
+
+#include "zdm/diagram/canvas.h"
+#include "zdm/diagram/commands.h"
+#include "zdm/diagram/diagram_object.h"
+#include "zdm/diagram/main_window.h"
+#include "zdm/diagram/popup_menu.h"
+#include "zdm/diagram/zoom.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+
+namespace zdm {
+
+namespace {
+
+constexpr int kNudge = 1;      // canvas pixels an arrow moves the selected object
+constexpr int kLongNudge = 10; // with Shift
+
+const char* const kPickParent = "Click the parent entity of the new relationship (Esc cancels).";
+const char* const kPickChild = "Click the child entity of the new relationship (Esc cancels).";
+const char* const kPickSelfJoin = "Click the entity of the new self-join (Esc cancels).";
+
+} // namespace
+
+WindowShortcuts::WindowShortcuts(MainWindow& window)
+    : QObject(&window), window_(window), canvas_(window.canvas()) {
+    setObjectName(QStringLiteral("shortcuts"));
+    Canvas* canvas = window_.canvas();
+    canvas->setHandler(this);
+
+    addKey(QStringLiteral("keyDelete"), {QKeySequence::Delete}, [this] { deleteSelected(); });
+    addKey(QStringLiteral("keyEnter"), {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)},
+           [this] { openSelected(); });
+    addKey(QStringLiteral("keyEscape"), {QKeySequence(Qt::Key_Escape)}, [this] { escape(); });
+    const struct {
+        const char* name;
+        Qt::Key key;
+        int dx, dy;
+    } arrows[] = {{"Left", Qt::Key_Left, -1, 0},
+                  {"Right", Qt::Key_Right, 1, 0},
+                  {"Up", Qt::Key_Up, 0, -1},
+                  {"Down", Qt::Key_Down, 0, 1}};
+    for (const auto& a : arrows) {
+        const int dx = a.dx, dy = a.dy;
+        addKey(QStringLiteral("key%1").arg(QLatin1String(a.name)), {QKeySequence(a.key)},
+               [this, dx, dy] { nudgeSelected(dx * kNudge, dy * kNudge); });
+        addKey(QStringLiteral("keyShift%1").arg(QLatin1String(a.name)),
+               {QKeySequence(Qt::ShiftModifier | a.key)},
+               [this, dx, dy] { nudgeSelected(dx * kLongNudge, dy * kLongNudge); });
+    }
+    addKey(QStringLiteral("keySave"), {QKeySequence::Save},
+           [this] { fileCommand(CMD_SAVE_MODEL); });
+    addKey(QStringLiteral("keyOpen"), {QKeySequence::Open},
+           [this] { fileCommand(CMD_OPEN_MODEL); });
+    addKey(QStringLiteral("keyNew"), {QKeySequence::New}, [this] { fileCommand(CMD_NEW_MODEL); });
+    addViewMenu();
+
+    zoom_label_ = new QLabel(&window_);
+    zoom_label_->setObjectName(QStringLiteral("zoomLabel"));
+    window_.statusBar()->addPermanentWidget(zoom_label_);
+    showZoom(canvas->zoomPercent());
+    connect(canvas, &Canvas::zoomChanged, this, &WindowShortcuts::showZoom);
+
+    // The commands that start picking come from the background menu.
+    for (int id : {CMD_NEW_RELATIONSHIP_FK, CMD_NEW_RELATIONSHIP_PK, CMD_NEW_SELF_JOIN})
+        if (QAction* a = window_.backgroundMenu()->action(id))
+            connect(a, &QAction::triggered, this, &WindowShortcuts::showPickingState);
+}
+
+WindowShortcuts::~WindowShortcuts() {
+    // The window is going; whatever the canvas still reports goes nowhere.
+    if (canvas_) canvas_->setHandler(nullptr);
+}
+
+QAction* WindowShortcuts::addKey(const QString& name, const QList<QKeySequence>& keys,
+                                 const std::function<void()>& run) {
+    auto* action = new QAction(&window_);
+    action->setObjectName(name);
+    action->setShortcuts(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    connect(action, &QAction::triggered, this, run);
+    window_.addAction(action);
+    return action;
+}
+
+void WindowShortcuts::addViewMenu() {
+    view_menu_ = window_.menuBar()->addMenu(tr("&View"));
+    view_menu_->setObjectName(QStringLiteral("menuView"));
+    const struct {
+        const char* name;
+        const char* text;
+        QList<QKeySequence> keys;
+        void (WindowShortcuts::*run)();
+    } items[] = {
+        {"zoomIn",
+         "Zoom &in",
+         {QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+         &WindowShortcuts::zoomIn},
+        {"zoomOut", "Zoom &out", {QKeySequence::ZoomOut}, &WindowShortcuts::zoomOut},
+        {"fitToWindow",
+         "&Fit to window",
+         {QKeySequence(Qt::CTRL | Qt::Key_0)},
+         &WindowShortcuts::fitToWindow},
+        {"actualSize",
+         "&Actual size (100 %)",
+         {QKeySequence(Qt::CTRL | Qt::Key_1)},
+         &WindowShortcuts::actualSize},
+    };
+    for (const auto& item : items) {
+        QAction* action = view_menu_->addAction(QString::fromLatin1(item.text));
+        action->setObjectName(QString::fromLatin1(item.name));
+        action->setShortcuts(item.keys);
+        connect(action, &QAction::triggered, this, item.run);
+    }
+}
+
+bool WindowShortcuts::windowIdle() const {
+    // While reverse engineering runs the model is the run's; no key edits it.
+    return !window_.state().reverse_running;
+}
+
+// ---- the selected object ------------------------------------------------------------------
+
+void WindowShortcuts::deleteSelected() {
+    DiagramObject* o = window_.canvas()->selectedObject();
+    if (!o || !windowIdle()) return;
+    // As from the popup menu, which a right click opens: the picking ends.
+    cancelPicking(window_.state());
+    window_.state().selected_object_id = static_cast<std::int16_t>(o->identifier());
+    window_.command(o->kind() == ObjectKind::Entity ? CMD_DELETE_ENTITY : CMD_DELETE_RELATIONSHIP);
+    showPickingState();
+}
+
+void WindowShortcuts::openSelected() {
+    DiagramObject* o = window_.canvas()->selectedObject();
+    if (!o || !windowIdle()) return;
+    // As a double click on the object.
+    cancelPicking(window_.state());
+    window_.state().selected_object_id = static_cast<std::int16_t>(o->identifier());
+    window_.command(o->kind() == ObjectKind::Entity ? CMD_EDIT_ENTITY : CMD_EDIT_RELATIONSHIP);
+    showPickingState();
+}
+
+void WindowShortcuts::nudgeSelected(int dx, int dy) {
+    DiagramObject* o = window_.canvas()->selectedObject();
+    if (!o || !windowIdle() || DiagramObject::dragged()) return;
+    o->moveBy(dx, dy);
+}
+
+void WindowShortcuts::escape() {
+    if (window_.state().interaction_state != InteractionState::Idle) {
+        cancelPicking(window_.state());
+        showPickingState();
+        return;
+    }
+    window_.canvas()->clearSelection();
+}
+
+void WindowShortcuts::fileCommand(int id) {
+    QAction* item = window_.commandAction(id);
+    if (!item || !item->isEnabled() || !windowIdle()) return;
+    const QList<QAction*> tops = window_.menuBar()->actions();
+    for (QAction* top : tops)
+        if (top->menu() && top->menu()->actions().contains(item) && !top->isEnabled()) return;
+    window_.command(id);
+}
+
+// ---- zoom ----------------------------------------------------------------------------------
+
+void WindowShortcuts::zoomIn() {
+    window_.canvas()->setZoom(zoom::stepIn(window_.canvas()->zoomPercent()));
+}
+
+void WindowShortcuts::zoomOut() {
+    window_.canvas()->setZoom(zoom::stepOut(window_.canvas()->zoomPercent()));
+}
+
+void WindowShortcuts::fitToWindow() {
+    window_.canvas()->fitToWindow();
+}
+
+void WindowShortcuts::actualSize() {
+    window_.canvas()->setZoom(zoom::kActualSize);
+}
+
+void WindowShortcuts::showZoom(int percent) {
+    zoom_label_->setText(QStringLiteral("%1 %").arg(percent));
+}
+
+// ---- picking -------------------------------------------------------------------------------
+
+QString WindowShortcuts::pickingText() const {
+    switch (window_.state().interaction_state) {
+    case InteractionState::PickParent:
+        return QString::fromLatin1(kPickParent);
+    case InteractionState::PickChild:
+        return QString::fromLatin1(kPickChild);
+    case InteractionState::PickSelfJoin:
+        return QString::fromLatin1(kPickSelfJoin);
+    case InteractionState::Idle:
+        break;
+    }
+    return QString();
+}
+
+void WindowShortcuts::showPickingState() {
+    const QString text = pickingText();
+    if (text.isEmpty())
+        window_.statusBar()->clearMessage();
+    else
+        window_.statusBar()->showMessage(text);
+}
+
+int WindowShortcuts::notify(Message message, ObjectKind kind, int id, int x, int y) {
+    const int answer = window_.notify(message, kind, id, x, y);
+    showPickingState();
+    return answer;
+}
+
+} // namespace zdm
