@@ -1,0 +1,310 @@
+// The keys of the main window on the offscreen platform: Delete, Enter and the arrows on the
+// selected object, Escape while a relationship is picked, Ctrl+S, Ctrl+O and Ctrl+N, the zoom
+// keys, relationship picking in a zoomed view, and saved files that do not depend on the zoom.
+#include "qt_app_support.h"
+#include "test_views_model.h"
+#include "zdm/diagram/canvas.h"
+#include "zdm/diagram/entity_box.h"
+#include "zdm/diagram/line_object.h"
+#include "zdm/diagram/main_window.h"
+#include "zdm/diagram/popup_menu.h"
+#include "zdm/diagram/shortcuts.h"
+
+#include "zdm/model.h"
+#include "zdm/ui/message_texts.h"
+#include "zdm/zer_file.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <fstream>
+
+namespace zdm {
+namespace {
+
+using test::mouse;
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class ShortcutsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        qputenv("ZORVUDM_CONFIG", (dir.path() + "/zorvudm.ini").toLocal8Bit());
+        dialogs.ask = [this](const MessageRequest& request) {
+            asked.push_back(request.text);
+            if (answers.empty()) return MessageAnswer::Ok;
+            const MessageAnswer a = answers.front();
+            answers.pop_front();
+            return a;
+        };
+        dialogs.choose_file = [this](QWidget*, FileDialogKind, std::string& buffer) {
+            if (files.empty()) return false;
+            buffer = files.front();
+            files.pop_front();
+            return true;
+        };
+        dialogs.dialog.available = [](DialogId) { return true; };
+        dialogs.dialog.open = [this](DialogId id, DialogEnvironment& env) {
+            opened.push_back({id, env.context.entity_id, env.context.relationship_id});
+            env.context.clear();
+            return 1;
+        };
+        Model shop;
+        ids = test::buildShopModel(shop);
+        std::string reason;
+        ASSERT_TRUE(saveModel(shop, file, &reason)) << reason;
+    }
+    void TearDown() override {
+        window.reset();
+        qunsetenv("ZORVUDM_CONFIG");
+    }
+    void start() {
+        window = std::make_unique<MainWindow>(model, file, dialogs);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    void key(int k, Qt::KeyboardModifiers mods = {}) {
+        QTest::keyClick(window.get(), Qt::Key(k), mods);
+    }
+    Canvas* canvas() const { return window->canvas(); }
+    DiagramObject* object(ObjectKind kind, std::int16_t id) const {
+        return canvas()->findObject(kind, id);
+    }
+    // A click in the object's window at a point given in canvas pixels from its corner.
+    void click(ObjectKind kind, std::int16_t id, QPoint inside = QPoint(30, 8)) {
+        DiagramObject* o = object(kind, id);
+        ASSERT_NE(o, nullptr);
+        const QPoint at =
+            canvas()->viewRect(QRect(o->canvasRect().topLeft() + inside, QSize(1, 1))).topLeft() -
+            o->pos();
+        mouse(o, QEvent::MouseButtonPress, at);
+        mouse(o, QEvent::MouseButtonRelease, at);
+    }
+    QString status() const { return window->statusBar()->currentMessage(); }
+    const Entity* entity(std::int16_t id) const { return model.findEntity(id); }
+    bool dirty() const { return window->state().dirty; }
+
+    struct Opened {
+        DialogId id;
+        std::int16_t entity, relationship;
+    };
+    QTemporaryDir dir;
+    std::string file = (dir.path() + "/shop.zer").toStdString();
+    test::ShopIds ids;
+    Model model;
+    WindowDialogs dialogs;
+    std::unique_ptr<MainWindow> window;
+    std::vector<QString> asked;
+    std::deque<MessageAnswer> answers;
+    std::deque<std::string> files;
+    std::vector<Opened> opened;
+};
+
+TEST_F(ShortcutsTest, DeleteAsksAsThePopupCommandDoes) {
+    start();
+    click(ObjectKind::Entity, ids.customer);
+    ASSERT_EQ(canvas()->selectedObject(), object(ObjectKind::Entity, ids.customer));
+    answers = {MessageAnswer::No};
+    key(Qt::Key_Delete);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(asked[0].startsWith(QString::fromLatin1(texts::kDeleteEntity)))
+        << asked[0].toStdString();
+    EXPECT_NE(entity(ids.customer), nullptr) << "No keeps the entity";
+    EXPECT_FALSE(dirty());
+
+    answers = {MessageAnswer::Yes};
+    key(Qt::Key_Delete);
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1], asked[0]);
+    EXPECT_EQ(entity(ids.customer), nullptr);
+    EXPECT_EQ(object(ObjectKind::Entity, ids.customer), nullptr);
+    EXPECT_EQ(canvas()->selectedObject(), nullptr);
+    EXPECT_TRUE(dirty());
+    key(Qt::Key_Delete); // nothing selected: nothing asked
+    EXPECT_EQ(asked.size(), 2u);
+}
+
+TEST_F(ShortcutsTest, DeleteOnAJunctionDeletesItsRelationship) {
+    start();
+    const int before = model.relationshipCount();
+    click(ObjectKind::Line, ids.orders_item, QPoint(5, 5));
+    ASSERT_EQ(canvas()->selectedObject(), object(ObjectKind::Line, ids.orders_item));
+    key(Qt::Key_Delete);
+    EXPECT_TRUE(asked.empty()) << "relationships go without a question, as from the popup";
+    EXPECT_EQ(model.relationshipCount(), before - 1);
+    EXPECT_EQ(model.findRelationship(ids.orders_item), nullptr);
+    EXPECT_TRUE(dirty());
+}
+
+TEST_F(ShortcutsTest, EnterOpensTheDialogOfTheSelectedObject) {
+    start();
+    click(ObjectKind::Entity, ids.orders);
+    key(Qt::Key_Return);
+    click(ObjectKind::Line, ids.customer_orders, QPoint(5, 5));
+    key(Qt::Key_Enter, Qt::KeypadModifier);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0].id, DialogId::DLG_ENTITA);
+    EXPECT_EQ(opened[0].entity, ids.orders);
+    EXPECT_EQ(opened[1].id, DialogId::DLG_DETAILVAZBY);
+    EXPECT_EQ(opened[1].relationship, ids.customer_orders);
+    canvas()->clearSelection();
+    key(Qt::Key_Return);
+    EXPECT_EQ(opened.size(), 2u) << "nothing selected";
+}
+
+TEST_F(ShortcutsTest, ArrowsMoveTheSelectedObjectThroughTheEditor) {
+    start();
+    const int x = entity(ids.product)->x, y = entity(ids.product)->y;
+    click(ObjectKind::Entity, ids.product);
+    key(Qt::Key_Right);
+    EXPECT_EQ(entity(ids.product)->x, x + 1);
+    EXPECT_TRUE(dirty());
+    key(Qt::Key_Down, Qt::ShiftModifier);
+    key(Qt::Key_Left);
+    EXPECT_EQ(entity(ids.product)->x, x);
+    EXPECT_EQ(entity(ids.product)->y, y + 10);
+    EXPECT_EQ(object(ObjectKind::Entity, ids.product)->canvasRect().topLeft(), QPoint(x, y + 10));
+    key(Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(entity(ids.product)->y, y);
+
+    // A junction moves too, and the area's edge stops a box.
+    const Relationship* r = model.findRelationship(ids.product_item);
+    const int jx = r->x;
+    click(ObjectKind::Line, ids.product_item, QPoint(5, 5));
+    key(Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(model.findRelationship(ids.product_item)->x, jx - 10);
+    object(ObjectKind::Entity, ids.customer)->setCanvasPosition(3, 3);
+    click(ObjectKind::Entity, ids.customer);
+    key(Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(entity(ids.customer)->y, 0);
+}
+
+TEST_F(ShortcutsTest, EscapeCancelsPickingAndTheStatusBarSaysWhatToClick) {
+    start();
+    const int before = model.relationshipCount();
+    window->backgroundMenu()->action(CMD_NEW_RELATIONSHIP_FK)->trigger();
+    EXPECT_EQ(status(), "Click the parent entity of the new relationship (Esc cancels).");
+    click(ObjectKind::Entity, ids.customer);
+    EXPECT_EQ(window->state().interaction_state, InteractionState::PickChild);
+    EXPECT_EQ(status(), "Click the child entity of the new relationship (Esc cancels).");
+    key(Qt::Key_Escape);
+    EXPECT_EQ(window->state().interaction_state, InteractionState::Idle);
+    EXPECT_TRUE(status().isEmpty());
+    click(ObjectKind::Entity, ids.product);
+    EXPECT_EQ(model.relationshipCount(), before) << "the picking was over";
+
+    window->backgroundMenu()->action(CMD_NEW_SELF_JOIN)->trigger();
+    EXPECT_EQ(status(), "Click the entity of the new self-join (Esc cancels).");
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(status().isEmpty());
+    EXPECT_NE(canvas()->selectedObject(), nullptr);
+    key(Qt::Key_Escape); // idle: the selection goes
+    EXPECT_EQ(canvas()->selectedObject(), nullptr);
+}
+
+TEST_F(ShortcutsTest, PickingAndTheCornerWorkInAZoomedView) {
+    start();
+    for (int percent : {200, 50}) {
+        SCOPED_TRACE(percent);
+        canvas()->setZoom(percent, QPoint(0, 0));
+        const int before = model.relationshipCount();
+        window->backgroundMenu()->action(CMD_NEW_RELATIONSHIP_FK)->trigger();
+        click(ObjectKind::Entity, ids.customer);
+        click(ObjectKind::Entity, ids.product);
+        EXPECT_EQ(model.relationshipCount(), before + 1);
+        EXPECT_TRUE(status().isEmpty());
+        // The corner toggles the level at every zoom: 4 canvas pixels in.
+        const int level = entity(ids.customer)->display_level;
+        click(ObjectKind::Entity, ids.customer, QPoint(4, 4));
+        EXPECT_NE(entity(ids.customer)->display_level, level);
+    }
+}
+
+TEST_F(ShortcutsTest, ZoomKeysAndTheViewMenu) {
+    start();
+    QLabel* label = window->findChild<QLabel*>("zoomLabel");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "100 %");
+    key(Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_EQ(canvas()->zoomPercent(), 125);
+    EXPECT_EQ(label->text(), "125 %");
+    key(Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_EQ(canvas()->zoomPercent(), 150);
+    key(Qt::Key_Minus, Qt::ControlModifier);
+    key(Qt::Key_Minus, Qt::ControlModifier);
+    key(Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(canvas()->zoomPercent(), 75);
+    key(Qt::Key_1, Qt::ControlModifier);
+    EXPECT_EQ(canvas()->zoomPercent(), 100);
+    canvas()->setZoom(25);
+    key(Qt::Key_0, Qt::ControlModifier);
+    EXPECT_GT(canvas()->zoomPercent(), 25);
+    for (const DiagramObject* o : canvas()->objects())
+        EXPECT_TRUE(canvas()->viewport()->rect().contains(o->geometry())) << o->identifier();
+    test::grabToFile(*window, "shortcuts_fit");
+
+    QStringList items;
+    for (QAction* a : window->findChild<QMenu*>("menuView")->actions())
+        items << a->text() + " " + a->shortcut().toString();
+    EXPECT_EQ(items, (QStringList{"Zoom &in Ctrl++", "Zoom &out Ctrl+-", "&Fit to window Ctrl+0",
+                                  "&Actual size (100 %) Ctrl+1"}));
+}
+
+TEST_F(ShortcutsTest, FileKeysAndSavedBytesAtAnyZoom) {
+    start();
+    // The same nudges at 100 %, 50 % and 200 % save the same entities and relationships (the
+    // stamp before them carries the time of the save).
+    auto savedDiagram = [this] {
+        const std::string bytes = readFile(file);
+        return bytes.substr(bytes.find("\r\n10001 "));
+    };
+    std::vector<std::string> saved;
+    for (int percent : {100, 50, 200}) {
+        canvas()->setZoom(percent);
+        click(ObjectKind::Entity, ids.item);
+        key(Qt::Key_Right);
+        key(Qt::Key_Left);
+        ASSERT_TRUE(dirty());
+        key(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_FALSE(dirty());
+        saved.push_back(savedDiagram());
+    }
+    EXPECT_EQ(saved[1], saved[0]);
+    EXPECT_EQ(saved[2], saved[0]);
+
+    // Ctrl+N on a changed model asks first; Ctrl+O opens the chosen file.
+    key(Qt::Key_Right);
+    answers = {MessageAnswer::No};
+    key(Qt::Key_N, Qt::ControlModifier);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back(), QString::fromLatin1(texts::kSaveChanges));
+    EXPECT_EQ(model.entityCount(), 0);
+    files = {file};
+    key(Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(model.entityCount(), 4);
+    EXPECT_EQ(window->state().current_file, file);
+
+    // While reverse engineering runs, the keys do nothing.
+    window->state().reverse_running = true;
+    files = {file};
+    key(Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(files.size(), 1u);
+    window->state().reverse_running = false;
+}
+
+} // namespace
+} // namespace zdm
