@@ -126,22 +126,22 @@ bool WindowShortcuts::windowIdle() const {
 // ---- the selected object ------------------------------------------------------------------
 
 void WindowShortcuts::deleteSelected() {
-    DiagramObject* o = window_.canvas()->selectedObject();
-    if (!o || !windowIdle()) return;
-    // As from the popup menu, which a right click opens: the picking ends.
-    cancelPicking(window_.state());
-    window_.state().selected_object_id = static_cast<std::int16_t>(o->identifier());
-    window_.command(o->kind() == ObjectKind::Entity ? CMD_DELETE_ENTITY : CMD_DELETE_RELATIONSHIP);
-    showPickingState();
+    // As from the popup menu, which a right click opens.
+    commandOnSelected(CMD_DELETE_ENTITY, CMD_DELETE_RELATIONSHIP);
 }
 
 void WindowShortcuts::openSelected() {
+    // As a double click on the object.
+    commandOnSelected(CMD_EDIT_ENTITY, CMD_EDIT_RELATIONSHIP);
+}
+
+void WindowShortcuts::commandOnSelected(int entityCommand, int relationshipCommand) {
     DiagramObject* o = window_.canvas()->selectedObject();
     if (!o || !windowIdle()) return;
-    // As a double click on the object.
+    // A right click and a double click both end the picking of a relationship.
     cancelPicking(window_.state());
     window_.state().selected_object_id = static_cast<std::int16_t>(o->identifier());
-    window_.command(o->kind() == ObjectKind::Entity ? CMD_EDIT_ENTITY : CMD_EDIT_RELATIONSHIP);
+    window_.command(o->kind() == ObjectKind::Entity ? entityCommand : relationshipCommand);
     showPickingState();
 }
 

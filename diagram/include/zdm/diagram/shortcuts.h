@@ -60,6 +60,8 @@ private:
                     const std::function<void()>& run);
     void addViewMenu();
     bool windowIdle() const;
+    // The command for the selected box or junction, as its popup menu or double click gives.
+    void commandOnSelected(int entityCommand, int relationshipCommand);
     void showZoom(int percent);
 
     MainWindow& window_;
