@@ -289,6 +289,24 @@ TEST_F(ZoomCanvas, PicturesOfTheDiagramDoNotDependOnTheZoom) {
     EXPECT_EQ(canvas->usedArea().topLeft(), QPoint(200, 100));
 }
 
+TEST_F(ZoomCanvas, PrintedPagesDoNotDependOnTheZoom) {
+    // A page of 760 x 1100 canvas pixels, drawn as the printer draws it: every object at its
+    // canvas position less the page's offset.
+    auto page = [this] {
+        QImage image(760, 1100, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        for (DiagramObject* o : canvas->objects())
+            o->printTo(p, 760, 1100, 0, 0);
+        return image;
+    };
+    const QImage actual = page();
+    for (int percent : {25, 33, 200, 400}) {
+        canvas->setZoom(percent);
+        EXPECT_EQ(page(), actual) << percent;
+    }
+}
+
 QWheelEvent wheel(QPoint at, QPoint angle, Qt::KeyboardModifiers mods) {
     return QWheelEvent(QPointF(at), QPointF(at), QPoint(), angle, Qt::NoButton, mods,
                        Qt::NoScrollPhase, false);
