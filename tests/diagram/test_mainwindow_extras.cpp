@@ -37,7 +37,8 @@ protected:
 
 TEST_F(UndoWindowTest, EditMenuWithItsShortcutsAfterTheTablesMenus) {
     start();
-    QMenu* edit = window->menuBar()->actions().back()->menu();
+    // After the table's menus, before the View menu.
+    QMenu* edit = window->menuBar()->actions().at(5)->menu();
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->title(), "&Edit");
     QStringList items;
