@@ -54,17 +54,20 @@ done
 if grep -Eq '_tests$|_bench$|gtest|/tmp/|/build/' "$work/contents"; then
   fail "the package holds files of the build: $(grep -E '_tests$|_bench$|gtest|/tmp/|/build/' "$work/contents" | head -3)"
 fi
-if grep -v ' root/root ' "$work/contents" | grep -q .; then fail "files not owned by root"; fi
+if [ -n "$(grep -v ' root/root ' "$work/contents")" ]; then fail "files not owned by root"; fi
 
 # The unpacked tree: the programs find their libraries and data relative to themselves.
 dpkg-deb -x "$deb" "$work/root"
 bin=$work/root/usr/bin
+# ldd's lists are read whole first: grep -q stops reading at its first match, and under
+# pipefail the writer's broken pipe would fail the check.
 for program in zorvudm zdm zorvudm-setup; do
-  if ldd "$bin/$program" | grep -q 'not found'; then
-    fail "$program misses libraries: $(ldd "$bin/$program" | grep 'not found' | head -3)"
+  libraries=$(ldd "$bin/$program")
+  if grep -q 'not found' <<<"$libraries"; then
+    fail "$program misses libraries: $(grep 'not found' <<<"$libraries" | head -3)"
   fi
 done
-ldd "$bin/zdm" | grep -q "=> $work/root/usr/bin/../lib/zorvudm/libzorvu_dbc.so" ||
+grep -q "=> $work/root/usr/bin/../lib/zorvudm/libzorvu_dbc.so" <<<"$(ldd "$bin/zdm")" ||
   fail "zdm does not load its loader library from the package"
 desktop-file-validate "$work/root/usr/share/applications/zorvudm.desktop" ||
   fail "desktop-file-validate refuses the desktop entry"
