@@ -58,4 +58,23 @@ std::string unrecognizedEntry(std::string_view statement) {
     return e;
 }
 
+std::string longWordEntry(std::string_view statement_start) {
+    std::string e = "\n\nSTATEMENT LEFT OUT, A WORD IS LONGER THAN 100 CHARACTERS: ";
+    e.append(statement_start).append(" ...\n");
+    return e;
+}
+
+std::string leftOutEntry(std::string_view reason, std::string_view statement) {
+    std::string e = "\n\nSTATEMENT LEFT OUT (";
+    e.append(reason).append("): ").append(statement).append("\n");
+    return e;
+}
+
+std::string lostTableEntry(std::string_view table, std::string_view statement) {
+    std::string e = "\n\nTABLE ";
+    e.append(table).append(" HAS NO DEFINITION: its CREATE TABLE failed (see above), so the ");
+    e.append("table stays empty; this statement names it: ").append(statement).append("\n");
+    return e;
+}
+
 } // namespace zdm

@@ -41,10 +41,10 @@ constexpr WordList<13> kSizedTypes({"CHAR", "VARCHAR", "VARCHAR2", "CHARACTER", 
                                     "BINARY", "VARBINARY", "RAW", "DECIMAL", "NUMERIC", "NUMBER",
                                     "DEC"});
 
-constexpr WordList<18> kColumnOptions({"AUTO_INCREMENT", "AUTOINCREMENT", "ROWGUIDCOL", "UNSIGNED",
+constexpr WordList<19> kColumnOptions({"AUTO_INCREMENT", "AUTOINCREMENT", "ROWGUIDCOL", "UNSIGNED",
                                        "SIGNED", "ZEROFILL", "COLLATE", "CHARACTER", "CHARSET",
                                        "COMMENT", "ON", "CHECK", "UNIQUE", "REFERENCES",
-                                       "CONSTRAINT", "GENERATED", "SPARSE", "BINARY"});
+                                       "CONSTRAINT", "GENERATED", "SPARSE", "BINARY", "PRIMARY"});
 
 bool isSizedType(std::string_view w) {
     return kSizedTypes.contains(w);
@@ -126,7 +126,10 @@ bool takeTrailingIdentity(Cursor& cur, std::string& identity) {
     std::size_t start = cur.pos();
     std::string_view word;
     if (!cur.scanIdentifier(word)) return true;
-    if (equalsNoCase(word, "identity") && scanIdentityPair(cur, identity)) return true;
+    if (equalsNoCase(word, "identity")) {
+        if (!scanIdentityPair(cur, identity)) identity = "IDENTITY";
+        return true;
+    }
     cur.setPos(start);
     return beginsColumnOption(word);
 }
@@ -184,10 +187,11 @@ namespace {
 // A name from `p` on (spaces already skipped), owner and database qualifiers dropped; a
 // name longer than kMaxIdentifier fails, or is cut to it when `cut_long`. Yields where the
 // name ends, past its closing quote, or npos.
-std::size_t readName(std::string_view text, std::size_t p, std::string_view& name, bool cut_long) {
+std::size_t readName(std::string_view text, std::size_t p, std::string_view& name, bool cut_long,
+                     bool backticks) {
     auto at = [&](std::size_t i) { return i < text.size() ? text[i] : '\0'; };
     for (;;) {
-        char quote = at(p) == '[' || at(p) == '"' || at(p) == '`' ? at(p) : '\0';
+        char quote = at(p) == '[' || at(p) == '"' || (backticks && at(p) == '`') ? at(p) : '\0';
         if (quote) ++p;
         if (cannotStartName(at(p))) return std::string_view::npos;
         const NameEnds& ends = nameEnds(quote);
@@ -217,7 +221,7 @@ std::size_t readName(std::string_view text, std::size_t p, std::string_view& nam
 bool Cursor::scanIdentifier(std::string_view& name) {
     std::size_t start = pos_;
     skipSpaces();
-    std::size_t end = readName(text_, pos_, name, false);
+    std::size_t end = readName(text_, pos_, name, false, !strict_names_);
     pos_ = end == std::string_view::npos ? start : end;
     return end != std::string_view::npos;
 }
@@ -233,7 +237,7 @@ bool scanKeyName(Cursor& cur, std::string& name) {
     std::size_t start = cur.pos();
     peekPastSpaces(cur);
     std::string_view found;
-    std::size_t end = readName(cur.text(), cur.pos(), found, true);
+    std::size_t end = readName(cur.text(), cur.pos(), found, true, !cur.strictNames());
     cur.setPos(end == std::string_view::npos ? start : end);
     if (end == std::string_view::npos) return false;
     name.assign(found);
@@ -250,6 +254,36 @@ bool Cursor::matchWord(std::string_view word) {
 
 namespace {
 
+// The values of ENUM ('a', 'bc') or SET (...) as the length of a text that holds one of
+// them, "(2)", or all of a set's, "(4)" for 'a,bc'; nothing when the list holds no value.
+bool readValueListLength(Cursor& cur, bool set, std::string& text) {
+    std::size_t start = cur.pos();
+    if (!cur.matchChar('(')) return false;
+    std::size_t longest = 0, all = 0, values = 0;
+    do {
+        std::string value;
+        peekPastSpaces(cur);
+        if (!scanQuotedText(cur, value)) {
+            cur.setPos(start);
+            return skipParenthesised(cur);
+        }
+        // The quoted text without its quotes, a doubled quote counted once.
+        std::size_t length = value.size() - 2, doubled = 0;
+        for (std::size_t i = 1; i + 1 < value.size(); ++i)
+            if (value[i] == '\'' && value[i + 1] == '\'') ++doubled, ++i;
+        length -= doubled;
+        longest = std::max(longest, length);
+        all += length + (values++ > 0 ? 1 : 0);
+    } while (cur.matchChar(','));
+    if (!cur.matchChar(')')) {
+        cur.setPos(start);
+        return skipParenthesised(cur);
+    }
+    std::size_t n = set ? all : longest;
+    if (n > 0) text += "(" + std::to_string(n) + ")";
+    return true;
+}
+
 // "(n)" or "(n,m)" after a type word that the grammar does not size (INT(11), FLOAT(53),
 // DATETIME2(7), DOUBLE(10,2)): kept with the word. ENUM and SET list their values instead,
 // XML names its schema collection; that is no length and is dropped. `sized` types take MAX and
@@ -261,14 +295,19 @@ bool readTypeParameters(Cursor& cur, std::string_view word, bool sized, std::str
         return false;
     };
     if (!cur.matchChar('(')) return true;
-    if (!sized &&
-        (equalsNoCase(word, "ENUM") || equalsNoCase(word, "SET") || equalsNoCase(word, "XML"))) {
+    if (!sized && (equalsNoCase(word, "ENUM") || equalsNoCase(word, "SET"))) {
+        cur.setPos(start);
+        return readValueListLength(cur, equalsNoCase(word, "SET"), text);
+    }
+    if (!sized && equalsNoCase(word, "XML")) {
         cur.setPos(start);
         return skipParenthesised(cur);
     }
     std::string_view length, scale;
     if (sized && cur.matchWord("MAX")) {
         length = "MAX";
+    } else if (takesScale(word) && cur.matchChar('*')) {
+        length = "38"; // NUMBER(*,s): the largest precision
     } else if (!cur.scanNumber(length)) {
         return fail();
     } else {
@@ -412,7 +451,8 @@ bool readConstraintForm(Cursor& cur, ColumnConstraint& c, bool& enable_allowed) 
             read.nullability = ColumnConstraint::NotNull;
         }
     } else if (cur.matchWord("identity")) {
-        if (!scanIdentityPair(cur, read.identity)) return fail();
+        // Without its pair the identity starts at 1 and counts by 1.
+        if (!scanIdentityPair(cur, read.identity)) read.identity = "IDENTITY";
         std::size_t after = cur.pos();
         if (cur.matchKeyword("NOT ") && !cur.matchKeyword("NULL")) {
             cur.setPos(after);
@@ -501,6 +541,12 @@ bool scanDefaultValue(Cursor& cur, std::string& value) {
     } else if (scanNumberValue(cur, value)) {
         ok = true;
     } else if (cur.scanIdentifier(value)) {
+        // A name runs over "::"; the cast that starts there is read below.
+        std::size_t cast = value.find("::");
+        if (cast != std::string::npos && all.substr(here, cast) == std::string_view(value).substr(0, cast)) {
+            value.resize(cast);
+            cur.setPos(here + cast);
+        }
         // A function call: the name directly followed by its arguments.
         std::string arguments;
         if (cur.peek() == '(' && skipParenthesised(cur, &arguments)) value += arguments;
@@ -512,20 +558,18 @@ bool scanDefaultValue(Cursor& cur, std::string& value) {
         cur.setPos(start);
         return false;
     }
-    // A cast (PostgreSQL writes 'G'::mpaa_rating) belongs to the value.
-    std::string type;
-    std::size_t before_cast = cur.pos();
-    if (all.substr(before_cast, 2) == "::" &&
-        (cur.setPos(before_cast + 2), cur.scanIdentifier(type))) {
-        value += "::" + type;
-        if (all.substr(cur.pos(), 2) == "[]") {
-            cur.setPos(cur.pos() + 2);
-            value += "[]";
+    // Casts (PostgreSQL writes 'G'::mpaa_rating, NULL::character varying) belong to the value.
+    for (;;) {
+        std::string type;
+        std::size_t before_cast = cur.pos();
+        if (all.substr(before_cast, 2) != "::" ||
+            (cur.setPos(before_cast + 2), !cur.scanIdentifier(type))) {
+            cur.setPos(before_cast);
+            return true;
         }
-    } else {
-        cur.setPos(before_cast);
+        std::optional<std::string> full = parseColumnType(cur, type);
+        value += "::" + (full ? *full : type);
     }
-    return true;
 }
 
 bool beginsColumnOption(std::string_view word) {

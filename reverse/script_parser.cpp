@@ -59,7 +59,8 @@ std::optional<bool> detectLineMode(const std::string& path) {
     return true;
 }
 
-void parseScript(SchemaNode* root, const std::string& script_path, std::uint32_t db_server) {
+void parseScript(SchemaNode* root, const std::string& script_path, std::uint32_t db_server,
+                 ScriptGrammar grammar) {
     bool line_mode = false;
     if (db_server == kOracleServer) line_mode = detectLineMode(script_path).value_or(false);
     std::FILE* script = std::fopen(script_path.c_str(), "rb");
@@ -68,14 +69,18 @@ void parseScript(SchemaNode* root, const std::string& script_path, std::uint32_t
     std::string log_path = reverseLogPath(script_path);
     // A script that is itself named like the log is read, never overwritten.
     if (!sameFile(log_path, script_path)) log.open(log_path);
-    StatementReader reader(script, line_mode);
+    StatementReader reader(script, line_mode, grammar);
+    ParseState state;
+    state.grammar = grammar;
     std::string text;
-    bool truncated = false;
-    while (reader.next(text, truncated)) {
-        if (truncated)
+    StatementEnd end = StatementEnd::Complete;
+    while (reader.next(text, end)) {
+        if (end == StatementEnd::Truncated)
             log.append(unrecognizedEntry(text));
+        else if (end == StatementEnd::LongWord)
+            log.append(longWordEntry(text));
         else
-            parseStatement(root, text, log);
+            parseStatement(root, text, log, state);
     }
     std::fclose(script);
 }

@@ -1,15 +1,14 @@
 // Recognition of the statement forms: CREATE TABLE, ALTER TABLE ... PRIMARY KEY / FOREIGN
 // KEY, CREATE [UNIQUE] [CLUSTERED] INDEX and sp_addtype.
-#include "zdm/reverse_log.h"
-#include "zdm/script_parser.h"
+#include "script_forms.h"
 
 #include "script_columns.h"
 #include "text_case.h"
 
-namespace zdm {
-namespace {
+#include <vector>
 
-// Logs a syntax error: the text from `from` up to the failure point, the marker, the rest.
+namespace zdm {
+
 void logSyntaxError(ReverseLog& log, std::string_view heading, const Cursor& cur,
                     std::size_t from) {
     std::string_view text = cur.text();
@@ -17,14 +16,12 @@ void logSyntaxError(ReverseLog& log, std::string_view heading, const Cursor& cur
     log.append(syntaxErrorEntry(heading, text.substr(from, at - from), text.substr(at)));
 }
 
-// True when "," or ")" comes next; the cursor does not move.
 bool elementEndsHere(const Cursor& cur) {
     std::string_view text = cur.text();
     std::size_t p = text.find_first_not_of(' ', cur.pos());
     return p != std::string_view::npos && (text[p] == ',' || text[p] == ')');
 }
 
-// One or more column names separated by ",", then ")"; each becomes a COLUMN child.
 bool readColumnList(Cursor& cur, SchemaNode* parent) {
     std::string_view name;
     do {
@@ -34,9 +31,21 @@ bool readColumnList(Cursor& cur, SchemaNode* parent) {
     return cur.matchChar(')');
 }
 
+bool readKeyColumnList(Cursor& cur, SchemaNode* parent) {
+    std::string_view name;
+    do {
+        if (!cur.scanIdentifier(name)) return false;
+        appendChild(parent, COLUMN, name);
+        if (!cur.matchWord("ASC")) cur.matchWord("DESC");
+    } while (cur.matchChar(','));
+    return cur.matchChar(')');
+}
+
 bool readParenthesisedColumns(Cursor& cur, SchemaNode* parent) {
     return cur.matchChar('(') && readColumnList(cur, parent);
 }
+
+namespace {
 
 // The rule word after ON DELETE (or ON UPDATE): SET takes one more word and gives SET NULL;
 // NO takes the ACTION that follows it and stays NO.
@@ -54,7 +63,20 @@ bool readRuleWord(Cursor& cur, std::string& rule) {
     return true;
 }
 
-// ON DELETE rule, and ON UPDATE rule which the model does not keep, in either order.
+} // namespace
+
+bool readDeleteRule(Cursor& cur, std::string& rule) {
+    std::string_view word, second;
+    if (!cur.matchKeyword("DELETE ") || !cur.scanIdentifier(word)) return false;
+    if (!equalsNoCase(word, "SET")) {
+        rule = word;
+        return true;
+    }
+    if (!cur.scanIdentifier(second)) return false;
+    rule = "SET NULL";
+    return true;
+}
+
 bool readReferentialActions(Cursor& cur, std::string& rule) {
     while (cur.matchKeyword("ON ")) {
         std::string ignored;
@@ -67,9 +89,17 @@ bool readReferentialActions(Cursor& cur, std::string& rule) {
     return true;
 }
 
-SchemaNode* findOrAddTable(SchemaNode* root, const std::string& name) {
+SchemaNode* findOrAddTable(SchemaNode* root, const std::string& name, ParseState& state,
+                           ReverseLog& log, std::string_view statement) {
     SchemaNode* table = findTable(root, name);
-    return table ? table : appendChild(root, TABLE, name);
+    if (table) return table;
+    if (state.grammar == ScriptGrammar::Extended) {
+        for (const auto& t : root->children)
+            if (t->kind == TABLE && equalsNoCase(t->name, name)) return t.get();
+    }
+    if (state.lost_tables.erase(upperAscii(name)) > 0)
+        log.append(lostTableEntry(name, statement));
+    return appendChild(root, TABLE, name);
 }
 
 SchemaNode* appendIndex(SchemaNode* table, std::string_view name, bool unique, bool clustered) {
@@ -79,15 +109,13 @@ SchemaNode* appendIndex(SchemaNode* table, std::string_view name, bool unique, b
     return index;
 }
 
-// The columns of an index after its "(": for each a name, the length of a prefix index
-// ("(10)", which the model does not keep) and an order word (ASC when none), up to ")".
-bool readIndexColumns(Cursor& cur, SchemaNode* index) {
+bool readIndexColumns(Cursor& cur, SchemaNode* index, bool strict) {
     for (;;) {
         std::string_view column, order, length;
         if (!cur.scanIdentifier(column)) return false;
         SchemaNode* c = appendChild(index, COLUMN, column);
         std::size_t after = cur.pos();
-        if (!(cur.matchChar('(') && cur.scanNumber(length) && cur.matchChar(')')))
+        if (strict || !(cur.matchChar('(') && cur.scanNumber(length) && cur.matchChar(')')))
             cur.setPos(after);
         appendChild(c, QUALIFIER, cur.scanIdentifier(order) ? order : std::string_view("ASC"));
         if (cur.matchChar(',')) continue;
@@ -95,360 +123,62 @@ bool readIndexColumns(Cursor& cur, SchemaNode* index) {
     }
 }
 
-// A column's own REFERENCES parent [(columns)] [ON DELETE ...]: a foreign key of that column.
-bool readColumnReference(Cursor& cur, SchemaNode* table, std::string_view column,
-                         std::string_view key_name) {
-    std::string_view parent;
-    std::string rule = "RESTRICT";
-    if (!cur.scanIdentifier(parent)) return false;
-    SchemaNode* key = appendChild(table, FOREIGN_KEY, key_name);
-    appendChild(key, COLUMN, column);
-    SchemaNode* referenced = appendChild(key, REFERENCED_TABLE, parent);
-    if ((cur.matchChar('(') && !readColumnList(cur, referenced)) ||
-        !readReferentialActions(cur, rule)) {
-        removeLastChild(table);
-        return false;
-    }
-    appendChild(key, DELETE_RULE, rule);
-    return true;
-}
 
-// GENERATED {ALWAYS | BY DEFAULT [ON NULL]} AS IDENTITY [(options)], or GENERATED ALWAYS
-// AS (expression) [STORED | VIRTUAL]; cursor after GENERATED.
-bool readGenerated(Cursor& cur, ColumnConstraint& c) {
-    bool on_null = false;
-    if (!cur.matchWord("ALWAYS")) {
-        if (!cur.matchWord("BY") || !cur.matchWord("DEFAULT")) return false;
-        on_null = cur.matchKeyword("ON ") && cur.matchWord("NULL");
-    }
-    if (!cur.matchWord("AS")) return false;
-    if (cur.matchWord("IDENTITY")) {
-        skipParenthesised(cur);
-        // ON NULL puts the next value where a null is written: the column is never null.
-        if (on_null && c.nullability == ColumnConstraint::Unsaid)
-            c.nullability = ColumnConstraint::NotNull;
-        return true;
-    }
-    if (!skipParenthesised(cur)) return false;
-    if (!cur.matchWord("STORED")) cur.matchWord("VIRTUAL");
-    return true;
-}
-
-// What may follow CONSTRAINT name on a column: NOT NULL, NULL, DEFAULT v, CHECK (...),
-// UNIQUE or REFERENCES ..., then ENABLE. A key (PRIMARY KEY) is not read on a column.
-bool readNamedColumnConstraint(Cursor& cur, SchemaNode* table, std::string_view column,
-                               std::string_view name, ColumnConstraint& c) {
-    std::string value;
-    if (cur.matchKeyword("NOT ")) {
-        if (!cur.matchKeyword("NULL")) return false;
-        c.nullability = ColumnConstraint::NotNull;
-    } else if (cur.matchKeyword("NULL")) {
-        c.nullability = ColumnConstraint::Null;
-    } else if (cur.matchKeyword("DEFAULT ")) {
-        if (!scanDefaultValue(cur, value)) return false;
-        c.has_default = true;
-        c.default_value = value;
-    } else if (cur.matchWord("CHECK")) {
-        if (!skipParenthesised(cur)) return false;
-    } else if (cur.matchWord("UNIQUE")) {
-        bool clustered = cur.matchWord("CLUSTERED");
-        if (!clustered) cur.matchWord("NONCLUSTERED");
-        appendChild(appendChild(appendIndex(table, name, true, clustered), COLUMN, column),
-                    QUALIFIER, "ASC");
-    } else if (cur.matchWord("REFERENCES")) {
-        if (!readColumnReference(cur, table, column, name)) return false;
-    } else {
-        return false;
-    }
-    cur.matchWord("ENABLE");
-    return true;
-}
-
-// One column option this program reads past: AUTO_INCREMENT, ROWGUIDCOL, UNSIGNED, BINARY
-// (a binary collation) and the like, COLLATE, CHARACTER SET, COMMENT, ON UPDATE, CHECK, GENERATED
-// ... AS IDENTITY, and the constraints of a column: UNIQUE (a unique index named after the column),
-// REFERENCES (a foreign key of the column) and CONSTRAINT name .... False, cursor unchanged,
-// otherwise.
-bool readColumnOption(Cursor& cur, SchemaNode* table, std::string_view column,
-                      ColumnConstraint& c) {
-    std::size_t start = cur.pos();
-    std::string_view word, ignored_name;
-    std::string ignored;
-    auto is = [&](std::string_view w) { return equalsNoCase(word, w); };
-    bool ok = false;
-    if (!cur.scanIdentifier(word) || !beginsColumnOption(word)) {
-        ok = false;
-    } else if (is("AUTO_INCREMENT") || is("AUTOINCREMENT") || is("ROWGUIDCOL") || is("UNSIGNED") ||
-               is("SIGNED") || is("ZEROFILL") || is("SPARSE") || is("BINARY")) {
-        ok = true;
-    } else if (is("COLLATE") || is("CHARSET")) {
-        ok = cur.scanIdentifier(ignored_name);
-    } else if (is("CHARACTER")) {
-        ok = cur.matchWord("SET") && cur.scanIdentifier(ignored_name);
-    } else if (is("COMMENT")) {
-        ok = scanDefaultValue(cur, ignored);
-    } else if (is("ON")) {
-        ok = cur.matchWord("UPDATE") && scanDefaultValue(cur, ignored);
-    } else if (is("CHECK")) {
-        ok = skipParenthesised(cur);
-        if (ok) cur.matchWord("ENABLE");
-    } else if (is("UNIQUE")) {
-        cur.matchWord("KEY");
-        appendChild(appendChild(appendIndex(table, column, true, false), COLUMN, column), QUALIFIER,
-                    "ASC");
-        ok = true;
-    } else if (is("REFERENCES")) {
-        ok = readColumnReference(cur, table, column, "");
-        if (ok) cur.matchWord("ENABLE");
-    } else if (is("GENERATED")) {
-        ok = readGenerated(cur, c);
-    } else if (is("CONSTRAINT")) {
-        std::string name;
-        ok = scanKeyName(cur, name) && readNamedColumnConstraint(cur, table, column, name, c);
-    }
-    if (!ok) cur.setPos(start);
-    return ok;
-}
-
-// What follows a column's type up to its "," or ")": the constraint text. Options may
-// stand before and after the constraint form; after it, a nullability or default it left
-// unsaid may follow (NULL DEFAULT NULL), but not IDENTITY.
-bool readColumnTail(Cursor& cur, SchemaNode* table, std::string_view column, std::string& text) {
-    ColumnConstraint c;
-    bool form_read = false;
-    while (!elementEndsHere(cur)) {
-        if (readColumnOption(cur, table, column, c)) continue;
-        std::size_t here = cur.pos();
-        if (form_read && cur.matchWord("identity")) {
-            cur.setPos(here);
-            return false;
-        }
-        bool enable_allowed = false;
-        if (!readConstraintForm(cur, c, enable_allowed)) return false;
-        form_read = true;
-        if (enable_allowed) cur.matchWord("ENABLE");
-    }
-    text = columnConstraintText(c);
-    return true;
-}
-
-// True when the element at the cursor starts with an unquoted CHECK, KEY, INDEX, UNIQUE,
-// FULLTEXT, SPATIAL or CONSTRAINT: it may then be a table constraint or an index line rather
-// than a column. The cursor does not move.
-bool opensTableConstraint(Cursor& cur) {
-    std::size_t start = cur.pos();
-    std::string_view rest = cur.rest();
-    std::size_t lead = rest.find_first_not_of(' ');
-    if (lead == std::string_view::npos) return false;
-    char first = rest[lead];
-    if (first == '"' || first == '[' || first == '`') return false; // a quoted column name
-    std::string_view word;
-    static constexpr WordList<7> opening(
-        {"CHECK", "KEY", "INDEX", "UNIQUE", "FULLTEXT", "SPATIAL", "CONSTRAINT"});
-    bool opens = cur.scanIdentifier(word) && opening.contains(word);
-    cur.setPos(start);
-    return opens;
-}
-
-// An index line of CREATE TABLE: {KEY | INDEX} [name] (columns), UNIQUE [KEY | INDEX] [name]
-// (columns), FULLTEXT or SPATIAL [KEY | INDEX] [name] (columns), CONSTRAINT name UNIQUE
-// [CLUSTERED | NONCLUSTERED] (columns); USING method before or after the columns. An index
-// without a name takes its first column's. False, with nothing added and the cursor
-// unchanged, when the element is not one of them (a column named KEY, for instance). The
-// caller has seen that the element opens with one of those words (opensTableConstraint).
-bool readIndexElement(Cursor& cur, SchemaNode* table) {
-    std::size_t start = cur.pos();
-    std::string_view word, method;
-    std::string name;
-    bool unique = false, clustered = false, has_name = false;
-    if (!cur.scanIdentifier(word)) return false;
-    if (equalsNoCase(word, "CONSTRAINT")) {
-        if (!scanKeyName(cur, name) || !cur.matchWord("UNIQUE")) {
-            cur.setPos(start);
-            return false;
-        }
-        has_name = unique = true;
-        if (!cur.matchWord("KEY")) cur.matchWord("INDEX");
-        clustered = cur.matchWord("CLUSTERED");
-        if (!clustered) cur.matchWord("NONCLUSTERED");
-    } else if (equalsNoCase(word, "KEY") || equalsNoCase(word, "INDEX")) {
-    } else if (equalsNoCase(word, "UNIQUE") || equalsNoCase(word, "FULLTEXT") ||
-               equalsNoCase(word, "SPATIAL")) {
-        unique = equalsNoCase(word, "UNIQUE");
-        if (!cur.matchWord("KEY")) cur.matchWord("INDEX");
-    } else {
-        cur.setPos(start);
-        return false;
-    }
-    if (!has_name) {
-        std::size_t before = cur.pos();
-        has_name = scanKeyName(cur, name) && !equalsNoCase(name, "USING");
-        if (!has_name) cur.setPos(before);
-    }
-    std::size_t before_method = cur.pos();
-    if (!(cur.matchKeyword("USING ") && cur.scanIdentifier(method))) cur.setPos(before_method);
-    std::int32_t children = table->count();
-    SchemaNode* index = appendIndex(table, name, unique, clustered);
-    bool ok = cur.matchChar('(') && readIndexColumns(cur, index);
-    if (ok) {
-        before_method = cur.pos();
-        if (!(cur.matchKeyword("USING ") && cur.scanIdentifier(method))) cur.setPos(before_method);
-        ok = elementEndsHere(cur);
-    }
-    if (ok && !has_name) {
-        const SchemaNode* column = childOfKind(index, COLUMN);
-        ok = column && column->hasName();
-        if (ok) index->name = column->name;
-    }
-    if (!ok) {
-        while (table->count() > children)
-            removeLastChild(table);
-        cur.setPos(start);
-    }
-    return ok;
-}
-
-// The expression of a computed column, up to the "," or ")" that ends its element (outside
-// parentheses and quotes); false when there is none.
-bool skipComputedExpression(Cursor& cur) {
-    std::string_view text = cur.text();
-    int depth = 0;
-    bool quoted = false;
-    for (std::size_t p = cur.pos(); p < text.size(); ++p) {
-        char c = text[p];
-        if (quoted) {
-            quoted = c != '\'';
-        } else if (c == '\'') {
-            quoted = true;
-        } else if (c == '(') {
-            ++depth;
-        } else if ((c == ',' || c == ')') && depth == 0) {
-            cur.setPos(p);
-            return true;
-        } else if (c == ')') {
-            --depth;
-        }
-    }
-    return false;
-}
-
-// The elements of CREATE TABLE after its name, up to the closing parenthesis.
-bool readTableElements(Cursor& cur, SchemaNode* table) {
-    if (!cur.matchChar('(')) return false;
-    if (cur.matchChar(')')) return true;
-    bool have_column = false, have_key = false, have_primary = false;
+void skipConstraintTail(Cursor& cur) {
+    static constexpr WordList<12> single({"ENABLE", "DISABLE", "VALIDATE", "NOVALIDATE", "RELY",
+                                          "NORELY", "DEFERRABLE", "CLUSTERED", "NONCLUSTERED",
+                                          "LOGGING", "NOLOGGING", "NOPARALLEL"});
     for (;;) {
-        std::size_t element = cur.pos();
-        std::string_view first, second;
-        std::string name;
-        bool keyword = opensTableConstraint(cur);
-        // An unnamed CHECK (condition) of the table: the model keeps no conditions.
-        if (keyword && cur.matchWord("CHECK")) {
-            if (!skipParenthesised(cur)) return false;
-            if (cur.matchChar(',')) continue;
-            return cur.matchChar(')');
-        }
-        if (keyword && readIndexElement(cur, table)) {
-            if (!have_column) {
-                cur.setPos(element);
-                return false;
-            }
-            have_key = true;
-            if (cur.matchChar(',')) continue;
-            return cur.matchChar(')');
-        }
-        if (!cur.scanIdentifier(first)) return false;
-        bool constraint = equalsNoCase(first, "CONSTRAINT");
-        std::string key_name;
-        if (constraint ? !scanKeyName(cur, key_name) : !cur.scanIdentifier(second)) return false;
-        if (constraint) second = key_name;
-        // CONSTRAINT name PRIMARY KEY ... / FOREIGN KEY ...: a key clause with that name.
-        if (constraint) {
-            std::size_t after_name = cur.pos();
-            std::string_view third, fourth;
-            if (cur.scanIdentifier(third) && cur.scanIdentifier(fourth) &&
-                (equalsNoCase(third, "PRIMARY") || equalsNoCase(third, "FOREIGN")) &&
-                equalsNoCase(fourth, "KEY")) {
-                name = second;
-                first = third;
-                second = fourth;
+        std::size_t start = cur.pos();
+        std::string_view word, name, number;
+        std::string text;
+        if (!cur.scanIdentifier(word)) return;
+        bool ok = single.contains(word);
+        if (!ok && equalsNoCase(word, "WITH")) {
+            // WITH (PAD_INDEX = OFF, ...) or WITH FILLFACTOR = 90
+            ok = skipParenthesised(cur) ||
+                 (cur.matchWord("FILLFACTOR") && cur.matchChar('=') && cur.scanNumber(number));
+        } else if (!ok && equalsNoCase(word, "ON")) {
+            // ON [PRIMARY], ON scheme (column); ON DELETE and ON UPDATE are no filegroups.
+            ok = cur.scanIdentifier(name) && !equalsNoCase(name, "DELETE") &&
+                 !equalsNoCase(name, "UPDATE");
+            if (ok && cur.peek() == '(') skipParenthesised(cur);
+        } else if (!ok && equalsNoCase(word, "USING")) {
+            // USING INDEX [(CREATE INDEX ...) | name], USING method
+            if (cur.matchWord("INDEX")) {
+                std::size_t after = cur.pos();
+                if (!skipParenthesised(cur)) {
+                    std::string_view index;
+                    if (!cur.scanIdentifier(index) || single.contains(index) ||
+                        equalsNoCase(index, "TABLESPACE") || equalsNoCase(index, "PCTFREE") ||
+                        equalsNoCase(index, "ENABLE"))
+                        cur.setPos(after);
+                }
+                ok = true;
             } else {
-                cur.setPos(after_name);
-                // CONSTRAINT name CHECK (condition): read past like the unnamed form.
-                if (cur.matchWord("CHECK")) {
-                    if (!skipParenthesised(cur)) return false;
-                    if (cur.matchChar(',')) continue;
-                    return cur.matchChar(')');
-                }
+                ok = cur.scanIdentifier(name);
             }
+        } else if (!ok && (equalsNoCase(word, "TABLESPACE") || equalsNoCase(word, "MATCH") ||
+                           equalsNoCase(word, "INITIALLY"))) {
+            ok = cur.scanIdentifier(name);
+        } else if (!ok && (equalsNoCase(word, "PCTFREE") || equalsNoCase(word, "INITRANS") ||
+                           equalsNoCase(word, "MAXTRANS"))) {
+            ok = cur.scanNumber(number);
+        } else if (!ok && equalsNoCase(word, "STORAGE")) {
+            ok = skipParenthesised(cur);
+        } else if (!ok && equalsNoCase(word, "COMMENT")) {
+            ok = scanDefaultValue(cur, text);
+        } else if (!ok && equalsNoCase(word, "NOT")) {
+            ok = cur.matchWord("DEFERRABLE") || (cur.matchKeyword("FOR ") && cur.matchWord("REPLICATION"));
         }
-        if (equalsNoCase(first, "PRIMARY") && equalsNoCase(second, "KEY")) {
-            if (!have_column || have_primary) {
-                cur.setPos(element);
-                return false;
-            }
-            if (!cur.matchKeyword("clustered")) cur.matchKeyword("nonclustered");
-            if (!cur.matchChar('(')) return false;
-            if (!readColumnList(cur, appendChild(table, PRIMARY_KEY, name))) return false;
-            have_primary = have_key = true;
-        } else if (equalsNoCase(first, "FOREIGN") && equalsNoCase(second, "KEY")) {
-            if (!have_column) {
-                cur.setPos(element);
-                return false;
-            }
-            std::string_view parent;
-            std::string rule = "RESTRICT";
-            // The key's name stands here unless CONSTRAINT gave it; it may be left out.
-            if (name.empty()) scanKeyName(cur, name);
-            SchemaNode* key = appendChild(table, FOREIGN_KEY, name);
-            if (!readParenthesisedColumns(cur, key) || !cur.matchKeyword("REFERENCES ") ||
-                !cur.scanIdentifier(parent))
-                return false;
-            SchemaNode* referenced = appendChild(key, REFERENCED_TABLE, parent);
-            if (cur.matchChar('(') && !readColumnList(cur, referenced)) return false;
-            if (!readReferentialActions(cur, rule)) return false;
-            appendChild(key, DELETE_RULE, rule);
-            have_key = true;
-        } else {
-            if (have_key) {
-                cur.setPos(element);
-                return false;
-            }
-            if (!constraint && equalsNoCase(second, "AS")) {
-                // A computed column (name AS expression): it has no type to keep and is
-                // left out, while the rest of the table is read.
-                if (!skipComputedExpression(cur)) return false;
-                if (cur.matchChar(',')) continue;
-                return cur.matchChar(')');
-            }
-            std::optional<std::string> type = parseColumnType(cur, second);
-            if (!type) return false;
-            // The column goes first: its own foreign keys and unique indexes follow it.
-            SchemaNode* column = appendChild(table, COLUMN, first);
-            appendChild(column, DATA_TYPE, *type);
-            std::string constraint = "NULL";
-            if (equalsNoCase(first, "CONSTRAINT")) {
-                // A column named CONSTRAINT: the word more likely opens a table constraint
-                // this program does not read, so its column takes no options.
-                if (!elementEndsHere(cur)) {
-                    bool enable_allowed = false;
-                    std::optional<std::string> c = parseColumnConstraint(cur, enable_allowed);
-                    if (!c) return false;
-                    constraint = *c;
-                    if (enable_allowed) cur.matchWord("ENABLE");
-                }
-            } else if (!readColumnTail(cur, table, first, constraint)) {
-                return false;
-            }
-            appendChild(column, QUALIFIER, constraint);
-            have_column = true;
+        if (!ok) {
+            cur.setPos(start);
+            return;
         }
-        if (cur.matchChar(',')) continue;
-        return cur.matchChar(')');
     }
 }
 
-void parseCreateTable(SchemaNode* root, Cursor& cur, ReverseLog& log) {
+void parseCreateTable(SchemaNode* root, Cursor& cur, ReverseLog& log, ParseState& state) {
     std::size_t from = cur.pos();
     std::string name;
     if (!cur.scanIdentifier(name)) {
@@ -456,113 +186,65 @@ void parseCreateTable(SchemaNode* root, Cursor& cur, ReverseLog& log) {
         return;
     }
     SchemaNode* table = appendChild(root, TABLE, name);
-    if (!readTableElements(cur, table)) {
+    bool read = state.grammar == ScriptGrammar::Strict ? readStrictTableElements(cur, table)
+                                                       : readTableElements(cur, table);
+    if (!read) {
         removeLastChild(root);
         logSyntaxError(log, "CREATE TABLE", cur, from);
+        if (!findTable(root, name)) state.lost_tables.insert(upperAscii(name));
     }
 }
 
-void parseAlterForeignKey(SchemaNode* root, Cursor& cur, const std::string& table_name,
-                          const std::string& key_name, ReverseLog& log);
+namespace {
 
-void parseAlterPrimaryKey(SchemaNode* root, Cursor& cur, const std::string& table_name,
-                          const std::string& key_name, ReverseLog& log) {
-    std::size_t from = cur.pos();
-    SchemaNode* table = findOrAddTable(root, table_name);
-    SchemaNode* key = appendChild(table, PRIMARY_KEY, key_name);
-    if (cur.matchKeyword("clustered")) {
-        appendChild(key, INDEX_STRUCTURE, "CLUSTERED");
-    } else {
-        appendChild(key, INDEX_STRUCTURE, "BTREE");
-        cur.matchKeyword("nonclustered");
-    }
-    if (!readParenthesisedColumns(cur, key)) {
-        removeLastChild(table);
-        logSyntaxError(log, "ALTER TABLE " + table_name + " (ADD) PRIMARY KEY", cur, from);
-        return;
-    }
-    // ", CONSTRAINT name FOREIGN KEY ..." after the key adds foreign keys in the same way.
-    std::string next;
-    if (cur.matchChar(',') && cur.matchKeyword("constraint ") && scanKeyName(cur, next) &&
-        cur.matchKeyword("foreign ") && cur.matchKeyword("key"))
-        parseAlterForeignKey(root, cur, table_name, next, log);
-}
-
-void parseAlterForeignKey(SchemaNode* root, Cursor& cur, const std::string& table_name,
-                          const std::string& key_name, ReverseLog& log) {
-    std::size_t from = cur.pos();
-    SchemaNode* table = findOrAddTable(root, table_name);
-    SchemaNode* key = appendChild(table, FOREIGN_KEY, key_name);
-    auto fail = [&] {
-        // Only the key being built goes; keys finished earlier in the statement stay.
-        if (key && table->count() > 0 && table->children.back().get() == key)
-            removeLastChild(table);
-        logSyntaxError(log, "ALTER TABLE " + table_name + " (ADD) FOREIGN KEY", cur, from);
-    };
-    for (;;) {
-        std::string_view parent;
-        std::string rule = "RESTRICT";
-        if (!readParenthesisedColumns(cur, key) || !cur.matchKeyword("REFERENCES") ||
-            !cur.scanIdentifier(parent))
-            return fail();
-        SchemaNode* referenced = appendChild(key, REFERENCED_TABLE, parent);
-        if (cur.matchChar('(') && !readColumnList(cur, referenced)) return fail();
-        if (!readReferentialActions(cur, rule)) return fail();
-        appendChild(key, DELETE_RULE, rule);
-        key = nullptr;
-        if (!cur.matchChar(',')) return;
-        std::string next;
-        if (!cur.matchKeyword("constraint") || !scanKeyName(cur, next)) return fail();
-        key = appendChild(table, FOREIGN_KEY, next);
-        if (!cur.matchKeyword("foreign ") || !cur.matchKeyword("key")) return fail();
-    }
-}
-
-void parseCreateIndex(SchemaNode* root, Cursor& cur, bool unique, bool clustered, ReverseLog& log) {
+void parseCreateIndex(StatementContext& ctx, Cursor& cur, bool unique, bool clustered) {
     std::size_t from = cur.pos();
     std::string index_name, table_name;
-    if (!scanKeyName(cur, index_name) || !cur.matchKeyword("ON ") ||
-        !cur.scanIdentifier(table_name)) {
-        logSyntaxError(log, "CREATE ... INDEX", cur, from);
+    bool named = ctx.strict() ? cur.scanIdentifier(index_name) : scanKeyName(cur, index_name);
+    if (!named || !cur.matchKeyword("ON ") || !cur.scanIdentifier(table_name)) {
+        logSyntaxError(ctx.log, "CREATE ... INDEX", cur, from);
         return;
     }
-    SchemaNode* table = findOrAddTable(root, table_name);
+    SchemaNode* table = ctx.table(table_name);
     SchemaNode* index = appendIndex(table, index_name, unique, clustered);
     std::string_view method;
     std::size_t before_method = cur.pos();
-    if (!(cur.matchKeyword("using ") && cur.scanIdentifier(method))) cur.setPos(before_method);
-    if (cur.matchChar('(') && readIndexColumns(cur, index)) return;
+    if (ctx.strict() || !(cur.matchKeyword("using ") && cur.scanIdentifier(method)))
+        cur.setPos(before_method);
+    if (cur.matchChar('(') && readIndexColumns(cur, index, ctx.strict())) return;
     removeLastChild(table);
-    logSyntaxError(log, "CREATE ... INDEX", cur, from);
+    logSyntaxError(ctx.log, "CREATE ... INDEX", cur, from);
 }
 
-// ALTER TABLE t ADD CONSTRAINT name UNIQUE [CLUSTERED | NONCLUSTERED] (columns): a unique
-// index of the table (cursor after UNIQUE). Anything after the columns is ignored.
-void parseAlterUnique(SchemaNode* root, Cursor& cur, const std::string& table_name,
-                      const std::string& name, ReverseLog& log) {
-    std::size_t from = cur.pos();
-    SchemaNode* table = findOrAddTable(root, table_name);
-    bool clustered = cur.matchWord("clustered");
-    if (!clustered) cur.matchWord("nonclustered");
-    SchemaNode* index = appendIndex(table, name, true, clustered);
-    if (cur.matchChar('(') && readIndexColumns(cur, index)) return;
-    removeLastChild(table);
-    logSyntaxError(log, "ALTER TABLE " + table_name + " (ADD) UNIQUE", cur, from);
+void appendUserType(SchemaNode* root, std::string_view name, const std::string& type) {
+    appendChild(appendChild(root, USER_TYPE, name), DATA_TYPE, type);
 }
 
-// CREATE TYPE name FROM type [NULL | NOT NULL]: a user data type as sp_addtype declares it
-// (cursor after "type ").
-void parseCreateType(SchemaNode* root, Cursor& cur, ReverseLog& log) {
+// CREATE TYPE name FROM type [NULL | NOT NULL] (a user data type as sp_addtype declares
+// it), CREATE TYPE name AS ENUM ('a', ...) and CREATE DOMAIN name [AS] type ...: cursor after
+// "type " or "domain ". False when the statement is another kind of type.
+bool parseCreateType(StatementContext& ctx, Cursor& cur, bool domain) {
     std::size_t from = cur.pos();
     std::string name, word;
     std::optional<std::string> type;
-    if (cur.scanIdentifier(name) && name.size() <= kMaxUserTypeText && cur.matchKeyword("from ") &&
-        cur.scanIdentifier(word) && (type = parseColumnType(cur, word)) &&
-        type->size() <= kMaxUserTypeText) {
-        appendChild(appendChild(root, USER_TYPE, name), DATA_TYPE, *type);
-        return;
+    if (!cur.scanIdentifier(name)) return false;
+    std::size_t after_name = cur.pos();
+    bool as = cur.matchWord("AS");
+    if (!domain && as) {
+        std::size_t enum_at = cur.pos();
+        if (!cur.matchWord("ENUM")) return false;
+        cur.setPos(enum_at); // the enumeration reads as an ENUM column type
+    } else if (!domain) {
+        cur.setPos(after_name);
+        if (!cur.matchKeyword("from ")) return false;
     }
-    logSyntaxError(log, "define USER DATA TYPE:", cur, from);
+    if (name.size() <= kMaxUserTypeText && cur.scanIdentifier(word) &&
+        (type = parseColumnType(cur, word)) && type->size() <= kMaxUserTypeText) {
+        appendUserType(ctx.root, name, *type);
+        return true;
+    }
+    logSyntaxError(ctx.log, "define USER DATA TYPE:", cur, from);
+    return true;
 }
 
 // The next text in single quotes from the cursor; the cursor moves past its closing quote.
@@ -577,153 +259,179 @@ bool readQuoted(Cursor& cur, std::string& text) {
     return true;
 }
 
-void parseUserType(SchemaNode* root, Cursor& cur, ReverseLog& log) {
+void parseUserType(StatementContext& ctx, Cursor& cur) {
     std::size_t from = cur.pos();
     std::string name, type;
-    // The type's name may also stand unquoted before the first comma (exec sp_addtype id, ...).
+    // The extended grammar also takes the type's name unquoted before the first comma (exec
+    // sp_addtype id, ...).
     std::size_t first = cur.text().find_first_not_of(' ', from);
-    bool quoted_name = first != std::string_view::npos && cur.text()[first] == '\'';
+    bool quoted_name =
+        ctx.strict() || (first != std::string_view::npos && cur.text()[first] == '\'');
     bool named =
         quoted_name ? readQuoted(cur, name) : cur.scanIdentifier(name) && cur.matchChar(',');
     if (!named || name.empty() || name.size() > kMaxUserTypeText) {
-        logSyntaxError(log, "define USER DATA TYPE:", cur, from);
+        logSyntaxError(ctx.log, "define USER DATA TYPE:", cur, from);
         return;
     }
-    SchemaNode* user_type = appendChild(root, USER_TYPE, name);
+    SchemaNode* user_type = appendChild(ctx.root, USER_TYPE, name);
     std::string quoted;
     if (readQuoted(cur, quoted)) {
         for (char c : quoted)
             if (c != ' ') type.push_back(c);
     }
     if (type.empty() || type.size() > kMaxUserTypeText) {
-        removeLastChild(root);
-        logSyntaxError(log, "define USER DATA TYPE:", cur, from);
+        removeLastChild(ctx.root);
+        logSyntaxError(ctx.log, "define USER DATA TYPE:", cur, from);
         return;
     }
     appendChild(user_type, DATA_TYPE, type);
 }
 
-// The next "exec sp_addtype " (or "execute sp_addtype ") that starts a word at or after
-// `from`: where it starts and where its arguments start; false when there is none.
-bool findNextUserType(std::string_view text, std::size_t from, std::size_t& exec,
-                      std::size_t& arguments) {
-    for (std::size_t p = from; p + 1 < text.size(); ++p) {
-        if (text[p] != ' ' || lowerAscii(text[p + 1]) != 'e') continue;
-        Cursor at(text, p + 1);
-        if ((at.matchKeyword("exec ") || at.matchKeyword("execute ")) &&
-            at.matchKeyword("sp_addtype ")) {
-            exec = p;
-            arguments = at.pos();
-            return true;
-        }
-    }
-    return false;
-}
-
-// The user types of one statement: a batch may declare several, one EXEC after the other;
-// each reads only the text up to the next.
-void parseUserTypes(SchemaNode* root, std::string_view text, std::size_t arguments,
-                    ReverseLog& log) {
-    for (;;) {
-        std::size_t next_exec = text.size(), next_arguments = 0;
-        bool more = findNextUserType(text, arguments, next_exec, next_arguments);
-        Cursor part(text.substr(0, next_exec), arguments);
-        parseUserType(root, part, log);
-        if (!more) return;
-        arguments = next_arguments;
-    }
-}
-
-// ALTER TABLE name [WITH] [NOCHECK] [ADD] ... ; false when the form is not recognised.
-bool parseAlterTable(SchemaNode* root, Cursor& cur, ReverseLog& log) {
-    std::string table;
-    if (!cur.matchKeyword("alter ") || !cur.matchKeyword("table ")) return false;
-    cur.matchKeyword("only "); // ALTER TABLE ONLY t: t without its inheriting tables
-    if (!cur.scanIdentifier(table)) return false;
-    if (cur.matchKeyword("with ")) {
-        // WITH CHECK is the other spelling tools write; it means nothing to the model.
-        if (!cur.matchKeyword("nocheck ")) cur.matchKeyword("check ");
-    } else {
-        cur.matchKeyword("nocheck ");
-    }
-    cur.matchKeyword("add ");
-    cur.matchChar('('); // ADD ( CONSTRAINT ... ) reads like ADD CONSTRAINT ...
-    std::size_t here = cur.pos();
-    std::string name;
-    if (cur.matchKeyword("constraint ")) {
-        scanKeyName(cur, name);
-        std::size_t after_name = cur.pos();
-        if (cur.matchKeyword("primary ") && cur.matchKeyword("key")) {
-            parseAlterPrimaryKey(root, cur, table, name, log);
-            return true;
-        }
-        cur.setPos(after_name);
-        if (cur.matchKeyword("foreign ") && cur.matchKeyword("key")) {
-            parseAlterForeignKey(root, cur, table, name, log);
-            return true;
-        }
-        cur.setPos(after_name);
-        if (!name.empty() && cur.matchWord("unique")) {
-            parseAlterUnique(root, cur, table, name, log);
-            return true;
-        }
-        return false;
-    }
-    cur.setPos(here);
-    if (cur.matchKeyword("primary ") && cur.matchKeyword("key")) {
-        parseAlterPrimaryKey(root, cur, table, "", log);
-        return true;
-    }
-    cur.setPos(here);
-    if (cur.matchKeyword("foreign ") && cur.matchKeyword("key ")) {
-        scanKeyName(cur, name);
-        parseAlterForeignKey(root, cur, table, name, log);
-        return true;
-    }
-    return false;
-}
-
-} // namespace
-
-void parseStatement(SchemaNode* root, std::string_view statement, ReverseLog& log) {
-    Cursor cur(statement);
+// One statement of the strict grammar, or one piece of a batch in the extended one.
+void dispatch(StatementContext& ctx) {
+    Cursor cur(ctx.text);
+    cur.setStrictNames(ctx.strict());
+    bool strict = ctx.strict();
     if (cur.matchKeyword("create ") && cur.matchKeyword("table ")) {
-        cur.matchKeyword("if not exists "); // the table is read all the same
-        parseCreateTable(root, cur, log);
+        if (!strict) cur.matchKeyword("if not exists "); // the table is read all the same
+        parseCreateTable(ctx.root, cur, ctx.log, ctx.state);
         return;
     }
     cur.setPos(0);
     if (cur.matchKeyword("create ")) {
         bool unique = cur.matchKeyword("unique ");
         bool clustered = cur.matchKeyword("clustered ");
-        if (!clustered) cur.matchKeyword("nonclustered ");
+        if (!clustered && !strict) cur.matchKeyword("nonclustered ");
         if (cur.matchKeyword("index ")) {
-            cur.matchKeyword("if not exists ");
-            parseCreateIndex(root, cur, unique, clustered, log);
+            if (!strict) cur.matchKeyword("if not exists ");
+            parseCreateIndex(ctx, cur, unique, clustered);
             return;
         }
     }
     cur.setPos(0);
-    if (parseAlterTable(root, cur, log)) return;
+    if (parseAlterTable(ctx, cur)) return;
     cur.setPos(0);
-    if (cur.matchKeyword("create ") && cur.matchKeyword("type ")) {
-        // Only the form that names a base type; object and enumeration types are left.
-        std::size_t at = cur.pos();
-        std::string name;
-        if (cur.scanIdentifier(name) && cur.matchKeyword("from ")) {
-            cur.setPos(at);
-            parseCreateType(root, cur, log);
+    if (!strict && cur.matchKeyword("create ")) {
+        // Only the types that name a base type or list values; object types are left.
+        bool domain = cur.matchKeyword("domain ");
+        if ((domain || cur.matchKeyword("type ")) && parseCreateType(ctx, cur, domain)) return;
+        cur.setPos(0);
+        if (cur.matchKeyword("create ") && cur.matchKeyword("virtual ") &&
+            cur.matchKeyword("table ")) {
+            ctx.log.append(leftOutEntry("a virtual table, no table of its own", ctx.text));
             return;
         }
     }
     cur.setPos(0);
     // EXECUTE is the long spelling of EXEC.
-    if ((cur.matchKeyword("exec ") || cur.matchKeyword("execute ")) &&
+    if ((cur.matchKeyword("exec ") || (!strict && cur.matchKeyword("execute "))) &&
         cur.matchKeyword("sp_addtype ")) {
-        parseUserTypes(root, statement, cur.pos(), log);
+        parseUserType(ctx, cur);
         return;
     }
-    log.append(unrecognizedEntry(statement));
+    if (!strict && cur.rest().find_first_not_of(" ;") == std::string_view::npos) return;
+    ctx.log.append(unrecognizedEntry(ctx.text));
+}
+
+// Where a statement that this program reads starts inside a batch: at a word CREATE TABLE,
+// CREATE [UNIQUE] [[NON]CLUSTERED] INDEX, CREATE TYPE or DOMAIN, CREATE VIRTUAL TABLE,
+// ALTER TABLE or EXEC[UTE] sp_addtype, outside parentheses and quoted texts.
+bool startsStatement(std::string_view text, std::size_t p) {
+    Cursor at(text, p);
+    if (at.matchKeyword("create ")) {
+        return at.matchKeyword("table ") || at.matchKeyword("unique ") ||
+               at.matchKeyword("clustered ") || at.matchKeyword("nonclustered ") ||
+               at.matchKeyword("index ") || at.matchKeyword("type ") ||
+               at.matchKeyword("domain ") || at.matchKeyword("virtual ");
+    }
+    if (at.matchKeyword("alter ")) return at.matchKeyword("table ");
+    return (at.matchKeyword("exec ") || at.matchKeyword("execute ")) &&
+           at.matchKeyword("sp_addtype ");
+}
+
+// A word that opens a body of statements (a procedure, trigger, view or block): nothing
+// after it is split off.
+bool opensBody(std::string_view text, std::size_t p) {
+    Cursor at(text, p);
+    if (at.matchKeyword("create ") || at.matchKeyword("alter ")) {
+        at.matchKeyword("or replace ");
+        return at.matchKeyword("proc") || at.matchKeyword("function ") ||
+               at.matchKeyword("trigger ") || at.matchKeyword("view ") ||
+               at.matchKeyword("package ");
+    }
+    if (at.matchKeyword("begin ")) return !at.matchKeyword("tran");
+    return at.matchKeyword("declare ");
+}
+
+// The starts of the statements of a batch that holds several without terminators (a
+// generated script's SET ... CREATE TABLE ... GO); the first piece starts at 0.
+void splitBatch(std::string_view text, std::vector<std::size_t>& starts) {
+    starts.assign(1, 0);
+    if (opensBody(text, 0)) return;
+    int depth = 0;
+    char quote = 0;
+    for (std::size_t p = 0; p < text.size(); ++p) {
+        char c = text[p];
+        if (quote) {
+            if (c == quote) quote = 0;
+            continue;
+        }
+        switch (c) {
+        case '\'':
+        case '"':
+            quote = c;
+            break;
+        case '(':
+            ++depth;
+            break;
+        case ')':
+            --depth;
+            break;
+        case ' ':
+            if (depth > 0 || p + 1 >= text.size()) break;
+            switch (lowerAscii(text[p + 1])) {
+            case 'a':
+            case 'c':
+            case 'e':
+                if (startsStatement(text, p + 1)) starts.push_back(p + 1);
+                [[fallthrough]];
+            case 'b':
+            case 'd':
+                if (opensBody(text, p + 1)) return;
+                break;
+            default:
+                break;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+} // namespace
+
+void parseStatement(SchemaNode* root, std::string_view statement, ReverseLog& log,
+                    ParseState& state) {
+    if (state.grammar == ScriptGrammar::Strict) {
+        StatementContext ctx{root, log, state, statement};
+        dispatch(ctx);
+        return;
+    }
+    std::vector<std::size_t> starts;
+    splitBatch(statement, starts);
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        std::size_t end = i + 1 < starts.size() ? starts[i + 1] - 1 : statement.size();
+        StatementContext ctx{root, log, state, statement.substr(starts[i], end - starts[i])};
+        dispatch(ctx);
+    }
+}
+
+void parseStatement(SchemaNode* root, std::string_view statement, ReverseLog& log,
+                    ScriptGrammar grammar) {
+    ParseState state;
+    state.grammar = grammar;
+    parseStatement(root, statement, log, state);
 }
 
 } // namespace zdm

@@ -31,8 +31,9 @@ bool endsInTerminator(std::string_view w) {
 
 } // namespace
 
-StatementReader::StatementReader(std::FILE* file, bool line_mode)
-    : file_(file), line_mode_(line_mode), buffer_(new char[kBufferSize]) {}
+StatementReader::StatementReader(std::FILE* file, bool line_mode, ScriptGrammar grammar)
+    : file_(file), line_mode_(line_mode), extended_(grammar == ScriptGrammar::Extended),
+      max_read_(extended_ ? kMaxStatement : kMaxWordRead), buffer_(new char[kBufferSize]) {}
 
 int StatementReader::get() {
     if (pushed_count_ > 0) return pushed_[--pushed_count_];
@@ -49,7 +50,7 @@ void StatementReader::unget(int c) {
 }
 
 bool StatementReader::skipLineComment(int& c) {
-    if (c != '-') return false;
+    if (c != '-' || !extended_) return false;
     int d = get();
     if (d != '-') {
         unget(d);
@@ -58,6 +59,37 @@ bool StatementReader::skipLineComment(int& c) {
     do
         c = get();
     while (c != EOF && c != '\n');
+    return true;
+}
+
+bool StatementReader::skipHashComment(int& c) {
+    if (c != '#' || !extended_) return false;
+    int d = get();
+    bool name_char = (d >= 'a' && d <= 'z') || (d >= 'A' && d <= 'Z') || (d >= '0' && d <= '9') ||
+                     d == '_' || d == '#';
+    if (name_char && !word_at_line_start_) {
+        unget(d);
+        return false;
+    }
+    c = d;
+    while (c != EOF && c != '\n')
+        c = get();
+    return true;
+}
+
+bool StatementReader::skipBlockComment(int& c) {
+    if (c != '/' || !extended_) return false;
+    int d = get();
+    if (d != '*') {
+        unget(d);
+        return false;
+    }
+    int previous = 0;
+    for (c = get(); c != EOF && !(previous == '*' && c == '/'); c = get()) {
+        if (c == '\n') word_at_line_start_ = true;
+        previous = c;
+    }
+    c = c == EOF ? EOF : ' ';
     return true;
 }
 
@@ -72,7 +104,7 @@ bool StatementReader::skipLineComment(int& c) {
                 ++pos_;
                 continue;
             }
-            if (ch != '-') return true;
+            if (ch != '-' && ch != '#' && ch != '/') return true;
         }
         int c = get();
         if (c == EOF) return false;
@@ -80,9 +112,13 @@ bool StatementReader::skipLineComment(int& c) {
             if (c == '\n') word_at_line_start_ = true;
             continue;
         }
-        if (skipLineComment(c)) {
+        if (skipLineComment(c) || skipHashComment(c)) {
             if (c == EOF) return false;
             word_at_line_start_ = true; // the comment ran up to its line feed
+            continue;
+        }
+        if (skipBlockComment(c)) {
+            if (c == EOF) return false;
             continue;
         }
         unget(c);
@@ -94,11 +130,11 @@ bool StatementReader::skipLineComment(int& c) {
     if (pushed_count_ == 0 && pos_ < len_) {
         // The common case: the whole word lies in the buffer and is taken from there.
         const char* from = buffer_.get() + pos_;
-        std::size_t left = len_ - pos_, limit = std::min(left, kMaxWordRead), k = 0;
+        std::size_t left = len_ - pos_, limit = std::min(left, max_read_), k = 0;
         while (k < limit && !isWhite(static_cast<unsigned char>(from[k])))
             ++k;
         pos_ += k;
-        if (k < left || k == kMaxWordRead) {
+        if (k < left || k == max_read_) {
             word_ = std::string_view(from, k);
             return;
         }
@@ -106,10 +142,10 @@ bool StatementReader::skipLineComment(int& c) {
     } else {
         spanning_word_.clear();
     }
-    while (spanning_word_.size() < kMaxWordRead) {
+    while (spanning_word_.size() < max_read_) {
         if (pushed_count_ == 0 && pos_ < len_) {
             const char* from = buffer_.get() + pos_;
-            std::size_t limit = std::min(len_ - pos_, kMaxWordRead - spanning_word_.size()), k = 0;
+            std::size_t limit = std::min(len_ - pos_, max_read_ - spanning_word_.size()), k = 0;
             while (k < limit && !isWhite(static_cast<unsigned char>(from[k])))
                 ++k;
             spanning_word_.append(from, k);
@@ -128,8 +164,7 @@ bool StatementReader::skipLineComment(int& c) {
 }
 
 bool StatementReader::readWord() {
-    if (at_start_) {
-        at_start_ = false;
+    if (at_start_ && extended_) {
         // A UTF-8 byte-order mark is no part of the first word.
         int a = get();
         if (a == 0xEF && pos_ + 2 <= len_ && static_cast<unsigned char>(buffer_[pos_]) == 0xBB &&
@@ -138,6 +173,7 @@ bool StatementReader::readWord() {
         else
             unget(a);
     }
+    at_start_ = false;
     last_of_line_ = false;
     word_at_line_start_ = line_start_pending_;
     line_start_pending_ = false;
@@ -170,8 +206,17 @@ void StatementReader::skipStatement() {
 }
 
 bool StatementReader::isScriptCommand() const {
-    return equalsNoCase(word_, "rem") || equalsNoCase(word_, "remark") ||
-           equalsNoCase(word_, "prompt");
+    if (equalsNoCase(word_, "rem") || equalsNoCase(word_, "remark") ||
+        equalsNoCase(word_, "prompt"))
+        return true;
+    if (!extended_) return false;
+    // SQL*Plus commands, which end at their line without a terminator.
+    static constexpr std::string_view commands[] = {"spool", "whenever", "define", "undefine",
+                                                    "exit",  "quit",     "accept", "pause"};
+    if (!word_.empty() && word_[0] == '@') return true;
+    for (std::string_view c : commands)
+        if (equalsNoCase(word_, c)) return true;
+    return false;
 }
 
 void StatementReader::skipLine() {
@@ -180,9 +225,29 @@ void StatementReader::skipLine() {
         c = get();
 }
 
-bool StatementReader::next(std::string& text, bool& truncated) {
+bool StatementReader::slashEnds(const std::string& text) const {
+    if (!extended_) return true;
+    // Parentheses outside quoted texts; the word is already part of the text.
+    int depth = 0;
+    char quote = 0;
+    for (char c : text) {
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            --depth;
+        }
+    }
+    return depth <= 0;
+}
+
+bool StatementReader::next(std::string& text, StatementEnd& end) {
     text.clear();
-    truncated = false;
+    end = StatementEnd::Complete;
+    bool truncated = false;
     std::size_t words = 0;
     while (readWord()) {
         if (words == 0 && word_at_line_start_ && isScriptCommand()) {
@@ -191,14 +256,15 @@ bool StatementReader::next(std::string& text, bool& truncated) {
             line_start_pending_ = true;
             continue;
         }
-        bool ends_here = endsInTerminator(word_) || (line_mode_ && last_of_line_);
-        if (word_.size() > kMaxWord) {
+        bool terminated = endsInTerminator(word_);
+        bool ends_here = terminated || (line_mode_ && last_of_line_);
+        if (!extended_ && word_.size() > kMaxWord) {
             // The statement is spoilt; skip to its end, unless this word already ends it.
+            if (words > 0) text.push_back(' ');
+            text += word_.substr(0, kMaxWord);
             if (!ends_here) skipStatement();
-            text.clear();
-            truncated = false;
-            words = 0;
-            continue;
+            end = StatementEnd::LongWord;
+            return true;
         }
         if (words == 0 && word_.size() == 2 && endsWithGo(word_)) {
             // GO right after a statement that ";" or "/" ended: an empty batch.
@@ -210,10 +276,24 @@ bool StatementReader::next(std::string& text, bool& truncated) {
             text += word_;
         }
         ++words;
+        if (terminated && word_.back() == '/' && !truncated && !slashEnds(text))
+            ends_here = line_mode_ && last_of_line_;
         bool go = words > 1 && word_.size() == 2 && endsWithGo(word_);
-        if (ends_here || go) return true;
+        if (ends_here || go) {
+            if (truncated) end = StatementEnd::Truncated;
+            return true;
+        }
     }
     return false;
+}
+
+bool StatementReader::next(std::string& text, bool& truncated) {
+    StatementEnd end = StatementEnd::Complete;
+    for (;;) {
+        if (!next(text, end)) return false;
+        truncated = end == StatementEnd::Truncated;
+        if (end != StatementEnd::LongWord) return true;
+    }
 }
 
 } // namespace zdm

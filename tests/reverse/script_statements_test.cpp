@@ -27,13 +27,16 @@ struct Result {
 
 // Parses statement texts (already joined as the reader joins them) and returns the tree
 // and the log with "\n" line ends.
-Result parseTexts(const std::vector<std::string>& statements) {
+Result parseTexts(const std::vector<std::string>& statements,
+                  ScriptGrammar grammar = ScriptGrammar::Extended) {
     std::string path = tempDir() + "/statements.err";
     ReverseLog log;
     EXPECT_TRUE(log.open(path));
     auto root = newSchemaRoot();
+    ParseState state;
+    state.grammar = grammar;
     for (const std::string& s : statements)
-        parseStatement(root.get(), s, log);
+        parseStatement(root.get(), s, log, state);
     log.close();
     std::string raw = readWholeFile(path), text;
     for (std::size_t i = 0; i < raw.size(); ++i) {
@@ -52,11 +55,14 @@ struct Case {
     std::vector<std::string> statements;
     std::string tree;
     std::string log;
+    ScriptGrammar grammar = ScriptGrammar::Extended;
 };
+
+constexpr ScriptGrammar kStrict = ScriptGrammar::Strict;
 
 void runCases(const std::vector<Case>& cases) {
     for (const Case& c : cases) {
-        Result r = parseTexts(c.statements);
+        Result r = parseTexts(c.statements, c.grammar);
         EXPECT_EQ(r.tree, c.tree) << c.what;
         EXPECT_EQ(r.log, c.log) << c.what;
     }
@@ -152,11 +158,13 @@ TEST(ScriptStatements, CreateTableErrors) {
         {"key before the first column",
          {"create table t (primary key (a), a int);"},
          "",
-         syntax("CREATE TABLE t ( ## primary key (a), a int);")},
+         syntax("CREATE TABLE t ( ## primary key (a), a int);"),
+         kStrict},
         {"column after a key clause",
          {"create table t (a int, primary key (a), b int);"},
          "",
-         syntax("CREATE TABLE t (a int, primary key (a), ##  b int);")},
+         syntax("CREATE TABLE t (a int, primary key (a), ##  b int);"),
+         kStrict},
         {"second primary key",
          {"create table t (a int, primary key (a), primary key (a));"},
          "",
@@ -164,11 +172,13 @@ TEST(ScriptStatements, CreateTableErrors) {
         {"key written on the column",
          {"create table t (a int primary key);"},
          "",
-         syntax("CREATE TABLE t (a int ##  primary key);")},
+         syntax("CREATE TABLE t (a int ##  primary key);"),
+         kStrict},
         {"identity after not null",
          {"create table t (a int not null identity(1,1));"},
          "",
-         syntax("CREATE TABLE t (a int not null ##  identity(1,1));")},
+         syntax("CREATE TABLE t (a int not null ##  identity(1,1));"),
+         kStrict},
         {"no table name", {"create table (a int);"}, "", syntax("CREATE TABLE  ## (a int);")},
         {"word in parentheses after a plain type",
          {"create table t (a int(x));"},
@@ -251,8 +261,8 @@ TEST(ScriptStatements, TypesOutsideTheSizedList) {
         {"enum with its values",
          {"CREATE TABLE film (rating ENUM('G','PG','NC-17') DEFAULT 'G', "
           "features SET('Trailers','Deleted Scenes') DEFAULT NULL);"},
-         "TABLE film\n" + column("rating", "ENUM", "NULL DEFAULT 'G'") +
-             column("features", "SET", "NULL DEFAULT NULL"),
+         "TABLE film\n" + column("rating", "ENUM(5)", "NULL DEFAULT 'G'") +
+             column("features", "SET(23)", "NULL DEFAULT NULL"),
          ""},
     });
 }
@@ -330,19 +340,21 @@ TEST(ScriptStatements, ColumnFormsThatStayErrors) {
     runCases({
         {"identity after not null, with or without its pair",
          {"create table t (a int not null identity);",
-          "CREATE TABLE u (a INT NOT NULL AUTO_INCREMENT IDENTITY(1,1));"},
+          "CREATE TABLE u (a INT NOT NULL IDENTITY(1,1));"},
          "",
          syntax("CREATE TABLE t (a int not null ##  identity);") +
-             syntax("CREATE TABLE u (a INT NOT NULL AUTO_INCREMENT ##  IDENTITY(1,1));")},
+             syntax("CREATE TABLE u (a INT NOT NULL ##  IDENTITY(1,1));"),
+         kStrict},
         {"a key on the column, also named or after options",
          {"create table t (a integer primary key autoincrement);",
           "create table u (a int not null auto_increment primary key);",
           "create table v (a char(4) not null constraint pk primary key clustered);"},
          "",
          syntax("CREATE TABLE t (a integer ##  primary key autoincrement);") +
-             syntax("CREATE TABLE u (a int not null auto_increment ##  primary key);") +
+             syntax("CREATE TABLE u (a int not null ##  auto_increment primary key);") +
              syntax(
-                 "CREATE TABLE v (a char(4) not null ##  constraint pk primary key clustered);")},
+                 "CREATE TABLE v (a char(4) not null ##  constraint pk primary key clustered);"),
+         kStrict},
         {"an option without what it needs",
          {"create table t (a int collate);", "create table u (a int check a > 0);",
           "create table v (a int references);"},
@@ -410,12 +422,13 @@ TEST(ScriptStatements, IndexLinesInCreateTable) {
          ""},
         {"an index line before the first column",
          {"create table t (key k (a), a int);"},
-         "",
-         syntax("CREATE TABLE t ( ## key k (a), a int);")},
+         "TABLE t\n" + index("k", "NON UNIQUE", "BTREE", {"a"}) + column("a", "INT", "NULL"),
+         ""},
         {"a column after an index line",
          {"create table t (a int, key k (a), b int);"},
-         "",
-         syntax("CREATE TABLE t (a int, key k (a), ##  b int);")},
+         "TABLE t\n" + column("a", "INT", "NULL") + index("k", "NON UNIQUE", "BTREE", {"a"}) +
+             column("b", "INT", "NULL"),
+         ""},
     });
 }
 
@@ -633,7 +646,8 @@ TEST(ScriptStatements, UnrecognisedStatements) {
         {"go before create",
          {"GO create table t (a int);"},
          "",
-         "\n\nUNRECOGNIZED KEYWORD: GO create table t (a int);\n"},
+         "\n\nUNRECOGNIZED KEYWORD: GO create table t (a int);\n",
+         kStrict},
         {"create view",
          {"create view v as select 1;"},
          "",

@@ -23,11 +23,14 @@ void writeFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::vector<std::string> statementsOf(const std::string& script, bool line_mode) {
+constexpr ScriptGrammar kStrict = ScriptGrammar::Strict;
+
+std::vector<std::string> statementsOf(const std::string& script, bool line_mode,
+                                      ScriptGrammar grammar = ScriptGrammar::Extended) {
     std::string path = tempPath("reader.sql");
     writeFile(path, script);
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    StatementReader reader(f, line_mode);
+    StatementReader reader(f, line_mode, grammar);
     std::vector<std::string> out;
     std::string text;
     bool truncated = false;
@@ -48,6 +51,7 @@ TEST(StatementReader, SplitsStatements) {
         std::string script;
         bool line_mode;
         Texts expected;
+        ScriptGrammar grammar = ScriptGrammar::Extended;
     } cases[] = {
         {"white space becomes single spaces",
          "create\ttable  t\r\n(\n a int\n);\n",
@@ -79,16 +83,61 @@ TEST(StatementReader, SplitsStatements) {
          false,
          {"\xEF"
           "a;"}},
-        {"word of 100 kept", "a " + word99 + ";", false, {"a " + word99 + ";"}},
+        {"word of 100 kept", "a " + word99 + ";", false, {"a " + word99 + ";"}, kStrict},
         {"word of 101 drops its statement up to a ; word",
          "a " + word101 + " b c;d e; f;",
          false,
-         {"e;", "f;"}},
-        {"word of 101 skipped up to a go word", "a " + word101 + " b ergo next;", false, {"next;"}},
+         {"e;", "f;"},
+         kStrict},
+        {"word of 101 skipped up to a go word",
+         "a " + word101 + " b ergo next;",
+         false,
+         {"next;"},
+         kStrict},
         {"over-long word ending the statement skips no more",
          "a " + word101 + ";\nb;",
          false,
-         {"b;"}},
+         {"b;"},
+         kStrict},
+        {"extended grammar keeps long words",
+         "a " + word101 + " b c;d e;",
+         false,
+         {"a " + word101 + " b c;d e;"}},
+        {"strict grammar: comments and remarks are words",
+         "-- x\nrem y;\n",
+         false,
+         {"-- x rem y;"},
+         kStrict},
+        {"strict grammar: a byte-order mark is part of the first word",
+         "\xEF\xBB\xBF"
+         "a;",
+         false,
+         {"\xEF\xBB\xBF"
+          "a;"},
+         kStrict},
+        {"strict grammar: a slash ends a statement anywhere",
+         "a (1 / 2);",
+         false,
+         {"a (1 /", "2);"},
+         kStrict},
+        {"a slash inside parentheses ends nothing", "a (1 / 2) b;\nc /\n", false,
+         {"a (1 / 2) b;", "c /"}},
+        {"a slash inside a quoted text counts its parentheses out",
+         "a ')' (x / 2);",
+         false,
+         {"a ')' (x / 2);"}},
+        {"hash comments",
+         "# Table t\ncreate table #tmp (a int, # the key\n b int);\n#\n",
+         false,
+         {"create table #tmp (a int, b int);"}},
+        {"block comments",
+         "/* Table: t */\ncreate table t (a int /* the key */, b int);\n/*!40101 SET x */;\n",
+         false,
+         {"create table t (a int , b int);", ";"}},
+        {"SQL*Plus lines",
+         "spool x.log\n@other.sql\nWHENEVER SQLERROR EXIT\ncreate table t (a int);\nexit\n",
+         false,
+         {"create table t (a int);"}},
         {"line comments are skipped",
          "-- Table t\ncreate table t ( -- the key\n a int);\n--\n",
          false,
@@ -116,21 +165,25 @@ TEST(StatementReader, SplitsStatements) {
         {"line mode: over-long word skips to its line end",
          "a " + word101 + " b\nc\n",
          true,
-         {"c"}},
+         {"c"},
+         kStrict},
         {"line mode: over-long word at the line end skips no more",
          "a " + word101 + "\nc\n",
          true,
-         {"c"}},
+         {"c"},
+         kStrict},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(statementsOf(c.script, c.line_mode), c.expected) << c.what;
+        EXPECT_EQ(statementsOf(c.script, c.line_mode, c.grammar), c.expected) << c.what;
 }
 
 TEST(StatementReader, LongRunsAreSplitIntoWordsOf200) {
     // A run of 450 characters is words of 200, 200 and 50: the first spoils the statement and
     // the skip ends at the remainder's ";".
     std::string run = std::string(449, 'z') + ";";
-    EXPECT_EQ(statementsOf("a " + run + " b;", false), (Texts{"b;"}));
+    EXPECT_EQ(statementsOf("a " + run + " b;", false, kStrict), (Texts{"b;"}));
+    // The extended grammar reads the run as one word.
+    EXPECT_EQ(statementsOf("a " + run + " b;", false), (Texts{"a " + run, "b;"}));
 }
 
 TEST(StatementReader, HugeStatementIsCutAndFlagged) {

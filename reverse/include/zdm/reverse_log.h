@@ -46,5 +46,11 @@ std::string reverseLogPath(std::string_view script_path);
 std::string syntaxErrorEntry(std::string_view heading, std::string_view before_failure,
                              std::string_view rest);
 std::string unrecognizedEntry(std::string_view statement);
+// A statement the strict grammar skips: its text up to the beginning of the long word.
+std::string longWordEntry(std::string_view statement_start);
+// A statement read past on purpose, with the reason (a virtual table, ...).
+std::string leftOutEntry(std::string_view reason, std::string_view statement);
+// A table whose CREATE TABLE failed, named again by a later statement: it stays empty.
+std::string lostTableEntry(std::string_view table, std::string_view statement);
 
 } // namespace zdm

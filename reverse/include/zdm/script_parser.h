@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 namespace zdm {
 
@@ -29,6 +30,18 @@ inline constexpr std::size_t kMaxStatement = 1u << 20;
 // DbServer code of Oracle, the one server whose scripts may hold a statement per line.
 inline constexpr std::uint32_t kOracleServer = 4;
 
+// The grammar a script is read by: the forms of today's scripts (the default), or the
+// strict grammar alone, whose results stay the same from release to release.
+enum class ScriptGrammar { Extended, Strict };
+
+// What StatementReader::next delivered.
+enum class StatementEnd {
+    Complete,  // a whole statement
+    Truncated, // it outgrew kMaxStatement: the text holds only its beginning
+    LongWord,  // a word longer than kMaxWord spoilt it (strict grammar): the text holds the
+               // words up to and including the beginning of that word
+};
+
 // Examines the first 2000 bytes: true when they hold no ";", "/" or GO separator, so that
 // each line is a statement. Empty when the file cannot be opened.
 std::optional<bool> detectLineMode(const std::string& path);
@@ -36,14 +49,16 @@ std::optional<bool> detectLineMode(const std::string& path);
 // Reads a script word by word and joins the words of each statement with single spaces.
 class StatementReader {
 public:
-    StatementReader(std::FILE* file, bool line_mode);
+    StatementReader(std::FILE* file, bool line_mode,
+                    ScriptGrammar grammar = ScriptGrammar::Extended);
     StatementReader(const StatementReader&) = delete;
     StatementReader& operator=(const StatementReader&) = delete;
 
-    // Reads the next complete statement into `text`; false at the end of the script.
-    // Statements spoilt by an over-long word are skipped without a trace; a statement left
-    // unfinished by the end of the script is dropped. `truncated` tells that the
-    // statement outgrew kMaxStatement and `text` holds only its beginning.
+    // Reads the next statement into `text`; false at the end of the script. A statement
+    // left unfinished by the end of the script is dropped. In the strict grammar a word
+    // longer than kMaxWord spoils its statement, which is skipped (`end` LongWord); the
+    // extended grammar keeps such words (a long ENUM or SET list).
+    bool next(std::string& text, StatementEnd& end);
     bool next(std::string& text, bool& truncated);
 
 private:
@@ -60,12 +75,23 @@ private:
     void readWordChars();
     // At "--": skips the comment up to its line feed, which is left in `c`.
     bool skipLineComment(int& c);
-    // REM, REMARK or PROMPT: a script tool's line command.
+    // REM, REMARK or PROMPT (and in the extended grammar SPOOL, @file and the like): a
+    // script tool's line command.
     bool isScriptCommand() const;
+    // At "#" (extended grammar): a comment up to the line end unless a name follows
+    // directly inside a line (a temporary table #t).
+    bool skipHashComment(int& c);
+    // At "/*" (extended grammar): the comment up to its "*/"; `c` becomes a space.
+    bool skipBlockComment(int& c);
+    // A "/" that ends the word just read ends the statement: always in the strict grammar,
+    // outside parentheses in the extended one (a division in an expression does not).
+    bool slashEnds(const std::string& text) const;
     void skipLine();
 
     std::FILE* file_;
     bool line_mode_;
+    bool extended_;
+    std::size_t max_read_; // the longest word read at once
     bool at_start_ = true;
     bool line_start_pending_ = true;  // the next word starts a line
     bool word_at_line_start_ = false; // the word just read is the first of its line
@@ -88,6 +114,9 @@ public:
 
     std::size_t pos() const { return pos_; }
     void setPos(std::size_t p) { pos_ = p; }
+    // The strict grammar knows no names in backticks: a backtick is then a name's character.
+    void setStrictNames(bool strict) { strict_names_ = strict; }
+    bool strictNames() const { return strict_names_; }
     std::string_view text() const { return text_; }
     std::string_view rest() const { return text_.substr(pos_); }
     char peek() const { return at(pos_); }
@@ -114,6 +143,7 @@ private:
 
     std::string_view text_;
     std::size_t pos_;
+    bool strict_names_ = false;
 };
 
 // Column type text and constraint text as the grammar reads them; empty on failure
@@ -121,13 +151,24 @@ private:
 std::optional<std::string> parseColumnType(Cursor& cur, std::string_view type_word);
 std::optional<std::string> parseColumnConstraint(Cursor& cur, bool& enable_allowed);
 
+// What the parse of one script remembers from statement to statement.
+struct ParseState {
+    ScriptGrammar grammar = ScriptGrammar::Extended;
+    // Tables whose CREATE TABLE failed: a later statement that names one says so in the log.
+    std::unordered_set<std::string> lost_tables;
+};
+
 // Recognises one statement text and records what it declares under the root; syntax
 // errors and unrecognised statements go to the log (when it is open).
-void parseStatement(SchemaNode* root, std::string_view statement, ReverseLog& log);
+void parseStatement(SchemaNode* root, std::string_view statement, ReverseLog& log,
+                    ParseState& state);
+void parseStatement(SchemaNode* root, std::string_view statement, ReverseLog& log,
+                    ScriptGrammar grammar = ScriptGrammar::Extended);
 
 // Parses a whole script into the root. Opens the run's log (currentReverseLog()) beside
 // the script; the caller closes it after resolving. A script that cannot be opened leaves
 // the tree empty and creates no log.
-void parseScript(SchemaNode* root, const std::string& script_path, std::uint32_t db_server);
+void parseScript(SchemaNode* root, const std::string& script_path, std::uint32_t db_server,
+                 ScriptGrammar grammar = ScriptGrammar::Extended);
 
 } // namespace zdm

@@ -1,0 +1,366 @@
+// The elements of CREATE TABLE in the extended grammar: columns with their options, key
+// clauses, index lines and table constraints.
+#include "script_forms.h"
+
+#include "script_columns.h"
+#include "text_case.h"
+
+namespace zdm {
+namespace {
+
+// A column's own REFERENCES parent [(columns)] [ON DELETE ...]: a foreign key of that column.
+bool readColumnReference(Cursor& cur, SchemaNode* table, std::string_view column,
+                         std::string_view key_name) {
+    std::string_view parent;
+    std::string rule = "RESTRICT";
+    if (!cur.scanIdentifier(parent)) return false;
+    SchemaNode* key = appendChild(table, FOREIGN_KEY, key_name);
+    appendChild(key, COLUMN, column);
+    SchemaNode* referenced = appendChild(key, REFERENCED_TABLE, parent);
+    if ((cur.matchChar('(') && !readColumnList(cur, referenced)) ||
+        !readReferentialActions(cur, rule)) {
+        removeLastChild(table);
+        return false;
+    }
+    appendChild(key, DELETE_RULE, rule);
+    return true;
+}
+
+// GENERATED {ALWAYS | BY DEFAULT [ON NULL]} AS IDENTITY [(options)], or GENERATED ALWAYS
+// AS (expression) [STORED | VIRTUAL]; cursor after GENERATED.
+bool readGenerated(Cursor& cur, ColumnConstraint& c) {
+    bool on_null = false;
+    if (!cur.matchWord("ALWAYS")) {
+        if (!cur.matchWord("BY") || !cur.matchWord("DEFAULT")) return false;
+        on_null = cur.matchKeyword("ON ") && cur.matchWord("NULL");
+    }
+    if (!cur.matchWord("AS")) return false;
+    if (cur.matchWord("IDENTITY")) {
+        skipParenthesised(cur);
+        // ON NULL puts the next value where a null is written: the column is never null.
+        if (on_null && c.nullability == ColumnConstraint::Unsaid)
+            c.nullability = ColumnConstraint::NotNull;
+        return true;
+    }
+    if (!skipParenthesised(cur)) return false;
+    if (!cur.matchWord("STORED")) cur.matchWord("VIRTUAL");
+    return true;
+}
+
+// PRIMARY KEY written on a column (cursor after KEY): the table's key of that column, with
+// an order word and the options of a key after it. A second primary key is an error.
+bool readColumnKey(Cursor& cur, SchemaNode* table, std::string_view column,
+                   std::string_view name) {
+    if (childOfKind(table, PRIMARY_KEY)) return false;
+    appendChild(appendChild(table, PRIMARY_KEY, name), COLUMN, column);
+    if (!cur.matchWord("ASC")) cur.matchWord("DESC");
+    skipConstraintTail(cur);
+    return true;
+}
+
+// What may follow CONSTRAINT name on a column: NOT NULL, NULL, DEFAULT v, CHECK (...),
+// UNIQUE, PRIMARY KEY or REFERENCES ..., then ENABLE.
+bool readNamedColumnConstraint(Cursor& cur, SchemaNode* table, std::string_view column,
+                               std::string_view name, ColumnConstraint& c) {
+    std::string value;
+    if (cur.matchKeyword("NOT ")) {
+        if (!cur.matchKeyword("NULL")) return false;
+        c.nullability = ColumnConstraint::NotNull;
+    } else if (cur.matchKeyword("NULL")) {
+        c.nullability = ColumnConstraint::Null;
+    } else if (cur.matchKeyword("DEFAULT ")) {
+        if (!scanDefaultValue(cur, value)) return false;
+        c.has_default = true;
+        c.default_value = value;
+    } else if (cur.matchWord("CHECK")) {
+        if (!skipParenthesised(cur)) return false;
+    } else if (cur.matchWord("UNIQUE")) {
+        bool clustered = cur.matchWord("CLUSTERED");
+        if (!clustered) cur.matchWord("NONCLUSTERED");
+        appendChild(appendChild(appendIndex(table, name, true, clustered), COLUMN, column),
+                    QUALIFIER, "ASC");
+    } else if (cur.matchWord("REFERENCES")) {
+        if (!readColumnReference(cur, table, column, name)) return false;
+    } else if (cur.matchWord("PRIMARY")) {
+        if (!cur.matchWord("KEY") || !readColumnKey(cur, table, column, name)) return false;
+    } else {
+        return false;
+    }
+    cur.matchWord("ENABLE");
+    return true;
+}
+
+// One column option this program reads past: AUTO_INCREMENT, ROWGUIDCOL, UNSIGNED, BINARY
+// (a binary collation) and the like, COLLATE, CHARACTER SET, COMMENT, ON UPDATE, CHECK, GENERATED
+// ... AS IDENTITY, and the constraints of a column: UNIQUE (a unique index named after the column),
+// REFERENCES (a foreign key of the column) and CONSTRAINT name .... False, cursor unchanged,
+// otherwise.
+bool readColumnOption(Cursor& cur, SchemaNode* table, std::string_view column,
+                      ColumnConstraint& c) {
+    std::size_t start = cur.pos();
+    std::string_view word, ignored_name;
+    std::string ignored;
+    auto is = [&](std::string_view w) { return equalsNoCase(word, w); };
+    bool ok = false;
+    if (cur.matchKeyword("comment") && cur.peek() == '\'') {
+        // COMMENT'text', the text written without a blank
+        ok = scanDefaultValue(cur, ignored);
+    } else if (cur.setPos(start), !cur.scanIdentifier(word) || !beginsColumnOption(word)) {
+        ok = false;
+    } else if (is("AUTO_INCREMENT") || is("AUTOINCREMENT") || is("ROWGUIDCOL") || is("UNSIGNED") ||
+               is("SIGNED") || is("ZEROFILL") || is("SPARSE") || is("BINARY")) {
+        ok = true;
+    } else if (is("COLLATE") || is("CHARSET")) {
+        ok = cur.scanIdentifier(ignored_name);
+    } else if (is("CHARACTER")) {
+        ok = cur.matchWord("SET") && cur.scanIdentifier(ignored_name);
+    } else if (is("COMMENT")) {
+        ok = scanDefaultValue(cur, ignored);
+    } else if (is("ON")) {
+        // ON UPDATE value; ON CONFLICT resolution after a key on the column
+        ok = (cur.matchWord("UPDATE") && scanDefaultValue(cur, ignored)) ||
+             (cur.matchWord("CONFLICT") && cur.scanIdentifier(ignored_name));
+    } else if (is("CHECK")) {
+        ok = skipParenthesised(cur);
+        if (ok) cur.matchWord("ENABLE");
+    } else if (is("UNIQUE")) {
+        cur.matchWord("KEY");
+        appendChild(appendChild(appendIndex(table, column, true, false), COLUMN, column), QUALIFIER,
+                    "ASC");
+        ok = true;
+    } else if (is("REFERENCES")) {
+        ok = readColumnReference(cur, table, column, "");
+        if (ok) cur.matchWord("ENABLE");
+    } else if (is("PRIMARY")) {
+        ok = cur.matchWord("KEY") && readColumnKey(cur, table, column, "");
+    } else if (is("GENERATED")) {
+        ok = readGenerated(cur, c);
+    } else if (is("CONSTRAINT")) {
+        std::string name;
+        ok = scanKeyName(cur, name) && readNamedColumnConstraint(cur, table, column, name, c);
+    }
+    if (!ok) cur.setPos(start);
+    return ok;
+}
+
+// What follows a column's type up to its "," or ")": the constraint text. Options may
+// stand before and after the constraint form; after it, a nullability, default or IDENTITY
+// it left unsaid may follow (NULL DEFAULT NULL, NOT NULL IDENTITY (1,1)).
+bool readColumnTail(Cursor& cur, SchemaNode* table, std::string_view column, std::string& text) {
+    ColumnConstraint c;
+    while (!elementEndsHere(cur)) {
+        if (readColumnOption(cur, table, column, c)) continue;
+        bool enable_allowed = false;
+        if (!readConstraintForm(cur, c, enable_allowed)) return false;
+        if (enable_allowed) cur.matchWord("ENABLE");
+    }
+    text = columnConstraintText(c);
+    return true;
+}
+
+// True when the element at the cursor starts with an unquoted CHECK, KEY, INDEX, UNIQUE,
+// FULLTEXT, SPATIAL or CONSTRAINT: it may then be a table constraint or an index line rather
+// than a column. The cursor does not move.
+bool opensTableConstraint(Cursor& cur) {
+    std::size_t start = cur.pos();
+    std::string_view rest = cur.rest();
+    std::size_t lead = rest.find_first_not_of(' ');
+    if (lead == std::string_view::npos) return false;
+    char first = rest[lead];
+    if (first == '"' || first == '[' || first == '`') return false; // a quoted column name
+    std::string_view word;
+    static constexpr WordList<7> opening(
+        {"CHECK", "KEY", "INDEX", "UNIQUE", "FULLTEXT", "SPATIAL", "CONSTRAINT"});
+    bool opens = cur.scanIdentifier(word) && opening.contains(word);
+    cur.setPos(start);
+    return opens;
+}
+
+// An index line of CREATE TABLE: {KEY | INDEX} [name] (columns), UNIQUE [KEY | INDEX] [name]
+// (columns), FULLTEXT or SPATIAL [KEY | INDEX] [name] (columns), CONSTRAINT name UNIQUE
+// [CLUSTERED | NONCLUSTERED] (columns); USING method before or after the columns. An index
+// without a name takes its first column's. False, with nothing added and the cursor
+// unchanged, when the element is not one of them (a column named KEY, for instance). The
+// caller has seen that the element opens with one of those words (opensTableConstraint).
+bool readIndexElement(Cursor& cur, SchemaNode* table) {
+    std::size_t start = cur.pos();
+    std::string_view word, method;
+    std::string name;
+    bool unique = false, clustered = false, has_name = false;
+    if (!cur.scanIdentifier(word)) return false;
+    if (equalsNoCase(word, "CONSTRAINT")) {
+        if (!scanKeyName(cur, name) || !cur.matchWord("UNIQUE")) {
+            cur.setPos(start);
+            return false;
+        }
+        has_name = unique = true;
+        if (!cur.matchWord("KEY")) cur.matchWord("INDEX");
+        clustered = cur.matchWord("CLUSTERED");
+        if (!clustered) cur.matchWord("NONCLUSTERED");
+    } else if (equalsNoCase(word, "KEY") || equalsNoCase(word, "INDEX")) {
+    } else if (equalsNoCase(word, "UNIQUE") || equalsNoCase(word, "FULLTEXT") ||
+               equalsNoCase(word, "SPATIAL")) {
+        unique = equalsNoCase(word, "UNIQUE");
+        if (!cur.matchWord("KEY")) cur.matchWord("INDEX");
+    } else {
+        cur.setPos(start);
+        return false;
+    }
+    if (!has_name) {
+        std::size_t before = cur.pos();
+        has_name = scanKeyName(cur, name) && !equalsNoCase(name, "USING");
+        if (!has_name) cur.setPos(before);
+    }
+    std::size_t before_method = cur.pos();
+    if (!(cur.matchKeyword("USING ") && cur.scanIdentifier(method))) cur.setPos(before_method);
+    std::int32_t children = table->count();
+    SchemaNode* index = appendIndex(table, name, unique, clustered);
+    bool ok = cur.matchChar('(') && readIndexColumns(cur, index);
+    if (ok) {
+        skipConstraintTail(cur); // USING method, WITH (...), ON [PRIMARY], ENABLE
+        ok = elementEndsHere(cur);
+    }
+    if (ok && !has_name) {
+        const SchemaNode* column = childOfKind(index, COLUMN);
+        ok = column && column->hasName();
+        if (ok) index->name = column->name;
+    }
+    if (!ok) {
+        while (table->count() > children)
+            removeLastChild(table);
+        cur.setPos(start);
+    }
+    return ok;
+}
+
+// The expression of a computed column, up to the "," or ")" that ends its element (outside
+// parentheses and quotes); false when there is none.
+bool skipComputedExpression(Cursor& cur) {
+    std::string_view text = cur.text();
+    int depth = 0;
+    bool quoted = false;
+    for (std::size_t p = cur.pos(); p < text.size(); ++p) {
+        char c = text[p];
+        if (quoted) {
+            quoted = c != '\'';
+        } else if (c == '\'') {
+            quoted = true;
+        } else if (c == '(') {
+            ++depth;
+        } else if ((c == ',' || c == ')') && depth == 0) {
+            cur.setPos(p);
+            return true;
+        } else if (c == ')') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool readTableElements(Cursor& cur, SchemaNode* table) {
+    if (!cur.matchChar('(')) return false;
+    if (cur.matchChar(')')) return true;
+    // Keys, index lines and columns may come in any order; the table keeps one primary key.
+    for (;;) {
+        std::size_t element = cur.pos();
+        std::string_view first, second;
+        std::string name;
+        bool keyword = opensTableConstraint(cur);
+        // An unnamed CHECK (condition) of the table: the model keeps no conditions.
+        if (keyword && cur.matchWord("CHECK")) {
+            if (!skipParenthesised(cur)) return false;
+            if (cur.matchChar(',')) continue;
+            return cur.matchChar(')');
+        }
+        if (keyword && readIndexElement(cur, table)) {
+            if (cur.matchChar(',')) continue;
+            return cur.matchChar(')');
+        }
+        if (!cur.scanIdentifier(first)) return false;
+        bool constraint = equalsNoCase(first, "CONSTRAINT");
+        std::string key_name;
+        if (constraint ? !scanKeyName(cur, key_name) : !cur.scanIdentifier(second)) return false;
+        if (constraint) second = key_name;
+        // CONSTRAINT name PRIMARY KEY ... / FOREIGN KEY ...: a key clause with that name.
+        if (constraint) {
+            std::size_t after_name = cur.pos();
+            std::string_view third, fourth;
+            if (cur.scanIdentifier(third) && cur.scanIdentifier(fourth) &&
+                (equalsNoCase(third, "PRIMARY") || equalsNoCase(third, "FOREIGN")) &&
+                equalsNoCase(fourth, "KEY")) {
+                name = second;
+                first = third;
+                second = fourth;
+            } else {
+                cur.setPos(after_name);
+                // CONSTRAINT name CHECK (condition): read past like the unnamed form.
+                if (cur.matchWord("CHECK")) {
+                    if (!skipParenthesised(cur)) return false;
+                    if (cur.matchChar(',')) continue;
+                    return cur.matchChar(')');
+                }
+            }
+        }
+        if (equalsNoCase(first, "PRIMARY") && equalsNoCase(second, "KEY")) {
+            if (childOfKind(table, PRIMARY_KEY)) {
+                cur.setPos(element);
+                return false;
+            }
+            if (!cur.matchKeyword("clustered")) cur.matchKeyword("nonclustered");
+            if (!cur.matchChar('(')) return false;
+            if (!readKeyColumnList(cur, appendChild(table, PRIMARY_KEY, name))) return false;
+            skipConstraintTail(cur);
+        } else if (equalsNoCase(first, "FOREIGN") && equalsNoCase(second, "KEY")) {
+            std::string_view parent;
+            std::string rule = "RESTRICT";
+            // The key's name (MySQL: its index's name) may stand here; CONSTRAINT gives the
+            // key's name when both are written.
+            std::string index_name;
+            if (cur.peek() != '(' && scanKeyName(cur, index_name) && name.empty())
+                name = index_name;
+            SchemaNode* key = appendChild(table, FOREIGN_KEY, name);
+            if (!readParenthesisedColumns(cur, key) || !cur.matchKeyword("REFERENCES ") ||
+                !cur.scanIdentifier(parent))
+                return false;
+            SchemaNode* referenced = appendChild(key, REFERENCED_TABLE, parent);
+            if (cur.matchChar('(') && !readColumnList(cur, referenced)) return false;
+            if (!readReferentialActions(cur, rule)) return false;
+            skipConstraintTail(cur); // ENABLE, DEFERRABLE, NOT FOR REPLICATION, ...
+            if (!readReferentialActions(cur, rule)) return false;
+            appendChild(key, DELETE_RULE, rule);
+        } else {
+            if (!constraint && equalsNoCase(second, "AS")) {
+                // A computed column (name AS expression): it has no type to keep and is
+                // left out, while the rest of the table is read.
+                if (!skipComputedExpression(cur)) return false;
+                if (cur.matchChar(',')) continue;
+                return cur.matchChar(')');
+            }
+            std::optional<std::string> type = parseColumnType(cur, second);
+            if (!type) return false;
+            // The column goes first: its own foreign keys and unique indexes follow it.
+            SchemaNode* column = appendChild(table, COLUMN, first);
+            appendChild(column, DATA_TYPE, *type);
+            std::string constraint = "NULL";
+            if (equalsNoCase(first, "CONSTRAINT")) {
+                // A column named CONSTRAINT: the word more likely opens a table constraint
+                // this program does not read, so its column takes no options.
+                if (!elementEndsHere(cur)) {
+                    bool enable_allowed = false;
+                    std::optional<std::string> c = parseColumnConstraint(cur, enable_allowed);
+                    if (!c) return false;
+                    constraint = *c;
+                    if (enable_allowed) cur.matchWord("ENABLE");
+                }
+            } else if (!readColumnTail(cur, table, first, constraint)) {
+                return false;
+            }
+            appendChild(column, QUALIFIER, constraint);
+        }
+        if (cur.matchChar(',')) continue;
+        return cur.matchChar(')');
+    }
+}
+} // namespace zdm
