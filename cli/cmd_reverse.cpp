@@ -1,6 +1,7 @@
-// zdm reverse SCRIPT.sql -o OUT.zer [--server CODE]
+// zdm reverse SCRIPT.sql -o OUT.zer [--server CODE] [--strict]
 #include "cli_support.h"
 
+#include "zdm/profile.h"
 #include "zdm/reverse_script.h"
 #include "zdm/zer_file.h"
 
@@ -34,8 +35,13 @@ int runReverse(const Invocation& call) {
         return call.fail(script + ": cannot open the script: " + std::strerror(errno));
     }
 
-    const ScriptRunSummary summary =
-        reverseEngineerScript(model, script, static_cast<std::uint32_t>(model.stamp.db_server));
+    // --strict, or the profile's "StrictScriptGrammar", reads by the strict grammar alone.
+    const ScriptGrammar grammar =
+        call.has("--strict")
+            ? ScriptGrammar::Strict
+            : scriptGrammarSetting(profileReader()("ZORVUDM_ini", "StrictScriptGrammar", "0"));
+    const ScriptRunSummary summary = reverseEngineerScript(
+        model, script, static_cast<std::uint32_t>(model.stamp.db_server), grammar);
     arrangeReversed(call, model);
     std::string message;
     if (!saveModel(model, *output, &message)) return call.fail(*output + ": " + oneLine(message));

@@ -56,6 +56,7 @@ int runReverseOdbc(const Invocation& call) {
     const auto output = outputPath(call, &status);
     if (!output) return status;
     if (!call.positional.empty()) return call.usage("a script and --odbc cannot be given together");
+    if (call.has("--strict")) return call.usage("--strict goes with a script, not with --odbc");
     OdbcSource source;
     source.data_source = call.value("--odbc");
     if (source.data_source.empty()) return call.usage("--odbc needs a data source name");

@@ -76,13 +76,14 @@ const std::vector<Command>& commands() {
           SERVER},
          runMultidim},
         {"reverse",
-         "SCRIPT.sql -o OUT.zer [--server CODE] [--keep-grid]\n"
+         "SCRIPT.sql -o OUT.zer [--server CODE] [--keep-grid] [--strict]\n"
          "      zdm reverse --odbc DSN -o OUT.zer [--user NAME] [--owner NAME] [--server CODE]\n"
          "                  [--per-table] [--keep-grid]",
          "build a model from an SQL script or an ODBC data source (reverse engineering)",
          "Reads the tables, columns, keys, foreign keys and indexes the script declares and\n"
          "writes them as a model. Statements that cannot be read are listed in the log\n"
-         "zdmreeng.err beside the script.\n"
+         "zdmreeng.err beside the script. --strict (or StrictScriptGrammar=1 in the profile)\n"
+         "reads by the strict grammar alone, without the forms of today's scripts.\n"
          "With --odbc the catalogue of the data source is read instead, progress on standard\n"
          "error. The password comes from the environment variable ZDM_PASSWORD or, on a\n"
          "terminal, from a prompt that does not echo; it is never an argument.\n"
@@ -97,6 +98,7 @@ const std::vector<Command>& commands() {
          {OUTPUT_ZER,
           SERVER,
           {"--odbc", "DSN", false, "read the ODBC data source instead of a script"},
+          {"--strict", nullptr, false, "read the script by the strict grammar alone"},
           {"--user", "NAME", false, "the user name of the data source (with --odbc)"},
           {"--owner", "NAME", false, "read only this owner's tables (with --odbc; default: all)"},
           {"--per-table", nullptr, false,

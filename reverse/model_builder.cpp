@@ -1,6 +1,7 @@
 #include "zdm/model_builder.h"
 
 #include "zdm/model_fill.h"
+#include "zdm/type_mapping.h"
 
 #include <limits>
 #include <string>
@@ -14,18 +15,6 @@ constexpr int kRelationshipSpacing = 30;
 
 bool startsWith(std::string_view s, std::string_view prefix) {
     return s.size() >= prefix.size() && s.substr(0, prefix.size()) == prefix;
-}
-
-// Decimal digits from the start, stopping at the first non-digit; kept within 16 bits.
-std::int16_t leadingNumber(std::string_view s) {
-    int value = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') break;
-        value = value * 10 + (c - '0');
-        if (value > std::numeric_limits<std::int16_t>::max())
-            return std::numeric_limits<std::int16_t>::max();
-    }
-    return static_cast<std::int16_t>(value);
 }
 
 // Attribute numbers and entity identifiers are 16-bit in the model.
@@ -185,20 +174,9 @@ bool createAttributeFor(Model& model, TypeIdCache& types, const SchemaNode* node
     if (id <= 0) return false;
     if (model.findAttribute(id)) return true;
     const std::string* text = typeText(node);
-    std::string_view type = text ? std::string_view(*text) : std::string_view();
-    std::string_view name = type;
-    std::int16_t length = 0, decimals = 0, form = 0;
-    std::size_t open = type.rfind('(');
-    if (open != std::string_view::npos) {
-        std::size_t comma = type.rfind(',');
-        name = type.substr(0, open);
-        length = leadingNumber(type.substr(open + 1));
-        form = 1;
-        if (comma != std::string_view::npos && comma > open) {
-            decimals = leadingNumber(type.substr(comma + 1));
-            form = 2;
-        }
-    }
+    TypeTextParts parts = splitTypeText(text ? std::string_view(*text) : std::string_view());
+    std::string_view name = parts.name;
+    std::int16_t length = parts.length, decimals = parts.decimals, form = parts.form;
     std::int16_t data_type = types.find(model.catalogue, name, form);
     if (data_type == 0) data_type = types.find(model.catalogue, "UNKNOWN", 0);
     std::string logical(table_name);

@@ -4,17 +4,24 @@
 #include "zdm/reverse_log.h"
 #include "zdm/schema_resolver.h"
 #include "zdm/script_parser.h"
+#include "zdm/type_mapping.h"
 
 namespace zdm {
 
 std::unique_ptr<SchemaNode> readAndResolveScript(const std::string& script_path,
                                                  std::uint32_t db_server,
-                                                 ScriptRunSummary& summary) {
+                                                 ScriptRunSummary& summary,
+                                                 ScriptGrammar grammar) {
     auto root = newSchemaRoot();
-    parseScript(root.get(), script_path, db_server);
+    parseScript(root.get(), script_path, db_server, grammar);
     sortSchemaTree(root.get());
-    resolveSchema(root.get());
     ReverseLog& log = currentReverseLog();
+    useUserTypeBases(root.get());
+    if (grammar == ScriptGrammar::Extended) {
+        matchNameCase(root.get());
+        mapColumnTypes(root.get(), db_server, log);
+    }
+    resolveSchema(root.get());
     // A run builds into a cleared model; what it cannot hold is named in the log.
     summary.fill = planModelFill(root.get());
     if (!summary.fill.complete()) log.append(fillUpLogEntry(summary.fill));
@@ -27,13 +34,17 @@ std::unique_ptr<SchemaNode> readAndResolveScript(const std::string& script_path,
 }
 
 ScriptRunSummary reverseEngineerScript(Model& model, const std::string& script_path,
-                                       std::uint32_t db_server) {
+                                       std::uint32_t db_server, ScriptGrammar grammar) {
     ScriptRunSummary summary;
-    auto root = readAndResolveScript(script_path, db_server, summary);
+    auto root = readAndResolveScript(script_path, db_server, summary, grammar);
     buildModelFromSchema(model, root.get(), &summary.fill);
     freeSchemaTree(root);
     static_cast<ReverseFigures&>(summary) = reverseFigures(model);
     return summary;
+}
+
+ScriptGrammar scriptGrammarSetting(std::string_view value) {
+    return value == "1" ? ScriptGrammar::Strict : ScriptGrammar::Extended;
 }
 
 } // namespace zdm

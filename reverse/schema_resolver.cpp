@@ -2,6 +2,8 @@
 
 #include "zdm/reverse_log.h"
 
+#include "text_case.h"
+
 #include <unordered_map>
 #include <vector>
 
@@ -281,6 +283,61 @@ void resolveSchema(SchemaNode* root, ReverseLog& log) {
 
 void resolveSchema(SchemaNode* root) {
     resolveSchema(root, currentReverseLog());
+}
+
+namespace {
+
+// The first node of each name, and of each name folded to upper case.
+class NameIndex {
+public:
+    void add(SchemaNode* node) {
+        exact_.emplace(node->name, node);
+        folded_.emplace(upperAscii(node->name), node);
+    }
+    // The node to rename a reference to: none when the name is exact or matches nothing.
+    SchemaNode* other(const std::string& name) const {
+        if (exact_.count(name)) return nullptr;
+        auto it = folded_.find(upperAscii(name));
+        return it == folded_.end() ? nullptr : it->second;
+    }
+
+private:
+    std::unordered_map<std::string, SchemaNode*> exact_, folded_;
+};
+
+void matchColumnCase(SchemaNode* table) {
+    NameIndex columns;
+    bool built = false;
+    for (const auto& key : table->children) {
+        if (key->kind != PRIMARY_KEY && key->kind != INDEX && key->kind != FOREIGN_KEY) continue;
+        for (const auto& r : key->children) {
+            if (r->kind != COLUMN || !r->hasName() || findColumn(table, r->name)) continue;
+            if (!built) {
+                for (const auto& c : table->children)
+                    if (c->kind == COLUMN && c->hasName()) columns.add(c.get());
+                built = true;
+            }
+            if (SchemaNode* column = columns.other(r->name)) r->name = column->name;
+        }
+    }
+}
+
+} // namespace
+
+void matchNameCase(SchemaNode* root) {
+    NameIndex tables;
+    for (const auto& t : root->children)
+        if (t->kind == TABLE && t->hasName()) tables.add(t.get());
+    for (const auto& t : root->children) {
+        if (t->kind != TABLE) continue;
+        matchColumnCase(t.get());
+        for (const auto& f : t->children) {
+            if (f->kind != FOREIGN_KEY) continue;
+            for (const auto& r : f->children)
+                if (r->kind == REFERENCED_TABLE && r->hasName())
+                    if (SchemaNode* parent = tables.other(r->name)) r->name = parent->name;
+        }
+    }
 }
 
 } // namespace zdm

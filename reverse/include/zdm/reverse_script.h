@@ -6,6 +6,7 @@
 #include "zdm/model_fill.h"
 #include "zdm/reverse_figures.h"
 #include "zdm/schema_tree.h"
+#include "zdm/script_parser.h"
 
 #include <cstdint>
 #include <memory>
@@ -21,13 +22,20 @@ struct ScriptRunSummary : ReverseFigures {
 
 // The worker's part of a run: parse, sort, resolve, close the log. The tree goes to the
 // user-interface thread, which builds the model from it (buildModelFromSchema).
-std::unique_ptr<SchemaNode> readAndResolveScript(const std::string& script_path,
-                                                 std::uint32_t db_server,
-                                                 ScriptRunSummary& summary);
+// The extended grammar also maps the column types to the server's types and matches names
+// that differ only in letter case, as the servers that fold names do.
+std::unique_ptr<SchemaNode> readAndResolveScript(
+    const std::string& script_path, std::uint32_t db_server, ScriptRunSummary& summary,
+    ScriptGrammar grammar = ScriptGrammar::Extended);
 
 // Both parts on the calling thread. The model should be empty and carry the DbServer of the run
 // (the caller clears it and sets the stamp's server first, as starting a run does).
 ScriptRunSummary reverseEngineerScript(Model& model, const std::string& script_path,
-                                       std::uint32_t db_server);
+                                       std::uint32_t db_server,
+                                       ScriptGrammar grammar = ScriptGrammar::Extended);
+
+// The grammar the profile asks for: "StrictScriptGrammar" of section "ZORVUDM_ini", 1 for
+// the strict grammar, anything else (or nothing) for the extended one.
+ScriptGrammar scriptGrammarSetting(std::string_view value);
 
 } // namespace zdm

@@ -19,6 +19,11 @@ inline constexpr const char* kUnnamedKey = "(unnamed)";
 void resolveSchema(SchemaNode* root);
 void resolveSchema(SchemaNode* root, ReverseLog& log);
 
+// Names that refer to a table or column by another letter case (REFERENCES X_USER for a table
+// x_user, PRIMARY KEY (ID) for a column id) take the spelling of the table or column, as
+// the servers that fold names match them. A name that matches exactly stays as it is.
+void matchNameCase(SchemaNode* root);
+
 // The semantic log entries, with "\n" line ends.
 std::string fkNoSourceTableEntry(const std::string& key, const std::string& table);
 std::string fkNoPrimaryKeyEntry(const std::string& key, const std::string& table);

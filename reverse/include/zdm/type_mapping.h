@@ -1,0 +1,36 @@
+// Column types of a script made fit for the model's server: user types replaced by their base
+// types, and types the catalogue does not offer mapped to the nearest type the server has.
+#pragma once
+
+#include "zdm/schema_tree.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zdm {
+
+class ReverseLog;
+
+// A type text such as NUMBER(10,2) taken apart: the name before the last "(", the numbers
+// after it and after the last ",", and how many there are (the catalogue's form).
+struct TypeTextParts {
+    std::string_view name;
+    std::string_view length_text; // the text of the first number, "MAX" for instance
+    std::int16_t length = 0;
+    std::int16_t decimals = 0;
+    std::int16_t form = 0;
+};
+TypeTextParts splitTypeText(std::string_view type);
+
+// Every column whose type names a user type of the script (sp_addtype, CREATE TYPE, CREATE
+// DOMAIN) gets the user type's base type text, so that the model keeps a type every reader
+// of its file knows.
+void useUserTypeBases(SchemaNode* root);
+
+// Every column type the catalogue does not offer for `db_server` becomes the nearest type of
+// that server where one is known (NVARCHAR2(20) on Oracle is VARCHAR2(20), BOOLEAN on SQL
+// Server BIT, ...). Each mapping, and each type that stays unknown, is logged once.
+void mapColumnTypes(SchemaNode* root, std::uint32_t db_server, ReverseLog& log);
+
+} // namespace zdm
