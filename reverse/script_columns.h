@@ -53,6 +53,9 @@ bool readConstraintForm(Cursor& cur, ColumnConstraint& c, bool& enable_allowed);
 // The constraint text of `c` in upper case, cut to its capacity.
 std::string columnConstraintText(const ColumnConstraint& c);
 
+// The word DEFAULT before a value, with a blank after it or the value's "(" or quote.
+bool matchDefault(Cursor& cur);
+
 // A default value: a number (signed, with decimal places), a name, a quoted text, a
 // function call or a parenthesised expression, each with an optional "::type" cast.
 bool scanDefaultValue(Cursor& cur, std::string& value);

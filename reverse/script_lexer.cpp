@@ -136,6 +136,15 @@ bool takeTrailingIdentity(Cursor& cur, std::string& identity) {
 
 } // namespace
 
+bool matchDefault(Cursor& cur) {
+    if (cur.matchKeyword("DEFAULT ")) return true;
+    // DEFAULT('USA'), DEFAULT'x': the value written without a blank
+    std::size_t start = cur.pos();
+    if (cur.matchKeyword("DEFAULT") && (cur.peek() == '(' || cur.peek() == '\'')) return true;
+    cur.setPos(start);
+    return false;
+}
+
 bool Cursor::matchKeyword(std::string_view keyword) {
     std::size_t start = pos_;
     skipSpaces();
@@ -435,13 +444,13 @@ bool readConstraintForm(Cursor& cur, ColumnConstraint& c, bool& enable_allowed) 
             read.with_default = true;
             enable_allowed = false;
             if (!takeTrailingIdentity(cur, read.identity)) return fail();
-        } else if (cur.matchKeyword("DEFAULT ")) {
+        } else if (matchDefault(cur)) {
             if (!scanDefaultValue(cur, read.default_value)) return fail();
             read.has_default = true;
             enable_allowed = false;
             if (!takeTrailingIdentity(cur, read.identity)) return fail();
         }
-    } else if (cur.matchKeyword("DEFAULT ")) {
+    } else if (matchDefault(cur)) {
         if (!scanDefaultValue(cur, read.default_value)) return fail();
         read.has_default = true;
         if (cur.matchKeyword("NULL")) {

@@ -5,6 +5,7 @@
 #include "script_columns.h"
 #include "text_case.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace zdm {
@@ -178,6 +179,27 @@ void skipConstraintTail(Cursor& cur) {
     }
 }
 
+namespace {
+
+// INHERITS (parent): the table starts with the parent's columns, types and constraints.
+void inheritColumns(SchemaNode* root, SchemaNode* table, const std::string& parent_name) {
+    const SchemaNode* parent = findTable(root, parent_name);
+    for (const auto& t : root->children)
+        if (!parent && t->kind == TABLE && equalsNoCase(t->name, parent_name)) parent = t.get();
+    if (!parent || parent == table) return;
+    std::size_t own = table->children.size();
+    for (const auto& c : parent->children) {
+        if (c->kind != COLUMN) continue;
+        SchemaNode* column = appendChild(table, COLUMN, c->name);
+        for (const auto& d : c->children)
+            if (d->kind == DATA_TYPE || d->kind == QUALIFIER) appendChild(column, d->kind, d->name);
+    }
+    std::rotate(table->children.begin(), table->children.begin() + static_cast<long>(own),
+                table->children.end());
+}
+
+} // namespace
+
 void parseCreateTable(SchemaNode* root, Cursor& cur, ReverseLog& log, ParseState& state) {
     std::size_t from = cur.pos();
     std::string name;
@@ -192,7 +214,12 @@ void parseCreateTable(SchemaNode* root, Cursor& cur, ReverseLog& log, ParseState
         removeLastChild(root);
         logSyntaxError(log, "CREATE TABLE", cur, from);
         if (!findTable(root, name)) state.lost_tables.insert(upperAscii(name));
+        return;
     }
+    std::string parent_name;
+    if (state.grammar == ScriptGrammar::Extended && cur.matchKeyword("inherits") &&
+        cur.matchChar('(') && cur.scanIdentifier(parent_name))
+        inheritColumns(root, table, parent_name);
 }
 
 namespace {
@@ -203,6 +230,10 @@ void parseCreateIndex(StatementContext& ctx, Cursor& cur, bool unique, bool clus
     bool named = ctx.strict() ? cur.scanIdentifier(index_name) : scanKeyName(cur, index_name);
     if (!named || !cur.matchKeyword("ON ") || !cur.scanIdentifier(table_name)) {
         logSyntaxError(ctx.log, "CREATE ... INDEX", cur, from);
+        return;
+    }
+    if (!ctx.strict() && ctx.state.views.count(upperAscii(table_name))) {
+        ctx.log.append(leftOutEntry("an index of a view, which the model does not hold", ctx.text));
         return;
     }
     SchemaNode* table = ctx.table(table_name);
@@ -330,6 +361,10 @@ void dispatch(StatementContext& ctx) {
         return;
     }
     if (!strict && cur.rest().find_first_not_of(" ;") == std::string_view::npos) return;
+    std::string view;
+    if (!strict && cur.matchKeyword("create ") && (cur.matchKeyword("or replace "), true) &&
+        cur.matchKeyword("view ") && cur.scanIdentifier(view))
+        ctx.state.views.insert(upperAscii(view));
     ctx.log.append(unrecognizedEntry(ctx.text));
 }
 

@@ -68,7 +68,7 @@ bool readNamedColumnConstraint(Cursor& cur, SchemaNode* table, std::string_view 
         c.nullability = ColumnConstraint::NotNull;
     } else if (cur.matchKeyword("NULL")) {
         c.nullability = ColumnConstraint::Null;
-    } else if (cur.matchKeyword("DEFAULT ")) {
+    } else if (matchDefault(cur)) {
         if (!scanDefaultValue(cur, value)) return false;
         c.has_default = true;
         c.default_value = value;
@@ -257,6 +257,38 @@ bool skipComputedExpression(Cursor& cur) {
     return false;
 }
 
+// The type a computed column's expression converts to: CONVERT(type, ...) or CAST(... AS
+// type) at its start, inside its parentheses; UNKNOWN when it names none.
+std::string computedType(std::string_view expression) {
+    Cursor cur(expression);
+    while (cur.matchChar('(')) {
+    }
+    std::string_view type_word;
+    if (cur.matchKeyword("convert") && cur.matchChar('(') && cur.scanIdentifier(type_word)) {
+        if (std::optional<std::string> type = parseColumnType(cur, type_word)) return *type;
+        return "UNKNOWN";
+    }
+    cur.setPos(0);
+    while (cur.matchChar('(')) {
+    }
+    if (!cur.matchKeyword("cast") || !cur.matchChar('(')) return "UNKNOWN";
+    // The last AS inside the cast's parentheses names the type.
+    std::string_view text = cur.rest();
+    int depth = 1;
+    std::size_t as = std::string_view::npos;
+    for (std::size_t p = 0; p < text.size() && depth > 0; ++p) {
+        if (text[p] == '(') ++depth;
+        if (text[p] == ')') --depth;
+        if (depth == 1 && p + 4 <= text.size() && startsWithNoCase(text.substr(p), " as "))
+            as = p + 4;
+    }
+    if (as == std::string_view::npos) return "UNKNOWN";
+    Cursor type_cur(text, as);
+    if (!type_cur.scanIdentifier(type_word)) return "UNKNOWN";
+    std::optional<std::string> type = parseColumnType(type_cur, type_word);
+    return type ? *type : "UNKNOWN";
+}
+
 } // namespace
 
 bool readTableElements(Cursor& cur, SchemaNode* table) {
@@ -267,6 +299,7 @@ bool readTableElements(Cursor& cur, SchemaNode* table) {
         std::size_t element = cur.pos();
         std::string_view first, second;
         std::string name;
+        if (cur.matchChar(')')) return true; // a "," right before the ")"
         bool keyword = opensTableConstraint(cur);
         // An unnamed CHECK (condition) of the table: the model keeps no conditions.
         if (keyword && cur.matchWord("CHECK")) {
@@ -332,9 +365,14 @@ bool readTableElements(Cursor& cur, SchemaNode* table) {
             appendChild(key, DELETE_RULE, rule);
         } else {
             if (!constraint && equalsNoCase(second, "AS")) {
-                // A computed column (name AS expression): it has no type to keep and is
-                // left out, while the rest of the table is read.
+                // A computed column (name AS expression): its type is the one a CAST or
+                // CONVERT of the expression names, UNKNOWN otherwise.
+                std::size_t expression = cur.pos();
                 if (!skipComputedExpression(cur)) return false;
+                SchemaNode* column = appendChild(table, COLUMN, first);
+                appendChild(column, DATA_TYPE,
+                            computedType(cur.text().substr(expression, cur.pos() - expression)));
+                appendChild(column, QUALIFIER, "NULL");
                 if (cur.matchChar(',')) continue;
                 return cur.matchChar(')');
             }

@@ -447,3 +447,98 @@ TEST(RealWorldScripts, LongIndexNamesSurviveSaving) {
     }
     EXPECT_EQ(names.size(), 3u); // the cut names stay apart
 }
+
+namespace {
+
+// What a model keeps of a script, counted as the README's table counts what scripts declare.
+struct KeptFigures {
+    int tables = 0, columns = 0, keys = 0, relationships = 0, indexes = 0;
+    std::string row() const {
+        return std::to_string(tables) + " " + std::to_string(columns) + " " +
+               std::to_string(keys) + " " + std::to_string(relationships) + " " +
+               std::to_string(indexes);
+    }
+};
+
+// The name of the primary-key index an entity of that name gets when it is created.
+std::string generatedKeyName(const std::string& physical_name) {
+    Model scratch;
+    scratch.clearModel();
+    scratch.createEntity(FIRST_ENTITY_ID, physical_name, physical_name, 10, 10, "");
+    return scratch.indexCount() > 0 ? scratch.indexAt(0)->name : std::string();
+}
+
+KeptFigures keptFigures(const fs::path& script) {
+    fs::path copy = zdm::test::testTempDir("kept") / script.filename();
+    fs::create_directories(copy.parent_path());
+    fs::copy_file(script, copy, fs::copy_options::overwrite_existing);
+    Model model;
+    model.clearModel();
+    model.stamp.db_server = static_cast<std::int32_t>(naturalServer(script));
+    reverseEngineerScript(model, copy.string(), naturalServer(script));
+    KeptFigures k;
+    k.tables = model.entityCount();
+    k.relationships = model.relationshipCount();
+    for (int e = 0; e < model.entityCount(); ++e) {
+        const Entity* entity = model.entityAt(e);
+        k.columns += entity->attribute_count();
+        bool keyed = false;
+        for (int a = 0; a < entity->attribute_count(); ++a)
+            keyed = keyed || (entity->attributeAt(a)->flags & PK);
+        k.keys += keyed;
+    }
+    // Indexes with columns but the primary-key index an entity gets; a declared index that
+    // repeats the key takes that index's place and its name, and counts.
+    for (int i = 0; i < model.indexCount(); ++i) {
+        const Index* index = model.indexAt(i);
+        const Entity* entity = model.findEntity(index->entity_id);
+        bool generated = (index->flags & INDEX_PRIMARY) && entity &&
+                         index->name == generatedKeyName(entity->physical_name);
+        k.indexes += index->column_count > 0 && !generated;
+    }
+    return k;
+}
+
+// The rows of the README's table of real scripts: the script, then for tables, columns,
+// primary keys, foreign keys (relationships) and indexes "declared / kept".
+struct ReadmeRow {
+    std::string script;
+    std::vector<int> declared, kept;
+};
+
+std::vector<ReadmeRow> readmeRows() {
+    std::string readme = readWholeFile((fs::path(ZDM_SOURCE_DIR) / "README.md").string());
+    std::vector<ReadmeRow> rows;
+    static const std::regex row(R"(\| `([^`]+\.sql)` \|((?: *\d+ / \d+ *\|){5}))");
+    static const std::regex cell(R"((\d+) / (\d+))");
+    for (auto it = std::sregex_iterator(readme.begin(), readme.end(), row);
+         it != std::sregex_iterator(); ++it) {
+        ReadmeRow r{(*it)[1], {}, {}};
+        std::string cells = (*it)[2];
+        for (auto c = std::sregex_iterator(cells.begin(), cells.end(), cell);
+             c != std::sregex_iterator(); ++c) {
+            r.declared.push_back(std::stoi((*c)[1]));
+            r.kept.push_back(std::stoi((*c)[2]));
+        }
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST(RealWorldScripts, TheReadmeTableShowsWhatModelsKeep) {
+    std::vector<ReadmeRow> rows = readmeRows();
+    std::set<std::string> listed;
+    for (const ReadmeRow& r : rows) {
+        SCOPED_TRACE(r.script);
+        listed.insert(r.script);
+        KeptFigures k = keptFigures(kRealWorld / r.script);
+        std::vector<int> got = {k.tables, k.columns, k.keys, k.relationships, k.indexes};
+        EXPECT_EQ(got, r.kept) << "kept: " << k.row();
+    }
+    // Every real script is in the table.
+    for (const fs::path& script : allScripts())
+        EXPECT_TRUE(listed.count(fs::relative(script, kRealWorld).generic_string()))
+            << script << " kept: " << keptFigures(script).row();
+}

@@ -156,6 +156,8 @@ struct ParseState {
     ScriptGrammar grammar = ScriptGrammar::Extended;
     // Tables whose CREATE TABLE failed: a later statement that names one says so in the log.
     std::unordered_set<std::string> lost_tables;
+    // Views the script creates (upper case): the model holds no views, nor their indexes.
+    std::unordered_set<std::string> views;
 };
 
 // Recognises one statement text and records what it declares under the root; syntax
