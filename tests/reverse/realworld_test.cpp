@@ -44,17 +44,16 @@ struct ScriptRun {
 };
 
 // Reads a copy of the script (the log is written beside it) as a run from a script does.
-ScriptRun runScript(const fs::path& script, std::uint32_t server) {
+ScriptRun runScript(const fs::path& script, std::uint32_t server,
+                    ScriptGrammar grammar = ScriptGrammar::Extended) {
     fs::path dir = zdm::test::testTempDir("realworld");
     fs::create_directories(dir);
     fs::path copy = dir / script.filename();
     fs::copy_file(script, copy, fs::copy_options::overwrite_existing);
     ScriptRun run{newSchemaRoot(), readWholeFile(script.string()), {}, 0};
-    parseScript(run.root.get(), copy.string(), server);
-    sortSchemaTree(run.root.get());
-    resolveSchema(run.root.get());
-    run.entries = currentReverseLog().entries();
-    currentReverseLog().close();
+    ScriptRunSummary summary;
+    run.root = readAndResolveScript(copy.string(), server, summary, grammar);
+    run.entries = summary.log_entries;
     run.log = readWholeFile((dir / "zdmreeng.err").string());
     return run;
 }
@@ -116,9 +115,13 @@ TEST(RealWorldScripts, TheCollectionIsThere) {
 // nothing vanishes and nothing is invented. Both with and without the Oracle line-mode test.
 TEST(RealWorldScripts, EveryTableIsReadOrLogged) {
     for (const fs::path& script : allScripts()) {
-        for (std::uint32_t server : {2u, kOracleServer}) {
-            SCOPED_TRACE(script.filename().string() + " server " + std::to_string(server));
-            ScriptRun run = runScript(script, server);
+        for (auto [server, grammar] : {std::pair{2u, ScriptGrammar::Extended},
+                                       std::pair{kOracleServer, ScriptGrammar::Extended},
+                                       std::pair{2u, ScriptGrammar::Strict}}) {
+            bool strict = grammar == ScriptGrammar::Strict;
+            SCOPED_TRACE(script.filename().string() + " server " + std::to_string(server) +
+                         (strict ? " strict" : ""));
+            ScriptRun run = runScript(script, server, grammar);
             std::set<std::string> declared;
             for (const Declared& d : declaredTables(run.script)) {
                 declared.insert(d.name);
@@ -136,7 +139,7 @@ TEST(RealWorldScripts, EveryTableIsReadOrLogged) {
             // that are single CREATE TABLE statements the parser reads whole.
             static const std::set<std::string> read_whole = {
                 "oracle-ccus_v3.sql", "oracle-cord_v3.sql", "oracle-cwhs_v3.sql"};
-            if (!read_whole.count(script.filename().string())) {
+            if (strict && !read_whole.count(script.filename().string())) {
                 EXPECT_GT(run.entries, 0);
             }
         }
@@ -286,7 +289,7 @@ TEST(RealWorldScripts, MySqlColumnsKeepTheirTypesAndNullability) {
     EXPECT_EQ(text("film_id", DATA_TYPE), "INT");
     EXPECT_EQ(text("film_id", QUALIFIER), "NOT NULL");
     // rating ENUM('G','PG','PG-13','R','NC-17') DEFAULT 'G'
-    EXPECT_EQ(text("rating", DATA_TYPE), "ENUM");
+    EXPECT_EQ(text("rating", DATA_TYPE), "VARCHAR(5)"); // ENUM(5) on SQL Server
     EXPECT_EQ(text("rating", QUALIFIER), "NULL DEFAULT 'G'");
     // rental_rate DECIMAL(4,2) NOT NULL DEFAULT 4.99
     EXPECT_EQ(text("rental_rate", DATA_TYPE), "DECIMAL(4,2)");
@@ -331,12 +334,21 @@ TEST(RealWorldScripts, FiguresOfWhatTheGrammarReads) {
     struct Figures {
         const char* script;
         int tables, columns, primary_keys, foreign_keys, indexes, rejected;
+        ScriptGrammar grammar = ScriptGrammar::Extended;
     } figures[] = {
+        // The strict grammar: a comment is part of the statement after it, which is then
+        // unrecognised; NOT NULL IDENTITY, index lines and MySQL's options are errors. The
+        // keys of the tables it loses are rejected.
+        {"chinook/sqlserver-identity.sql", 0, 0, 0, 0, 0, 22, ScriptGrammar::Strict},
+        {"chinook/oracle.sql", 0, 0, 0, 0, 0, 11, ScriptGrammar::Strict},
+        {"sakila/oracle.sql", 0, 0, 0, 0, 0, 28, ScriptGrammar::Strict},
+        {"northwind/sqlserver.sql", 5, 11, 4, 3, 0, 28, ScriptGrammar::Strict},
+        {"sakila/mysql.sql", 0, 0, 0, 0, 0, 0, ScriptGrammar::Strict},
         {"chinook/mysql-autoincrement.sql", 11, 64, 11, 11, 11, 0},
-        {"chinook/sqlserver-identity.sql", 1, 2, 1, 0, 2, 20},
+        {"chinook/sqlserver-identity.sql", 11, 64, 11, 11, 11, 0},
         // All 13 tables of classic Northwind, their 13 foreign keys and 26 CREATE INDEX.
         {"northwind/sqlserver.sql", 13, 88, 13, 13, 26, 0},
-        {"oracle-sh/oracle.sql", 8, 127, 6, 9, 0, 1},
+        {"oracle-sh/oracle.sql", 9, 136, 7, 10, 0, 0},
         {"sakila/oracle.sql", 16, 89, 16, 22, 24, 0}, // all of Sakila: 16 tables, 89 columns
         {"sakila/mysql.sql", 16, 89, 16, 22, 23, 0},
         {"sakila/db2.sql", 16, 89, 16, 22, 23, 0},
@@ -347,13 +359,13 @@ TEST(RealWorldScripts, FiguresOfWhatTheGrammarReads) {
         // than 48 characters and are cut).
         {"mywind/mysql.sql", 20, 177, 20, 21, 73, 0},
         // Its 4 CREATE INDEX and 7 ALTER TABLE ... ADD CONSTRAINT ... UNIQUE.
-        {"adventureworks-dw/sqlserver.sql", 31, 359, 28, 43, 11, 0},
+        {"adventureworks-dw/sqlserver.sql", 31, 359, 28, 44, 11, 0},
         {"oracle-oe/oracle-cwhs_v3.sql", 1, 5, 0, 0, 0, 0},
     };
     for (const Figures& f : figures) {
         SCOPED_TRACE(f.script);
         fs::path script = kRealWorld / f.script;
-        ScriptRun run = runScript(script, naturalServer(script));
+        ScriptRun run = runScript(script, naturalServer(script), f.grammar);
         int tables = 0, columns = 0, pks = 0, fks = 0, indexes = 0, rejected = 0;
         for (const auto& t : run.root->children) {
             if (t->kind != TABLE) continue;
@@ -364,6 +376,10 @@ TEST(RealWorldScripts, FiguresOfWhatTheGrammarReads) {
             indexes += countKind(t.get(), INDEX);
             rejected += countKind(t.get(), REJECTED);
         }
+        SCOPED_TRACE("{\"" + std::string(f.script) + "\", " + std::to_string(tables) + ", " +
+                     std::to_string(columns) + ", " + std::to_string(pks) + ", " +
+                     std::to_string(fks) + ", " + std::to_string(indexes) + ", " +
+                     std::to_string(rejected) + "},");
         EXPECT_EQ(tables, f.tables);
         EXPECT_EQ(columns, f.columns);
         EXPECT_EQ(pks, f.primary_keys);

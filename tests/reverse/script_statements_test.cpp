@@ -246,13 +246,16 @@ TEST(ScriptStatements, TypesOutsideTheSizedList) {
              column("d", "INTERVAL YEAR TO MONTH", "NULL") +
              column("e", "BLOB SUB_TYPE TEXT", "NULL") + column("f", "TEXT[]", "NULL"),
          ""},
-        {"computed columns are left out, xml keeps no schema",
+        {"computed columns take the type they convert to, xml keeps no schema",
          {"CREATE TABLE [Sales].[Customer]( [CustomerID] [int] NOT NULL, [AccountNumber] AS "
           "ISNULL('AW' + [dbo].[ufnLeadingZeros](CustomerID), ''), [Total] AS ([a] + [b]) "
           "PERSISTED NOT NULL, [Info] [XML]([Person].[InfoSchemaCollection]) NULL, "
-          "[Level] AS OrganizationNode.GetLevel()) ON [PRIMARY];"},
+          "[Level] AS OrganizationNode.GetLevel(), [c] AS (CONVERT([nvarchar](23), a)), "
+          "[d] AS CAST(a * 2 AS decimal (10, 2))) ON [PRIMARY];"},
          "TABLE Customer\n" + column("CustomerID", "INT", "NOT NULL") +
-             column("Info", "XML", "NULL"),
+             column("AccountNumber", "UNKNOWN", "NULL") + column("Total", "UNKNOWN", "NULL") +
+             column("Info", "XML", "NULL") + column("Level", "UNKNOWN", "NULL") +
+             column("c", "NVARCHAR(23)", "NULL") + column("d", "DECIMAL(10,2)", "NULL"),
          ""},
         {"a computed column without its end",
          {"create table t (a int, b as (a + 1;"},
