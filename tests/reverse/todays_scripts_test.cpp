@@ -1,0 +1,287 @@
+// The forms of today's scripts, one construct and dialect a case: what the extended grammar
+// reads, and what the strict grammar makes of the same script.
+#include "tree_dump.h"
+#include "zdm/reverse_log.h"
+#include "zdm/reverse_script.h"
+#include "zdm/script_parser.h"
+#include "zdm/zer_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace zdm;
+namespace fs = std::filesystem;
+using zdm::test::readWholeFile;
+
+namespace {
+
+// A table in one line: name[column TYPE QUALIFIER, ...] then its keys and indexes.
+std::string summary(const SchemaNode* root) {
+    std::string out;
+    for (const auto& t : root->children) {
+        if (t->kind == USER_TYPE) {
+            out += "type " + t->name + "=" + *textOfKind(t.get(), DATA_TYPE) + "\n";
+            continue;
+        }
+        if (t->kind != TABLE) continue;
+        out += t->name + "[";
+        bool first = true;
+        std::string keys;
+        for (const auto& c : t->children) {
+            if (c->kind == COLUMN) {
+                out += (first ? "" : ", ") + c->name + " " + *textOfKind(c.get(), DATA_TYPE) + " " +
+                       *textOfKind(c.get(), QUALIFIER);
+                first = false;
+                continue;
+            }
+            std::string columns;
+            for (const auto& r : c->children)
+                if (r->kind == COLUMN) columns += (columns.empty() ? "" : ",") + r->name;
+            if (c->kind == PRIMARY_KEY) keys += " PK" + (c->hasName() ? " " + c->name : "");
+            if (c->kind == INDEX) keys += " IX " + c->name;
+            if (c->kind == FOREIGN_KEY) keys += " FK" + (c->hasName() ? " " + c->name : "");
+            keys += "(" + columns + ")";
+            if (c->kind == FOREIGN_KEY)
+                keys += "->" + *textOfKind(c.get(), REFERENCED_TABLE) + " " +
+                        *textOfKind(c.get(), DELETE_RULE);
+        }
+        out += "]" + keys + "\n";
+    }
+    return out;
+}
+
+struct Parsed {
+    std::string tables;
+    std::string log;
+};
+
+Parsed parse(const std::string& script, ScriptGrammar grammar, std::uint32_t server = 2) {
+    fs::path dir = zdm::test::testTempDir("today");
+    fs::create_directories(dir);
+    fs::path path = dir / "script.sql";
+    std::ofstream(path, std::ios::binary) << script;
+    auto root = newSchemaRoot();
+    parseScript(root.get(), path.string(), server, grammar);
+    currentReverseLog().close();
+    sortSchemaTree(root.get());
+    std::string raw = readWholeFile((dir / "zdmreeng.err").string()), log;
+    for (char c : raw)
+        if (c != '\r') log.push_back(c);
+    return {summary(root.get()), log};
+}
+
+struct Case {
+    const char* what;
+    const char* dialect;
+    std::string script;
+    std::string extended; // the tables the extended grammar reads
+    std::string strict;   // and the strict grammar ("" when it loses them all)
+};
+
+void runCases(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.dialect) + ": " + c.what);
+        Parsed extended = parse(c.script, ScriptGrammar::Extended);
+        EXPECT_EQ(extended.tables, c.extended);
+        EXPECT_EQ(extended.log.find("SYNTAX"), std::string::npos) << extended.log;
+        Parsed strict = parse(c.script, ScriptGrammar::Strict);
+        EXPECT_EQ(strict.tables, c.strict);
+        // Whatever the strict grammar loses is in its log.
+        if (c.strict.empty()) EXPECT_FALSE(strict.log.empty());
+    }
+}
+
+} // namespace
+
+TEST(TodaysScripts, IdentityColumns) {
+    runCases({
+        {"IDENTITY without seed", "SQL Anywhere",
+         "create table t (id bigint IDENTITY NOT NULL, primary key (id));\n",
+         "t[id BIGINT IDENTITY] PK(id)\n", ""},
+        {"IDENTITY without seed", "Sybase", "create table t (id numeric(10,0) identity, a int);\n",
+         "t[id NUMERIC(10,0) IDENTITY, a INT NULL]\n", ""},
+        {"NOT NULL IDENTITY(1,1)", "SQL Server",
+         "CREATE TABLE [t] ([id] [int] NOT NULL IDENTITY(1,1), [a] int)\nGO\n",
+         "t[id INT IDENTITY (1,1), a INT NULL]\n", ""},
+        {"IDENTITY(1,1) NOT NULL stays the grammar's form", "SQL Server",
+         "create table t (id int identity(1,1) not null);\n", "t[id INT IDENTITY (1,1)]\n",
+         "t[id INT IDENTITY (1,1)]\n"},
+    });
+}
+
+TEST(TodaysScripts, GeneratedSqlServerScripts) {
+    runCases({
+        {"several statements in one batch", "SQL Server",
+         "SET ANSI_NULLS ON\nSET QUOTED_IDENTIFIER ON\n"
+         "IF (OBJECT_ID('dbo.t') IS NOT NULL) DROP TABLE dbo.t\n"
+         "CREATE TABLE dbo.t (a int)\nCREATE TABLE dbo.u (b int)\nGO\n",
+         "t[a INT NULL]\nu[b INT NULL]\n", ""},
+        {"key with ASC, options and filegroup", "SQL Server",
+         "CREATE TABLE [dbo].[t]( [id] [int] NOT NULL, [b] [int] NULL, CONSTRAINT [PK_t] "
+         "PRIMARY KEY CLUSTERED ( [id] ASC )WITH (PAD_INDEX = OFF, STATISTICS_NORECOMPUTE = "
+         "OFF, IGNORE_DUP_KEY = OFF) ON [PRIMARY], CONSTRAINT [AK_b] UNIQUE NONCLUSTERED ([b] "
+         "DESC) WITH (FILLFACTOR = 90) ON [PRIMARY] ) ON [PRIMARY]\nGO\n",
+         "t[id INT NOT NULL, b INT NULL] PK PK_t(id) IX AK_b(b)\n", ""},
+        {"ALTER TABLE key with ASC", "SQL Server",
+         "CREATE TABLE t (id int NOT NULL)\nGO\nALTER TABLE [dbo].[t] ADD CONSTRAINT [PK_t] "
+         "PRIMARY KEY CLUSTERED ([id] DESC) WITH (ONLINE = OFF) ON [PRIMARY]\nGO\n",
+         "t[id INT NOT NULL] PK PK_t(id)\n", "t[id INT NOT NULL]\n"},
+    });
+}
+
+TEST(TodaysScripts, KeysOnColumns) {
+    runCases({
+        {"key after the type", "SQLite", "create table t (id int primary key, b int);\n",
+         "t[id INT NULL, b INT NULL] PK(id)\n", ""},
+        {"key after NOT NULL", "SQL Server", "create table t (id int not null primary key);\n",
+         "t[id INT NOT NULL] PK(id)\n", ""},
+        {"key after AUTO_INCREMENT", "MySQL",
+         "create table t (id int auto_increment primary key, b int);\n",
+         "t[id INT NULL, b INT NULL] PK(id)\n", ""},
+        {"SERIAL key", "PostgreSQL", "create table t (id serial primary key, b text);\n",
+         "t[id SERIAL NULL, b TEXT NULL] PK(id)\n", ""},
+        {"key with AUTOINCREMENT after it", "SQLite",
+         "CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, b TEXT);\n",
+         "t[id INTEGER NOT NULL, b TEXT NULL] PK(id)\n", ""},
+        {"named key on a column", "Oracle",
+         "create table t (id number(10) constraint t_pk primary key, b varchar2(5));\n",
+         "t[id NUMBER(10) NULL, b VARCHAR2(5) NULL] PK t_pk(id)\n", ""},
+        {"a column after a key clause", "MySQL",
+         "create table t (a int, primary key (a), b int);\n",
+         "t[a INT NULL, b INT NULL] PK(a)\n", ""},
+        {"a key before the columns", "SQLite", "create table t (primary key (a), a int);\n",
+         "t[a INT NULL] PK(a)\n", ""},
+    });
+}
+
+TEST(TodaysScripts, ForeignKeys) {
+    runCases({
+        {"index name between KEY and the columns", "MySQL",
+         "create table p (id int, primary key (id));\n"
+         "create table t (a int, FOREIGN KEY fk_a (a) REFERENCES p (id));\n",
+         "p[id INT NULL] PK(id)\nt[a INT NULL] FK fk_a(a)->p RESTRICT\n",
+         "p[id INT NULL] PK(id)\n"},
+        {"constraint name and index name", "MySQL",
+         "create table p (id int, primary key (id));\n"
+         "create table t (a int, CONSTRAINT x FOREIGN KEY fk_a (a) REFERENCES p (id) ON DELETE "
+         "CASCADE);\n",
+         "p[id INT NULL] PK(id)\nt[a INT NULL] FK x(a)->p CASCADE\n", "p[id INT NULL] PK(id)\n"},
+        {"ENABLE after a table constraint", "Oracle",
+         "create table p (id number, constraint p_pk primary key (id) enable);\n"
+         "create table t (a number, constraint fk foreign key (a) references p (id) enable);\n",
+         "p[id NUMBER NULL] PK p_pk(id)\nt[a NUMBER NULL] FK fk(a)->p RESTRICT\n", ""},
+        {"ALTER TABLE with the index name", "MySQL",
+         "create table t (a int);\nalter table t add constraint c foreign key i (a) "
+         "references p (id);\n",
+         "t[a INT NULL] FK c(a)->p RESTRICT\n", "t[a INT NULL]\n"},
+    });
+}
+
+TEST(TodaysScripts, OracleScripts) {
+    runCases({
+        {"NUMBER(*,s)", "Oracle", "create table t (a NUMBER(*,0), b number(*));\n",
+         "t[a NUMBER(38,0) NULL, b NUMBER(38) NULL]\n", ""},
+        {"SQL*Plus lines without terminator", "Oracle",
+         "SET DEFINE OFF\nSPOOL x.log\n@@other.sql\nREM a remark\nPROMPT creating t\n"
+         "WHENEVER SQLERROR EXIT\ncreate table t (a int);\nexit\n",
+         "t[a INT NULL]\n", ""},
+        {"a slash on its own line", "Oracle", "create table t (a int)\n/\ncreate table u (b int)\n/\n",
+         "t[a INT NULL]\nu[b INT NULL]\n", "t[a INT NULL]\nu[b INT NULL]\n"},
+    });
+}
+
+TEST(TodaysScripts, MySqlScripts) {
+    runCases({
+        {"# comments", "MySQL",
+         "# Table t\ncreate table t ( # its columns\n a int);\n#\n", "t[a INT NULL]\n", ""},
+        {"COMMENT'text' without a blank", "MySQL",
+         "create table t (a int COMMENT'the key', b int);\n", "t[a INT NULL, b INT NULL]\n", ""},
+        {"a value list longer than 100 characters", "MySQL",
+         "create table t (a set('" + std::string(60, 'a') + "','" + std::string(60, 'b') +
+             "'), b int);\n",
+         "t[a SET(121) NULL, b INT NULL]\n", ""},
+        {"block comments", "MySQL",
+         "/*!40101 SET NAMES utf8 */;\n/* Table t */\ncreate table t (a int /* key */);\n",
+         "t[a INT NULL]\n", ""},
+        {"DEFAULT(value) without a blank", "SQL Server",
+         "create table t (a char(3) NOT NULL DEFAULT('USA'), b int,)\nGO\n",
+         "t[a CHAR(3) NOT NULL DEFAULT ('USA'), b INT NULL]\n", ""},
+    });
+}
+
+TEST(TodaysScripts, PostgreSqlScripts) {
+    runCases({
+        {"casts in defaults", "PostgreSQL",
+         "create table t (a character varying(10) DEFAULT NULL::character varying, b text "
+         "DEFAULT 'x'::text);\n",
+         "t[a CHARACTER VARYING(10) NULL DEFAULT NULL::CHARACTER VARYING, b TEXT NULL DEFAULT "
+         "'X'::TEXT]\n",
+         ""},
+        {"enumeration and domain types", "PostgreSQL",
+         "CREATE TYPE public.mpaa_rating AS ENUM ('G', 'PG', 'NC-17');\n"
+         "CREATE DOMAIN public.year AS integer CONSTRAINT year_check CHECK (VALUE >= 1901);\n",
+         "type MPAA_RATING=ENUM(5)\ntype YEAR=INTEGER\n", ""},
+        {"partitions have their parent's columns", "PostgreSQL",
+         "create table p (a int, b int);\ncreate table p1 (CHECK (a > 0)) INHERITS (p);\n",
+         "p[a INT NULL, b INT NULL]\np1[a INT NULL, b INT NULL]\n", "p[a INT NULL, b INT NULL]\n"},
+        {"ALTER TABLE names a table in another letter case", "PostgreSQL",
+         "create table x_user (id int);\nalter table X_USER add primary key (id);\n",
+         "x_user[id INT NULL] PK(id)\n", "x_user[id INT NULL]\nX_USER[] PK(id)\n"},
+    });
+}
+
+TEST(TodaysScripts, SqliteScripts) {
+    runCases({
+        {"a division inside a default", "SQLite",
+         "create table t (a int default (10 / 2), b int);\n",
+         "t[a INT NULL DEFAULT (10 / 2), b INT NULL]\n", ""},
+    });
+    // A virtual table is read past, and the log says why.
+    Parsed p = parse("CREATE VIRTUAL TABLE f USING fts4(a, b);\ncreate table t (a int);\n",
+                     ScriptGrammar::Extended);
+    EXPECT_EQ(p.tables, "t[a INT NULL]\n");
+    EXPECT_EQ(p.log, "\n\nSTATEMENT LEFT OUT (a virtual table, no table of its own): CREATE "
+                     "VIRTUAL TABLE f USING fts4(a, b);\n");
+}
+
+TEST(TodaysScripts, LogNamesWhatIsLeftOut) {
+    // A second primary key, on a column or not, stays an error.
+    Parsed second = parse("create table t (a int primary key, b int primary key);\n",
+                          ScriptGrammar::Extended);
+    EXPECT_EQ(second.tables, "");
+    EXPECT_NE(second.log.find("CREATE TABLE t (a int primary key, b int ##  primary key);"),
+              std::string::npos)
+        << second.log;
+    // The heading of a failed ALTER TABLE ... ADD FOREIGN KEY keeps the key's name.
+    Parsed fk = parse("alter table t add foreign key fk1 (a) references;\n",
+                      ScriptGrammar::Strict);
+    EXPECT_NE(fk.log.find("ALTER TABLE t (ADD) FOREIGN KEY fk1 (a) references ## ;"),
+              std::string::npos)
+        << fk.log;
+    // A table whose CREATE TABLE failed is named when a later statement adds to it.
+    for (ScriptGrammar grammar : {ScriptGrammar::Extended, ScriptGrammar::Strict}) {
+        Parsed lost = parse("create table t (a int foo);\ncreate index i on t (a);\n"
+                            "alter table t add primary key (a);\n",
+                            grammar);
+        EXPECT_EQ(lost.tables, "t[] PK(a) IX i(a)\n");
+        EXPECT_NE(lost.log.find("TABLE t HAS NO DEFINITION: its CREATE TABLE failed (see above), "
+                                "so the table stays empty; this statement names it: create "
+                                "index i on t (a);"),
+                  std::string::npos)
+            << lost.log;
+        EXPECT_EQ(lost.log.find("HAS NO DEFINITION", lost.log.find("HAS NO DEFINITION") + 1),
+                  std::string::npos); // once per table
+    }
+    // The strict grammar names a statement an over-long word spoilt.
+    Parsed spoilt =
+        parse("create table t (a " + std::string(120, 'x') + ");\n", ScriptGrammar::Strict);
+    EXPECT_EQ(spoilt.tables, "");
+    EXPECT_NE(spoilt.log.find("STATEMENT LEFT OUT, A WORD IS LONGER THAN 100 CHARACTERS: create "
+                              "table t (a xxxx"),
+              std::string::npos)
+        << spoilt.log;
+}
