@@ -212,10 +212,11 @@ private:
 
     std::string mapped(const std::string& text) {
         TypeTextParts parts = splitTypeText(text);
-        if (offered(parts.name, parts.form)) return text;
+        bool max = parts.length_text == "MAX"; // VARCHAR(MAX) is a long text, not a length
+        if (!max && offered(parts.name, parts.form)) return text;
         std::string source(parts.name);
         if (source.size() > 2 && source.compare(source.size() - 2, 2, "[]") == 0) source = "ARRAY";
-        if (parts.length_text == "MAX") source += "(MAX)";
+        if (max) source += "(MAX)";
         const Mapping* m = findMapping(source);
         // INTERVAL DAY(2) TO SECOND(6) and the like go by their first word.
         if (!m) m = findMapping(std::string_view(text).substr(0, text.find_first_of(" (")));
