@@ -405,6 +405,30 @@ TEST(ZdmReverse, AScriptTheModelCannotHoldIsWrittenWithStatusThree) {
     EXPECT_EQ(model.entityAt(999)->physical_name, "T10999");
 }
 
+TEST(ZdmReverse, StrictGrammarByOptionOrSetting) {
+    // A key on a column is read by default; the strict grammar, asked for by --strict or by
+    // the profile, logs it as an error and keeps no table.
+    TempFolder folder;
+    const std::string script = folder.path("t.sql");
+    writeFile(script, "create table t (id int primary key, b int);\n");
+    const std::string out = folder.path("t.zer");
+    ZdmRun run = runZdm({"reverse", script, "-o", out});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.substr(0, 9), "1 tables,");
+    run = runZdm({"reverse", script, "-o", out, "--strict"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.substr(0, 9), "0 tables,");
+    EXPECT_NE(readFile(folder.path("zdmreeng.err")).find("CREATE TABLE t (id int ##  primary key"),
+              std::string::npos);
+    writeFile(folder.path("zorvudm.ini"), "[ZORVUDM_ini]\r\nStrictScriptGrammar=1\r\n");
+    run = runZdm({"reverse", script, "-o", out}, folder.path("zorvudm.ini"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.substr(0, 9), "0 tables,");
+    expectOneLine(runZdm({"reverse", "--odbc", "dsn", "-o", out, "--strict"}), 2,
+                  "zdm reverse: --strict goes with a script, not with --odbc (see 'zdm help "
+                  "reverse')");
+}
+
 TEST(ZdmReverse, ScriptErrorsAreOneLine) {
     TempFolder folder;
     const std::string out = folder.path("x.zer");
