@@ -13,15 +13,20 @@ std::unique_ptr<SchemaNode> readAndResolveScript(const std::string& script_path,
                                                  ScriptRunSummary& summary,
                                                  ScriptGrammar grammar) {
     auto root = newSchemaRoot();
-    parseScript(root.get(), script_path, db_server, grammar);
-    sortSchemaTree(root.get());
     ReverseLog& log = currentReverseLog();
-    useUserTypeBases(root.get());
+    ParseState state;
+    state.grammar = grammar;
+    // The extended grammar maps types as it reads them; the log is open by then.
+    std::unique_ptr<ColumnTypes> types;
     if (grammar == ScriptGrammar::Extended) {
-        matchNameCase(root.get());
-        mapColumnTypes(root.get(), db_server, log);
+        types = std::make_unique<ColumnTypes>(db_server, log);
+        state.types = types.get();
     }
-    resolveSchema(root.get());
+    parseScript(root.get(), script_path, db_server, state);
+    sortSchemaTree(root.get());
+    if (grammar == ScriptGrammar::Strict) useUserTypeBases(root.get());
+    resolveSchema(root.get(), log,
+                  grammar == ScriptGrammar::Extended ? NameMatching::FoldCase : NameMatching::Exact);
     // A run builds into a cleared model; what it cannot hold is named in the log.
     summary.fill = planModelFill(root.get());
     if (!summary.fill.complete()) log.append(fillUpLogEntry(summary.fill));

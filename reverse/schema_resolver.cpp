@@ -58,6 +58,28 @@ struct AttributeFamily {
     std::unordered_map<std::string, int> member_by_name; // first member of each name
 };
 
+// The first node of each name folded to upper case, built on the first lookup: most scripts
+// spell every name the same way each time and never need it.
+class FoldedNames {
+public:
+    explicit FoldedNames(const SchemaNode* parent, int kind) : parent_(parent), kind_(kind) {}
+    SchemaNode* find(const std::string& name) {
+        if (!built_) {
+            for (const auto& c : parent_->children)
+                if (c->kind == kind_ && c->hasName()) folded_.emplace(upperAscii(c->name), c.get());
+            built_ = true;
+        }
+        auto it = folded_.find(upperAscii(name));
+        return it == folded_.end() ? nullptr : it->second;
+    }
+
+private:
+    const SchemaNode* parent_;
+    int kind_;
+    bool built_ = false;
+    std::unordered_map<std::string, SchemaNode*> folded_;
+};
+
 // One key or index of a table while the table is classified.
 struct KeyRecord {
     std::vector<int> numbers;
@@ -65,7 +87,8 @@ struct KeyRecord {
 
 class Resolver {
 public:
-    Resolver(SchemaNode* root, ReverseLog& log) : root_(root), log_(log) {}
+    Resolver(SchemaNode* root, ReverseLog& log, NameMatching matching)
+        : root_(root), log_(log), fold_(matching == NameMatching::FoldCase), tables_(root, TABLE) {}
 
     void run() {
         linkForeignKeys();
@@ -78,6 +101,20 @@ private:
     static const std::string& keyName(const SchemaNode* key) {
         static const std::string unnamed = kUnnamedKey;
         return key->hasName() ? key->name : unnamed;
+    }
+
+    // The column a reference names; folding letter case, the reference takes the column's
+    // spelling, as the builder looks columns and tables up by their exact names.
+    SchemaNode* column(SchemaNode* table, SchemaNode& reference) {
+        SchemaNode* found = findColumn(table, reference.name);
+        if (found || !fold_ || !reference.hasName()) return found;
+        auto it = columns_.find(table);
+        if (it == columns_.end()) it = columns_.emplace(table, FoldedNames(table, COLUMN)).first;
+        return renamed(reference, it->second.find(reference.name));
+    }
+    static SchemaNode* renamed(SchemaNode& reference, SchemaNode* found) {
+        if (found) reference.name = found->name;
+        return found;
     }
 
     void reject(SchemaNode* node, const std::string& entry) {
@@ -114,8 +151,10 @@ private:
     }
 
     void linkForeignKey(SchemaNode* t, SchemaNode* f) {
-        const std::string* ref = textOfKind(f, REFERENCED_TABLE);
+        SchemaNode* referenced = childOfKind(f, REFERENCED_TABLE);
+        const std::string* ref = referenced && referenced->hasName() ? &referenced->name : nullptr;
         SchemaNode* p = ref ? findTable(root_, *ref) : nullptr;
+        if (!p && ref && fold_) p = renamed(*referenced, tables_.find(*ref));
         if (!p) return reject(f, fkNoSourceTableEntry(keyName(f), ref ? *ref : std::string()));
         SchemaNode* k = childOfKind(p, PRIMARY_KEY);
         if (!k) return reject(f, fkNoPrimaryKeyEntry(keyName(f), p->name));
@@ -126,10 +165,10 @@ private:
         for (const auto& q : f->children) {
             if (q->kind != COLUMN) continue;
             SchemaNode* s = i < static_cast<int>(key_columns.size())
-                                ? findColumn(p, key_columns[static_cast<std::size_t>(i)]->name)
+                                ? column(p, *key_columns[static_cast<std::size_t>(i)])
                                 : nullptr;
             if (!s) return reject(f, fkNoPrimaryKeyColumnEntry(keyName(f), i, p->name));
-            SchemaNode* d = findColumn(t, q->name);
+            SchemaNode* d = column(t, *q);
             if (!d) return reject(f, fkNoTargetColumnEntry(keyName(f), q->name, t->name));
             recordLink(s, d);
             ++i;
@@ -233,7 +272,7 @@ private:
             bool rejected = false;
             for (const auto& r : n->children) {
                 if (r->kind != COLUMN) continue;
-                SchemaNode* col = findColumn(t, r->name);
+                SchemaNode* col = column(t, *r);
                 if (!col) {
                     reject(n, n->hasName() ? indexNoColumnEntry(n->name, r->name, t->name)
                                            : primaryKeyNoColumnEntry(r->name, t->name));
@@ -268,6 +307,9 @@ private:
 
     SchemaNode* root_;
     ReverseLog& log_;
+    bool fold_;
+    FoldedNames tables_;
+    std::unordered_map<SchemaNode*, FoldedNames> columns_;
     std::vector<KeyLink> links_;
     std::unordered_map<SchemaNode*, std::size_t> link_of_;
     std::vector<AttributeFamily> families_;
@@ -276,68 +318,13 @@ private:
 
 } // namespace
 
-void resolveSchema(SchemaNode* root, ReverseLog& log) {
+void resolveSchema(SchemaNode* root, ReverseLog& log, NameMatching matching) {
     if (!root || root->children.empty()) return;
-    Resolver(root, log).run();
+    Resolver(root, log, matching).run();
 }
 
 void resolveSchema(SchemaNode* root) {
     resolveSchema(root, currentReverseLog());
-}
-
-namespace {
-
-// The first node of each name, and of each name folded to upper case.
-class NameIndex {
-public:
-    void add(SchemaNode* node) {
-        exact_.emplace(node->name, node);
-        folded_.emplace(upperAscii(node->name), node);
-    }
-    // The node to rename a reference to: none when the name is exact or matches nothing.
-    SchemaNode* other(const std::string& name) const {
-        if (exact_.count(name)) return nullptr;
-        auto it = folded_.find(upperAscii(name));
-        return it == folded_.end() ? nullptr : it->second;
-    }
-
-private:
-    std::unordered_map<std::string, SchemaNode*> exact_, folded_;
-};
-
-void matchColumnCase(SchemaNode* table) {
-    NameIndex columns;
-    bool built = false;
-    for (const auto& key : table->children) {
-        if (key->kind != PRIMARY_KEY && key->kind != INDEX && key->kind != FOREIGN_KEY) continue;
-        for (const auto& r : key->children) {
-            if (r->kind != COLUMN || !r->hasName() || findColumn(table, r->name)) continue;
-            if (!built) {
-                for (const auto& c : table->children)
-                    if (c->kind == COLUMN && c->hasName()) columns.add(c.get());
-                built = true;
-            }
-            if (SchemaNode* column = columns.other(r->name)) r->name = column->name;
-        }
-    }
-}
-
-} // namespace
-
-void matchNameCase(SchemaNode* root) {
-    NameIndex tables;
-    for (const auto& t : root->children)
-        if (t->kind == TABLE && t->hasName()) tables.add(t.get());
-    for (const auto& t : root->children) {
-        if (t->kind != TABLE) continue;
-        matchColumnCase(t.get());
-        for (const auto& f : t->children) {
-            if (f->kind != FOREIGN_KEY) continue;
-            for (const auto& r : f->children)
-                if (r->kind == REFERENCED_TABLE && r->hasName())
-                    if (SchemaNode* parent = tables.other(r->name)) r->name = parent->name;
-        }
-    }
 }
 
 } // namespace zdm

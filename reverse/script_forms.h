@@ -66,7 +66,7 @@ bool readIndexColumns(Cursor& cur, SchemaNode* index, bool strict = false);
 // CREATE TABLE from after "table ": the table node and its elements, or a syntax error.
 void parseCreateTable(SchemaNode* root, Cursor& cur, ReverseLog& log, ParseState& state);
 // The elements after the table name, up to the closing parenthesis, in each grammar.
-bool readTableElements(Cursor& cur, SchemaNode* table);
+bool readTableElements(Cursor& cur, SchemaNode* table, ColumnTypes* types);
 bool readStrictTableElements(Cursor& cur, SchemaNode* table);
 
 // The strict grammar's type text and constraint text of a column.

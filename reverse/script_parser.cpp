@@ -61,6 +61,13 @@ std::optional<bool> detectLineMode(const std::string& path) {
 
 void parseScript(SchemaNode* root, const std::string& script_path, std::uint32_t db_server,
                  ScriptGrammar grammar) {
+    ParseState state;
+    state.grammar = grammar;
+    parseScript(root, script_path, db_server, state);
+}
+
+void parseScript(SchemaNode* root, const std::string& script_path, std::uint32_t db_server,
+                 ParseState& state) {
     bool line_mode = false;
     if (db_server == kOracleServer) line_mode = detectLineMode(script_path).value_or(false);
     std::FILE* script = std::fopen(script_path.c_str(), "rb");
@@ -69,9 +76,7 @@ void parseScript(SchemaNode* root, const std::string& script_path, std::uint32_t
     std::string log_path = reverseLogPath(script_path);
     // A script that is itself named like the log is read, never overwritten.
     if (!sameFile(log_path, script_path)) log.open(log_path);
-    StatementReader reader(script, line_mode, grammar);
-    ParseState state;
-    state.grammar = grammar;
+    StatementReader reader(script, line_mode, state.grammar);
     std::string text;
     StatementEnd end = StatementEnd::Complete;
     while (reader.next(text, end)) {

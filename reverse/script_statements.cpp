@@ -4,6 +4,7 @@
 
 #include "script_columns.h"
 #include "text_case.h"
+#include "zdm/type_mapping.h"
 
 #include <algorithm>
 #include <vector>
@@ -209,7 +210,7 @@ void parseCreateTable(SchemaNode* root, Cursor& cur, ReverseLog& log, ParseState
     }
     SchemaNode* table = appendChild(root, TABLE, name);
     bool read = state.grammar == ScriptGrammar::Strict ? readStrictTableElements(cur, table)
-                                                       : readTableElements(cur, table);
+                                                       : readTableElements(cur, table, state.types);
     if (!read) {
         removeLastChild(root);
         logSyntaxError(log, "CREATE TABLE", cur, from);
@@ -247,8 +248,10 @@ void parseCreateIndex(StatementContext& ctx, Cursor& cur, bool unique, bool clus
     logSyntaxError(ctx.log, "CREATE ... INDEX", cur, from);
 }
 
-void appendUserType(SchemaNode* root, std::string_view name, const std::string& type) {
-    appendChild(appendChild(root, USER_TYPE, name), DATA_TYPE, type);
+void appendUserType(StatementContext& ctx, std::string_view name, const std::string& type) {
+    SchemaNode* user_type = appendChild(ctx.root, USER_TYPE, name);
+    appendChild(user_type, DATA_TYPE, type);
+    if (ctx.state.types) ctx.state.types->addUserType(user_type->name, type);
 }
 
 // CREATE TYPE name FROM type [NULL | NOT NULL] (a user data type as sp_addtype declares
@@ -271,7 +274,7 @@ bool parseCreateType(StatementContext& ctx, Cursor& cur, bool domain) {
     }
     if (name.size() <= kMaxUserTypeText && cur.scanIdentifier(word) &&
         (type = parseColumnType(cur, word)) && type->size() <= kMaxUserTypeText) {
-        appendUserType(ctx.root, name, *type);
+        appendUserType(ctx, name, *type);
         return true;
     }
     logSyntaxError(ctx.log, "define USER DATA TYPE:", cur, from);
@@ -304,18 +307,17 @@ void parseUserType(StatementContext& ctx, Cursor& cur) {
         logSyntaxError(ctx.log, "define USER DATA TYPE:", cur, from);
         return;
     }
-    SchemaNode* user_type = appendChild(ctx.root, USER_TYPE, name);
     std::string quoted;
     if (readQuoted(cur, quoted)) {
         for (char c : quoted)
             if (c != ' ') type.push_back(c);
     }
     if (type.empty() || type.size() > kMaxUserTypeText) {
-        removeLastChild(ctx.root);
         logSyntaxError(ctx.log, "define USER DATA TYPE:", cur, from);
         return;
     }
-    appendChild(user_type, DATA_TYPE, type);
+    upperAsciiInPlace(type);
+    appendUserType(ctx, name, type);
 }
 
 // One statement of the strict grammar, or one piece of a batch in the extended one.
@@ -449,6 +451,14 @@ void splitBatch(std::string_view text, std::vector<std::size_t>& starts) {
 void parseStatement(SchemaNode* root, std::string_view statement, ReverseLog& log,
                     ParseState& state) {
     if (state.grammar == ScriptGrammar::Strict) {
+        StatementContext ctx{root, log, state, statement};
+        dispatch(ctx);
+        return;
+    }
+    // A CREATE statement that ";" ends holds no other (a script that ends its statements
+    // so ends them all); ALTER TABLE statements do run together in generated scripts.
+    bool terminated = !statement.empty() && statement.back() == ';';
+    if (terminated && startsWithNoCase(statement, "create ") && startsStatement(statement, 0)) {
         StatementContext ctx{root, log, state, statement};
         dispatch(ctx);
         return;

@@ -4,6 +4,7 @@
 
 #include "script_columns.h"
 #include "text_case.h"
+#include "zdm/type_mapping.h"
 
 namespace zdm {
 namespace {
@@ -291,7 +292,10 @@ std::string computedType(std::string_view expression) {
 
 } // namespace
 
-bool readTableElements(Cursor& cur, SchemaNode* table) {
+bool readTableElements(Cursor& cur, SchemaNode* table, ColumnTypes* types) {
+    auto typeText = [types](const std::string& text) -> const std::string& {
+        return types ? types->map(text) : text;
+    };
     if (!cur.matchChar('(')) return false;
     if (cur.matchChar(')')) return true;
     // Keys, index lines and columns may come in any order; the table keeps one primary key.
@@ -371,7 +375,8 @@ bool readTableElements(Cursor& cur, SchemaNode* table) {
                 if (!skipComputedExpression(cur)) return false;
                 SchemaNode* column = appendChild(table, COLUMN, first);
                 appendChild(column, DATA_TYPE,
-                            computedType(cur.text().substr(expression, cur.pos() - expression)));
+                            typeText(computedType(
+                                cur.text().substr(expression, cur.pos() - expression))));
                 appendChild(column, QUALIFIER, "NULL");
                 if (cur.matchChar(',')) continue;
                 return cur.matchChar(')');
@@ -380,7 +385,7 @@ bool readTableElements(Cursor& cur, SchemaNode* table) {
             if (!type) return false;
             // The column goes first: its own foreign keys and unique indexes follow it.
             SchemaNode* column = appendChild(table, COLUMN, first);
-            appendChild(column, DATA_TYPE, *type);
+            appendChild(column, DATA_TYPE, typeText(*type));
             std::string constraint = "NULL";
             if (equalsNoCase(first, "CONSTRAINT")) {
                 // A column named CONSTRAINT: the word more likely opens a table constraint

@@ -194,9 +194,12 @@ public:
 
     // The type text for the server: the same text when it is fine as it is.
     const std::string& map(const std::string& text) {
+        // Columns of a table often share a type: the last one answers most lookups.
+        if (last_ && last_->first == text) return last_->second;
         auto it = done_.find(text);
-        if (it != done_.end()) return it->second;
-        return done_.emplace(text, mapped(text)).first->second;
+        if (it == done_.end()) it = done_.emplace(text, mapped(text)).first;
+        last_ = &*it;
+        return it->second;
     }
 
 private:
@@ -258,6 +261,7 @@ private:
     std::set<std::string> offered_;
     std::set<std::string> logged_;
     std::unordered_map<std::string, std::string> done_;
+    const std::pair<const std::string, std::string>* last_ = nullptr;
 };
 
 template <class F> void forEachColumnType(SchemaNode* root, F&& f) {
@@ -306,6 +310,33 @@ void useUserTypeBases(SchemaNode* root) {
             type.name = it->second;
         }
     });
+}
+
+class ColumnTypes::Mapper : public TypeMapper {
+public:
+    using TypeMapper::TypeMapper;
+};
+
+ColumnTypes::ColumnTypes(std::uint32_t db_server, ReverseLog& log)
+    : mapper_(std::make_unique<Mapper>(db_server, log)) {}
+
+ColumnTypes::~ColumnTypes() = default;
+
+void ColumnTypes::addUserType(const std::string& name, const std::string& base) {
+    user_types_.emplace(name, base);
+}
+
+const std::string& ColumnTypes::map(const std::string& text) {
+    if (!user_types_.empty()) {
+        const std::string* base = &text;
+        for (int step = 0; step < 8; ++step) {
+            auto it = user_types_.find(*base);
+            if (it == user_types_.end() || it->second == *base) break;
+            base = &it->second;
+        }
+        return mapper_->map(*base);
+    }
+    return mapper_->map(text);
 }
 
 void mapColumnTypes(SchemaNode* root, std::uint32_t db_server, ReverseLog& log) {

@@ -91,7 +91,9 @@ void runCases(const std::vector<Case>& cases) {
         Parsed strict = parse(c.script, ScriptGrammar::Strict);
         EXPECT_EQ(strict.tables, c.strict);
         // Whatever the strict grammar loses is in its log.
-        if (c.strict.empty()) EXPECT_FALSE(strict.log.empty());
+        if (c.strict.empty()) {
+            EXPECT_FALSE(strict.log.empty());
+        }
     }
 }
 
@@ -284,4 +286,23 @@ TEST(TodaysScripts, LogNamesWhatIsLeftOut) {
                               "table t (a xxxx"),
               std::string::npos)
         << spoilt.log;
+}
+
+TEST(TodaysScripts, NamesMatchWithoutLetterCase) {
+    // PostgreSQL folds unquoted names: REFERENCES X_USER finds x_user, PRIMARY KEY (ID) its id.
+    fs::path dir = zdm::test::testTempDir("fold");
+    fs::create_directories(dir);
+    fs::path path = dir / "fold.sql";
+    std::ofstream(path, std::ios::binary)
+        << "create table x_user (id int, primary key (ID));\n"
+           "create table t (a int, user_id int, primary key (A), foreign key (USER_ID) "
+           "references X_USER (ID));\n";
+    for (auto [grammar, relationships] :
+         {std::pair{ScriptGrammar::Extended, 1}, std::pair{ScriptGrammar::Strict, 0}}) {
+        Model model;
+        model.clearModel();
+        ScriptRunSummary summary = reverseEngineerScript(model, path.string(), 2, grammar);
+        EXPECT_EQ(summary.relationships, relationships);
+        EXPECT_EQ(summary.log_entries, relationships == 1 ? 0 : 2); // the FK and x_user's key
+    }
 }

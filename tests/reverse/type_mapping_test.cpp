@@ -152,7 +152,9 @@ TEST(TypeMapping, UserTypesReopenWithTheirBaseTypes) {
         ASSERT_TRUE(readModelBytes(loaded, run.file, LoadMode::Full, &message)) << message;
         std::map<std::string, std::string> reopened = typesOf(loaded);
         EXPECT_EQ(reopened["a"], "DECIMAL(10,2)");
-        if (grammar == ScriptGrammar::Extended) EXPECT_EQ(reopened["b"], "NVARCHAR(50)");
+        if (grammar == ScriptGrammar::Extended) {
+            EXPECT_EQ(reopened["b"], "NVARCHAR(50)");
+        }
     }
     Reversed pg = reverse("CREATE TYPE mpaa_rating AS ENUM ('G', 'PG-13');\n"
                      "create table film (rating mpaa_rating DEFAULT 'G'::mpaa_rating);\n",

@@ -16,13 +16,12 @@ inline constexpr const char* kUnnamedKey = "(unnamed)";
 // Foreign-key links, attribute families and numbers, key and index classification.
 // Semantic errors go to `log` when it is open; without a log argument, to the log of the
 // run in progress (currentReverseLog()). Nothing happens on a root without children.
+// FoldCase matches names that differ only in letter case (REFERENCES X_USER for a table
+// x_user, PRIMARY KEY (ID) for a column id) when no name matches exactly, as the servers
+// that fold names do; the reference then takes the table's or column's spelling.
+enum class NameMatching { Exact, FoldCase };
 void resolveSchema(SchemaNode* root);
-void resolveSchema(SchemaNode* root, ReverseLog& log);
-
-// Names that refer to a table or column by another letter case (REFERENCES X_USER for a table
-// x_user, PRIMARY KEY (ID) for a column id) take the spelling of the table or column, as
-// the servers that fold names match them. A name that matches exactly stays as it is.
-void matchNameCase(SchemaNode* root);
+void resolveSchema(SchemaNode* root, ReverseLog& log, NameMatching matching = NameMatching::Exact);
 
 // The semantic log entries, with "\n" line ends.
 std::string fkNoSourceTableEntry(const std::string& key, const std::string& table);

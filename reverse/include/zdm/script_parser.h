@@ -15,6 +15,7 @@
 namespace zdm {
 
 class ReverseLog;
+class ColumnTypes;
 
 // Capacities of the texts the parser builds.
 inline constexpr std::size_t kMaxIdentifier = 48;
@@ -158,6 +159,8 @@ struct ParseState {
     std::unordered_set<std::string> lost_tables;
     // Views the script creates (upper case): the model holds no views, nor their indexes.
     std::unordered_set<std::string> views;
+    // When set, user types and column types become the model server's types as they are read.
+    ColumnTypes* types = nullptr;
 };
 
 // Recognises one statement text and records what it declares under the root; syntax
@@ -172,5 +175,7 @@ void parseStatement(SchemaNode* root, std::string_view statement, ReverseLog& lo
 // the tree empty and creates no log.
 void parseScript(SchemaNode* root, const std::string& script_path, std::uint32_t db_server,
                  ScriptGrammar grammar = ScriptGrammar::Extended);
+void parseScript(SchemaNode* root, const std::string& script_path, std::uint32_t db_server,
+                 ParseState& state);
 
 } // namespace zdm

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <string>
+#include <memory>
 #include <string_view>
+#include <unordered_map>
 
 namespace zdm {
 
@@ -32,5 +34,24 @@ void useUserTypeBases(SchemaNode* root);
 // that server where one is known (NVARCHAR2(20) on Oracle is VARCHAR2(20), BOOLEAN on SQL
 // Server BIT, ...). Each mapping, and each type that stays unknown, is logged once.
 void mapColumnTypes(SchemaNode* root, std::uint32_t db_server, ReverseLog& log);
+
+// The same while a script is parsed, one type text at a time: each user type as it is
+// declared, then each column's type as it is read.
+class ColumnTypes {
+public:
+    ColumnTypes(std::uint32_t db_server, ReverseLog& log);
+    ~ColumnTypes();
+    ColumnTypes(const ColumnTypes&) = delete;
+    ColumnTypes& operator=(const ColumnTypes&) = delete;
+
+    void addUserType(const std::string& name, const std::string& base);
+    // The type text the model is to keep for a column declared with `text`.
+    const std::string& map(const std::string& text);
+
+private:
+    class Mapper;
+    std::unique_ptr<Mapper> mapper_;
+    std::unordered_map<std::string, std::string> user_types_;
+};
 
 } // namespace zdm
