@@ -53,6 +53,14 @@ bool readConstraintForm(Cursor& cur, ColumnConstraint& c, bool& enable_allowed);
 // The constraint text of `c` in upper case, cut to its capacity.
 std::string columnConstraintText(const ColumnConstraint& c);
 
+// IDENTITY's "(s, i)" after the word as "IDENTITY (s,i)", and in the extended grammar a NOT
+// FOR REPLICATION that follows.
+bool scanIdentityPair(Cursor& cur, std::string& text, bool strict);
+// After NOT NULL WITH DEFAULT and NOT NULL DEFAULT v only IDENTITY (s, i) may follow, and then
+// replaces the text; the extended grammar also takes IDENTITY alone, or a column option, which
+// is read after the constraint. True when nothing else follows.
+bool takeTrailingIdentity(Cursor& cur, std::string& identity, bool strict);
+
 // The word DEFAULT before a value, with a blank after it or the value's "(" or quote.
 bool matchDefault(Cursor& cur);
 

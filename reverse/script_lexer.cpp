@@ -99,9 +99,9 @@ bool scanNumberValue(Cursor& cur, std::string& value) {
     return true;
 }
 
-// IDENTITY's "(s, i)" after the word, and NOT FOR REPLICATION if it follows; yields
-// "IDENTITY (s,i)".
-bool scanIdentityPair(Cursor& cur, std::string& text) {
+} // namespace
+
+bool scanIdentityPair(Cursor& cur, std::string& text, bool strict) {
     std::size_t start = cur.pos();
     std::string_view seed, step;
     if (cur.matchChar('(') && cur.scanNumber(seed) && cur.matchChar(',') && cur.scanNumber(step) &&
@@ -112,7 +112,8 @@ bool scanIdentityPair(Cursor& cur, std::string& text) {
         text += step;
         text += ')';
         std::size_t after = cur.pos();
-        if (!(cur.matchKeyword("NOT ") && cur.matchKeyword("FOR ") && cur.matchWord("REPLICATION")))
+        if (strict ||
+            !(cur.matchKeyword("NOT ") && cur.matchKeyword("FOR ") && cur.matchWord("REPLICATION")))
             cur.setPos(after);
         return true;
     }
@@ -120,19 +121,22 @@ bool scanIdentityPair(Cursor& cur, std::string& text) {
     return false;
 }
 
-// After NOT NULL WITH DEFAULT and NOT NULL DEFAULT v only IDENTITY (s, i) may follow, and
-// then replaces the text, or a column option, which is read after the constraint.
-bool takeTrailingIdentity(Cursor& cur, std::string& identity) {
+bool takeTrailingIdentity(Cursor& cur, std::string& identity, bool strict) {
     std::size_t start = cur.pos();
     std::string_view word;
     if (!cur.scanIdentifier(word)) return true;
     if (equalsNoCase(word, "identity")) {
-        if (!scanIdentityPair(cur, identity)) identity = "IDENTITY";
-        return true;
+        if (scanIdentityPair(cur, identity, strict)) return true;
+        if (!strict) {
+            identity = "IDENTITY";
+            return true;
+        }
     }
     cur.setPos(start);
-    return beginsColumnOption(word);
+    return !strict && beginsColumnOption(word);
 }
+
+namespace {
 
 } // namespace
 
@@ -443,12 +447,12 @@ bool readConstraintForm(Cursor& cur, ColumnConstraint& c, bool& enable_allowed) 
             if (!cur.matchKeyword("DEFAULT")) return fail();
             read.with_default = true;
             enable_allowed = false;
-            if (!takeTrailingIdentity(cur, read.identity)) return fail();
+            if (!takeTrailingIdentity(cur, read.identity, false)) return fail();
         } else if (matchDefault(cur)) {
             if (!scanDefaultValue(cur, read.default_value)) return fail();
             read.has_default = true;
             enable_allowed = false;
-            if (!takeTrailingIdentity(cur, read.identity)) return fail();
+            if (!takeTrailingIdentity(cur, read.identity, false)) return fail();
         }
     } else if (matchDefault(cur)) {
         if (!scanDefaultValue(cur, read.default_value)) return fail();
@@ -461,7 +465,7 @@ bool readConstraintForm(Cursor& cur, ColumnConstraint& c, bool& enable_allowed) 
         }
     } else if (cur.matchWord("identity")) {
         // Without its pair the identity starts at 1 and counts by 1.
-        if (!scanIdentityPair(cur, read.identity)) read.identity = "IDENTITY";
+        if (!scanIdentityPair(cur, read.identity, false)) read.identity = "IDENTITY";
         std::size_t after = cur.pos();
         if (cur.matchKeyword("NOT ") && !cur.matchKeyword("NULL")) {
             cur.setPos(after);

@@ -2,6 +2,8 @@
 // clauses; column types and the constraint forms of its table, nothing more.
 #include "script_forms.h"
 
+#include "script_columns.h"
+
 #include "text_case.h"
 
 namespace zdm {
@@ -24,30 +26,6 @@ bool takesStrictScale(std::string_view w) {
 // A default value: an unsigned number or an identifier.
 bool scanStrictValue(Cursor& cur, std::string& value) {
     return cur.scanNumber(value) || cur.scanIdentifier(value);
-}
-
-// IDENTITY's "(s, i)" after the word; yields "IDENTITY (s,i)".
-bool scanStrictIdentity(Cursor& cur, std::string& text) {
-    std::size_t start = cur.pos();
-    std::string seed, step;
-    if (cur.matchChar('(') && cur.scanNumber(seed) && cur.matchChar(',') && cur.scanNumber(step) &&
-        cur.matchChar(')')) {
-        text = "IDENTITY (" + seed + "," + step + ")";
-        return true;
-    }
-    cur.setPos(start);
-    return false;
-}
-
-// After NOT NULL WITH DEFAULT and NOT NULL DEFAULT v only IDENTITY (s, i) may follow, and
-// then replaces the text; no other word may.
-bool takeStrictIdentity(Cursor& cur, std::string& text) {
-    std::size_t start = cur.pos();
-    std::string word;
-    if (!cur.scanIdentifier(word)) return true;
-    if (equalsNoCase(word, "identity") && scanStrictIdentity(cur, text)) return true;
-    cur.setPos(start);
-    return false;
 }
 
 // A word that begins with LONG takes the next identifier (LONG VARCHAR, LONG RAW); a longer
@@ -114,12 +92,12 @@ std::optional<std::string> parseStrictColumnConstraint(Cursor& cur, bool& enable
             if (!cur.matchKeyword("DEFAULT")) return fail();
             text = "NOT NULL WITH DEFAULT";
             enable_allowed = false;
-            if (!takeStrictIdentity(cur, text)) return fail();
+            if (!takeTrailingIdentity(cur, text, true)) return fail();
         } else if (cur.matchKeyword("DEFAULT ")) {
             if (!scanStrictValue(cur, value)) return fail();
             text = "NOT NULL DEFAULT " + value;
             enable_allowed = false;
-            if (!takeStrictIdentity(cur, text)) return fail();
+            if (!takeTrailingIdentity(cur, text, true)) return fail();
         }
     } else if (cur.matchKeyword("DEFAULT ")) {
         if (!scanStrictValue(cur, value)) return fail();
@@ -131,7 +109,7 @@ std::optional<std::string> parseStrictColumnConstraint(Cursor& cur, bool& enable
             cur.matchKeyword("NULL");
         }
     } else if (cur.matchWord("identity")) {
-        if (!scanStrictIdentity(cur, text)) return fail();
+        if (!scanIdentityPair(cur, text, true)) return fail();
         std::size_t after = cur.pos();
         if (cur.matchKeyword("NOT ") && !cur.matchKeyword("NULL")) {
             cur.setPos(after);

@@ -339,12 +339,5 @@ const std::string& ColumnTypes::map(const std::string& text) {
     return mapper_->map(text);
 }
 
-void mapColumnTypes(SchemaNode* root, std::uint32_t db_server, ReverseLog& log) {
-    TypeMapper mapper(db_server, log);
-    forEachColumnType(root, [&](SchemaNode& type) {
-        const std::string& mapped = mapper.map(type.name);
-        if (mapped != type.name) type.name = mapped;
-    });
-}
 
 } // namespace zdm

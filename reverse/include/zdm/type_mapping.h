@@ -30,13 +30,11 @@ TypeTextParts splitTypeText(std::string_view type);
 // of its file knows.
 void useUserTypeBases(SchemaNode* root);
 
-// Every column type the catalogue does not offer for `db_server` becomes the nearest type of
-// that server where one is known (NVARCHAR2(20) on Oracle is VARCHAR2(20), BOOLEAN on SQL
-// Server BIT, ...). Each mapping, and each type that stays unknown, is logged once.
-void mapColumnTypes(SchemaNode* root, std::uint32_t db_server, ReverseLog& log);
-
-// The same while a script is parsed, one type text at a time: each user type as it is
-// declared, then each column's type as it is read.
+// Column types made the model server's while a script is parsed: each user type as it is
+// declared, then each column's type as it is read. A type the catalogue does not offer for
+// `db_server` becomes the nearest type of that server where one is known (NVARCHAR2(20) on
+// Oracle is VARCHAR2(20), BOOLEAN on SQL Server BIT, ...); each mapping, and each type that
+// stays unknown, is logged once.
 class ColumnTypes {
 public:
     ColumnTypes(std::uint32_t db_server, ReverseLog& log);
