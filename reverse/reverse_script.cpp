@@ -9,8 +9,7 @@
 namespace zdm {
 
 std::unique_ptr<SchemaNode> readAndResolveScript(const std::string& script_path,
-                                                 std::uint32_t db_server,
-                                                 ScriptRunSummary& summary,
+                                                 std::uint32_t db_server, ScriptRunSummary& summary,
                                                  ScriptGrammar grammar) {
     auto root = newSchemaRoot();
     ReverseLog& log = currentReverseLog();

@@ -12,8 +12,7 @@
 namespace zdm {
 
 // Logs a syntax error: the text from `from` up to the failure point, the marker, the rest.
-void logSyntaxError(ReverseLog& log, std::string_view heading, const Cursor& cur,
-                    std::size_t from);
+void logSyntaxError(ReverseLog& log, std::string_view heading, const Cursor& cur, std::size_t from);
 
 // True when "," or ")" comes next; the cursor does not move.
 bool elementEndsHere(const Cursor& cur);

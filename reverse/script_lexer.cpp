@@ -136,9 +136,7 @@ bool takeTrailingIdentity(Cursor& cur, std::string& identity, bool strict) {
     return !strict && beginsColumnOption(word);
 }
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 bool matchDefault(Cursor& cur) {
     if (cur.matchKeyword("DEFAULT ")) return true;
@@ -556,7 +554,8 @@ bool scanDefaultValue(Cursor& cur, std::string& value) {
     } else if (cur.scanIdentifier(value)) {
         // A name runs over "::"; the cast that starts there is read below.
         std::size_t cast = value.find("::");
-        if (cast != std::string::npos && all.substr(here, cast) == std::string_view(value).substr(0, cast)) {
+        if (cast != std::string::npos &&
+            all.substr(here, cast) == std::string_view(value).substr(0, cast)) {
             value.resize(cast);
             cur.setPos(here + cast);
         }

@@ -99,8 +99,7 @@ SchemaNode* findOrAddTable(SchemaNode* root, const std::string& name, ParseState
         for (const auto& t : root->children)
             if (t->kind == TABLE && equalsNoCase(t->name, name)) return t.get();
     }
-    if (state.lost_tables.erase(upperAscii(name)) > 0)
-        log.append(lostTableEntry(name, statement));
+    if (state.lost_tables.erase(upperAscii(name)) > 0) log.append(lostTableEntry(name, statement));
     return appendChild(root, TABLE, name);
 }
 
@@ -124,7 +123,6 @@ bool readIndexColumns(Cursor& cur, SchemaNode* index, bool strict) {
         return cur.matchChar(')');
     }
 }
-
 
 void skipConstraintTail(Cursor& cur) {
     static constexpr WordList<12> single({"ENABLE", "DISABLE", "VALIDATE", "NOVALIDATE", "RELY",
@@ -171,7 +169,8 @@ void skipConstraintTail(Cursor& cur) {
         } else if (!ok && equalsNoCase(word, "COMMENT")) {
             ok = scanDefaultValue(cur, text);
         } else if (!ok && equalsNoCase(word, "NOT")) {
-            ok = cur.matchWord("DEFERRABLE") || (cur.matchKeyword("FOR ") && cur.matchWord("REPLICATION"));
+            ok = cur.matchWord("DEFERRABLE") ||
+                 (cur.matchKeyword("FOR ") && cur.matchWord("REPLICATION"));
         }
         if (!ok) {
             cur.setPos(start);

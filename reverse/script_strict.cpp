@@ -11,8 +11,8 @@ namespace {
 
 bool isStrictSizedType(std::string_view w) {
     static constexpr std::string_view sized[] = {
-        "CHAR",   "VARCHAR", "VARCHAR2", "CHARACTER", "NCHAR", "NVARCHAR", "BINARY",
-        "VARBINARY", "RAW",  "DECIMAL",  "NUMERIC",   "NUMBER", "DEC"};
+        "CHAR",      "VARCHAR", "VARCHAR2", "CHARACTER", "NCHAR",  "NVARCHAR", "BINARY",
+        "VARBINARY", "RAW",     "DECIMAL",  "NUMERIC",   "NUMBER", "DEC"};
     for (std::string_view s : sized)
         if (equalsNoCase(w, s)) return true;
     return false;

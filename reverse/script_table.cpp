@@ -50,8 +50,7 @@ bool readGenerated(Cursor& cur, ColumnConstraint& c) {
 
 // PRIMARY KEY written on a column (cursor after KEY): the table's key of that column, with
 // an order word and the options of a key after it. A second primary key is an error.
-bool readColumnKey(Cursor& cur, SchemaNode* table, std::string_view column,
-                   std::string_view name) {
+bool readColumnKey(Cursor& cur, SchemaNode* table, std::string_view column, std::string_view name) {
     if (childOfKind(table, PRIMARY_KEY)) return false;
     appendChild(appendChild(table, PRIMARY_KEY, name), COLUMN, column);
     if (!cur.matchWord("ASC")) cur.matchWord("DESC");
@@ -374,9 +373,9 @@ bool readTableElements(Cursor& cur, SchemaNode* table, ColumnTypes* types) {
                 std::size_t expression = cur.pos();
                 if (!skipComputedExpression(cur)) return false;
                 SchemaNode* column = appendChild(table, COLUMN, first);
-                appendChild(column, DATA_TYPE,
-                            typeText(computedType(
-                                cur.text().substr(expression, cur.pos() - expression))));
+                appendChild(
+                    column, DATA_TYPE,
+                    typeText(computedType(cur.text().substr(expression, cur.pos() - expression))));
                 appendChild(column, QUALIFIER, "NULL");
                 if (cur.matchChar(',')) continue;
                 return cur.matchChar(')');

@@ -54,39 +54,39 @@ struct Mapping {
 };
 
 // SQLBase, SQL Server, Oracle, Sybase, MySQL, all types.
-constexpr std::array<std::string_view, kServers> kLongText = {"LONG VARCHAR", "TEXT",
-                                                              "VARCHAR2(4000)", "LONG VAR",
-                                                              "LONGTEXT", "TEXT"};
+constexpr std::array<std::string_view, kServers> kLongText = {
+    "LONG VARCHAR", "TEXT", "VARCHAR2(4000)", "LONG VAR", "LONGTEXT", "TEXT"};
 constexpr std::array<std::string_view, kServers> kLongNationalText = {
     "LONG VARCHAR", "NTEXT", "VARCHAR2(4000)", "LONG VAR", "LONGTEXT", "NTEXT"};
 constexpr std::array<std::string_view, kServers> kLongBinary = {
     "LONG VARCHAR", "IMAGE", "LONG RAW", "LONG BINARY", "LONGBLOB", "LONGBLOB"};
-constexpr std::array<std::string_view, kServers> kShortText = {"VARCHAR(%)", "VARCHAR(%)",
-                                                               "VARCHAR2(%)", "VARCHAR(%)",
-                                                               "VARCHAR(%)", "VARCHAR(%)"};
-constexpr std::array<std::string_view, kServers> kDateTime = {
-    "DATETIME", "DATETIME", "DATE", "DATETIME", "DATETIME", "DATETIME"};
+constexpr std::array<std::string_view, kServers> kShortText = {
+    "VARCHAR(%)", "VARCHAR(%)", "VARCHAR2(%)", "VARCHAR(%)", "VARCHAR(%)", "VARCHAR(%)"};
+constexpr std::array<std::string_view, kServers> kDateTime = {"DATETIME", "DATETIME", "DATE",
+                                                              "DATETIME", "DATETIME", "DATETIME"};
 constexpr std::array<std::string_view, kServers> kZonedTimestamp = {
     "TIMESTAMP", "DATETIME", "DATE", "TIMESTAMP", "TIMESTAMP", "TIMESTAMP"};
 constexpr std::array<std::string_view, kServers> kTime = {"TIME", "DATETIME", "DATE",
-                                                          "TIME", "TIME", "TIME"};
+                                                          "TIME", "TIME",     "TIME"};
 constexpr std::array<std::string_view, kServers> kInteger = {"INTEGER", "INTEGER", "INTEGER",
-                                                             "INTEGER", "INT", "INTEGER"};
+                                                             "INTEGER", "INT",     "INTEGER"};
 constexpr std::array<std::string_view, kServers> kBigInteger = {"BIGINT", "BIGINT", "BIGINT",
                                                                 "BIGINT", "BIGINT", "BIGINT"};
 constexpr std::array<std::string_view, kServers> kSmallInteger = {
     "SMALLINT", "SMALLINT", "SMALLINT", "SMALLINT", "SMALLINT", "SMALLINT"};
-constexpr std::array<std::string_view, kServers> kDouble = {
-    "DOUBLE PRECISION", "DOUBLE PRECISION", "DOUBLE PRECISION",
-    "DOUBLE",           "DOUBLE PRECISION", "DOUBLE PRECISION"};
+constexpr std::array<std::string_view, kServers> kDouble = {"DOUBLE PRECISION", "DOUBLE PRECISION",
+                                                            "DOUBLE PRECISION", "DOUBLE",
+                                                            "DOUBLE PRECISION", "DOUBLE PRECISION"};
 constexpr std::array<std::string_view, kServers> kReal = {"REAL", "REAL", "REAL",
                                                           "REAL", "REAL", "REAL"};
 
 const Mapping kMappings[] = {
-    {"NVARCHAR2", {"VARCHAR(%)", "NVARCHAR(%)", "VARCHAR2(%)", "VARCHAR(%)", "VARCHAR(%)",
-                   "NVARCHAR(%)"}, 255},
-    {"NCHAR VARYING", {"VARCHAR(%)", "NVARCHAR(%)", "VARCHAR2(%)", "VARCHAR(%)", "VARCHAR(%)",
-                       "NVARCHAR(%)"}, 255},
+    {"NVARCHAR2",
+     {"VARCHAR(%)", "NVARCHAR(%)", "VARCHAR2(%)", "VARCHAR(%)", "VARCHAR(%)", "NVARCHAR(%)"},
+     255},
+    {"NCHAR VARYING",
+     {"VARCHAR(%)", "NVARCHAR(%)", "VARCHAR2(%)", "VARCHAR(%)", "VARCHAR(%)", "NVARCHAR(%)"},
+     255},
     {"CHARACTER VARYING", kShortText, 255},
     {"CHAR VARYING", kShortText, 255},
     {"VARCHAR2", {"VARCHAR(%)", "VARCHAR(%)", "", "VARCHAR(%)", "VARCHAR(%)", ""}, 255},
@@ -122,10 +122,11 @@ const Mapping kMappings[] = {
     {"CIDR", kShortText, 45},
     {"MACADDR", kShortText, 17},
     {"INTERVAL", kShortText, 30},
-    {"SYSNAME", {"VARCHAR(128)", "NVARCHAR(128)", "VARCHAR2(128)", "VARCHAR(128)",
-                 "VARCHAR(128)", "NVARCHAR(128)"}},
-    {"UUID", {"CHAR(36)", "UNIQUEIDENTIFIER", "RAW(16)", "CHAR(36)", "CHAR(36)",
-              "UNIQUEIDENTIFIER"}},
+    {"SYSNAME",
+     {"VARCHAR(128)", "NVARCHAR(128)", "VARCHAR2(128)", "VARCHAR(128)", "VARCHAR(128)",
+      "NVARCHAR(128)"}},
+    {"UUID",
+     {"CHAR(36)", "UNIQUEIDENTIFIER", "RAW(16)", "CHAR(36)", "CHAR(36)", "UNIQUEIDENTIFIER"}},
     {"UNIQUEIDENTIFIER", {"CHAR(36)", "", "RAW(16)", "CHAR(36)", "CHAR(36)", ""}},
     {"BOOLEAN", {"SMALLINT", "BIT", "NUMBER(1,0)", "SMALLINT", "TINYINT(1)", "BIT"}},
     {"BOOL", {"SMALLINT", "BIT", "NUMBER(1,0)", "SMALLINT", "TINYINT(1)", "BIT"}},
@@ -338,6 +339,5 @@ const std::string& ColumnTypes::map(const std::string& text) {
     }
     return mapper_->map(text);
 }
-
 
 } // namespace zdm

@@ -470,9 +470,8 @@ namespace {
 struct KeptFigures {
     int tables = 0, columns = 0, keys = 0, relationships = 0, indexes = 0;
     std::string row() const {
-        return std::to_string(tables) + " " + std::to_string(columns) + " " +
-               std::to_string(keys) + " " + std::to_string(relationships) + " " +
-               std::to_string(indexes);
+        return std::to_string(tables) + " " + std::to_string(columns) + " " + std::to_string(keys) +
+               " " + std::to_string(relationships) + " " + std::to_string(indexes);
     }
 };
 

@@ -355,8 +355,7 @@ TEST(ScriptStatements, ColumnFormsThatStayErrors) {
          "",
          syntax("CREATE TABLE t (a integer ##  primary key autoincrement);") +
              syntax("CREATE TABLE u (a int not null ##  auto_increment primary key);") +
-             syntax(
-                 "CREATE TABLE v (a char(4) not null ##  constraint pk primary key clustered);"),
+             syntax("CREATE TABLE v (a char(4) not null ##  constraint pk primary key clustered);"),
          kStrict},
         {"an option without what it needs",
          {"create table t (a int collate);", "create table u (a int check a > 0);",

@@ -153,8 +153,8 @@ TEST(TodaysScripts, KeysOnColumns) {
          "create table t (id number(10) constraint t_pk primary key, b varchar2(5));\n",
          "t[id NUMBER(10) NULL, b VARCHAR2(5) NULL] PK t_pk(id)\n", ""},
         {"a column after a key clause", "MySQL",
-         "create table t (a int, primary key (a), b int);\n",
-         "t[a INT NULL, b INT NULL] PK(a)\n", ""},
+         "create table t (a int, primary key (a), b int);\n", "t[a INT NULL, b INT NULL] PK(a)\n",
+         ""},
         {"a key before the columns", "SQLite", "create table t (primary key (a), a int);\n",
          "t[a INT NULL] PK(a)\n", ""},
     });
@@ -191,15 +191,16 @@ TEST(TodaysScripts, OracleScripts) {
          "SET DEFINE OFF\nSPOOL x.log\n@@other.sql\nREM a remark\nPROMPT creating t\n"
          "WHENEVER SQLERROR EXIT\ncreate table t (a int);\nexit\n",
          "t[a INT NULL]\n", ""},
-        {"a slash on its own line", "Oracle", "create table t (a int)\n/\ncreate table u (b int)\n/\n",
-         "t[a INT NULL]\nu[b INT NULL]\n", "t[a INT NULL]\nu[b INT NULL]\n"},
+        {"a slash on its own line", "Oracle",
+         "create table t (a int)\n/\ncreate table u (b int)\n/\n", "t[a INT NULL]\nu[b INT NULL]\n",
+         "t[a INT NULL]\nu[b INT NULL]\n"},
     });
 }
 
 TEST(TodaysScripts, MySqlScripts) {
     runCases({
-        {"# comments", "MySQL",
-         "# Table t\ncreate table t ( # its columns\n a int);\n#\n", "t[a INT NULL]\n", ""},
+        {"# comments", "MySQL", "# Table t\ncreate table t ( # its columns\n a int);\n#\n",
+         "t[a INT NULL]\n", ""},
         {"COMMENT'text' without a blank", "MySQL",
          "create table t (a int COMMENT'the key', b int);\n", "t[a INT NULL, b INT NULL]\n", ""},
         {"a value list longer than 100 characters", "MySQL",
@@ -252,15 +253,14 @@ TEST(TodaysScripts, SqliteScripts) {
 
 TEST(TodaysScripts, LogNamesWhatIsLeftOut) {
     // A second primary key, on a column or not, stays an error.
-    Parsed second = parse("create table t (a int primary key, b int primary key);\n",
-                          ScriptGrammar::Extended);
+    Parsed second =
+        parse("create table t (a int primary key, b int primary key);\n", ScriptGrammar::Extended);
     EXPECT_EQ(second.tables, "");
     EXPECT_NE(second.log.find("CREATE TABLE t (a int primary key, b int ##  primary key);"),
               std::string::npos)
         << second.log;
     // The heading of a failed ALTER TABLE ... ADD FOREIGN KEY keeps the key's name.
-    Parsed fk = parse("alter table t add foreign key fk1 (a) references;\n",
-                      ScriptGrammar::Strict);
+    Parsed fk = parse("alter table t add foreign key fk1 (a) references;\n", ScriptGrammar::Strict);
     EXPECT_NE(fk.log.find("ALTER TABLE t (ADD) FOREIGN KEY fk1 (a) references ## ;"),
               std::string::npos)
         << fk.log;

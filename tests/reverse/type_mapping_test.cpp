@@ -29,7 +29,8 @@ std::string typeOf(const Model& model, const Attribute& a) {
     if (!t) return "?" + std::to_string(a.data_type_id);
     std::string text = t->name;
     if (t->form == 1) text += "(" + std::to_string(a.length) + ")";
-    if (t->form == 2) text += "(" + std::to_string(a.length) + "," + std::to_string(a.decimals) + ")";
+    if (t->form == 2)
+        text += "(" + std::to_string(a.length) + "," + std::to_string(a.decimals) + ")";
     return text;
 }
 
@@ -43,7 +44,7 @@ std::map<std::string, std::string> typesOf(const Model& model) {
 }
 
 Reversed reverse(const std::string& script, std::uint32_t server,
-            ScriptGrammar grammar = ScriptGrammar::Extended) {
+                 ScriptGrammar grammar = ScriptGrammar::Extended) {
     fs::path dir = zdm::test::testTempDir("types");
     fs::create_directories(dir);
     fs::path path = dir / "types.sql";
@@ -73,29 +74,35 @@ TEST(TypeMapping, TypesTheCatalogueLacksBecomeTheServersNearest) {
         std::uint32_t server;
         std::map<std::string, std::string> types;
     } wants[] = {
-        {kSqlServer,
-         {{"a", "NVARCHAR(20)"}, {"b", "TEXT"}, {"c", "NTEXT"}, {"d", "BIT"}, {"e", "BIT"},
-          {"f", "IMAGE"}, {"g", "VARCHAR(3)"}, {"h", "INTEGER"}, {"i", "BIGINT"},
-          {"j", "DATETIME"}, {"k", "DATETIME"}, {"l", "DATETIME"}, {"m", "DATETIME"},
-          {"n", "TEXT"}, {"o", "TEXT"}, {"p", "TEXT"}, {"q", "TEXT"}, {"r", "UNIQUEIDENTIFIER"},
-          {"s", "TEXT"}, {"u", "TEXT"}, {"v", "DATETIME"}}},
-        {kOracle,
-         {{"a", "VARCHAR2(20)"}, {"b", "VARCHAR2(4000)"}, {"c", "VARCHAR2(4000)"},
-          {"d", "NUMBER(1,0)"}, {"e", "NUMBER(1,0)"}, {"f", "LONG RAW"}, {"g", "VARCHAR2(3)"},
-          {"h", "INTEGER"}, {"i", "BIGINT"}, {"j", "DATE"}, {"k", "DATE"}, {"l", "DATE"},
-          {"m", "DATE"}, {"n", "VARCHAR2(4000)"}, {"o", "VARCHAR2(4000)"},
-          {"p", "VARCHAR2(4000)"}, {"q", "VARCHAR2(4000)"}, {"r", "RAW(16)"},
-          {"s", "VARCHAR2(4000)"}, {"u", "VARCHAR2(4000)"}, {"v", "DATE"}}},
-        {kMySql,
-         {{"a", "VARCHAR(20)"}, {"b", "LONGTEXT"}, {"c", "LONGTEXT"}, {"d", "TINYINT(1)"},
-          {"e", "TINYINT(1)"}, {"f", "LONGBLOB"}, {"g", "VARCHAR(3)"}, {"h", "INT"},
-          {"i", "BIGINT"}, {"j", "DATETIME"}, {"k", "DATETIME"}, {"l", "TIMESTAMP"},
-          {"m", "TIME"}, {"n", "LONGTEXT"}, {"o", "LONGTEXT"}, {"p", "LONGTEXT"},
-          {"q", "LONGTEXT"}, {"r", "CHAR(36)"}, {"s", "TEXT"}, {"u", "LONGTEXT"},
-          {"v", "TIMESTAMP"}}},
+        {kSqlServer, {{"a", "NVARCHAR(20)"}, {"b", "TEXT"},     {"c", "NTEXT"},
+                      {"d", "BIT"},          {"e", "BIT"},      {"f", "IMAGE"},
+                      {"g", "VARCHAR(3)"},   {"h", "INTEGER"},  {"i", "BIGINT"},
+                      {"j", "DATETIME"},     {"k", "DATETIME"}, {"l", "DATETIME"},
+                      {"m", "DATETIME"},     {"n", "TEXT"},     {"o", "TEXT"},
+                      {"p", "TEXT"},         {"q", "TEXT"},     {"r", "UNIQUEIDENTIFIER"},
+                      {"s", "TEXT"},         {"u", "TEXT"},     {"v", "DATETIME"}}},
+        {kOracle, {{"a", "VARCHAR2(20)"},   {"b", "VARCHAR2(4000)"}, {"c", "VARCHAR2(4000)"},
+                   {"d", "NUMBER(1,0)"},    {"e", "NUMBER(1,0)"},    {"f", "LONG RAW"},
+                   {"g", "VARCHAR2(3)"},    {"h", "INTEGER"},        {"i", "BIGINT"},
+                   {"j", "DATE"},           {"k", "DATE"},           {"l", "DATE"},
+                   {"m", "DATE"},           {"n", "VARCHAR2(4000)"}, {"o", "VARCHAR2(4000)"},
+                   {"p", "VARCHAR2(4000)"}, {"q", "VARCHAR2(4000)"}, {"r", "RAW(16)"},
+                   {"s", "VARCHAR2(4000)"}, {"u", "VARCHAR2(4000)"}, {"v", "DATE"}}},
+        {kMySql, {{"a", "VARCHAR(20)"}, {"b", "LONGTEXT"}, {"c", "LONGTEXT"},   {"d", "TINYINT(1)"},
+                  {"e", "TINYINT(1)"},  {"f", "LONGBLOB"}, {"g", "VARCHAR(3)"}, {"h", "INT"},
+                  {"i", "BIGINT"},      {"j", "DATETIME"}, {"k", "DATETIME"},   {"l", "TIMESTAMP"},
+                  {"m", "TIME"},        {"n", "LONGTEXT"}, {"o", "LONGTEXT"},   {"p", "LONGTEXT"},
+                  {"q", "LONGTEXT"},    {"r", "CHAR(36)"}, {"s", "TEXT"},       {"u", "LONGTEXT"},
+                  {"v", "TIMESTAMP"}}},
         {kSybase,
-         {{"a", "VARCHAR(20)"}, {"b", "LONG VAR"}, {"d", "SMALLINT"}, {"f", "LONG BINARY"},
-          {"h", "INTEGER"}, {"j", "DATETIME"}, {"m", "TIME"}, {"r", "CHAR(36)"},
+         {{"a", "VARCHAR(20)"},
+          {"b", "LONG VAR"},
+          {"d", "SMALLINT"},
+          {"f", "LONG BINARY"},
+          {"h", "INTEGER"},
+          {"j", "DATETIME"},
+          {"m", "TIME"},
+          {"r", "CHAR(36)"},
           {"s", "LONG VAR"}}},
         {kSqlBase, {{"b", "LONG VARCHAR"}, {"d", "SMALLINT"}, {"s", "LONG VARCHAR"}}},
         {kAll, {{"a", "NVARCHAR(20)"}, {"d", "BIT"}, {"r", "UNIQUEIDENTIFIER"}, {"s", "TEXT"}}},
@@ -118,14 +125,14 @@ TEST(TypeMapping, TypesTheCatalogueLacksBecomeTheServersNearest) {
 
 TEST(TypeMapping, TypesTheServerHasStayAndTheStrictGrammarMapsNothing) {
     Reversed kept = reverse("create table t (a varchar(10), b decimal(10,2), c int, d datetime);\n",
-                       kSqlServer);
+                            kSqlServer);
     EXPECT_EQ(kept.types["a"], "VARCHAR(10)");
     EXPECT_EQ(kept.types["b"], "DECIMAL(10,2)");
     EXPECT_EQ(kept.types["c"], "INT");
     EXPECT_EQ(kept.types["d"], "DATETIME");
     EXPECT_EQ(kept.log, "");
-    Reversed strict = reverse("create table t (a boolean, b clob);\n", kOracle,
-                              ScriptGrammar::Strict);
+    Reversed strict =
+        reverse("create table t (a boolean, b clob);\n", kOracle, ScriptGrammar::Strict);
     EXPECT_EQ(strict.types["a"], "UNKNOWN");
     EXPECT_EQ(strict.types["b"], "UNKNOWN");
     // A type no server knows stays UNKNOWN, and the log says so once.
@@ -142,10 +149,10 @@ TEST(TypeMapping, UserTypesReopenWithTheirBaseTypes) {
                                "create table t (a money2, b [dbo].[Name], c int)\nGO\n";
     for (ScriptGrammar grammar : {ScriptGrammar::Extended, ScriptGrammar::Strict}) {
         Reversed run = reverse(grammar == ScriptGrammar::Strict
-                              ? "exec sp_addtype 'money2', 'decimal (10,2)', 'null'\nGO\n"
-                                "create table t (a money2, c int)\nGO\n"
-                              : script,
-                          kSqlServer, grammar);
+                                   ? "exec sp_addtype 'money2', 'decimal (10,2)', 'null'\nGO\n"
+                                     "create table t (a money2, c int)\nGO\n"
+                                   : script,
+                               kSqlServer, grammar);
         EXPECT_EQ(run.types["a"], "DECIMAL(10,2)");
         Model loaded;
         std::string message;
@@ -157,8 +164,8 @@ TEST(TypeMapping, UserTypesReopenWithTheirBaseTypes) {
         }
     }
     Reversed pg = reverse("CREATE TYPE mpaa_rating AS ENUM ('G', 'PG-13');\n"
-                     "create table film (rating mpaa_rating DEFAULT 'G'::mpaa_rating);\n",
-                     kMySql);
+                          "create table film (rating mpaa_rating DEFAULT 'G'::mpaa_rating);\n",
+                          kMySql);
     EXPECT_EQ(pg.types["rating"], "VARCHAR(5)");
 }
 

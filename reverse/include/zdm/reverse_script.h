@@ -24,9 +24,9 @@ struct ScriptRunSummary : ReverseFigures {
 // user-interface thread, which builds the model from it (buildModelFromSchema).
 // The extended grammar also maps the column types to the server's types and matches names
 // that differ only in letter case, as the servers that fold names do.
-std::unique_ptr<SchemaNode> readAndResolveScript(
-    const std::string& script_path, std::uint32_t db_server, ScriptRunSummary& summary,
-    ScriptGrammar grammar = ScriptGrammar::Extended);
+std::unique_ptr<SchemaNode> readAndResolveScript(const std::string& script_path,
+                                                 std::uint32_t db_server, ScriptRunSummary& summary,
+                                                 ScriptGrammar grammar = ScriptGrammar::Extended);
 
 // Both parts on the calling thread. The model should be empty and carry the DbServer of the run
 // (the caller clears it and sets the stamp's server first, as starting a run does).

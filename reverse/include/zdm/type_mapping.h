@@ -5,8 +5,8 @@
 #include "zdm/schema_tree.h"
 
 #include <cstdint>
-#include <string>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
