@@ -25,7 +25,8 @@ std::unique_ptr<SchemaNode> readAndResolveScript(const std::string& script_path,
     sortSchemaTree(root.get());
     if (grammar == ScriptGrammar::Strict) useUserTypeBases(root.get());
     resolveSchema(root.get(), log,
-                  grammar == ScriptGrammar::Extended ? NameMatching::FoldCase : NameMatching::Exact);
+                  grammar == ScriptGrammar::Extended ? NameMatching::FoldCase
+                                                     : NameMatching::Exact);
     // A run builds into a cleared model; what it cannot hold is named in the log.
     summary.fill = planModelFill(root.get());
     if (!summary.fill.complete()) log.append(fillUpLogEntry(summary.fill));
