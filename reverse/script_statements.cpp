@@ -7,6 +7,7 @@
 #include "zdm/type_mapping.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace zdm {
@@ -369,77 +370,87 @@ void dispatch(StatementContext& ctx) {
     ctx.log.append(unrecognizedEntry(ctx.text));
 }
 
-// Where a statement that this program reads starts inside a batch: at a word CREATE TABLE,
-// CREATE [UNIQUE] [[NON]CLUSTERED] INDEX, CREATE TYPE or DOMAIN, CREATE VIRTUAL TABLE,
-// ALTER TABLE or EXEC[UTE] sp_addtype, outside parentheses and quoted texts.
-bool startsStatement(std::string_view text, std::size_t p) {
-    Cursor at(text, p);
-    if (at.matchKeyword("create ")) {
-        return at.matchKeyword("table ") || at.matchKeyword("unique ") ||
-               at.matchKeyword("clustered ") || at.matchKeyword("nonclustered ") ||
-               at.matchKeyword("index ") || at.matchKeyword("type ") ||
-               at.matchKeyword("domain ") || at.matchKeyword("virtual ");
-    }
-    if (at.matchKeyword("alter ")) return at.matchKeyword("table ");
-    return (at.matchKeyword("exec ") || at.matchKeyword("execute ")) &&
-           at.matchKeyword("sp_addtype ");
-}
+// What a word of a batch opens: a statement this program reads (CREATE TABLE, CREATE
+// [UNIQUE] [[NON]CLUSTERED] INDEX, CREATE TYPE or DOMAIN, CREATE VIRTUAL TABLE, ALTER TABLE,
+// EXEC[UTE] sp_addtype), a body of statements (a procedure, trigger, view or block, after which
+// nothing is split off), or neither.
+enum class Opening { None, Statement, Body };
 
-// A word that opens a body of statements (a procedure, trigger, view or block): nothing
-// after it is split off.
-bool opensBody(std::string_view text, std::size_t p) {
+Opening openingAt(std::string_view text, std::size_t p) {
     Cursor at(text, p);
-    if (at.matchKeyword("create ") || at.matchKeyword("alter ")) {
+    switch (p < text.size() ? lowerAscii(text[p]) : '\0') {
+    case 'a':
+    case 'c': {
+        bool create = at.matchKeyword("create ");
+        if (!create && !at.matchKeyword("alter ")) return Opening::None;
+        std::size_t after = at.pos();
+        bool statement = create ? at.matchKeyword("table ") || at.matchKeyword("unique ") ||
+                                      at.matchKeyword("clustered ") ||
+                                      at.matchKeyword("nonclustered ") ||
+                                      at.matchKeyword("index ") || at.matchKeyword("type ") ||
+                                      at.matchKeyword("domain ") || at.matchKeyword("virtual ")
+                                : at.matchKeyword("table ");
+        if (statement) return Opening::Statement;
+        at.setPos(after);
         at.matchKeyword("or replace ");
-        return at.matchKeyword("proc") || at.matchKeyword("function ") ||
-               at.matchKeyword("trigger ") || at.matchKeyword("view ") ||
-               at.matchKeyword("package ");
+        bool body = at.matchKeyword("proc") || at.matchKeyword("function ") ||
+                    at.matchKeyword("trigger ") || at.matchKeyword("view ") ||
+                    at.matchKeyword("package ");
+        return body ? Opening::Body : Opening::None;
     }
-    if (at.matchKeyword("begin ")) return !at.matchKeyword("tran");
-    return at.matchKeyword("declare ");
+    case 'e':
+        return (at.matchKeyword("exec ") || at.matchKeyword("execute ")) &&
+                       at.matchKeyword("sp_addtype ")
+                   ? Opening::Statement
+                   : Opening::None;
+    case 'b':
+        return at.matchKeyword("begin ") && !at.matchKeyword("tran") ? Opening::Body
+                                                                     : Opening::None;
+    case 'd':
+        return at.matchKeyword("declare ") ? Opening::Body : Opening::None;
+    default:
+        return Opening::None;
+    }
 }
 
 // The starts of the statements of a batch that holds several without terminators (a
-// generated script's SET ... CREATE TABLE ... GO); the first piece starts at 0.
+// generated script's SET ... CREATE TABLE ... GO); the first piece starts at 0. Only quotes,
+// parentheses and the spaces outside them matter: a table says which characters those are.
 void splitBatch(std::string_view text, std::vector<std::size_t>& starts) {
+    enum : unsigned char { Plain, Quote, Open, Close, Space };
+    static constexpr auto kClass = [] {
+        std::array<unsigned char, 256> c{};
+        c['\''] = c['"'] = Quote;
+        c['('] = Open;
+        c[')'] = Close;
+        c[' '] = Space;
+        return c;
+    }();
     starts.assign(1, 0);
-    if (opensBody(text, 0)) return;
+    if (openingAt(text, 0) == Opening::Body) return;
     int depth = 0;
-    char quote = 0;
     for (std::size_t p = 0; p < text.size(); ++p) {
-        char c = text[p];
-        if (quote) {
-            if (c == quote) quote = 0;
-            continue;
-        }
-        switch (c) {
-        case '\'':
-        case '"':
-            quote = c;
+        unsigned char kind = kClass[static_cast<unsigned char>(text[p])];
+        if (kind == Plain) continue; // most characters
+        switch (kind) {
+        case Quote: {
+            std::size_t close = text.find(text[p], p + 1);
+            if (close == std::string_view::npos) return;
+            p = close;
             break;
-        case '(':
+        }
+        case Open:
             ++depth;
             break;
-        case ')':
+        case Close:
             --depth;
             break;
-        case ' ':
-            if (depth > 0 || p + 1 >= text.size()) break;
-            switch (lowerAscii(text[p + 1])) {
-            case 'a':
-            case 'c':
-            case 'e':
-                if (startsStatement(text, p + 1)) starts.push_back(p + 1);
-                [[fallthrough]];
-            case 'b':
-            case 'd':
-                if (opensBody(text, p + 1)) return;
-                break;
-            default:
-                break;
+        case Space:
+            if (depth == 0) {
+                Opening opening = openingAt(text, p + 1);
+                if (opening == Opening::Body) return;
+                if (opening == Opening::Statement) starts.push_back(p + 1);
             }
-            break;
-        default:
             break;
         }
     }
@@ -457,12 +468,13 @@ void parseStatement(SchemaNode* root, std::string_view statement, ReverseLog& lo
     // A CREATE statement that ";" ends holds no other (a script that ends its statements
     // so ends them all); ALTER TABLE statements do run together in generated scripts.
     bool terminated = !statement.empty() && statement.back() == ';';
-    if (terminated && startsWithNoCase(statement, "create ") && startsStatement(statement, 0)) {
+    if (terminated && lowerAscii(statement[0]) == 'c' &&
+        openingAt(statement, 0) == Opening::Statement) {
         StatementContext ctx{root, log, state, statement};
         dispatch(ctx);
         return;
     }
-    std::vector<std::size_t> starts;
+    std::vector<std::size_t>& starts = state.batch_starts;
     splitBatch(statement, starts);
     for (std::size_t i = 0; i < starts.size(); ++i) {
         std::size_t end = i + 1 < starts.size() ? starts[i + 1] - 1 : statement.size();

@@ -102,11 +102,12 @@ bool readColumnOption(Cursor& cur, SchemaNode* table, std::string_view column,
     std::string ignored;
     auto is = [&](std::string_view w) { return equalsNoCase(word, w); };
     bool ok = false;
-    if (cur.matchKeyword("comment") && cur.peek() == '\'') {
-        // COMMENT'text', the text written without a blank
-        ok = scanDefaultValue(cur, ignored);
-    } else if (cur.setPos(start), !cur.scanIdentifier(word) || !beginsColumnOption(word)) {
+    if (!cur.scanIdentifier(word)) {
         ok = false;
+    } else if (!beginsColumnOption(word)) {
+        // COMMENT'text', the text written without a blank, reads as one name
+        ok = startsWithNoCase(word, "comment'") &&
+             (cur.setPos(start), cur.matchKeyword("comment") && scanDefaultValue(cur, ignored));
     } else if (is("AUTO_INCREMENT") || is("AUTOINCREMENT") || is("ROWGUIDCOL") || is("UNSIGNED") ||
                is("SIGNED") || is("ZEROFILL") || is("SPARSE") || is("BINARY")) {
         ok = true;

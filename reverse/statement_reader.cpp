@@ -1,5 +1,6 @@
 #include "zdm/script_parser.h"
 
+#include "script_columns.h"
 #include "text_case.h"
 
 #include <algorithm>
@@ -206,17 +207,13 @@ void StatementReader::skipStatement() {
 }
 
 bool StatementReader::isScriptCommand() const {
-    if (equalsNoCase(word_, "rem") || equalsNoCase(word_, "remark") ||
-        equalsNoCase(word_, "prompt"))
-        return true;
-    if (!extended_) return false;
+    static constexpr WordList<3> remarks({"rem", "remark", "prompt"});
     // SQL*Plus commands, which end at their line without a terminator.
-    static constexpr std::string_view commands[] = {"spool", "whenever", "define", "undefine",
-                                                    "exit",  "quit",     "accept", "pause"};
-    if (!word_.empty() && word_[0] == '@') return true;
-    for (std::string_view c : commands)
-        if (equalsNoCase(word_, c)) return true;
-    return false;
+    static constexpr WordList<8> commands(
+        {"spool", "whenever", "define", "undefine", "exit", "quit", "accept", "pause"});
+    if (remarks.contains(word_)) return true;
+    if (!extended_) return false;
+    return (!word_.empty() && word_[0] == '@') || commands.contains(word_);
 }
 
 void StatementReader::skipLine() {

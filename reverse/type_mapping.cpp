@@ -195,11 +195,16 @@ public:
 
     // The type text for the server: the same text when it is fine as it is.
     const std::string& map(const std::string& text) {
-        // Columns of a table often share a type: the last one answers most lookups.
-        if (last_ && last_->first == text) return last_->second;
+        // A script uses a few types over and over: a small table of the recent ones, by a
+        // cheap hash, answers most lookups before the map does.
+        std::uint32_t hash = 2166136261u;
+        for (char c : text)
+            hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+        Recent& slot = recent_[hash % recent_.size()];
+        if (slot.done && slot.hash == hash && slot.done->first == text) return slot.done->second;
         auto it = done_.find(text);
         if (it == done_.end()) it = done_.emplace(text, mapped(text)).first;
-        last_ = &*it;
+        slot = {hash, &*it};
         return it->second;
     }
 
@@ -261,8 +266,13 @@ private:
     ReverseLog& log_;
     std::set<std::string> offered_;
     std::set<std::string> logged_;
+    using Done = std::pair<const std::string, std::string>;
     std::unordered_map<std::string, std::string> done_;
-    const std::pair<const std::string, std::string>* last_ = nullptr;
+    struct Recent {
+        std::uint32_t hash = 0;
+        const Done* done = nullptr;
+    };
+    std::array<Recent, 256> recent_{};
 };
 
 template <class F> void forEachColumnType(SchemaNode* root, F&& f) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 namespace zdm {
 
@@ -161,6 +162,8 @@ struct ParseState {
     std::unordered_set<std::string> views;
     // When set, user types and column types become the model server's types as they are read.
     ColumnTypes* types = nullptr;
+    // Where the statements of the batch being read start (kept to spare an allocation).
+    std::vector<std::size_t> batch_starts;
 };
 
 // Recognises one statement text and records what it declares under the root; syntax
