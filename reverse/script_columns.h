@@ -56,6 +56,9 @@ std::string columnConstraintText(const ColumnConstraint& c);
 // IDENTITY's "(s, i)" after the word as "IDENTITY (s,i)", and in the extended grammar a NOT
 // FOR REPLICATION that follows.
 bool scanIdentityPair(Cursor& cur, std::string& text, bool strict);
+// The NOT NULL an identity may have after it (it says nothing more); false, cursor unchanged,
+// for a NOT without NULL.
+bool takeNotNullAfterIdentity(Cursor& cur);
 // After NOT NULL WITH DEFAULT and NOT NULL DEFAULT v only IDENTITY (s, i) may follow, and then
 // replaces the text; the extended grammar also takes IDENTITY alone, or a column option, which
 // is read after the constraint. True when nothing else follows.

@@ -121,6 +121,14 @@ bool scanIdentityPair(Cursor& cur, std::string& text, bool strict) {
     return false;
 }
 
+bool takeNotNullAfterIdentity(Cursor& cur) {
+    std::size_t after = cur.pos();
+    if (!cur.matchKeyword("NOT ")) return true;
+    if (cur.matchKeyword("NULL")) return true;
+    cur.setPos(after);
+    return false;
+}
+
 bool takeTrailingIdentity(Cursor& cur, std::string& identity, bool strict) {
     std::size_t start = cur.pos();
     std::string_view word;
@@ -464,11 +472,7 @@ bool readConstraintForm(Cursor& cur, ColumnConstraint& c, bool& enable_allowed) 
     } else if (cur.matchWord("identity")) {
         // Without its pair the identity starts at 1 and counts by 1.
         if (!scanIdentityPair(cur, read.identity, false)) read.identity = "IDENTITY";
-        std::size_t after = cur.pos();
-        if (cur.matchKeyword("NOT ") && !cur.matchKeyword("NULL")) {
-            cur.setPos(after);
-            return fail();
-        }
+        if (!takeNotNullAfterIdentity(cur)) return fail();
     } else {
         return fail();
     }

@@ -109,12 +109,7 @@ std::optional<std::string> parseStrictColumnConstraint(Cursor& cur, bool& enable
             cur.matchKeyword("NULL");
         }
     } else if (cur.matchWord("identity")) {
-        if (!scanIdentityPair(cur, text, true)) return fail();
-        std::size_t after = cur.pos();
-        if (cur.matchKeyword("NOT ") && !cur.matchKeyword("NULL")) {
-            cur.setPos(after);
-            return fail();
-        }
+        if (!scanIdentityPair(cur, text, true) || !takeNotNullAfterIdentity(cur)) return fail();
     } else {
         return fail();
     }
