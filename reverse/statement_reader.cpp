@@ -105,13 +105,17 @@ bool StatementReader::skipBlockComment(int& c) {
                 ++pos_;
                 continue;
             }
-            if (ch != '-' && ch != '#' && ch != '/') return true;
+            if ((ch != '-' && ch != '#' && ch != '/') || in_quote_) return true;
         }
         int c = get();
         if (c == EOF) return false;
         if (isWhite(c)) {
             if (c == '\n') word_at_line_start_ = true;
             continue;
+        }
+        if (in_quote_) {
+            unget(c); // a quoted text may hold what looks like a comment
+            return true;
         }
         if (skipLineComment(c) || skipHashComment(c)) {
             if (c == EOF) return false;
@@ -189,7 +193,7 @@ bool StatementReader::readWord() {
     int c = get();
     while (c == ' ' || c == '\t' || c == '\r')
         c = get();
-    skipLineComment(c);
+    if (!in_quote_) skipLineComment(c);
     if (c == '\n' || c == EOF) {
         last_of_line_ = true; // the end of the script also ends its last line
         line_start_pending_ = true;
@@ -241,8 +245,17 @@ bool StatementReader::slashEnds(const std::string& text) const {
     return depth <= 0;
 }
 
+void StatementReader::noteQuotes() {
+    // Each quote opens or closes a text; a doubled one inside a text does both.
+    for (const char* q = static_cast<const char*>(std::memchr(word_.data(), '\'', word_.size())); q;
+         q = static_cast<const char*>(
+             std::memchr(q + 1, '\'', word_.data() + word_.size() - q - 1)))
+        in_quote_ = !in_quote_;
+}
+
 bool StatementReader::next(std::string& text, StatementEnd& end) {
     text.clear();
+    in_quote_ = false;
     end = StatementEnd::Complete;
     bool truncated = false;
     std::size_t words = 0;
@@ -271,6 +284,7 @@ bool StatementReader::next(std::string& text, StatementEnd& end) {
         if (!truncated) {
             if (words > 0) text.push_back(' ');
             text += word_;
+            if (extended_) noteQuotes();
         }
         ++words;
         if (terminated && word_.back() == '/' && !truncated && !slashEnds(text))

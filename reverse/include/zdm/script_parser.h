@@ -88,12 +88,16 @@ private:
     // A "/" that ends the word just read ends the statement: always in the strict grammar,
     // outside parentheses in the extended one (a division in an expression does not).
     bool slashEnds(const std::string& text) const;
+    // Follows the quotes of the word just added (extended grammar): inside a quoted text
+    // nothing is a comment.
+    void noteQuotes();
     void skipLine();
 
     std::FILE* file_;
     bool line_mode_;
     bool extended_;
-    std::size_t max_read_; // the longest word read at once
+    bool in_quote_ = false; // the statement so far ends inside a quoted text
+    std::size_t max_read_;  // the longest word read at once
     bool at_start_ = true;
     bool line_start_pending_ = true;  // the next word starts a line
     bool word_at_line_start_ = false; // the word just read is the first of its line
