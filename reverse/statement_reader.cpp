@@ -105,7 +105,7 @@ bool StatementReader::skipBlockComment(int& c) {
                 ++pos_;
                 continue;
             }
-            if ((ch != '-' && ch != '#' && ch != '/') || in_quote_) return true;
+            if (ch != '-' && ch != '#' && ch != '/') return true;
         }
         int c = get();
         if (c == EOF) return false;
@@ -113,7 +113,7 @@ bool StatementReader::skipBlockComment(int& c) {
             if (c == '\n') word_at_line_start_ = true;
             continue;
         }
-        if (in_quote_) {
+        if ((c == '-' || c == '#' || c == '/') && insideQuote(0)) {
             unget(c); // a quoted text may hold what looks like a comment
             return true;
         }
@@ -193,7 +193,8 @@ bool StatementReader::readWord() {
     int c = get();
     while (c == ' ' || c == '\t' || c == '\r')
         c = get();
-    if (!in_quote_) skipLineComment(c);
+    if (!insideQuote(static_cast<std::size_t>(std::count(word_.begin(), word_.end(), '\''))))
+        skipLineComment(c);
     if (c == '\n' || c == EOF) {
         last_of_line_ = true; // the end of the script also ends its last line
         line_start_pending_ = true;
@@ -245,16 +246,19 @@ bool StatementReader::slashEnds(const std::string& text) const {
     return depth <= 0;
 }
 
-void StatementReader::noteQuotes() {
-    // Each quote opens or closes a text; a doubled one inside a text does both.
-    for (const char* q = static_cast<const char*>(std::memchr(word_.data(), '\'', word_.size())); q;
-         q = static_cast<const char*>(
-             std::memchr(q + 1, '\'', word_.data() + word_.size() - q - 1)))
-        in_quote_ = !in_quote_;
+bool StatementReader::insideQuote(std::size_t more_quotes) {
+    if (!extended_ || !text_) return false;
+    // Each quote opens or closes a text; a doubled one inside a text does both. The text is
+    // scanned once, as far as it has grown.
+    for (; quotes_scanned_ < text_->size(); ++quotes_scanned_)
+        if ((*text_)[quotes_scanned_] == '\'') in_quote_ = !in_quote_;
+    return in_quote_ != (more_quotes % 2 == 1);
 }
 
 bool StatementReader::next(std::string& text, StatementEnd& end) {
     text.clear();
+    text_ = &text;
+    quotes_scanned_ = 0;
     in_quote_ = false;
     end = StatementEnd::Complete;
     bool truncated = false;
@@ -284,7 +288,6 @@ bool StatementReader::next(std::string& text, StatementEnd& end) {
         if (!truncated) {
             if (words > 0) text.push_back(' ');
             text += word_;
-            if (extended_) noteQuotes();
         }
         ++words;
         if (terminated && word_.back() == '/' && !truncated && !slashEnds(text))

@@ -88,16 +88,18 @@ private:
     // A "/" that ends the word just read ends the statement: always in the strict grammar,
     // outside parentheses in the extended one (a division in an expression does not).
     bool slashEnds(const std::string& text) const;
-    // Follows the quotes of the word just added (extended grammar): inside a quoted text
-    // nothing is a comment.
-    void noteQuotes();
+    // True when the statement so far, and `more_quotes` quotes after it, end inside a quoted
+    // text (extended grammar), where nothing is a comment.
+    bool insideQuote(std::size_t more_quotes);
     void skipLine();
 
     std::FILE* file_;
     bool line_mode_;
     bool extended_;
-    bool in_quote_ = false; // the statement so far ends inside a quoted text
-    std::size_t max_read_;  // the longest word read at once
+    const std::string* text_ = nullptr; // the statement being read
+    std::size_t quotes_scanned_ = 0;    // how far its quotes are counted
+    bool in_quote_ = false;             // and whether they leave a text open
+    std::size_t max_read_;              // the longest word read at once
     bool at_start_ = true;
     bool line_start_pending_ = true;  // the next word starts a line
     bool word_at_line_start_ = false; // the word just read is the first of its line
