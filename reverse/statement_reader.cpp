@@ -298,7 +298,11 @@ bool StatementReader::next(std::string& text, StatementEnd& end) {
             return true;
         }
     }
-    return false;
+    // The extended grammar reads a last statement that has no terminator; the strict one
+    // drops it.
+    if (!extended_ || words == 0) return false;
+    if (truncated) end = StatementEnd::Truncated;
+    return true;
 }
 
 bool StatementReader::next(std::string& text, bool& truncated) {

@@ -31,9 +31,10 @@ void writeFile(const fs::path& path, const std::string& bytes) {
 }
 
 // Parses, sorts, resolves and closes the log, as a run from a script does.
-std::unique_ptr<SchemaNode> run(const fs::path& script, std::uint32_t server = 2) {
+std::unique_ptr<SchemaNode> run(const fs::path& script, std::uint32_t server = 2,
+                                ScriptGrammar grammar = ScriptGrammar::Extended) {
     auto root = newSchemaRoot();
-    parseScript(root.get(), script.string(), server);
+    parseScript(root.get(), script.string(), server, grammar);
     sortSchemaTree(root.get());
     resolveSchema(root.get());
     currentReverseLog().close();
@@ -126,9 +127,11 @@ TEST(ScriptParser, OracleLineMode) {
     EXPECT_EQ(dumpTree(run(dir / "lines.sql", kOracleServer).get()), "");
     EXPECT_NE(readWholeFile((dir / "zdmreeng.err").string()).find("CREATE TABLE t ( ## \r\n"),
               std::string::npos);
-    // Other servers never use line mode: the statement without terminator is lost silently.
-    EXPECT_EQ(dumpTree(run(dir / "lines.sql", 2).get()), "");
+    // Other servers never use line mode: the strict grammar loses the statement without
+    // terminator silently; the extended one reads it.
+    EXPECT_EQ(dumpTree(run(dir / "lines.sql", 2, ScriptGrammar::Strict).get()), "");
     EXPECT_EQ(fs::file_size(dir / "zdmreeng.err"), 0u);
+    EXPECT_EQ(dumpTree(run(dir / "lines.sql", 2).get()), expected);
     // One statement per line in line mode.
     writeFile(dir / "each.sql", "create table a (x int)\ncreate table b (y int)");
     auto each = run(dir / "each.sql", kOracleServer);

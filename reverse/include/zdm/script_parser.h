@@ -57,7 +57,8 @@ public:
     StatementReader& operator=(const StatementReader&) = delete;
 
     // Reads the next statement into `text`; false at the end of the script. A statement
-    // left unfinished by the end of the script is dropped. In the strict grammar a word
+    // left unfinished by the end of the script is dropped by the strict grammar and read by
+    // the extended one. In the strict grammar a word
     // longer than kMaxWord spoils its statement, which is skipped (`end` LongWord); the
     // extended grammar keeps such words (a long ENUM or SET list).
     bool next(std::string& text, StatementEnd& end);
