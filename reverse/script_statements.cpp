@@ -320,6 +320,17 @@ void parseUserType(StatementContext& ctx, Cursor& cur) {
     appendUserType(ctx, name, type);
 }
 
+// CREATE [OR REPLACE] VIEW name: the model holds no views, so the name is kept to leave the
+// view's indexes out.
+void rememberView(StatementContext& ctx, Cursor& cur) {
+    std::string view;
+    cur.setPos(0);
+    if (!cur.matchKeyword("create ")) return;
+    cur.matchKeyword("or replace ");
+    if (cur.matchKeyword("view ") && cur.scanIdentifier(view))
+        ctx.state.views.insert(upperAscii(view));
+}
+
 // One statement of the strict grammar, or one piece of a batch in the extended one.
 void dispatch(StatementContext& ctx) {
     Cursor cur(ctx.text);
@@ -363,10 +374,7 @@ void dispatch(StatementContext& ctx) {
         return;
     }
     if (!strict && cur.rest().find_first_not_of(" ;") == std::string_view::npos) return;
-    std::string view;
-    if (!strict && cur.matchKeyword("create ") && (cur.matchKeyword("or replace "), true) &&
-        cur.matchKeyword("view ") && cur.scanIdentifier(view))
-        ctx.state.views.insert(upperAscii(view));
+    if (!strict) rememberView(ctx, cur);
     ctx.log.append(unrecognizedEntry(ctx.text));
 }
 
