@@ -41,10 +41,27 @@ constexpr WordList<13> kSizedTypes({"CHAR", "VARCHAR", "VARCHAR2", "CHARACTER", 
                                     "BINARY", "VARBINARY", "RAW", "DECIMAL", "NUMERIC", "NUMBER",
                                     "DEC"});
 
-constexpr WordList<19> kColumnOptions({"AUTO_INCREMENT", "AUTOINCREMENT", "ROWGUIDCOL", "UNSIGNED",
-                                       "SIGNED", "ZEROFILL", "COLLATE", "CHARACTER", "CHARSET",
-                                       "COMMENT", "ON", "CHECK", "UNIQUE", "REFERENCES",
-                                       "CONSTRAINT", "GENERATED", "SPARSE", "BINARY", "PRIMARY"});
+constexpr WordList<21> kColumnOptions({"AUTO_INCREMENT",
+                                       "AUTOINCREMENT",
+                                       "ROWGUIDCOL",
+                                       "UNSIGNED",
+                                       "SIGNED",
+                                       "ZEROFILL",
+                                       "COLLATE",
+                                       "CHARACTER",
+                                       "CHARSET",
+                                       "COMMENT",
+                                       "ON",
+                                       "CHECK",
+                                       "UNIQUE",
+                                       "REFERENCES",
+                                       "CONSTRAINT",
+                                       "GENERATED",
+                                       "SPARSE",
+                                       "BINARY",
+                                       "PRIMARY",
+                                       "AS",
+                                       "FOR"});
 
 bool isSizedType(std::string_view w) {
     return kSizedTypes.contains(w);
@@ -453,6 +470,12 @@ bool readConstraintForm(Cursor& cur, ColumnConstraint& c, bool& enable_allowed) 
             if (!cur.matchKeyword("DEFAULT")) return fail();
             read.with_default = true;
             enable_allowed = false;
+            // DB2 may name the default: NOT NULL WITH DEFAULT CURRENT TIMESTAMP.
+            std::size_t before_value = cur.pos();
+            std::string ignored;
+            if (!scanDefaultValue(cur, ignored) || startsWithNoCase(ignored, "identity") ||
+                beginsColumnOption(ignored))
+                cur.setPos(before_value);
             if (!takeTrailingIdentity(cur, read.identity, false)) return fail();
         } else if (matchDefault(cur)) {
             if (!scanDefaultValue(cur, read.default_value)) return fail();
@@ -566,6 +589,15 @@ bool scanDefaultValue(Cursor& cur, std::string& value) {
         // A function call: the name directly followed by its arguments.
         std::string arguments;
         if (cur.peek() == '(' && skipParenthesised(cur, &arguments)) value += arguments;
+        // CURRENT TIMESTAMP, CURRENT DATE, ... written as two words (DB2, SQL Anywhere)
+        std::string_view second;
+        std::size_t after = cur.pos();
+        if (equalsNoCase(value, "CURRENT") && cur.scanIdentifier(second) &&
+            !beginsColumnOption(second) && !equalsNoCase(second, "NOT") &&
+            !equalsNoCase(second, "NULL"))
+            value.append(" ").append(second);
+        else
+            cur.setPos(after);
         ok = true;
     } else {
         ok = false;

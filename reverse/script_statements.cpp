@@ -208,6 +208,20 @@ void parseCreateTable(SchemaNode* root, Cursor& cur, ReverseLog& log, ParseState
         logSyntaxError(log, "CREATE TABLE", cur, from);
         return;
     }
+    bool extended = state.grammar == ScriptGrammar::Extended;
+    if (extended && (name[0] == '#' || name[0] == '@')) {
+        log.append(leftOutEntry("a temporary table, no part of the schema", cur.text()));
+        return;
+    }
+    std::string parent_name;
+    std::size_t after_name = cur.pos();
+    if (extended && cur.matchKeyword("partition ") && cur.matchKeyword("of ") &&
+        cur.scanIdentifier(parent_name)) {
+        // PARTITION OF parent: the parent's columns; what follows says which rows it holds.
+        inheritColumns(root, appendChild(root, TABLE, name), parent_name);
+        return;
+    }
+    cur.setPos(after_name);
     SchemaNode* table = appendChild(root, TABLE, name);
     bool read = state.grammar == ScriptGrammar::Strict ? readStrictTableElements(cur, table)
                                                        : readTableElements(cur, table, state.types);
@@ -217,9 +231,8 @@ void parseCreateTable(SchemaNode* root, Cursor& cur, ReverseLog& log, ParseState
         if (!findTable(root, name)) state.lost_tables.insert(upperAscii(name));
         return;
     }
-    std::string parent_name;
-    if (state.grammar == ScriptGrammar::Extended && cur.matchKeyword("inherits") &&
-        cur.matchChar('(') && cur.scanIdentifier(parent_name))
+    if (extended && cur.matchKeyword("inherits") && cur.matchChar('(') &&
+        cur.scanIdentifier(parent_name))
         inheritColumns(root, table, parent_name);
 }
 
@@ -380,8 +393,9 @@ void dispatch(StatementContext& ctx) {
 
 // What a word of a batch opens: a statement this program reads (CREATE TABLE, CREATE
 // [UNIQUE] [[NON]CLUSTERED] INDEX, CREATE TYPE or DOMAIN, CREATE VIRTUAL TABLE, ALTER TABLE,
-// EXEC[UTE] sp_addtype), a body of statements (a procedure, trigger, view or block, after which
-// nothing is split off), or neither.
+// EXEC[UTE] sp_addtype), a body of statements (a procedure, function, trigger, view or
+// package, after which nothing is split off), or neither. A BEGIN ... END block of a batch
+// (IF NOT EXISTS (...) BEGIN CREATE TABLE ... END) is split like the rest.
 enum class Opening { None, Statement, Body };
 
 Opening openingAt(std::string_view text, std::size_t p) {
@@ -411,11 +425,6 @@ Opening openingAt(std::string_view text, std::size_t p) {
                        at.matchKeyword("sp_addtype ")
                    ? Opening::Statement
                    : Opening::None;
-    case 'b':
-        return at.matchKeyword("begin ") && !at.matchKeyword("tran") ? Opening::Body
-                                                                     : Opening::None;
-    case 'd':
-        return at.matchKeyword("declare ") ? Opening::Body : Opening::None;
     default:
         return Opening::None;
     }

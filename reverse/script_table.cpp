@@ -136,6 +136,13 @@ bool readColumnOption(Cursor& cur, SchemaNode* table, std::string_view column,
         ok = cur.matchWord("KEY") && readColumnKey(cur, table, column, "");
     } else if (is("GENERATED")) {
         ok = readGenerated(cur, c);
+    } else if (is("AS")) {
+        // MySQL's generated column without GENERATED ALWAYS: AS (expression) [STORED | VIRTUAL]
+        ok = skipParenthesised(cur);
+        if (ok && !cur.matchWord("STORED") && !cur.matchWord("VIRTUAL"))
+            cur.matchWord("PERSISTENT");
+    } else if (is("FOR")) {
+        ok = cur.matchWord("BIT") && cur.matchWord("DATA"); // DB2's binary texts
     } else if (is("CONSTRAINT")) {
         std::string name;
         ok = scanKeyName(cur, name) && readNamedColumnConstraint(cur, table, column, name, c);
@@ -258,6 +265,18 @@ bool skipComputedExpression(Cursor& cur) {
     return false;
 }
 
+// True when the element's first word is a column name with no type after it (SQLite): the
+// element ends there, or a constraint word follows. The cursor does not move.
+bool typelessColumn(const Cursor& cur) {
+    if (elementEndsHere(cur)) return true;
+    Cursor probe = cur;
+    std::string_view word;
+    if (!probe.scanIdentifier(word)) return false;
+    static constexpr WordList<7> constraint_words(
+        {"PRIMARY", "NOT", "NULL", "DEFAULT", "REFERENCES", "UNIQUE", "CHECK"});
+    return constraint_words.contains(word);
+}
+
 // The type a computed column's expression converts to: CONVERT(type, ...) or CAST(... AS
 // type) at its start, inside its parentheses; UNKNOWN when it names none.
 std::string computedType(std::string_view expression) {
@@ -318,6 +337,18 @@ bool readTableElements(Cursor& cur, SchemaNode* table, ColumnTypes* types) {
         if (!cur.scanIdentifier(first)) return false;
         bool constraint = equalsNoCase(first, "CONSTRAINT");
         std::string key_name;
+        std::size_t before_second = cur.pos();
+        if (!constraint && typelessColumn(cur)) {
+            // SQLite: a column without a type, perhaps with constraints (a PRIMARY KEY).
+            cur.setPos(before_second);
+            SchemaNode* column = appendChild(table, COLUMN, first);
+            appendChild(column, DATA_TYPE, typeText("UNKNOWN"));
+            std::string text = "NULL";
+            if (!readColumnTail(cur, table, first, text)) return false;
+            appendChild(column, QUALIFIER, text);
+            if (cur.matchChar(',')) continue;
+            return cur.matchChar(')');
+        }
         if (constraint ? !scanKeyName(cur, key_name) : !cur.scanIdentifier(second)) return false;
         if (constraint) second = key_name;
         // CONSTRAINT name PRIMARY KEY ... / FOREIGN KEY ...: a key clause with that name.
@@ -332,9 +363,15 @@ bool readTableElements(Cursor& cur, SchemaNode* table, ColumnTypes* types) {
                 second = fourth;
             } else {
                 cur.setPos(after_name);
-                // CONSTRAINT name CHECK (condition): read past like the unnamed form.
+                // CONSTRAINT name CHECK (condition): read past like the unnamed form; so is an
+                // EXCLUDE constraint, which the model has no place for either.
                 if (cur.matchWord("CHECK")) {
                     if (!skipParenthesised(cur)) return false;
+                    if (cur.matchChar(',')) continue;
+                    return cur.matchChar(')');
+                }
+                if (cur.matchWord("EXCLUDE")) {
+                    if (!skipComputedExpression(cur)) return false;
                     if (cur.matchChar(',')) continue;
                     return cur.matchChar(')');
                 }

@@ -104,6 +104,7 @@ const Mapping kMappings[] = {
     {"NCLOB", kLongNationalText},
     {"NTEXT", kLongNationalText},
     {"XML", kLongNationalText},
+    {"XMLTYPE", kLongNationalText},
     {"NVARCHAR(MAX)", kLongNationalText},
     {"BYTEA", kLongBinary},
     {"BLOB", kLongBinary},

@@ -306,3 +306,30 @@ TEST(TodaysScripts, NamesMatchWithoutLetterCase) {
         EXPECT_EQ(summary.log_entries, relationships == 1 ? 0 : 2); // the FK and x_user's key
     }
 }
+
+TEST(TodaysScripts, MoreDialects) {
+    runCases({
+        {"defaults of two words, binary texts", "DB2",
+         "create table t (a timestamp not null with default current timestamp, b timestamp "
+         "default current timestamp, c varchar(10) for bit data);\n",
+         "t[a TIMESTAMP NOT NULL WITH DEFAULT, b TIMESTAMP NULL DEFAULT CURRENT TIMESTAMP, c "
+         "VARCHAR(10) NULL]\n",
+         ""},
+        {"generated column without GENERATED ALWAYS", "MySQL",
+         "create table t (a int, b int AS (a * 2) STORED, c int);\n",
+         "t[a INT NULL, b INT NULL, c INT NULL]\n", ""},
+        {"columns without a type", "SQLite", "CREATE TABLE t (a PRIMARY KEY, b, c NOT NULL);\n",
+         "t[a UNKNOWN NULL, b UNKNOWN NULL, c UNKNOWN NOT NULL] PK(a)\n", ""},
+        {"partitions of a table", "PostgreSQL",
+         "create table p (a int, b int) partition by range (a);\n"
+         "create table p1 partition of p for values from (1) to (10);\n",
+         "p[a INT NULL, b INT NULL]\np1[a INT NULL, b INT NULL]\n", "p[a INT NULL, b INT NULL]\n"},
+        {"a table created in a BEGIN ... END block", "SQL Server",
+         "IF NOT EXISTS (SELECT * FROM sys.objects WHERE name = 't') BEGIN CREATE TABLE "
+         "[dbo].[t] ([a] [int] NULL) END\nGO\n",
+         "t[a INT NULL]\n", ""},
+        {"temporary tables are no part of the schema", "SQL Server",
+         "create table #tmp (a int);\ncreate table t (a int);\n", "t[a INT NULL]\n",
+         "#tmp[a INT NULL]\nt[a INT NULL]\n"},
+    });
+}
