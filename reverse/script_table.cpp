@@ -265,16 +265,12 @@ bool skipComputedExpression(Cursor& cur) {
     return false;
 }
 
-// True when the element's first word is a column name with no type after it (SQLite): the
-// element ends there, or a constraint word follows. The cursor does not move.
-bool typelessColumn(const Cursor& cur) {
-    if (elementEndsHere(cur)) return true;
-    Cursor probe = cur;
-    std::string_view word;
-    if (!probe.scanIdentifier(word)) return false;
+// True when the word after a column's name opens a constraint: the column has no type
+// (SQLite).
+bool typelessColumn(std::string_view second) {
     static constexpr WordList<7> constraint_words(
         {"PRIMARY", "NOT", "NULL", "DEFAULT", "REFERENCES", "UNIQUE", "CHECK"});
-    return constraint_words.contains(word);
+    return constraint_words.contains(second);
 }
 
 // The type a computed column's expression converts to: CONVERT(type, ...) or CAST(... AS
@@ -338,7 +334,9 @@ bool readTableElements(Cursor& cur, SchemaNode* table, ColumnTypes* types) {
         bool constraint = equalsNoCase(first, "CONSTRAINT");
         std::string key_name;
         std::size_t before_second = cur.pos();
-        if (!constraint && typelessColumn(cur)) {
+        bool has_second = constraint ? scanKeyName(cur, key_name) : cur.scanIdentifier(second);
+        if (!has_second && (constraint || !elementEndsHere(cur))) return false;
+        if (!constraint && (!has_second || typelessColumn(second))) {
             // SQLite: a column without a type, perhaps with constraints (a PRIMARY KEY).
             cur.setPos(before_second);
             SchemaNode* column = appendChild(table, COLUMN, first);
@@ -349,7 +347,6 @@ bool readTableElements(Cursor& cur, SchemaNode* table, ColumnTypes* types) {
             if (cur.matchChar(',')) continue;
             return cur.matchChar(')');
         }
-        if (constraint ? !scanKeyName(cur, key_name) : !cur.scanIdentifier(second)) return false;
         if (constraint) second = key_name;
         // CONSTRAINT name PRIMARY KEY ... / FOREIGN KEY ...: a key clause with that name.
         if (constraint) {
