@@ -63,7 +63,8 @@ SchemaNode* appendIndex(SchemaNode* table, std::string_view name, bool unique, b
 bool readIndexColumns(Cursor& cur, SchemaNode* index, bool strict = false);
 
 // CREATE TABLE from after "table ": the table node and its elements, or a syntax error.
-void parseCreateTable(SchemaNode* root, Cursor& cur, ReverseLog& log, ParseState& state);
+// Yields where the table's definition ends in the statement text, 0 when that is not known.
+std::size_t parseCreateTable(SchemaNode* root, Cursor& cur, ReverseLog& log, ParseState& state);
 // The elements after the table name, up to the closing parenthesis, in each grammar.
 bool readTableElements(Cursor& cur, SchemaNode* table, ColumnTypes* types);
 bool readStrictTableElements(Cursor& cur, SchemaNode* table);

@@ -201,17 +201,17 @@ void inheritColumns(SchemaNode* root, SchemaNode* table, const std::string& pare
 
 } // namespace
 
-void parseCreateTable(SchemaNode* root, Cursor& cur, ReverseLog& log, ParseState& state) {
+std::size_t parseCreateTable(SchemaNode* root, Cursor& cur, ReverseLog& log, ParseState& state) {
     std::size_t from = cur.pos();
     std::string name;
     if (!cur.scanIdentifier(name)) {
         logSyntaxError(log, "CREATE TABLE", cur, from);
-        return;
+        return 0;
     }
     bool extended = state.grammar == ScriptGrammar::Extended;
     if (extended && (name[0] == '#' || name[0] == '@')) {
         log.append(leftOutEntry("a temporary table, no part of the schema", cur.text()));
-        return;
+        return 0;
     }
     std::string parent_name;
     std::size_t after_name = cur.pos();
@@ -219,7 +219,7 @@ void parseCreateTable(SchemaNode* root, Cursor& cur, ReverseLog& log, ParseState
         cur.scanIdentifier(parent_name)) {
         // PARTITION OF parent: the parent's columns; what follows says which rows it holds.
         inheritColumns(root, appendChild(root, TABLE, name), parent_name);
-        return;
+        return 0;
     }
     cur.setPos(after_name);
     SchemaNode* table = appendChild(root, TABLE, name);
@@ -229,11 +229,14 @@ void parseCreateTable(SchemaNode* root, Cursor& cur, ReverseLog& log, ParseState
         removeLastChild(root);
         logSyntaxError(log, "CREATE TABLE", cur, from);
         if (!findTable(root, name)) state.lost_tables.insert(upperAscii(name));
-        return;
+        return 0;
     }
     if (extended && cur.matchKeyword("inherits") && cur.matchChar('(') &&
-        cur.scanIdentifier(parent_name))
+        cur.scanIdentifier(parent_name)) {
         inheritColumns(root, table, parent_name);
+        if (!cur.matchChar(')')) return 0;
+    }
+    return cur.pos();
 }
 
 namespace {
@@ -344,15 +347,15 @@ void rememberView(StatementContext& ctx, Cursor& cur) {
         ctx.state.views.insert(upperAscii(view));
 }
 
-// One statement of the strict grammar, or one piece of a batch in the extended one.
-void dispatch(StatementContext& ctx) {
+// One statement of the strict grammar, or one piece of a batch in the extended one. Yields
+// where a CREATE TABLE's definition ended (see parseCreateTable), 0 otherwise.
+std::size_t dispatch(StatementContext& ctx) {
     Cursor cur(ctx.text);
     cur.setStrictNames(ctx.strict());
     bool strict = ctx.strict();
     if (cur.matchKeyword("create ") && cur.matchKeyword("table ")) {
         if (!strict) cur.matchKeyword("if not exists "); // the table is read all the same
-        parseCreateTable(ctx.root, cur, ctx.log, ctx.state);
-        return;
+        return parseCreateTable(ctx.root, cur, ctx.log, ctx.state);
     }
     cur.setPos(0);
     if (cur.matchKeyword("create ")) {
@@ -362,21 +365,21 @@ void dispatch(StatementContext& ctx) {
         if (cur.matchKeyword("index ")) {
             if (!strict) cur.matchKeyword("if not exists ");
             parseCreateIndex(ctx, cur, unique, clustered);
-            return;
+            return 0;
         }
     }
     cur.setPos(0);
-    if (parseAlterTable(ctx, cur)) return;
+    if (parseAlterTable(ctx, cur)) return 0;
     cur.setPos(0);
     if (!strict && cur.matchKeyword("create ")) {
         // Only the types that name a base type or list values; object types are left.
         bool domain = cur.matchKeyword("domain ");
-        if ((domain || cur.matchKeyword("type ")) && parseCreateType(ctx, cur, domain)) return;
+        if ((domain || cur.matchKeyword("type ")) && parseCreateType(ctx, cur, domain)) return 0;
         cur.setPos(0);
         if (cur.matchKeyword("create ") && cur.matchKeyword("virtual ") &&
             cur.matchKeyword("table ")) {
             ctx.log.append(leftOutEntry("a virtual table, no table of its own", ctx.text));
-            return;
+            return 0;
         }
     }
     cur.setPos(0);
@@ -384,11 +387,12 @@ void dispatch(StatementContext& ctx) {
     if ((cur.matchKeyword("exec ") || (!strict && cur.matchKeyword("execute "))) &&
         cur.matchKeyword("sp_addtype ")) {
         parseUserType(ctx, cur);
-        return;
+        return 0;
     }
-    if (!strict && cur.rest().find_first_not_of(" ;") == std::string_view::npos) return;
+    if (!strict && cur.rest().find_first_not_of(" ;") == std::string_view::npos) return 0;
     if (!strict) rememberView(ctx, cur);
     ctx.log.append(unrecognizedEntry(ctx.text));
+    return 0;
 }
 
 // What a word of a batch opens: a statement this program reads (CREATE TABLE, CREATE
@@ -431,9 +435,10 @@ Opening openingAt(std::string_view text, std::size_t p) {
 }
 
 // The starts of the statements of a batch that holds several without terminators (a
-// generated script's SET ... CREATE TABLE ... GO); the first piece starts at 0. Only quotes,
-// parentheses and the spaces outside them matter: a table says which characters those are.
-void splitBatch(std::string_view text, std::vector<std::size_t>& starts) {
+// generated script's SET ... CREATE TABLE ... GO); the first piece starts at 0, the search
+// at `from`, outside parentheses and quotes. Only quotes, parentheses and the spaces outside
+// them matter: a table says which characters those are.
+void splitBatch(std::string_view text, std::size_t from, std::vector<std::size_t>& starts) {
     enum : unsigned char { Plain, Quote, Open, Close, Space };
     static constexpr auto kClass = [] {
         std::array<unsigned char, 256> c{};
@@ -446,7 +451,7 @@ void splitBatch(std::string_view text, std::vector<std::size_t>& starts) {
     starts.assign(1, 0);
     if (openingAt(text, 0) == Opening::Body) return;
     int depth = 0;
-    for (std::size_t p = 0; p < text.size(); ++p) {
+    for (std::size_t p = from; p < text.size(); ++p) {
         unsigned char kind = kClass[static_cast<unsigned char>(text[p])];
         if (kind == Plain) continue; // most characters
         switch (kind) {
@@ -491,9 +496,18 @@ void parseStatement(SchemaNode* root, std::string_view statement, ReverseLog& lo
         dispatch(ctx);
         return;
     }
+    // A CREATE TABLE at the start is read first, so that only the text after its definition
+    // is searched for more statements.
+    std::size_t first = 0, from = 0;
+    Cursor head(statement);
+    if (head.matchKeyword("create ") && head.matchKeyword("table ")) {
+        StatementContext ctx{root, log, state, statement};
+        from = dispatch(ctx);
+        first = 1;
+    }
     std::vector<std::size_t>& starts = state.batch_starts;
-    splitBatch(statement, starts);
-    for (std::size_t i = 0; i < starts.size(); ++i) {
+    splitBatch(statement, from, starts);
+    for (std::size_t i = first; i < starts.size(); ++i) {
         std::size_t end = i + 1 < starts.size() ? starts[i + 1] - 1 : statement.size();
         StatementContext ctx{root, log, state, statement.substr(starts[i], end - starts[i])};
         dispatch(ctx);

@@ -128,6 +128,10 @@ TEST(TodaysScripts, GeneratedSqlServerScripts) {
          "OFF, IGNORE_DUP_KEY = OFF) ON [PRIMARY], CONSTRAINT [AK_b] UNIQUE NONCLUSTERED ([b] "
          "DESC) WITH (FILLFACTOR = 90) ON [PRIMARY] ) ON [PRIMARY]\nGO\n",
          "t[id INT NOT NULL, b INT NULL] PK PK_t(id) IX AK_b(b)\n", ""},
+        {"statements after a table in its batch", "SQL Server",
+         "CREATE TABLE t (a int) ON [PRIMARY]\nALTER TABLE t ADD CONSTRAINT pk PRIMARY KEY (a)\n"
+         "CREATE INDEX i ON t (a)\nGO\n",
+         "t[a INT NULL] PK pk(a) IX i(a)\n", "t[a INT NULL]\n"},
         {"ALTER TABLE key with ASC", "SQL Server",
          "CREATE TABLE t (id int NOT NULL)\nGO\nALTER TABLE [dbo].[t] ADD CONSTRAINT [PK_t] "
          "PRIMARY KEY CLUSTERED ([id] DESC) WITH (ONLINE = OFF) ON [PRIMARY]\nGO\n",
