@@ -4,6 +4,8 @@
 
 #include "zdm/datatypes.h"
 #include "zdm/edit/model_editor.h"
+#include "zdm/profile.h"
+#include "zdm/reverse_script.h"
 #include "zdm/ui/dialog_template.h"
 #include "zdm/ui/model_text.h"
 #include "zdm/zdbc.h"
@@ -259,6 +261,9 @@ void ReverseDialog::start() {
         if (path.empty()) return;
         request.kind = ReverseKind::Script;
         request.script_path = std::move(path);
+        // "StrictScriptGrammar=1" asks for the strict grammar, whose results never change.
+        request.grammar = scriptGrammarSetting(
+            ProfileSettings().getString("ZORVUDM_ini", "StrictScriptGrammar", "0"));
     } else {
         request.odbc.data_source = text(REENG_SOURCE);
         if (request.odbc.data_source.empty()) return;

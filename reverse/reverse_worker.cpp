@@ -68,7 +68,8 @@ void ReverseWorker::run(ReverseRequest& request) {
 
 void ReverseWorker::runScript(const ReverseRequest& request) {
     ScriptRunSummary summary;
-    outcome_.tree = readAndResolveScript(request.script_path, request.db_server, summary);
+    outcome_.tree =
+        readAndResolveScript(request.script_path, request.db_server, summary, request.grammar);
     outcome_.log_path = summary.log_path;
     outcome_.log_entries = summary.log_entries;
 }

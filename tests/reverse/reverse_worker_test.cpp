@@ -116,6 +116,23 @@ TEST_F(Worker, ScriptRunGivesTheTreeAndLogOfTheRunOnTheCallingThread) {
     EXPECT_NE(run.finished_on, std::this_thread::get_id());
 }
 
+TEST_F(Worker, ScriptRunByTheStrictGrammarWhenAsked) {
+    const fs::path script = testTempDir("worker_strict") / "key.sql";
+    std::ofstream(script, std::ios::binary) << "create table t (id int primary key, b int);\n";
+    ReverseRequest request;
+    request.script_path = script.string();
+    request.db_server = DB_MSSQL;
+    request.grammar = ScriptGrammar::Strict;
+    const WorkerRun strict = runToEnd(worker, request);
+    ASSERT_TRUE(strict.outcome.tree);
+    EXPECT_EQ(strict.outcome.tree->count(), 0); // a key on the column is an error there
+    EXPECT_EQ(strict.outcome.log_entries, 1);
+    request.grammar = ScriptGrammar::Extended;
+    const WorkerRun extended = runToEnd(worker, request);
+    ASSERT_TRUE(extended.outcome.tree);
+    EXPECT_NE(findTable(extended.outcome.tree.get(), "t"), nullptr);
+}
+
 TEST_F(Worker, ScriptThatCannotBeOpenedGivesAnEmptyTreeAndNoLog) {
     ReverseRequest request;
     request.script_path = (testTempDir("missing") / "no-such.sql").string();

@@ -17,6 +17,7 @@
 
 #include "zdm/odbc_import.h"
 #include "zdm/schema_tree.h"
+#include "zdm/script_parser.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -37,7 +38,8 @@ struct ReverseRequest {
     std::string script_path;     // Script
     OdbcSource odbc;             // Odbc; the password is wiped once the run has used it
     std::uint32_t db_server = 0; // Script: the dialect the script is read in
-    OdbcImportHooks hooks;       // Odbc: connections and pauses (tests replace them)
+    ScriptGrammar grammar = ScriptGrammar::Extended; // Script: the grammar it is read by
+    OdbcImportHooks hooks; // Odbc: connections and pauses (tests replace them)
 };
 
 struct ReverseProgress {
