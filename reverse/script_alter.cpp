@@ -57,8 +57,9 @@ void parseAlterForeignKey(StatementContext& ctx, Cursor& cur, const std::string&
     for (;;) {
         std::string_view parent;
         std::string rule = "RESTRICT";
-        if (!readParenthesisedColumns(cur, key) || !cur.matchKeyword("REFERENCES") ||
-            !cur.scanIdentifier(parent))
+        bool columns = ctx.strict() ? readParenthesisedColumns(cur, key)
+                                    : cur.matchChar('(') && readKeyColumnList(cur, key);
+        if (!columns || !cur.matchKeyword("REFERENCES") || !cur.scanIdentifier(parent))
             return fail();
         SchemaNode* referenced = appendChild(key, REFERENCED_TABLE, parent);
         if (cur.matchChar('(') && !readColumnList(cur, referenced)) return fail();
@@ -134,6 +135,9 @@ bool parseAlterTable(StatementContext& ctx, Cursor& cur) {
             return true;
         }
         cur.setPos(after_name);
+        // SQL Anywhere: NOT NULL FOREIGN KEY, a key whose columns take no nulls
+        if (!ctx.strict() && !(cur.matchKeyword("not ") && cur.matchKeyword("null ")))
+            cur.setPos(after_name);
         if (cur.matchKeyword("foreign ") && cur.matchKeyword("key")) {
             std::size_t from = cur.pos();
             if (!ctx.strict() && cur.peek() != '(') {
@@ -156,6 +160,7 @@ bool parseAlterTable(StatementContext& ctx, Cursor& cur) {
         return true;
     }
     cur.setPos(here);
+    if (!ctx.strict() && !(cur.matchKeyword("not ") && cur.matchKeyword("null "))) cur.setPos(here);
     if (cur.matchKeyword("foreign ") && cur.matchKeyword("key ")) {
         std::size_t from = cur.pos();
         readConstraintName(ctx, cur, name);

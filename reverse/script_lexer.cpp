@@ -41,7 +41,7 @@ constexpr WordList<13> kSizedTypes({"CHAR", "VARCHAR", "VARCHAR2", "CHARACTER", 
                                     "BINARY", "VARBINARY", "RAW", "DECIMAL", "NUMERIC", "NUMBER",
                                     "DEC"});
 
-constexpr WordList<21> kColumnOptions({"AUTO_INCREMENT",
+constexpr WordList<22> kColumnOptions({"AUTO_INCREMENT",
                                        "AUTOINCREMENT",
                                        "ROWGUIDCOL",
                                        "UNSIGNED",
@@ -61,7 +61,8 @@ constexpr WordList<21> kColumnOptions({"AUTO_INCREMENT",
                                        "BINARY",
                                        "PRIMARY",
                                        "AS",
-                                       "FOR"});
+                                       "FOR",
+                                       "FOREIGN"});
 
 bool isSizedType(std::string_view w) {
     return kSizedTypes.contains(w);

@@ -126,9 +126,10 @@ bool readIndexColumns(Cursor& cur, SchemaNode* index, bool strict) {
 }
 
 void skipConstraintTail(Cursor& cur) {
-    static constexpr WordList<12> single({"ENABLE", "DISABLE", "VALIDATE", "NOVALIDATE", "RELY",
+    static constexpr WordList<15> single({"ENABLE", "DISABLE", "VALIDATE", "NOVALIDATE", "RELY",
                                           "NORELY", "DEFERRABLE", "CLUSTERED", "NONCLUSTERED",
-                                          "LOGGING", "NOLOGGING", "NOPARALLEL"});
+                                          "LOGGING", "NOLOGGING", "NOPARALLEL", "COMPRESS",
+                                          "NOCOMPRESS", "ENFORCED"});
     for (;;) {
         std::size_t start = cur.pos();
         std::string_view word, name, number;
@@ -165,6 +166,8 @@ void skipConstraintTail(Cursor& cur) {
         } else if (!ok && (equalsNoCase(word, "PCTFREE") || equalsNoCase(word, "INITRANS") ||
                            equalsNoCase(word, "MAXTRANS"))) {
             ok = cur.scanNumber(number);
+        } else if (!ok && equalsNoCase(word, "COMPUTE")) {
+            ok = cur.matchWord("STATISTICS");
         } else if (!ok && equalsNoCase(word, "STORAGE")) {
             ok = skipParenthesised(cur);
         } else if (!ok && equalsNoCase(word, "COMMENT")) {

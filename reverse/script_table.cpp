@@ -129,6 +129,10 @@ bool readColumnOption(Cursor& cur, SchemaNode* table, std::string_view column,
         appendChild(appendChild(appendIndex(table, column, true, false), COLUMN, column), QUALIFIER,
                     "ASC");
         ok = true;
+    } else if (is("FOREIGN")) {
+        // SQL Server: FOREIGN KEY REFERENCES parent (columns) written on the column
+        ok = cur.matchWord("KEY") && cur.matchWord("REFERENCES") &&
+             readColumnReference(cur, table, column, "");
     } else if (is("REFERENCES")) {
         ok = readColumnReference(cur, table, column, "");
         if (ok) cur.matchWord("ENABLE");
@@ -392,8 +396,8 @@ bool readTableElements(Cursor& cur, SchemaNode* table, ColumnTypes* types) {
             if (cur.peek() != '(' && scanKeyName(cur, index_name) && name.empty())
                 name = index_name;
             SchemaNode* key = appendChild(table, FOREIGN_KEY, name);
-            if (!readParenthesisedColumns(cur, key) || !cur.matchKeyword("REFERENCES ") ||
-                !cur.scanIdentifier(parent))
+            if (!(cur.matchChar('(') && readKeyColumnList(cur, key)) ||
+                !cur.matchKeyword("REFERENCES ") || !cur.scanIdentifier(parent))
                 return false;
             SchemaNode* referenced = appendChild(key, REFERENCED_TABLE, parent);
             if (cur.matchChar('(') && !readColumnList(cur, referenced)) return false;

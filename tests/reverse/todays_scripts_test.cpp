@@ -337,3 +337,22 @@ TEST(TodaysScripts, MoreDialects) {
          "#tmp[a INT NULL]\nt[a INT NULL]\n"},
     });
 }
+
+TEST(TodaysScripts, ExportsOfDatabaseTools) {
+    runCases({
+        {"index options of an export", "Oracle",
+         "CREATE TABLE \"S\".\"T\" (\"ID\" NUMBER(*,0) NOT NULL ENABLE, CONSTRAINT \"PK\" "
+         "PRIMARY KEY (\"ID\") USING INDEX PCTFREE 10 INITRANS 2 MAXTRANS 255 COMPUTE "
+         "STATISTICS STORAGE(INITIAL 65536 NEXT 1048576) TABLESPACE \"USERS\" ENABLE) SEGMENT "
+         "CREATION IMMEDIATE NOCOMPRESS LOGGING;\n",
+         "T[ID NUMBER(38,0) NOT NULL] PK PK(ID)\n", ""},
+        {"NOT NULL FOREIGN KEY with ordered columns", "SQL Anywhere",
+         "CREATE TABLE \"DBA\".\"t\" (\"a\" integer NOT NULL, PRIMARY KEY (\"a\" ASC));\n"
+         "ALTER TABLE \"DBA\".\"t\" ADD NOT NULL FOREIGN KEY \"fk\" (\"a\" ASC) REFERENCES "
+         "\"DBA\".\"p\" (\"id\");\n",
+         "t[a INTEGER NOT NULL] PK(a) FK fk(a)->p RESTRICT\n", ""},
+        {"FOREIGN KEY REFERENCES on a column", "SQL Server",
+         "CREATE TABLE [t] ([a] [int] NOT NULL FOREIGN KEY REFERENCES [p] ([id]), [b] int)\nGO\n",
+         "t[a INT NOT NULL, b INT NULL] FK(a)->p RESTRICT\n", ""},
+    });
+}
