@@ -42,7 +42,9 @@ int runReverse(const Invocation& call) {
             : scriptGrammarSetting(profileReader()("ZORVUDM_ini", "StrictScriptGrammar", "0"));
     const ScriptRunSummary summary = reverseEngineerScript(
         model, script, static_cast<std::uint32_t>(model.stamp.db_server), grammar);
-    arrangeReversed(call, model);
+    // The strict reading gives the grid of the run as it always has: its results must not
+    // change between releases.
+    if (grammar != ScriptGrammar::Strict) arrangeReversed(call, model);
     std::string message;
     if (!saveModel(model, *output, &message)) return call.fail(*output + ": " + oneLine(message));
 

@@ -372,6 +372,8 @@ TEST(ZdmReverse, TheDiagramIsArrangedUnlessTheGridIsKept) {
     const std::vector<Place> grid = places({"--keep-grid"}, folder.path("none.ini"));
     writeFile(folder.path("keep.ini"), "[ZORVUDM_ini]\nArrangeAfterReverse=0\n");
     EXPECT_EQ(places({}, folder.path("keep.ini")), grid);
+    EXPECT_EQ(places({"--strict"}, folder.path("none.ini")),
+              places({"--strict", "--keep-grid"}, folder.path("none.ini")));
     ASSERT_EQ(arranged.size(), 4u);
     EXPECT_NE(arranged, grid);
     // Parents above their children, the stamp at the top left.
