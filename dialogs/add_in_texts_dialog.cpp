@@ -34,7 +34,6 @@ QPlainTextEdit* scriptTextEdit(const QDialog& dialog, int id, std::string_view t
     edit->setLineWrapMode(QPlainTextEdit::NoWrap);
     edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    edit->setTabChangesFocus(true);
     edit->setPlainText(fromModelLines(text));
     return edit;
 }

@@ -177,7 +177,6 @@ void EntityDialog::build() {
     edit(ID_LOGICAL_NAME)->setMaxLength(kNameLimit);
     edit(ID_PHYSICAL_NAME)->setMaxLength(kNameLimit);
     description()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    description()->setTabChangesFocus(true); // Tab goes on to the next control
     createGrid();
     QObject::connect(button(ID_NEW), &QPushButton::clicked, &dialog_, [this] { addColumn(); });
     QObject::connect(button(ID_DELETE), &QPushButton::clicked, &dialog_,

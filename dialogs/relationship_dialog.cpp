@@ -82,7 +82,6 @@ public:
         name_ = dialogControl<QLineEdit>(this, ID_NAME);
         description_ = dialogControl<QPlainTextEdit>(this, ID_DESCRIPTION);
         description_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        description_->setTabChangesFocus(true); // Tab goes on to the next control
         group({ID_IDENTIFYING, ID_NON_IDENTIFYING});
         group({ID_NO_NULLS, ID_NULLS_ALLOWED});
         group({ID_RESTRICT, ID_SET_NULL, ID_CASCADE});

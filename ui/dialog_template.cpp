@@ -46,6 +46,7 @@ QWidget* makeControl(const ControlTemplate& c, QWidget* parent,
     case ControlKind::MultiLineEdit: {
         auto* edit = new QPlainTextEdit(text, parent);
         edit->setReadOnly(c.style & STYLE_READ_ONLY);
+        edit->setTabChangesFocus(true); // Tab goes on to the next control, as in a line edit
         return edit;
     }
     case ControlKind::PushButton: {

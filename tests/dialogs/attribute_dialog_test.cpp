@@ -361,6 +361,15 @@ TEST_F(AttributeDialogTest, EnterStoresFromTheEdits) {
     EXPECT_EQ(model.attributeCount(), 1);
 }
 
+TEST_F(AttributeDialogTest, TabLeavesTheDescriptionForTheDataType) {
+    auto d = open(0, NEWATR_NEW);
+    QWidget* description = dialogControl(d.get(), IDC_ATR_DESCRIPTION);
+    description->setFocus();
+    QTest::keyClick(description, Qt::Key_Tab);
+    EXPECT_EQ(controlText(d.get(), IDC_ATR_DESCRIPTION), QString()) << "no tab typed";
+    EXPECT_EQ(d->focusWidget(), dialogControl(d.get(), IDC_ATR_DATA_TYPE));
+}
+
 TEST_F(AttributeDialogTest, DescriptionIsLimited) {
     auto d = open(0, NEWATR_NEW);
     setControlText(d.get(), IDC_ATR_DESCRIPTION, QString(300, QLatin1Char('d')));

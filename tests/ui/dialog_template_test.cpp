@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -140,6 +141,17 @@ TEST(DialogTemplate, DefaultButtonAndStyles) {
     EXPECT_FALSE(cancel->isEnabled());
     EXPECT_TRUE(ok->isEnabled());
     EXPECT_NE(dialogControl(&dialog, 109), nullptr) << "a custom slot without a factory";
+}
+
+TEST(DialogTemplate, TabLeavesAMultiLineEdit) {
+    QDialog dialog;
+    buildDialog(dialog, kForm, colours::kTrueColours);
+    dialog.show();
+    auto* text = dialogControl<QPlainTextEdit>(&dialog, 103);
+    text->setFocus();
+    QTest::keyClick(text, Qt::Key_Tab);
+    EXPECT_EQ(text->toPlainText(), QString());
+    EXPECT_EQ(dialog.focusWidget(), dialogControl(&dialog, 104));
 }
 
 TEST(DialogTemplate, ColoursFollowTheSchemeItIsGiven) {
