@@ -259,13 +259,12 @@ void AttributeDialog::storeAndNew() {
     logical_->setFocus();
 }
 
-// Enter presses the focused push button, else Ok, as dialogs of this program do; the
-// description keeps Enter for its line breaks.
+// Enter presses Ok (a focused push button takes Enter itself); the description keeps Enter
+// for its line breaks.
 void AttributeDialog::keyPressEvent(QKeyEvent* event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && event->modifiers() == Qt::NoModifier) {
-        auto* focused = qobject_cast<QPushButton*>(focusWidget());
-        (focused ? focused : dialogControl<QPushButton>(this, 1))->click();
+        dialogControl<QPushButton>(this, 1)->click();
         return;
     }
     QDialog::keyPressEvent(event);

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -23,6 +24,23 @@ namespace {
 int divideRounded(int value, int by) {
     return (value + by / 2) / by;
 }
+
+// Enter on a push button that has the keyboard presses it, as Space does; Enter anywhere else
+// goes on to the dialog (its default button).
+class DialogPushButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            click();
+            return;
+        }
+        QPushButton::keyPressEvent(event);
+    }
+};
 
 QWidget* makeControl(const ControlTemplate& c, QWidget* parent,
                      const CustomControlFactory& custom) {
@@ -50,7 +68,7 @@ QWidget* makeControl(const ControlTemplate& c, QWidget* parent,
         return edit;
     }
     case ControlKind::PushButton: {
-        auto* button = new QPushButton(text, parent);
+        auto* button = new DialogPushButton(text, parent);
         button->setAutoDefault(false);
         button->setDefault(c.style & STYLE_DEFAULT_BUTTON);
         return button;

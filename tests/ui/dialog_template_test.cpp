@@ -236,5 +236,30 @@ TEST(DialogButtons, RunTheirActionOrEndTheDialog) {
     EXPECT_EQ(pressed, 2);
 }
 
+TEST(DialogButtons, EnterPressesTheButtonThatHasTheKeyboard) {
+    QDialog dialog;
+    buildDialog(dialog,
+                DialogTemplate{"DLG_Enter",
+                               "Enter",
+                               100,
+                               40,
+                               {{-1, ControlKind::Edit, "", 5, 5, 40, 12},
+                                {1, ControlKind::PushButton, "Ok", 5, 20, 40, 14},
+                                {2, ControlKind::PushButton, "Cancel", 50, 20, 40, 14}}},
+                colours::kTrueColours);
+    endOnButton(dialog, 1, 5);
+    endOnButton(dialog, 2, 7);
+    QTimer::singleShot(0, [&dialog] {
+        QWidget* edit = dialogControl(&dialog, -1);
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Return); // no default button: nothing happens
+        QWidget* cancel = dialogControl(&dialog, 2);
+        cancel->setFocus();
+        QTest::keyClick(cancel, Qt::Key_Return);
+        if (dialog.isVisible()) dialog.done(0);
+    });
+    EXPECT_EQ(dialog.exec(), 7);
+}
+
 } // namespace
 } // namespace zdm
