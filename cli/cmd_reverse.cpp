@@ -5,9 +5,6 @@
 #include "zdm/reverse_script.h"
 #include "zdm/zer_file.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <sstream>
 
 namespace zdm::cli {
@@ -28,12 +25,8 @@ int runReverse(const Invocation& call) {
     useProfile(model);
     if (!applyServerOption(call, model, &status)) return status;
 
-    // The parser treats a script it cannot open as an empty one; say why instead.
-    if (std::FILE* probe = std::fopen(script.c_str(), "rb")) {
-        std::fclose(probe);
-    } else {
-        return call.fail(script + ": cannot open the script: " + std::strerror(errno));
-    }
+    if (const std::string failure = scriptOpenFailure(script); !failure.empty())
+        return call.fail(failure);
 
     // --strict, or the profile's "StrictScriptGrammar", reads by the strict grammar alone.
     const ScriptGrammar grammar =

@@ -259,6 +259,12 @@ void ReverseDialog::start() {
                 .toStdString();
         path.erase(path.find_last_not_of(" \t\r\n") + 1);
         if (path.empty()) return;
+        // A script that cannot be read would clear the model and end "O.K." on nothing.
+        if (const std::string failure = scriptOpenFailure(path); !failure.empty()) {
+            env_.ask(
+                {this, MessageIcon::Error, QFile::decodeName(QByteArray::fromStdString(failure))});
+            return;
+        }
         request.kind = ReverseKind::Script;
         request.script_path = std::move(path);
         // "StrictScriptGrammar=1" asks for the strict grammar, whose results never change.

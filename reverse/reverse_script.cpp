@@ -6,7 +6,25 @@
 #include "zdm/script_parser.h"
 #include "zdm/type_mapping.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 namespace zdm {
+
+std::string scriptOpenFailure(const std::string& script_path) {
+    errno = 0;
+    std::FILE* script = std::fopen(script_path.c_str(), "rb");
+    int error = errno;
+    if (script) {
+        std::fgetc(script); // a folder opens but cannot be read
+        error = std::ferror(script) ? errno : 0;
+        std::fclose(script);
+    }
+    if (!script || error != 0)
+        return script_path + ": cannot open the script: " + std::strerror(error ? error : EIO);
+    return {};
+}
 
 std::unique_ptr<SchemaNode> readAndResolveScript(const std::string& script_path,
                                                  std::uint32_t db_server, ScriptRunSummary& summary,

@@ -437,6 +437,8 @@ TEST(ZdmReverse, ScriptErrorsAreOneLine) {
     expectOneLine(runZdm({"reverse", folder.path("missing.sql"), "-o", out}), 1,
                   "zdm: " + folder.path("missing.sql") +
                       ": cannot open the script: No such file or directory");
+    expectOneLine(runZdm({"reverse", folder.path(""), "-o", out}), 1,
+                  "zdm: " + folder.path("") + ": cannot open the script: Is a directory");
     writeFile(folder.path("a.sql"), "");
     expectOneLine(runZdm({"reverse", folder.path("a.sql"), "--user", "u", "-o", out}), 2,
                   "zdm reverse: --user goes with --odbc, not with a script (see 'zdm help "

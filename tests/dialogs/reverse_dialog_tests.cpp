@@ -181,6 +181,31 @@ TEST_F(ReverseDialogTest, StartWithoutAFileOrADataSourceDoesNothing) {
     EXPECT_TRUE(states.empty());
 }
 
+TEST_F(ReverseDialogTest, ScriptThatCannotBeReadIsRefusedAndTheModelKept) {
+    ASSERT_TRUE(editor.createEntity(10, 10).done);
+    const std::string folder =
+        fs::path(script("shop.sql", "realworld/chinook/sqlite.sql")).parent_path().string();
+    const struct {
+        const char* name;
+        std::string path;
+        const char* reason;
+    } cases[] = {{"missing", folder + "/no-such-script.sql", "No such file or directory"},
+                 {"a folder", folder, "Is a directory"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        type(REENG_FILENAME, c.path);
+        click(REENG_START);
+        EXPECT_FALSE(dialog->running());
+        EXPECT_TRUE(states.empty()) << "the window's model was not cleared";
+        EXPECT_EQ(model.entityCount(), 1);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].icon, MessageIcon::Error);
+        EXPECT_EQ(boxes[0].text.toStdString(), c.path + ": cannot open the script: " + c.reason);
+        EXPECT_NE(info(), "O.K.");
+    }
+}
+
 // ---- runs ------------------------------------------------------------------------------------
 
 TEST_F(ReverseDialogTest, ScriptRunBuildsTheModelWithTheChosenServer) {

@@ -20,6 +20,10 @@ struct ScriptRunSummary : ReverseFigures {
     ModelFill fill;       // what the model kept and left out (fillUpSummary tells the user)
 };
 
+// The parser reads a script it cannot open as an empty one, so a run checks first: empty when
+// the script can be read, else "<path>: cannot open the script: <reason>".
+std::string scriptOpenFailure(const std::string& script_path);
+
 // The worker's part of a run: parse, sort, resolve, close the log. The tree goes to the
 // user-interface thread, which builds the model from it (buildModelFromSchema).
 // The extended grammar also maps the column types to the server's types and matches names
