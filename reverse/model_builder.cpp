@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace zdm {
 namespace {
@@ -60,18 +61,11 @@ bool createAttributeFor(Model& model, TypeIdCache& types, const SchemaNode* node
                         std::int16_t parent, std::string_view column_name,
                         std::string_view table_name);
 
-// The COLUMN children a key or index starts with.
-template <class F> void forLeadingColumns(const SchemaNode* node, F&& f) {
-    for (const auto& c : node->children) {
-        if (c->kind != COLUMN) break;
-        f(c.get());
-    }
-}
-
 void buildEntityContents(Model& model, TypeIdCache& types, const AttributeIds& ids, Entity* entity,
-                         const SchemaNode* table) {
+                         const SchemaNode* table, const TableFit& fit) {
     for (const auto& child : table->children) {
         const SchemaNode* n = child.get();
+        if (!fit.holds(n)) continue;
         if (n->kind == COLUMN) {
             const std::int16_t id = ids.of(n->number);
             if (id == 0) continue;
@@ -102,12 +96,12 @@ void buildEntityContents(Model& model, TypeIdCache& types, const AttributeIds& i
 }
 
 void buildRelationships(Model& model, const SchemaNode* root, const AttributeIds& ids,
-                        const SchemaNode* table, Entity* entity,
+                        const SchemaNode* table, const TableFit& fit, Entity* entity,
                         const std::unordered_map<std::string, Entity*>& entity_by_name) {
     std::int16_t x = static_cast<std::int16_t>(entity->x - 10), y = entity->y;
     for (const auto& child : table->children) {
         const SchemaNode* f = child.get();
-        if (f->kind != FOREIGN_KEY) continue;
+        if (f->kind != FOREIGN_KEY || !fit.holds(f)) continue;
         const std::string* parent_name = textOfKind(f, REFERENCED_TABLE);
         auto found = parent_name ? entity_by_name.find(*parent_name) : entity_by_name.end();
         if (found == entity_by_name.end()) continue;
@@ -224,6 +218,8 @@ bool buildModelFromSchema(Model& model, const SchemaNode* root, ModelFill* fill_
     GridLayout grid = layoutGrid(root);
     int x = grid.step + kGridStart, y = kGridStart;
     int id = FIRST_ENTITY_ID;
+    // What of each kept table its entity holds.
+    std::vector<TableFit> fits;
     for (const auto& t : root->children) {
         if (t->kind != TABLE || id - FIRST_ENTITY_ID >= fill.kept_tables) break;
         model.createEntity(static_cast<std::int16_t>(id), t->name, t->name,
@@ -235,7 +231,8 @@ bool buildModelFromSchema(Model& model, const SchemaNode* root, ModelFill* fill_
             x = kGridStart;
             y += grid.step;
         }
-        buildEntityContents(model, types, ids, entity, t.get());
+        fits.push_back(fitTable(root, t.get()));
+        buildEntityContents(model, types, ids, entity, t.get(), fits.back());
         ++id;
     }
 
@@ -247,8 +244,9 @@ bool buildModelFromSchema(Model& model, const SchemaNode* root, ModelFill* fill_
     for (const auto& t : root->children) {
         if (t->kind != TABLE || !fitsModelId(id)) break;
         Entity* entity = model.findEntity(static_cast<std::int16_t>(id));
-        if (!entity) break;
-        buildRelationships(model, root, ids, t.get(), entity, entity_by_name);
+        const auto kept = static_cast<std::size_t>(id - FIRST_ENTITY_ID);
+        if (!entity || kept >= fits.size()) break;
+        buildRelationships(model, root, ids, t.get(), fits[kept], entity, entity_by_name);
         ++id;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "zdm/model_fill.h"
 
 #include "zdm/model_builder.h"
+#include "zdm/schema_resolver.h"
 
 #include <algorithm>
 #include <string_view>
@@ -40,13 +41,147 @@ int childCount(const SchemaNode* node, int kind) {
     return n;
 }
 
-// The attribute numbers a table's columns need (a family member needs its root as well), in
-// the order of first need.
+const std::string& keyName(const SchemaNode* key) {
+    static const std::string unnamed = kUnnamedKey;
+    return key->hasName() ? key->name : unnamed;
+}
+
+std::string leftOutEntry(const std::string& what) {
+    return "\n\nLEFT OUT !!\n" + what + "\n";
+}
+
+// Decides what of one table an entity holds, part by part in the order the build takes them.
+class TableFitter {
+public:
+    TableFitter(const SchemaNode* root, const SchemaNode* table) : root_(root), table_(table) {}
+
+    TableFit fit() {
+        fitColumns();
+        for (const auto& c : table_->children) {
+            if (c->kind == INDEX) fitIndex(c.get());
+            if (c->kind == FOREIGN_KEY) fitForeignKey(c.get());
+        }
+        return std::move(fit_);
+    }
+
+private:
+    void fitColumns() {
+        if (childCount(table_, COLUMN) <= MAX_ENTITY_ATTRIBUTES) return;
+        std::unordered_set<const SchemaNode*> kept;
+        if (const SchemaNode* key = childOfKind(table_, PRIMARY_KEY))
+            forLeadingColumns(key, [&](const SchemaNode* r) {
+                const SchemaNode* column = findColumn(table_, r->name);
+                if (column && kept.size() < MAX_ENTITY_ATTRIBUTES) kept.insert(column);
+            });
+        std::string names;
+        int total = 0;
+        for (const auto& c : table_->children) {
+            if (c->kind != COLUMN) continue;
+            ++total;
+            if (kept.count(c.get())) continue;
+            if (kept.size() < MAX_ENTITY_ATTRIBUTES) {
+                kept.insert(c.get());
+                continue;
+            }
+            fit_.left_out.insert(c.get());
+            ++fit_.columns;
+            names.append(names.empty() ? "" : ", ").append(c->name);
+        }
+        fit_.entries.push_back(leftOutEntry(
+            "TABLE: " + table_->name + " has " + std::to_string(total) +
+            " columns, a table can hold at most " + std::to_string(MAX_ENTITY_ATTRIBUTES) +
+            "; these columns are left out: " + names));
+    }
+
+    // The table column a key or index column names, when it is left out.
+    const SchemaNode* leftOutColumn(const SchemaNode* reference) const {
+        if (fit_.columns == 0) return nullptr;
+        const SchemaNode* column = findColumn(table_, reference->name);
+        return column && !fit_.holds(column) ? column : nullptr;
+    }
+
+    void leaveOut(const SchemaNode* node, int& count, const std::string& what) {
+        fit_.left_out.insert(node);
+        ++count;
+        fit_.entries.push_back(leftOutEntry(what));
+    }
+
+    void fitIndex(const SchemaNode* index) {
+        const std::string head = "INDEX: " + keyName(index) + " on table " + table_->name;
+        int columns = 0;
+        const SchemaNode* missing = nullptr;
+        forLeadingColumns(index, [&](const SchemaNode* r) {
+            if (r->number <= 0) return;
+            ++columns;
+            if (!missing) missing = leftOutColumn(r);
+        });
+        if (columns > MAX_INDEX_COLUMNS)
+            leaveOut(index, fit_.indexes,
+                     head + " has " + std::to_string(columns) +
+                         " columns, an index can hold at most " +
+                         std::to_string(MAX_INDEX_COLUMNS) + "; the index is left out");
+        else if (missing)
+            leaveOut(index, fit_.indexes,
+                     head + " names column " + missing->name +
+                         ", which is left out; the index is left out");
+    }
+
+    void fitForeignKey(const SchemaNode* key) {
+        const std::string* parent_name = textOfKind(key, REFERENCED_TABLE);
+        const SchemaNode* parent_key =
+            parent_name ? childOfKind(findTable(root_, *parent_name), PRIMARY_KEY) : nullptr;
+        if (!parent_key) return; // no relationship comes of it
+        const std::string head = "FK: " + keyName(key) + " on table " + table_->name;
+        std::size_t key_columns = 0;
+        forLeadingColumns(parent_key, [&](const SchemaNode*) { ++key_columns; });
+        if (key_columns > MAX_ENTITY_ATTRIBUTES)
+            return leaveOut(
+                key, fit_.relationships,
+                head + " references the primary key of table " + *parent_name + ", which has " +
+                    std::to_string(key_columns) + " columns, a table can hold at most " +
+                    std::to_string(MAX_ENTITY_ATTRIBUTES) + "; the foreign key is left out");
+        // The references the key gives its columns, as the build adds them.
+        std::unordered_map<int, int> added;
+        const SchemaNode* missing = nullptr;
+        const SchemaNode* crowded = nullptr;
+        int crowded_count = 0;
+        std::size_t position = 0;
+        forLeadingColumns(key, [&](const SchemaNode* r) {
+            if (position++ >= key_columns || r->number <= 0) return;
+            if (!missing) missing = leftOutColumn(r);
+            const int count = references_[r->number] + ++added[r->number];
+            if (count > MAX_REFERENCES && !crowded) {
+                crowded = r;
+                crowded_count = count;
+            }
+        });
+        if (missing)
+            return leaveOut(key, fit_.relationships,
+                            head + " names column " + missing->name +
+                                ", which is left out; the foreign key is left out");
+        if (crowded)
+            return leaveOut(key, fit_.relationships,
+                            head + " would give column " + crowded->name + " " +
+                                std::to_string(crowded_count) +
+                                " references, a column can hold at most " +
+                                std::to_string(MAX_REFERENCES) + "; the foreign key is left out");
+        for (const auto& [number, count] : added)
+            references_[number] += count;
+    }
+
+    const SchemaNode* root_;
+    const SchemaNode* table_;
+    TableFit fit_;
+    std::unordered_map<int, int> references_; // by attribute number
+};
+
+// The attribute numbers a table's kept columns need (a family member needs its root as well),
+// in the order of first need.
 template <class F>
-void forAttributeNumbers(const SchemaNode* table, const std::unordered_map<int, int>& roots,
-                         F&& f) {
+void forAttributeNumbers(const SchemaNode* table, const TableFit& fit,
+                         const std::unordered_map<int, int>& roots, F&& f) {
     for (const auto& c : table->children) {
-        if (c->kind != COLUMN || c->number <= 0) continue;
+        if (c->kind != COLUMN || c->number <= 0 || !fit.holds(c.get())) continue;
         f(c->number);
         const auto root = roots.find(c->number);
         if (root != roots.end()) f(root->second);
@@ -63,11 +198,13 @@ public:
         const std::vector<const SchemaNode*> tables = tablesOf(root_);
         std::size_t t = 0;
         for (; t < tables.size(); ++t) {
-            fill.limit = take(tables[t]);
+            TableFit fit = fitTable(root_, tables[t]);
+            fill.limit = take(tables[t], fit);
             if (!fill.limit.empty()) break;
+            addParts(fill.parts, fit);
         }
         fill.kept_tables = static_cast<int>(t);
-        if (fill.complete()) return fill;
+        if (!fill.tablesLeftOut()) return fill;
         fill.first_left_out = tables[t]->name;
         for (; t < tables.size(); ++t) {
             ++fill.tables;
@@ -81,16 +218,26 @@ public:
     }
 
 private:
+    static void addParts(PartsLeftOut& parts, TableFit& fit) {
+        if (fit.whole()) return;
+        ++parts.tables;
+        parts.columns += fit.columns;
+        parts.indexes += fit.indexes;
+        parts.relationships += fit.relationships;
+        for (std::string& entry : fit.entries)
+            parts.entries.push_back(std::move(entry));
+    }
+
     bool parentHasKey(const std::string& name) const {
         return childOfKind(findTable(root_, name), PRIMARY_KEY) != nullptr;
     }
 
     // Counts the table in when the stores hold all of it; else the limit it runs into.
-    std::string take(const SchemaNode* table) {
+    std::string take(const SchemaNode* table, const TableFit& fit) {
         if (used_.entities + 1 > MAX_ENTITIES) return std::to_string(MAX_ENTITIES) + " tables";
 
         std::vector<int> fresh;
-        forAttributeNumbers(table, roots_, [&](int number) {
+        forAttributeNumbers(table, fit, roots_, [&](int number) {
             if (!attributes_.count(number) &&
                 std::find(fresh.begin(), fresh.end(), number) == fresh.end())
                 fresh.push_back(number);
@@ -103,7 +250,7 @@ private:
         int indexes = used_.indexes + 1;
         bool fits = indexes <= MAX_INDEXES;
         for (const auto& c : table->children) {
-            if (c->kind != INDEX) continue;
+            if (c->kind != INDEX || !fit.holds(c.get())) continue;
             fits = fits && ++indexes <= MAX_INDEXES;
             if (reverseIndexFlags(c.get()) & INDEX_PRIMARY) --indexes;
         }
@@ -114,7 +261,7 @@ private:
         int relationships = first_of_name ? waitingFor(table->name) : 0;
         std::unordered_map<std::string, int> own_waiting;
         for (const auto& c : table->children) {
-            if (c->kind != FOREIGN_KEY) continue;
+            if (c->kind != FOREIGN_KEY || !fit.holds(c.get())) continue;
             const std::string* parent = textOfKind(c.get(), REFERENCED_TABLE);
             if (!parent || !parentHasKey(*parent)) continue;
             if (kept_names_.count(*parent) || *parent == table->name)
@@ -158,13 +305,19 @@ StoreUse storeUse(const Model& model) {
             model.indexCount()};
 }
 
+TableFit fitTable(const SchemaNode* root, const SchemaNode* table) {
+    return TableFitter(root, table).fit();
+}
+
 ModelFill planModelFill(const SchemaNode* root, const StoreUse& used) {
     if (!root) return {};
     return Planner(root, used).plan();
 }
 
-std::string fillUpSummary(const ModelFill& fill) {
-    if (fill.complete()) return {};
+namespace {
+
+std::string tablesLeftOutText(const ModelFill& fill) {
+    if (!fill.tablesLeftOut()) return {};
     return "The model is full (it holds at most " + fill.limit +
            "): " + std::to_string(fill.tables) + " tables were left out, from " +
            fill.first_left_out + " on, with " + std::to_string(fill.columns) + " columns, " +
@@ -172,24 +325,55 @@ std::string fillUpSummary(const ModelFill& fill) {
            " relationships.";
 }
 
+std::string partsLeftOutText(const PartsLeftOut& parts) {
+    if (parts.empty()) return {};
+    return std::to_string(parts.tables) + " tables are larger than the model holds (at most " +
+           std::to_string(MAX_ENTITY_ATTRIBUTES) + " columns in a table, " +
+           std::to_string(MAX_INDEX_COLUMNS) + " columns in an index, " +
+           std::to_string(MAX_REFERENCES) +
+           " references on a column): " + std::to_string(parts.columns) + " columns, " +
+           std::to_string(parts.indexes) + " indexes and " + std::to_string(parts.relationships) +
+           " relationships of theirs were left out.";
+}
+
+} // namespace
+
+std::string fillUpSummary(const ModelFill& fill) {
+    const std::string parts = partsLeftOutText(fill.parts);
+    const std::string tables = tablesLeftOutText(fill);
+    return tables + (parts.empty() || tables.empty() ? "" : " ") + parts;
+}
+
 std::string fillUpLogEntry(const ModelFill& fill) {
-    if (fill.complete()) return {};
-    return "\n\nMODEL FULL !!\n" + fillUpSummary(fill) + "\n";
+    std::string entries;
+    for (const std::string& entry : fill.parts.entries)
+        entries += entry;
+    if (fill.tablesLeftOut()) entries += "\n\nMODEL FULL !!\n" + tablesLeftOutText(fill) + "\n";
+    return entries;
 }
 
 AttributeIds::AttributeIds(const SchemaNode* root, const ModelFill& fill)
-    : compact_(!fill.complete()) {
-    if (!compact_ || !root) return;
-    // The numbers the kept tables use, then identifiers 1, 2, ... in the order the build
-    // creates their attributes: families first, then the tables' own columns.
+    : filtered_(!fill.complete()) {
+    if (!filtered_ || !root) return;
+    // The numbers the kept parts of the kept tables use. When tables are left out, these get
+    // identifiers 1, 2, ... in the order the build creates their attributes: families first,
+    // then the tables' own columns; else each keeps its number.
     const std::unordered_map<int, int> roots = familyRoots(root);
     std::unordered_set<int> needed;
     const std::vector<const SchemaNode*> tables = tablesOf(root);
-    for (int t = 0; t < fill.kept_tables; ++t)
-        forAttributeNumbers(tables[t], roots, [&](int number) { needed.insert(number); });
+    std::vector<TableFit> fits;
+    for (int t = 0; t < fill.kept_tables; ++t) {
+        fits.push_back(fitTable(root, tables[t]));
+        forAttributeNumbers(tables[t], fits.back(), roots,
+                            [&](int number) { needed.insert(number); });
+    }
+    const bool compact = fill.tablesLeftOut();
     auto assign = [&](int number) {
-        if (needed.count(number) && !ids_.count(number))
+        if (!needed.count(number) || ids_.count(number)) return;
+        if (compact)
             ids_.emplace(number, static_cast<std::int16_t>(ids_.size() + 1));
+        else if (number <= INT16_MAX)
+            ids_.emplace(number, static_cast<std::int16_t>(number));
     };
     for (const auto& f : root->children) {
         if (f->kind != FAMILY) continue;
@@ -198,11 +382,12 @@ AttributeIds::AttributeIds(const SchemaNode* root, const ModelFill& fill)
             if (m->kind == FAMILY_MEMBER) assign(m->number);
     }
     for (int t = 0; t < fill.kept_tables; ++t)
-        forAttributeNumbers(tables[t], roots, assign);
+        forAttributeNumbers(tables[t], fits[static_cast<std::size_t>(t)], roots, assign);
 }
 
 std::int16_t AttributeIds::of(int number) const {
-    if (!compact_) return number > 0 && number <= INT16_MAX ? static_cast<std::int16_t>(number) : 0;
+    if (!filtered_)
+        return number > 0 && number <= INT16_MAX ? static_cast<std::int16_t>(number) : 0;
     const auto it = ids_.find(number);
     return it == ids_.end() ? 0 : it->second;
 }

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace zdm {
 
@@ -22,6 +24,41 @@ struct StoreUse {
 };
 StoreUse storeUse(const Model& model);
 
+// The COLUMN children a key or index starts with: the columns the build takes.
+template <class F> void forLeadingColumns(const SchemaNode* node, F&& f) {
+    for (const auto& c : node->children) {
+        if (c->kind != COLUMN) break;
+        f(c.get());
+    }
+}
+
+// What of one table an entity holds. An entity takes 200 columns: the primary key's columns,
+// then the others in the table's order; the rest are left out. An index is left out when it
+// has more than 10 columns or names a column left out; a foreign key when it names a column
+// left out, references a key of more columns than an entity takes, or would give one of its
+// columns more than 5 references (counted over the table's foreign keys in order, each that
+// has a parent with a primary key).
+struct TableFit {
+    std::unordered_set<const SchemaNode*> left_out;  // columns, indexes and foreign keys
+    int columns = 0, indexes = 0, relationships = 0; // left out, by kind
+    std::vector<std::string> entries; // one log entry for the columns, one for each key
+
+    bool whole() const { return left_out.empty(); }
+    bool holds(const SchemaNode* node) const { return left_out.count(node) == 0; }
+};
+TableFit fitTable(const SchemaNode* root, const SchemaNode* table);
+
+// The parts left out of tables the model keeps (tables too large for an entity).
+struct PartsLeftOut {
+    int tables = 0; // tables that lost parts
+    int columns = 0;
+    int indexes = 0;
+    int relationships = 0;
+    std::vector<std::string> entries; // the log entries naming them, in table order
+
+    bool empty() const { return tables == 0; }
+};
+
 struct ModelFill {
     int kept_tables = 0;        // the first kept_tables tables of the tree go in whole
     std::string limit;          // what ran out, "1000 tables"; empty when everything fits
@@ -32,8 +69,12 @@ struct ModelFill {
     int columns = 0;
     int indexes = 0;
     int relationships = 0;
+    PartsLeftOut parts; // of the kept tables
 
-    bool complete() const { return limit.empty(); }
+    // Every table with all it declares.
+    bool complete() const { return limit.empty() && parts.empty(); }
+    // Tables from first_left_out on were left out.
+    bool tablesLeftOut() const { return !limit.empty(); }
 };
 
 ModelFill planModelFill(const SchemaNode* root, const StoreUse& used = {});
@@ -41,13 +82,16 @@ ModelFill planModelFill(const SchemaNode* root, const StoreUse& used = {});
 // One line that says what was left out, for standard error and the reverse engineering
 // dialog; "" for a complete fill.
 std::string fillUpSummary(const ModelFill& fill);
-// The same as an entry of the reverse engineering log ("\n" line ends); "" when complete.
+// The same as entries of the reverse engineering log ("\n" line ends), the parts of tables
+// first, each named; "" when complete.
 std::string fillUpLogEntry(const ModelFill& fill);
 
 // The model identifier of each attribute number of the tree. A complete fill keeps the
 // resolver's numbers; when tables are left out, the attributes of the kept tables are
 // numbered 1, 2, ... in the order the build creates them (family attributes first), so that
-// numbers of a large script never fall outside the 16-bit identifiers.
+// numbers of a large script never fall outside the 16-bit identifiers. When only parts of
+// tables are left out, the numbers stay, and those only the left-out parts used give 0 (no
+// attribute of the repository without a column).
 class AttributeIds {
 public:
     AttributeIds(const SchemaNode* root, const ModelFill& fill);
@@ -55,7 +99,7 @@ public:
     std::int16_t of(int number) const;
 
 private:
-    bool compact_;
+    bool filtered_;
     std::unordered_map<int, std::int16_t> ids_;
 };
 
