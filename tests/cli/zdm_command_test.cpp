@@ -407,6 +407,28 @@ TEST(ZdmReverse, AScriptTheModelCannotHoldIsWrittenWithStatusThree) {
     EXPECT_EQ(model.entityAt(999)->physical_name, "T10999");
 }
 
+TEST(ZdmReverse, ATableLargerThanAnEntityHoldsIsWrittenWithStatusThree) {
+    TempFolder folder;
+    const std::string script = folder.path("wide.sql");
+    std::string sql = "CREATE TABLE WIDE (ID INTEGER NOT NULL";
+    for (int c = 0; c < 200; ++c)
+        sql += ", C" + std::to_string(1000 + c) + " INTEGER";
+    sql += ", PRIMARY KEY (ID));\n";
+    writeFile(script, sql);
+    const ZdmRun run = runZdm({"reverse", script, "-o", folder.path("wide.zer")});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.err, "zdm: 1 tables are larger than the model holds (at most 200 columns in a "
+                       "table, 10 columns in an index, 5 references on a column): 1 columns, 0 "
+                       "indexes and 0 relationships of theirs were left out.\n");
+    EXPECT_EQ(readFile(folder.path("zdmreeng.err")),
+              "\r\n\r\nLEFT OUT !!\r\nTABLE: WIDE has 201 columns, a table can hold at most "
+              "200; these columns are left out: C1199\r\n");
+    Model model;
+    load(model, folder.path("wide.zer"));
+    ASSERT_EQ(model.entityCount(), 1);
+    EXPECT_EQ(model.entityAt(0)->attribute_count(), 200);
+}
+
 TEST(ZdmReverse, StrictGrammarByOptionOrSetting) {
     // A key on a column is read by default; the strict grammar, asked for by --strict or by
     // the profile, logs it as an error and keeps no table.

@@ -271,6 +271,37 @@ TEST_F(ReverseDialogTest, RunThatFillsTheModelTellsWhatWasLeftOut) {
         << boxes[0].text.toStdString();
 }
 
+TEST_F(ReverseDialogTest, RunWithAnIndexLargerThanTheModelHoldsTellsWhatWasLeftOut) {
+    const fs::path folder =
+        fs::temp_directory_path() / ("zdm_reverse_dialog_large_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string path = (folder / "large.sql").string();
+    {
+        std::ofstream out(path);
+        out << "create table t (id int not null";
+        for (int c = 0; c < 12; ++c)
+            out << ", c" << c << " int";
+        out << ", primary key (id));\ncreate index ix_all on t (c0";
+        for (int c = 1; c < 12; ++c)
+            out << ", c" << c;
+        out << ");\n";
+    }
+    type(REENG_FILENAME, path);
+    QSignalSpy ended(dialog.data(), &ReverseDialog::runEnded);
+    click(REENG_START);
+    ASSERT_TRUE(waitForEnd(ended));
+    fs::remove_all(folder);
+    EXPECT_EQ(model.entityCount(), 1);
+    EXPECT_EQ(model.indexCount(), 1) << "only the key index";
+    EXPECT_EQ(info(), "O.K.");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].icon, MessageIcon::Information);
+    EXPECT_EQ(boxes[0].text.toStdString(),
+              "1 tables are larger than the model holds (at most 200 columns in a table, 10 "
+              "columns in an index, 5 references on a column): 0 columns, 1 indexes and 0 "
+              "relationships of theirs were left out.");
+}
+
 TEST_F(ReverseDialogTest, OdbcRunOfOneOwnerCountsTheTablesAndBuildsTheModel) {
     ASSERT_TRUE(OdbcSandbox::instance().pg().running) << "run through ctest: its fixture starts "
                                                          "the PostgreSQL server";
