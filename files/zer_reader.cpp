@@ -297,14 +297,16 @@ private:
             int count = 0;
             Fields head = line("column list");
             if (!head.id(5, "entity identifier", entity_id) ||
-                !head.number(3, "number of columns", 0, MAX_ENTITY_ATTRIBUTES, count) ||
-                !head.end())
+                !head.number(3, "number of columns", 0, zer::fieldMax(3), count) || !head.end())
                 return damaged(head.error());
             const auto found = entity_positions_.find(entity_id);
             if (found == entity_positions_.end())
                 return damaged("column list: the entity is not in the file");
             FileEntity& e = image.entities[found->second];
             if (e.columns_read) return damaged("column list: the entity has two column lists");
+            if (count > MAX_ENTITY_ATTRIBUTES)
+                return tooLarge("table " + e.physical_name, count, "columns", MAX_ENTITY_ATTRIBUTES,
+                                "a table");
             e.columns_read = true;
             e.columns.reserve(count);
             for (int c = 0; c < count; ++c) {
@@ -312,8 +314,14 @@ private:
                 Fields f = line("column");
                 if (!f.id(5, "attribute identifier", column.attribute_id) ||
                     !f.number(2, "flags", 0, PK | FK | NN | WD, column.flags) ||
-                    !f.number(1, "number of references", 0, MAX_REFERENCES, column.reference_count))
+                    !f.number(1, "number of references", 0, zer::fieldMax(1),
+                              column.reference_count))
                     return damaged(f.error());
+                if (column.reference_count > MAX_REFERENCES)
+                    return tooLarge("column " + attributeName(image, column.attribute_id) +
+                                        " of table " + e.physical_name,
+                                    column.reference_count, "references", MAX_REFERENCES,
+                                    "a column");
                 for (int r = 0; r < column.reference_count; ++r)
                     if (!f.id(5, "relationship identifier", column.reference_relationship[r]) ||
                         !f.id(5, "parent attribute identifier",
@@ -357,13 +365,24 @@ private:
         image.indexes.reserve(count);
         for (int i = 0; i < count; ++i) {
             Index index;
+            long long columns = 0;
             Fields f = line("index");
             if (!f.id(5, "identifier", index.id) ||
                 !f.id(5, "entity identifier", index.entity_id) ||
                 !f.fixed(zer::INDEX_NAME_WIDTH, "name", index.name) ||
                 !f.number(5, "flags", 0, UINT16_MAX, index.flags) ||
-                !f.number(5, "number of columns", 1, MAX_INDEX_COLUMNS, index.column_count))
+                !f.number(5, "number of columns", 1, zer::fieldMax(5), columns))
                 return damaged(f.error());
+            if (columns > MAX_INDEX_COLUMNS) {
+                const auto entity = entity_positions_.find(index.entity_id);
+                if (entity == entity_positions_.end())
+                    return damaged("index: its entity is not in the file");
+                trimRight(index.name);
+                return tooLarge("index " + index.name + " of table " +
+                                    image.entities[entity->second].physical_name,
+                                columns, "columns", MAX_INDEX_COLUMNS, "an index");
+            }
+            index.column_count = static_cast<std::int16_t>(columns);
             for (int c = 0; c < index.column_count; ++c)
                 if (!f.id(5, "column attribute identifier", index.column_attribute[c]) ||
                     !f.number(5, "descending flag", 0, 1, index.column_descending[c]))
@@ -465,6 +484,22 @@ private:
         const std::string_view skipped = bytes_.substr(pos_, count);
         lf_count_ += static_cast<int>(std::count(skipped.begin(), skipped.end(), '\n'));
         pos_ += count;
+    }
+
+    // A record larger than the model holds: "table T (line 11) has 201 columns, more than
+    // the 200 a table can hold".
+    bool tooLarge(const std::string& record, long long count, const char* parts, int limit,
+                  const char* holder) {
+        message_ = std::string(CANNOT_OPEN) + record + " (line " + std::to_string(line_number_) +
+                   ") has " + std::to_string(count) + " " + parts + ", more than the " +
+                   std::to_string(limit) + " " + holder + " can hold.";
+        return false;
+    }
+
+    static std::string attributeName(const FileImage& image, std::int16_t id) {
+        for (const FileAttribute& a : image.attributes)
+            if (a.id == id) return std::string(a.physical_name);
+        return "with attribute " + std::to_string(id);
     }
 
     bool damaged(const std::string& what) {

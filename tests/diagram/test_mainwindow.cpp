@@ -143,6 +143,35 @@ TEST_F(MainWindowTest, ABadCommandLineFileIsReportedAndLeavesAnUntitledModel) {
     EXPECT_EQ(canvas()->objectCount(), 1);
 }
 
+TEST_F(MainWindowTest, AModelWithATableLargerThanTheModelHoldsIsRefusedWhole) {
+    // The shop model saved again with one table of 201 columns.
+    const std::string shop = shopFile();
+    start(shop);
+    std::string bytes = modelFileBytes(model);
+    const std::string head = "\r\n" + std::to_string(ids.customer) + "  3\r\n";
+    const std::size_t at = bytes.find(head);
+    ASSERT_NE(at, std::string::npos);
+    std::string columns;
+    for (int c = 0; c < 198; ++c)
+        columns += "    1 00\r\n";
+    bytes.replace(at, head.size(), "\r\n" + std::to_string(ids.customer) + "201\r\n" + columns);
+    const std::string file = path("wide.zer");
+    std::ofstream(file, std::ios::binary) << bytes;
+
+    files = {file};
+    window->command(CMD_OPEN_MODEL);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].icon, MessageIcon::Error);
+    EXPECT_TRUE(asked[0].text.startsWith("Cannot open ZER file\n\n- table CUSTOMER (line "))
+        << asked[0].text.toStdString();
+    EXPECT_TRUE(asked[0].text.endsWith(") has 201 columns, more than the 200 a table can hold."));
+    // Nothing of the file came in: the window shows the cleared model it opened into.
+    EXPECT_EQ(model.entityCount(), 0);
+    EXPECT_EQ(model.attributeCount(), 0);
+    EXPECT_EQ(title(), "Zorvu Data Modeller - [Untitled]");
+    EXPECT_EQ(canvas()->objectCount(), 1);
+}
+
 // ---- entities and relationships with the mouse -----------------------------------------------
 
 TEST_F(MainWindowTest, BackgroundMenuCreatesAnEntityWhereClicked) {

@@ -106,7 +106,17 @@ const DamageCase DAMAGE[] = {
      "line 13: column list: the entity has two column lists."},
     {"more columns than an entity can hold",
      [](const std::string& f) { return withLine(f, 11, "10001201"); },
-     "line 11: column list: number of columns is out of range."},
+     "Cannot open ZER file\n\n- table CUSTOMER (line 11) has 201 columns, more than the 200 a "
+     "table can hold."},
+    {"more references than a column can hold",
+     [](const std::string& f) {
+         std::string references;
+         for (int r = 0; r < 6; ++r)
+             references += lineOf(f, 16).substr(8, 10);
+         return withLine(f, 16, lineOf(f, 16).substr(0, 7) + "6" + references);
+     },
+     "Cannot open ZER file\n\n- column CUST_NO of table ORDERS (line 16) has 6 references, more "
+     "than the 5 a column can hold."},
     {"unknown column flags",
      [](const std::string& f) { return withLine(f, 12, "    116" + lineOf(f, 12).substr(7)); },
      "line 12: column: flags is out of range."},
@@ -122,6 +132,15 @@ const DamageCase DAMAGE[] = {
     {"index of an entity not in the file",
      [](const std::string& f) { return withLine(f, 22, lineOf(f, 22).replace(5, 5, "10003")); },
      "line 22: index: its entity is not in the file."},
+    {"more columns than an index can hold",
+     [](const std::string& f) {
+         std::string columns;
+         for (int c = 0; c < 11; ++c)
+             columns += "    3    0";
+         return withLine(f, 22, lineOf(f, 22).substr(0, 45) + "   11" + columns);
+     },
+     "Cannot open ZER file\n\n- index IX_ORDER_DATE of table ORDERS (line 22) has 11 columns, "
+     "more than the 10 an index can hold."},
     {"index without columns",
      [](const std::string& f) { return withLine(f, 22, lineOf(f, 22).substr(0, 45) + "    0"); },
      "line 22: index: number of columns is out of range."},

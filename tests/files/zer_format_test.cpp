@@ -368,3 +368,30 @@ TEST(ZerFormat, AFileWithMoreIndexesThanTheModelHoldsIsRefusedNotCut) {
               "than the 3000 a model can hold.");
     EXPECT_EQ(back.attributeCount(), 1) << "the model stays as it was";
 }
+
+TEST(ZerFormat, AnEntityOfMoreColumnsThanATableHoldsIsRefusedWhole) {
+    // A table of 200 columns, then one more column line and a head line that counts it.
+    Model model;
+    for (int a = 1; a <= 201; ++a)
+        model.createAttribute(static_cast<std::int16_t>(a), 0, "W.C" + std::to_string(a),
+                              "C" + std::to_string(a), 22, 0, 0, "");
+    Entity* small = model.createEntity(10001, "Small", "SMALL", 0, 0, "");
+    model.addEntityAttribute(small, 1, PK | NN, 0, 0);
+    Entity* wide = model.createEntity(10002, "Wide", "WIDE", 0, 0, "");
+    for (int a = 1; a <= 200; ++a)
+        ASSERT_EQ(model.addEntityAttribute(wide, static_cast<std::int16_t>(a), 0, 0, 0), 1);
+    std::string bytes = modelFileBytes(model);
+    const std::string head = "\r\n10002200\r\n";
+    const std::size_t at = bytes.find(head);
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, head.size(), "\r\n10002201\r\n  201 00\r\n");
+
+    Model back;
+    back.createAttribute(1, 0, "Kept", "KEPT", 22, 0, 0, "");
+    const std::string before = modelFileBytes(back);
+    std::string message;
+    EXPECT_FALSE(readModelBytes(back, bytes, LoadMode::Full, &message));
+    EXPECT_EQ(message, "Cannot open ZER file\n\n- table WIDE (line 211) has 201 columns, more "
+                       "than the 200 a table can hold.");
+    EXPECT_EQ(modelFileBytes(back), before) << "the model stays as it was";
+}
