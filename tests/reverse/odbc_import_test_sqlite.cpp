@@ -15,6 +15,7 @@ namespace {
 
 constexpr const char* LAB_DSN = "zdm_import_lab";
 constexpr const char* EMPTY_DSN = "zdm_import_empty";
+constexpr const char* WIDE_DSN = "zdm_import_wide";
 
 // A database of this test beside the sandbox's: types as SQLite keeps them, unnamed
 // two-column keys to one table, an integer key, a unique column.
@@ -34,7 +35,8 @@ protected:
         std::ofstream(sandbox.folder() + "/odbc.ini", std::ios::app)
             << "\n[" << LAB_DSN << "]\nDriver=SQLite3\nDatabase=" << sandbox.folder()
             << "/lab.sqlite\n\n[" << EMPTY_DSN << "]\nDriver=SQLite3\nDatabase=" << sandbox.folder()
-            << "/empty.sqlite\n";
+            << "/empty.sqlite\n\n[" << WIDE_DSN
+            << "]\nDriver=SQLite3\nDatabase=" << sandbox.folder() << "/wide.sqlite\n";
         ZdbcPtr db = connected(LAB_DSN);
         ASSERT_TRUE(db);
         for (const char* statement : LAB_SCHEMA)
@@ -235,6 +237,39 @@ TEST_F(SqliteImport, ForwardOnlyDriverGivesTheSameKeys) {
         };
         EXPECT_EQ(keys(forward.root.get(), table), keys(plain.root.get(), table));
     }
+}
+
+// A table of 201 columns with an index of 12: the model keeps 200 columns and leaves the
+// index out, and the run's summary says so, as for a script.
+TEST_F(SqliteImport, ATableLargerThanAnEntityHoldsLosesOnlyWhatDoesNotFit) {
+    {
+        ZdbcPtr db = connected(WIDE_DSN);
+        ASSERT_TRUE(db);
+        std::string table = "CREATE TABLE wide (id INTEGER NOT NULL PRIMARY KEY";
+        std::string index = "CREATE INDEX wide_ix ON wide (c0";
+        for (int c = 0; c < 200; ++c)
+            table += ", c" + std::to_string(c) + " INT";
+        for (int c = 1; c < 12; ++c)
+            index += ", c" + std::to_string(c);
+        for (const std::string& statement : {table + ")", index + ")"})
+            ASSERT_EQ(db->run(statement.c_str(), (void*)nullptr), 1) << errorText(*db);
+    }
+    Model model;
+    model.clearModel();
+    model.stamp.db_server = DB_SPECIAL;
+    OdbcRunSummary run = reverseEngineerOdbc(model, {WIDE_DSN, "", "", ""}, {}, counting.hooks());
+    ASSERT_TRUE(run.imported) << run.error;
+    ASSERT_EQ(model.entityCount(), 1);
+    const Entity* wide = model.entityAt(0);
+    EXPECT_EQ(wide->attribute_count(), 200);
+    EXPECT_STREQ(wide->attributeAt(199)->physicalName(), "c198");
+    EXPECT_EQ(model.indexCount(), 1) << "only the key index";
+    EXPECT_EQ(run.fill.parts.columns, 1);
+    EXPECT_EQ(run.fill.parts.indexes, 1);
+    EXPECT_EQ(fillUpSummary(run.fill),
+              "1 tables are larger than the model holds (at most 200 columns in a table, 10 "
+              "columns in an index, 5 references on a column): 1 columns, 1 indexes and 0 "
+              "relationships of theirs were left out.");
 }
 
 TEST_F(SqliteImport, EmptyDatabaseGivesAnEmptyTreeAndOneReport) {
