@@ -107,7 +107,7 @@ private:
     }
 
     void fitIndex(const SchemaNode* index) {
-        const std::string head = "INDEX: " + keyName(index) + " on table " + table_->name;
+        auto head = [&] { return "INDEX: " + keyName(index) + " on table " + table_->name; };
         int columns = 0;
         const SchemaNode* missing = nullptr;
         forLeadingColumns(index, [&](const SchemaNode* r) {
@@ -117,12 +117,12 @@ private:
         });
         if (columns > MAX_INDEX_COLUMNS)
             leaveOut(index, fit_.indexes,
-                     head + " has " + std::to_string(columns) +
+                     head() + " has " + std::to_string(columns) +
                          " columns, an index can hold at most " +
                          std::to_string(MAX_INDEX_COLUMNS) + "; the index is left out");
         else if (missing)
             leaveOut(index, fit_.indexes,
-                     head + " names column " + missing->name +
+                     head() + " names column " + missing->name +
                          ", which is left out; the index is left out");
     }
 
@@ -131,13 +131,13 @@ private:
         const SchemaNode* parent_key =
             parent_name ? childOfKind(findTable(root_, *parent_name), PRIMARY_KEY) : nullptr;
         if (!parent_key) return; // no relationship comes of it
-        const std::string head = "FK: " + keyName(key) + " on table " + table_->name;
+        auto head = [&] { return "FK: " + keyName(key) + " on table " + table_->name; };
         std::size_t key_columns = 0;
         forLeadingColumns(parent_key, [&](const SchemaNode*) { ++key_columns; });
         if (key_columns > MAX_ENTITY_ATTRIBUTES)
             return leaveOut(
                 key, fit_.relationships,
-                head + " references the primary key of table " + *parent_name + ", which has " +
+                head() + " references the primary key of table " + *parent_name + ", which has " +
                     std::to_string(key_columns) + " columns, a table can hold at most " +
                     std::to_string(MAX_ENTITY_ATTRIBUTES) + "; the foreign key is left out");
         // The references the key gives its columns, as the build adds them.
@@ -157,11 +157,11 @@ private:
         });
         if (missing)
             return leaveOut(key, fit_.relationships,
-                            head + " names column " + missing->name +
+                            head() + " names column " + missing->name +
                                 ", which is left out; the foreign key is left out");
         if (crowded)
             return leaveOut(key, fit_.relationships,
-                            head + " would give column " + crowded->name + " " +
+                            head() + " would give column " + crowded->name + " " +
                                 std::to_string(crowded_count) +
                                 " references, a column can hold at most " +
                                 std::to_string(MAX_REFERENCES) + "; the foreign key is left out");
