@@ -41,11 +41,6 @@ int childCount(const SchemaNode* node, int kind) {
     return n;
 }
 
-const std::string& keyName(const SchemaNode* key) {
-    static const std::string unnamed = kUnnamedKey;
-    return key->hasName() ? key->name : unnamed;
-}
-
 std::string leftOutEntry(const std::string& what) {
     return "\n\nLEFT OUT !!\n" + what + "\n";
 }
@@ -107,7 +102,7 @@ private:
     }
 
     void fitIndex(const SchemaNode* index) {
-        auto head = [&] { return "INDEX: " + keyName(index) + " on table " + table_->name; };
+        auto head = [&] { return "INDEX: " + loggedKeyName(index) + " on table " + table_->name; };
         int columns = 0;
         const SchemaNode* missing = nullptr;
         forLeadingColumns(index, [&](const SchemaNode* r) {
@@ -131,7 +126,7 @@ private:
         const SchemaNode* parent_key =
             parent_name ? childOfKind(findTable(root_, *parent_name), PRIMARY_KEY) : nullptr;
         if (!parent_key) return; // no relationship comes of it
-        auto head = [&] { return "FK: " + keyName(key) + " on table " + table_->name; };
+        auto head = [&] { return "FK: " + loggedKeyName(key) + " on table " + table_->name; };
         std::size_t key_columns = 0;
         forLeadingColumns(parent_key, [&](const SchemaNode*) { ++key_columns; });
         if (key_columns > MAX_ENTITY_ATTRIBUTES)

@@ -41,6 +41,11 @@ std::string primaryKeyNoColumnEntry(const std::string& column, const std::string
            table + "\n";
 }
 
+const std::string& loggedKeyName(const SchemaNode* key) {
+    static const std::string unnamed = kUnnamedKey;
+    return key->hasName() ? key->name : unnamed;
+}
+
 namespace {
 
 // A column taking part in foreign keys: what it feeds and whether it is fed.
@@ -98,11 +103,6 @@ public:
     }
 
 private:
-    static const std::string& keyName(const SchemaNode* key) {
-        static const std::string unnamed = kUnnamedKey;
-        return key->hasName() ? key->name : unnamed;
-    }
-
     // The column a reference names; folding letter case, the reference takes the column's
     // spelling, as the builder looks columns and tables up by their exact names.
     SchemaNode* column(SchemaNode* table, SchemaNode& reference) {
@@ -155,9 +155,10 @@ private:
         const std::string* ref = referenced && referenced->hasName() ? &referenced->name : nullptr;
         SchemaNode* p = ref ? findTable(root_, *ref) : nullptr;
         if (!p && ref && fold_) p = renamed(*referenced, tables_.find(*ref));
-        if (!p) return reject(f, fkNoSourceTableEntry(keyName(f), ref ? *ref : std::string()));
+        if (!p)
+            return reject(f, fkNoSourceTableEntry(loggedKeyName(f), ref ? *ref : std::string()));
         SchemaNode* k = childOfKind(p, PRIMARY_KEY);
-        if (!k) return reject(f, fkNoPrimaryKeyEntry(keyName(f), p->name));
+        if (!k) return reject(f, fkNoPrimaryKeyEntry(loggedKeyName(f), p->name));
         std::vector<SchemaNode*> key_columns;
         for (const auto& c : k->children)
             if (c->kind == COLUMN) key_columns.push_back(c.get());
@@ -167,9 +168,9 @@ private:
             SchemaNode* s = i < static_cast<int>(key_columns.size())
                                 ? column(p, *key_columns[static_cast<std::size_t>(i)])
                                 : nullptr;
-            if (!s) return reject(f, fkNoPrimaryKeyColumnEntry(keyName(f), i, p->name));
+            if (!s) return reject(f, fkNoPrimaryKeyColumnEntry(loggedKeyName(f), i, p->name));
             SchemaNode* d = column(t, *q);
-            if (!d) return reject(f, fkNoTargetColumnEntry(keyName(f), q->name, t->name));
+            if (!d) return reject(f, fkNoTargetColumnEntry(loggedKeyName(f), q->name, t->name));
             recordLink(s, d);
             ++i;
         }

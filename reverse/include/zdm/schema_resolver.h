@@ -12,6 +12,8 @@ class ReverseLog;
 
 // What the semantic log entries show for a foreign key that has no name.
 inline constexpr const char* kUnnamedKey = "(unnamed)";
+// The name of a key or index as the log entries show it: its own, or kUnnamedKey.
+const std::string& loggedKeyName(const SchemaNode* key);
 
 // Foreign-key links, attribute families and numbers, key and index classification.
 // Semantic errors go to `log` when it is open; without a log argument, to the log of the
