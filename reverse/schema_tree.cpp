@@ -6,23 +6,36 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <new>
 #include <vector>
+
+#include <sys/mman.h>
 
 namespace zdm {
 
 // Storage of a tree's nodes and child arrays: carved from large blocks, and what a removed
 // subtree gave back is taken again first, so that the pool never holds much more than the
-// live tree however many statements fail.
+// live tree however many statements fail. A tree that grows past a few blocks gets blocks of
+// 2 MB that the system may back with large pages: a script of thousands of tables then costs
+// a few page faults instead of one for every 4 KB of its tree.
 struct SchemaPool {
     static constexpr std::size_t kBlockBytes = 64 * 1024;
+    static constexpr std::size_t kLargeBlockBytes = 2 * 1024 * 1024;
+    static constexpr std::size_t kSmallBlocks = 16; // before the blocks become large
     static constexpr std::size_t kAlign = alignof(std::max_align_t);
 
     struct FreeSlot {
         FreeSlot* next;
     };
 
+    // A block, freed with the alignment it was taken with.
+    struct FreeBlock {
+        std::size_t align;
+        void operator()(std::byte* p) const { ::operator delete (p, std::align_val_t{align}); }
+    };
+
     SchemaNode* owner = nullptr; // the top node of the tree, which frees the pool
-    std::vector<std::unique_ptr<std::byte[]>> blocks;
+    std::vector<std::unique_ptr<std::byte, FreeBlock>> blocks;
     // Two places to carve from: the children of roots and tables (what every stage walks)
     // lie close together in one, apart from the nodes and lists below them in the other.
     struct Region {
@@ -41,16 +54,29 @@ struct SchemaPool {
         return p;
     }
 
+    std::byte* newBlock(std::size_t bytes, std::size_t align) {
+        auto* p = static_cast<std::byte*>(::operator new (bytes, std::align_val_t{align}));
+        blocks.emplace_back(p, FreeBlock{align});
+        return p;
+    }
+
     [[gnu::noinline]] void* takeFromNewBlock(std::size_t bytes, Region& region) {
         if (bytes > kBlockBytes / 4) {
             // A large array (the children of a root) has a block of its own.
-            blocks.emplace_back(new std::byte[bytes]);
-            return blocks.back().get();
+            return newBlock(bytes, kAlign);
         }
-        blocks.emplace_back(new std::byte[kBlockBytes]);
-        region.cursor = blocks.back().get() + bytes;
-        region.left = kBlockBytes - bytes;
-        return blocks.back().get();
+        std::size_t size = kBlockBytes;
+        std::byte* block;
+        if (blocks.size() < kSmallBlocks) {
+            block = newBlock(size, kAlign);
+        } else {
+            size = kLargeBlockBytes;
+            block = newBlock(size, kLargeBlockBytes);
+            ::madvise(block, size, MADV_HUGEPAGE); // only a hint: without large pages, 4 KB ones
+        }
+        region.cursor = block + bytes;
+        region.left = size - bytes;
+        return block;
     }
 
     static void push(FreeSlot*& list, void* p) { list = ::new (p) FreeSlot{list}; }
