@@ -27,7 +27,6 @@ void ReverseLog::append(std::string_view entry) {
             out.push_back(c);
     }
     std::fwrite(out.data(), 1, out.size(), file_);
-    std::fflush(file_);
     ++entries_;
 }
 

@@ -26,8 +26,10 @@ public:
     // Number of entries written since the log was opened.
     int entries() const { return entries_; }
 
-    // Appends one entry and flushes it; every "\n" of the entry becomes kLogLineEnd.
-    // Nothing happens while the log is closed.
+    // Appends one entry; every "\n" of the entry becomes kLogLineEnd. The entries reach the
+    // file as the stream's buffer fills and at close(), not one write each: a script of
+    // thousands of statements left out would otherwise cost a system call apiece. Nothing
+    // happens while the log is closed.
     void append(std::string_view entry);
 
 private:
