@@ -2,6 +2,8 @@
 # Whole-process figures of `zdm` beside their floors, in one run on one machine:
 #   zdm --help                  beside an empty C++ program
 #   zdm resave (1000 tables)    beside cp of the same file
+#   zdm reverse of MySQL dumps of 1000, 2000 and 5000 tables, with the grid of the run and
+#   arranged, beside one pass that reads the script and splits it into words and statements
 # Each figure is the median wall time of RUNS runs (default 31). The ODBC import and the model
 # file figures inside one process come from the benchmark programs zdm_odbc_import_bench and
 # zdm_files_bench.
@@ -18,7 +20,7 @@ median_ms() {
   local times=() start end
   for ((i = 0; i < runs; i++)); do
     start=$(date +%s%N)
-    "$@" >/dev/null 2>&1
+    "$@" >/dev/null 2>&1 || true # a model that is full ends with 3
     end=$(date +%s%N)
     times+=($(((end - start) / 1000)))
   done
@@ -41,8 +43,32 @@ empty=$(median_ms "$work/empty")
 resave=$(median_ms "$build/cli/zdm" resave "$work/model.zer" -o "$work/out.zer")
 copy=$(median_ms cp "$work/model.zer" "$work/copy.zer")
 
+# Peak resident memory in MiB of one run of the command.
+peak_mib() {
+  { /usr/bin/time -f %M "$@" 2>&1 >/dev/null || true; } | tail -1 | awk '{ printf "%.0f", $1 / 1024 }'
+}
+
+reverse_rows=()
+for tables in 1000 2000 5000; do
+  script="$work/mysql$tables.sql"
+  "$build/bench/reverse/zdm_reverse_bench" --write-mysql-script "$tables" "$script"
+  bytes=$(stat -c %s "$script")
+  floor=$(median_ms "$build/bench/reverse/zdm_script_floor" "$script")
+  grid=$(median_ms "$build/cli/zdm" reverse "$script" -o "$work/rev.zer" --server 256 --keep-grid)
+  peak=$(peak_mib "$build/cli/zdm" reverse "$script" -o "$work/rev.zer" --server 256 --keep-grid)
+  reverse_rows+=("$(row "zdm reverse --keep-grid of a $tables-table MySQL dump ($bytes bytes), peak $peak MiB" \
+    "$grid" "reading and splitting it into words and statements" "$floor")")
+  if [[ $tables == 5000 ]]; then
+    arranged=$(median_ms "$build/cli/zdm" reverse "$script" -o "$work/rev.zer" --server 256)
+    peak=$(peak_mib "$build/cli/zdm" reverse "$script" -o "$work/rev.zer" --server 256)
+    reverse_rows+=("$(row "zdm reverse of the same, arranged by the drawing module, peak $peak MiB" \
+      "$arranged" "the same floor" "$floor")")
+  fi
+done
+
 echo "| job | now | its floor | ratio |"
 echo "|---|---|---|---|"
 row "zdm --help" "$help" "an empty C++ program" "$empty"
 row "zdm resave of a 1000-table model ($(stat -c %s "$work/model.zer") bytes)" "$resave" \
   "cp of the file" "$copy"
+printf '%s\n' "${reverse_rows[@]}"

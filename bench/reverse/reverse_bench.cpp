@@ -255,6 +255,37 @@ void BM_WholeRun(benchmark::State& state) {
         seconds / static_cast<double>(state.iterations()) / floorSeconds(path);
 }
 
+// A MySQL dump of `tables` tables into `path`, as mysqldump writes one: per table a comment,
+// DROP TABLE IF EXISTS (which the log names as unrecognised), CREATE TABLE with 15 columns,
+// the key, a unique and a plain index, and a foreign key to an earlier table. 5000 tables
+// make about 4.8 MB. For the whole-process figures of bench/speed.sh.
+bool writeMysqlScript(int tables, const std::string& path) {
+    std::ofstream out(path, std::ios::binary);
+    out << "-- MySQL dump\n/*!40101 SET NAMES utf8mb4 */;\nSET FOREIGN_KEY_CHECKS=0;\n\n";
+    for (int i = 1; i <= tables; ++i) {
+        const std::string t = "t" + std::to_string(i);
+        const int a = i > 1 ? 1 + (i * 7) % (i - 1) : 0;
+        out << "--\n-- Table structure for table `" << t << "`\n--\n\n";
+        out << "DROP TABLE IF EXISTS `" << t << "`;\n";
+        out << "CREATE TABLE `" << t << "` (\n  `" << t
+            << "_id` int(11) NOT NULL AUTO_INCREMENT,\n";
+        out << "  `ref_a` int(11) DEFAULT NULL,\n";
+        for (int c = 0; c < 10; ++c)
+            out << "  `col" << c << "` varchar(" << (10 + c) << ") NOT NULL DEFAULT '',\n";
+        out << "  `amount` decimal(10,2) NOT NULL DEFAULT '0.00',\n";
+        out << "  `created` datetime NOT NULL DEFAULT CURRENT_TIMESTAMP,\n";
+        out << "  PRIMARY KEY (`" << t << "_id`),\n  UNIQUE KEY `ux_" << t
+            << "` (`col0`,`col1`),\n";
+        out << "  KEY `ix_" << t << "` (`created`)";
+        if (a)
+            out << ",\n  KEY `fk_" << t << "_a` (`ref_a`),\n  CONSTRAINT `fk_" << t
+                << "_a` FOREIGN KEY (`ref_a`) REFERENCES `t" << a << "` (`t" << a
+                << "_id`) ON DELETE CASCADE";
+        out << "\n) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;\n\n";
+    }
+    return static_cast<bool>(out.flush());
+}
+
 } // namespace
 
 BENCHMARK(BM_Build)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
@@ -264,4 +295,15 @@ BENCHMARK(BM_ReadStatements)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kM
 BENCHMARK(BM_Parse)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortAndResolve)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+// "--write-mysql-script TABLES PATH" writes the MySQL dump and ends.
+int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--write-mysql-script") {
+        if (writeMysqlScript(std::atoi(argv[2]), argv[3])) return 0;
+        std::fprintf(stderr, "%s: cannot be written\n", argv[3]);
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
