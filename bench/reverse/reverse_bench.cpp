@@ -54,6 +54,26 @@ void operator delete(void* p) noexcept {
 void operator delete(void* p, std::size_t) noexcept {
     operator delete(p);
 }
+// The same for aligned blocks (the schema tree's large ones): the size lies just before the
+// block, in the room its alignment leaves.
+void* operator new(std::size_t n, std::align_val_t align) {
+    const std::size_t a = std::max(static_cast<std::size_t>(align), sizeof(std::max_align_t));
+    void* p = std::aligned_alloc(a, (n + a + a - 1) / a * a);
+    if (!p) throw std::bad_alloc();
+    char* block = static_cast<char*>(p) + a;
+    reinterpret_cast<std::size_t*>(block)[-1] = n;
+    noteAlloc(n);
+    return block;
+}
+void operator delete(void* p, std::align_val_t align) noexcept {
+    if (!p) return;
+    const std::size_t a = std::max(static_cast<std::size_t>(align), sizeof(std::max_align_t));
+    g_live.fetch_sub(static_cast<std::size_t*>(p)[-1]);
+    std::free(static_cast<char*>(p) - a);
+}
+void operator delete(void* p, std::size_t, std::align_val_t align) noexcept {
+    operator delete(p, align);
+}
 
 namespace {
 
