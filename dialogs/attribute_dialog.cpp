@@ -4,6 +4,7 @@
 #include "zdm/text.h"
 #include "zdm/ui/dialog_template.h"
 #include "zdm/ui/model_text.h"
+#include "zdm/ui/plain_text_edit.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -92,6 +93,7 @@ AttributeDialog::AttributeDialog(DialogEnvironment& env, QWidget* parent)
         argument_ = 0;
         initNew();
     }
+    limitModelPlainText(*description_, MAX_DESCRIPTION_LENGTH);
     logical_->setFocus();
 }
 
@@ -118,7 +120,6 @@ void AttributeDialog::build() {
     length_->setEnabled(false);
     decimals_->setEnabled(false);
 
-    connect(description_, &QPlainTextEdit::textChanged, this, &AttributeDialog::limitDescription);
     connect(type_, &QComboBox::activated, this, &AttributeDialog::typeChosen);
     connect(dialogControl<QPushButton>(this, 1), &QPushButton::clicked, this, [this] {
         if (store()) done(1);
@@ -202,14 +203,6 @@ void AttributeDialog::typeChosen(int index) {
     decimals_->setEnabled(form >= 2);
 }
 
-void AttributeDialog::limitDescription() {
-    const QString text = description_->toPlainText();
-    if (text.size() <= MAX_DESCRIPTION_LENGTH) return;
-    QSignalBlocker quiet(description_);
-    description_->setPlainText(text.left(MAX_DESCRIPTION_LENGTH));
-    description_->moveCursor(QTextCursor::End);
-}
-
 bool AttributeDialog::refuse(const char* message) {
     env_.ask({this, MessageIcon::Error, QString::fromLatin1(message)});
     return false;
@@ -222,7 +215,7 @@ bool AttributeDialog::store() {
     const std::string physical = trimmedRight(toModelText(physical_->text().left(MAX_NAME_LENGTH)));
     if (physical.empty()) return false;
     const std::string description =
-        trimmedRight(toModelLines(description_->toPlainText().left(MAX_DESCRIPTION_LENGTH)));
+        trimmedRight(toModelLines(description_->toPlainText()).substr(0, MAX_DESCRIPTION_LENGTH));
     if (type_->currentIndex() < 0) return false;
     const Model& model = env_.editor.model();
     if (!isValidName(physical)) return refuse(kIncorrectPhysicalName);

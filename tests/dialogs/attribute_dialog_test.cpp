@@ -376,6 +376,35 @@ TEST_F(AttributeDialogTest, DescriptionIsLimited) {
     EXPECT_EQ(controlText(d.get(), IDC_ATR_DESCRIPTION).size(), 254);
 }
 
+TEST_F(AttributeDialogTest, ALineBreakInTheDescriptionCountsTwo) {
+    auto d = open(0, NEWATR_NEW);
+    auto* about = dialogControl<QPlainTextEdit>(d.get(), IDC_ATR_DESCRIPTION);
+    about->setFocus();
+    QTest::keyClicks(about, QString(250, QLatin1Char('x')));
+    QTest::keyClick(about, Qt::Key_Return);
+    QTest::keyClicks(about, QStringLiteral("yzw"));
+    EXPECT_EQ(about->toPlainText(), QString(250, QLatin1Char('x')) + QStringLiteral("\nyz"));
+    type(*d, QStringLiteral("Note"), QStringLiteral("NOTE"), QStringLiteral("DATE"));
+    clickButton(d.get(), 1);
+    ASSERT_EQ(model.attributeCount(), 1);
+    EXPECT_EQ(model.attributeAt(0)->description, std::string(250, 'x') + "\r\nyz");
+}
+
+TEST_F(AttributeDialogTest, ALongerDescriptionFromTheFileIsShownWholeAndStoredCut) {
+    const std::int16_t code = attribute("Code", "CODE", kChar, 10);
+    editor.changeAttribute(code, "Code", "CODE", kChar, 10, 0, std::string(300, 'x'));
+    auto d = open(code, NEWATR_EDIT);
+    auto* about = dialogControl<QPlainTextEdit>(d.get(), IDC_ATR_DESCRIPTION);
+    EXPECT_EQ(about->toPlainText().size(), 300);
+    about->setFocus();
+    about->moveCursor(QTextCursor::End);
+    QTest::keyClick(about, Qt::Key_Backspace);
+    QTest::keyClicks(about, QStringLiteral("ab"));
+    EXPECT_EQ(about->toPlainText(), QString(299, QLatin1Char('x'))) << "no longer than it was";
+    clickButton(d.get(), 1);
+    EXPECT_EQ(model.findAttribute(code)->description, std::string(254, 'x'));
+}
+
 TEST_F(AttributeDialogTest, AFullRepositoryTakesNoMoreAndTheDialogCloses) {
     for (int i = 0; i < MAX_ATTRIBUTES; ++i)
         ASSERT_TRUE(editor.createAttribute(0, "", "", kInteger, 0, 0, "").done);

@@ -59,7 +59,6 @@ private:
     void showParameters(std::int16_t data_type_id, int length, int decimals, bool editable);
     void proposePhysicalName(const QString& logical_name);
     void typeChosen(int index);
-    void limitDescription();
     void storeAndNew();
     bool refuse(const char* message);
 
