@@ -50,13 +50,6 @@ const DialogTemplate kAttributeDialog{
         {2, ControlKind::PushButton, "Cancel", 200, 134, 50, 14},
     }};
 
-// Text that is no number reads as 0.
-int numberIn(const QLineEdit* edit) {
-    bool ok = false;
-    const int value = edit->text().trimmed().toInt(&ok);
-    return ok ? value : 0;
-}
-
 QString numberText(int value) {
     return QString::number(value);
 }

@@ -34,13 +34,6 @@ const DialogTemplate kPageSetupDialog{
 
 constexpr int kPageFieldChars = 4;
 
-// Text that is no number reads as 0.
-int numberIn(const QLineEdit* edit) {
-    bool ok = false;
-    const int value = edit->text().trimmed().toInt(&ok);
-    return ok ? value : 0;
-}
-
 class PageSetupDialog : public QDialog {
 public:
     PageSetupDialog(DialogEnvironment& env, PageSetup& setup)

@@ -153,6 +153,12 @@ void endOnButton(QDialog& dialog, int id, int result) {
     onButton(dialog, id, [&dialog, result] { dialog.done(result); });
 }
 
+int numberIn(const QLineEdit* edit) {
+    bool ok = false;
+    const int value = edit->text().trimmed().toInt(&ok);
+    return ok ? value : 0;
+}
+
 QString controlName(int id) {
     return QStringLiteral("id%1").arg(id);
 }

@@ -198,6 +198,18 @@ TEST(DialogTemplate, PlacedFromItsOwnersCorner) {
     EXPECT_EQ(alone.pos(), offset);
 }
 
+TEST(DialogTemplate, NumberInALineEditIsZeroWhenItIsNoNumber) {
+    const struct {
+        const char* text;
+        int number;
+    } cases[] = {{"12", 12}, {" 7 ", 7}, {"-3", -3}, {"", 0}, {"abc", 0}, {"12a", 0}, {"1.5", 0}};
+    QLineEdit edit;
+    for (const auto& c : cases) {
+        edit.setText(QString::fromLatin1(c.text));
+        EXPECT_EQ(numberIn(&edit), c.number) << '"' << c.text << '"';
+    }
+}
+
 TEST(ModelText, Cp1250AtTheWidgetBoundary) {
     const std::string cp1250 = "\x8A\x9A \xE8\xC8 \x9E"; // Šš čČ ž
     const QString shown = fromModelText(cp1250);

@@ -24,6 +24,7 @@
 #include <vector>
 
 class QDialog;
+class QLineEdit;
 
 namespace zdm {
 
@@ -98,6 +99,9 @@ QString controlName(int id);
 void onButton(QDialog& dialog, int id, std::function<void()> action);
 // The push button with the id ends the dialog with `result`.
 void endOnButton(QDialog& dialog, int id, int result);
+
+// The whole number in a line edit; text that is no number reads as 0.
+int numberIn(const QLineEdit* edit);
 
 // The control with the id, or null.
 template <class W = QWidget> W* dialogControl(const QWidget* dialog, int id) {
