@@ -1,6 +1,7 @@
 // The repository command of the main window with the program's own dialogs: the repository
 // opens over the whole model, a change made in it reaches the diagram, and the model is
 // modified afterwards.
+#include "open_dialog.h"
 #include "test_views_model.h"
 
 #include "zdm/diagram/canvas.h"
@@ -26,19 +27,8 @@
 namespace zdm {
 namespace {
 
-// Runs `step` on the modal dialog of type D once the event loop of its exec() runs.
-template <class D> void whenOpen(std::function<void(D&)> step) {
-    QTimer::singleShot(0, [step = std::move(step)] {
-        auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        step(*dialog);
-        if (dialog->isVisible()) dialog->reject(); // never leave the test waiting
-    });
-}
-
-void press(QWidget& dialog, int id) {
-    dialogControl<QPushButton>(&dialog, id)->click();
-}
+using test::press;
+using test::whenOpen;
 
 TEST(AttributeRepositoryWindow, EditInTheRepositoryReachesTheDiagram) {
     QTemporaryDir dir;

@@ -1,5 +1,6 @@
 // "New multidim. model..." as a user runs it: the question about the changes, the new model,
 // the star schema dialog, and the diagram built anew from what it generated.
+#include "open_dialog.h"
 #include "qt_app_support.h"
 #include "test_views_model.h"
 #include "zdm/diagram/canvas.h"
@@ -45,17 +46,15 @@ protected:
     // Enters Time (DAY, MONTH) and Shop (SHOP) in the dialog once it opens, then presses
     // `button` (1 Ok, 2 Cancel).
     void answerDialog(int button) {
-        QTimer::singleShot(0, [this, button] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            opened = dialog->objectName();
+        test::whenOpen<QDialog>([this, button](QDialog& dialog) {
+            opened = dialog.objectName();
             const std::pair<int, const char*> entries[] = {
                 {246, "Time"}, {102, "DAY"}, {102, "MONTH"}, {246, "Shop"}, {102, "SHOP"}};
             for (const auto& [edit, text] : entries) {
-                dialogControl<QLineEdit>(dialog, edit)->setText(QString::fromLatin1(text));
-                dialogControl<QPushButton>(dialog, edit == 246 ? 241 : 244)->click();
+                dialogControl<QLineEdit>(&dialog, edit)->setText(QString::fromLatin1(text));
+                test::press(dialog, edit == 246 ? 241 : 244);
             }
-            dialogControl<QPushButton>(dialog, button)->click();
+            test::press(dialog, button);
         });
     }
 

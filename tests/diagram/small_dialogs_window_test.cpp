@@ -1,6 +1,7 @@
 // The small dialogs opened by the main window as a user opens them: the stamp by a double
 // click, the table browser deleting through the window's question and scrolling its
 // diagram, the viewers in use at once.
+#include "open_dialog.h"
 #include "qt_app_support.h"
 #include "test_views_model.h"
 #include "zdm/diagram/canvas.h"
@@ -27,19 +28,8 @@
 namespace zdm {
 namespace {
 
-// Runs `act` on the dialog once it is open (the window's message boxes are answered apart).
-void whenDialogOpens(std::function<void(QDialog&)> act) {
-    QTimer::singleShot(0, [act] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        act(*dialog);
-        if (dialog->isVisible()) dialog->reject();
-    });
-}
-
-void press(QDialog& dialog, int id) {
-    dialogControl<QPushButton>(&dialog, id)->click();
-}
+using test::press;
+using test::whenOpen;
 
 class SmallDialogsWindow : public testing::Test {
 protected:
@@ -76,11 +66,11 @@ protected:
     // dialog it opens (which is ended if `act` leaves it open).
     BrowsedTable openFromBrowser(int button, const std::function<void(QDialog&)>& act) {
         BrowsedTable seen;
-        whenDialogOpens([&](QDialog& dialog) {
+        whenOpen<QDialog>([&](QDialog& dialog) {
             auto* list = dialogControl<QListWidget>(&dialog, 4);
             list->setCurrentRow(1);
             seen.entity = std::int16_t(list->currentItem()->data(Qt::UserRole).toInt());
-            whenDialogOpens([&](QDialog& nested) {
+            whenOpen<QDialog>([&](QDialog& nested) {
                 seen.nested = nested.objectName();
                 if (act) act(nested);
             });
@@ -103,7 +93,7 @@ protected:
 };
 
 TEST_F(SmallDialogsWindow, DoubleClickOnTheStampEditsItAndTheBoxShowsTheChange) {
-    whenDialogOpens([this](QDialog& dialog) {
+    whenOpen<QDialog>([this](QDialog& dialog) {
         EXPECT_EQ(dialog.objectName(), "DLG_RAZITKO");
         // Where its template puts it, from the window's corner.
         const DialogUnits units = dialogUnits(dialog.font());
@@ -126,7 +116,7 @@ TEST_F(SmallDialogsWindow, BrowseTablesDeletesThroughTheWindowAndScrollsItsDiagr
     const QString question = QStringLiteral("Do you really want to delete entity:\n") +
                              QString::fromStdString(product->logical_name) + " (" +
                              QString::fromStdString(product->physical_name) + ") ?";
-    whenDialogOpens([&](QDialog& dialog) {
+    whenOpen<QDialog>([&](QDialog& dialog) {
         auto* list = dialogControl<QListWidget>(&dialog, 4);
         for (int row = 0; row < list->count(); ++row)
             if (list->item(row)->data(Qt::UserRole).toInt() == ids.product)
@@ -173,7 +163,7 @@ TEST_F(SmallDialogsWindow, BrowseTablesEditsTheSelectedTableInTheEntityDialog) {
 }
 
 TEST_F(SmallDialogsWindow, OtherOptionsPutTheViewersInUseAtOnce) {
-    whenDialogOpens([](QDialog& dialog) {
+    whenOpen<QDialog>([](QDialog& dialog) {
         EXPECT_EQ(dialogControl<QLineEdit>(&dialog, 300)->text(), "xdg-open");
         dialogControl<QLineEdit>(&dialog, 300)->setText(QStringLiteral("less -R"));
         dialogControl<QLineEdit>(&dialog, 301)->setText(QStringLiteral("firefox "));
