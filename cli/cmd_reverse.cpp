@@ -1,4 +1,4 @@
-// zdm reverse SCRIPT.sql -o OUT.zer [--server CODE] [--strict]
+// zdm reverse SCRIPT.sql -o OUT.zer [--server CODE] [--keep-grid] [--strict]
 #include "cli_support.h"
 
 #include "zdm/profile.h"
