@@ -5,6 +5,7 @@
 
 #include "qt_app_support.h"
 #include "test_views_model.h"
+#include "window_test.h"
 #include "zdm/diagram/canvas.h"
 #include "zdm/diagram/entity_box.h"
 #include "zdm/diagram/main_window.h"
@@ -33,11 +34,11 @@ inline void click(QWidget* w, QPoint p, Qt::MouseButton button = Qt::LeftButton)
     mouse(w, QEvent::MouseButtonRelease, p, button);
 }
 
-class MainWindowFixture : public testing::Test {
+class MainWindowFixture : public WindowTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        qputenv("ZORVUDM_CONFIG", (dir.path() + "/zorvudm.ini").toLocal8Bit());
+        WindowTest::SetUp();
+        if (HasFatalFailure()) return;
         dialogs.ask = messages.function();
         dialogs.choose_file = [this](QWidget*, FileDialogKind kind, std::string& buffer) {
             kinds.push_back(kind);
@@ -53,25 +54,16 @@ protected:
         };
         dialogs.beep = [this] { ++beeps; };
     }
-    void TearDown() override {
-        window.reset();
-        qunsetenv("ZORVUDM_CONFIG");
-    }
 
     void start(const std::string& file = "") {
-        window = std::make_unique<MainWindow>(model, file, dialogs);
-        window->show();
+        openWindow(file);
         QApplication::setActiveWindow(window.get()); // its shortcuts take the keys
         QApplication::processEvents();
     }
-    std::string path(const char* name) const { return (dir.path() + "/" + name).toStdString(); }
     std::string shopFile() {
         Model shop;
         ids = buildShopModel(shop);
-        const std::string file = path("shop.zer");
-        std::string reason;
-        EXPECT_TRUE(saveModel(shop, file, &reason)) << reason;
-        return file;
+        return saveShop(shop);
     }
     std::string title() const { return window->windowTitle().toStdString(); }
     Canvas* canvas() const { return window->canvas(); }
@@ -97,10 +89,6 @@ protected:
         }
     }
 
-    QTemporaryDir dir;
-    Model model;
-    WindowDialogs dialogs;
-    std::unique_ptr<MainWindow> window;
     ScriptedMessages messages;
     std::vector<MessageRequest>& asked = messages.asked;
     std::deque<MessageAnswer>& answers = messages.answers;

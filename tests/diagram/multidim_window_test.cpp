@@ -3,6 +3,7 @@
 #include "open_dialog.h"
 #include "qt_app_support.h"
 #include "test_views_model.h"
+#include "window_test.h"
 #include "zdm/diagram/canvas.h"
 #include "zdm/diagram/diagram_object.h"
 #include "zdm/diagram/main_window.h"
@@ -22,25 +23,17 @@
 namespace zdm {
 namespace {
 
-class MultidimWindow : public testing::Test {
+class MultidimWindow : public test::WindowTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        qputenv("ZORVUDM_CONFIG", (dir.path() + "/zorvudm.ini").toLocal8Bit());
+        WindowTest::SetUp();
+        if (HasFatalFailure()) return;
         dialogs.ask = messages.function();
         Model shop;
         test::buildShopModel(shop);
-        const std::string file = (dir.path() + "/shop.zer").toStdString();
-        std::string reason;
-        ASSERT_TRUE(saveModel(shop, file, &reason)) << reason;
-        window = std::make_unique<MainWindow>(model, file, dialogs);
-        window->show();
+        openWindow(saveShop(shop));
         QApplication::processEvents();
         window->setModified(true, true); // changes the user has not saved
-    }
-    void TearDown() override {
-        window.reset();
-        qunsetenv("ZORVUDM_CONFIG");
     }
 
     // Enters Time (DAY, MONTH) and Shop (SHOP) in the dialog once it opens, then presses
@@ -65,10 +58,6 @@ protected:
         return boxes;
     }
 
-    QTemporaryDir dir;
-    Model model;
-    WindowDialogs dialogs; // the program's own dialogs
-    std::unique_ptr<MainWindow> window;
     test::ScriptedMessages messages; // Ok to all that no test answers otherwise
     QString opened;
 };

@@ -3,6 +3,7 @@
 // keys, relationship picking in a zoomed view, and saved files that do not depend on the zoom.
 #include "qt_app_support.h"
 #include "test_views_model.h"
+#include "window_test.h"
 #include "zdm/diagram/canvas.h"
 #include "zdm/diagram/entity_box.h"
 #include "zdm/diagram/line_object.h"
@@ -38,11 +39,11 @@ std::string readFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-class ShortcutsTest : public testing::Test {
+class ShortcutsTest : public test::WindowTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        qputenv("ZORVUDM_CONFIG", (dir.path() + "/zorvudm.ini").toLocal8Bit());
+        WindowTest::SetUp();
+        if (HasFatalFailure()) return;
         dialogs.ask = [this](const MessageRequest& request) {
             asked.push_back(request.text);
             if (answers.empty()) return MessageAnswer::Ok;
@@ -64,16 +65,10 @@ protected:
         };
         Model shop;
         ids = test::buildShopModel(shop);
-        std::string reason;
-        ASSERT_TRUE(saveModel(shop, file, &reason)) << reason;
-    }
-    void TearDown() override {
-        window.reset();
-        qunsetenv("ZORVUDM_CONFIG");
+        file = saveShop(shop);
     }
     void start() {
-        window = std::make_unique<MainWindow>(model, file, dialogs);
-        window->show();
+        openWindow(file);
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
@@ -102,12 +97,8 @@ protected:
         DialogId id;
         std::int16_t entity, relationship;
     };
-    QTemporaryDir dir;
-    std::string file = (dir.path() + "/shop.zer").toStdString();
+    std::string file; // the shop model
     test::ShopIds ids;
-    Model model;
-    WindowDialogs dialogs;
-    std::unique_ptr<MainWindow> window;
     std::vector<QString> asked;
     std::deque<MessageAnswer> answers;
     std::deque<std::string> files;

@@ -4,6 +4,7 @@
 #include "open_dialog.h"
 #include "qt_app_support.h"
 #include "test_views_model.h"
+#include "window_test.h"
 #include "zdm/diagram/canvas.h"
 #include "zdm/diagram/entity_box.h"
 #include "zdm/diagram/main_window.h"
@@ -31,11 +32,11 @@ namespace {
 using test::press;
 using test::whenOpen;
 
-class SmallDialogsWindow : public testing::Test {
+class SmallDialogsWindow : public test::WindowTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        qputenv("ZORVUDM_CONFIG", (dir.path() + "/zorvudm.ini").toLocal8Bit());
+        WindowTest::SetUp();
+        if (HasFatalFailure()) return;
         dialogs.ask = [this](const MessageRequest& request) {
             asked.push_back(request);
             return answer;
@@ -44,16 +45,8 @@ protected:
         ids = test::buildShopModel(shop);
         // One table far from the others, where only scrolling shows it.
         shop.setPosition(shop.findEntity(ids.item), 1800, 1500);
-        const std::string file = (dir.path() + "/shop.zer").toStdString();
-        std::string reason;
-        ASSERT_TRUE(saveModel(shop, file, &reason)) << reason;
-        window = std::make_unique<MainWindow>(model, file, dialogs);
-        window->show();
+        openWindow(saveShop(shop));
         QApplication::processEvents();
-    }
-    void TearDown() override {
-        window.reset();
-        qunsetenv("ZORVUDM_CONFIG");
     }
     Canvas* canvas() const { return window->canvas(); }
 
@@ -83,10 +76,6 @@ protected:
         return seen;
     }
 
-    QTemporaryDir dir;
-    Model model;
-    WindowDialogs dialogs; // the program's own dialogs
-    std::unique_ptr<MainWindow> window;
     std::vector<MessageRequest> asked;
     MessageAnswer answer = MessageAnswer::Yes;
     test::ShopIds ids;

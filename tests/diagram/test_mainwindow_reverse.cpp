@@ -4,6 +4,7 @@
 // its file; the window closed right after Start takes the run along.
 #include "qt_app_support.h"
 #include "test_views_model.h"
+#include "window_test.h"
 #include "zdm/diagram/canvas.h"
 #include "zdm/diagram/main_window.h"
 #include "zdm/dialogs/reverse_dialog.h"
@@ -29,28 +30,21 @@
 namespace zdm {
 namespace {
 
-class MainWindowReverse : public testing::Test {
+class MainWindowReverse : public test::WindowTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        qputenv("ZORVUDM_CONFIG", (dir.path() + "/zorvudm.ini").toLocal8Bit());
+        WindowTest::SetUp();
+        if (HasFatalFailure()) return;
         dialogs.ask = messages.function();
         dialogs.choose_file = [](QWidget*, FileDialogKind, std::string&) { return false; };
-    }
-    void TearDown() override {
-        window.reset();
-        qunsetenv("ZORVUDM_CONFIG");
     }
     // The window on the shop model, saved in its file and then changed.
     void startOnChangedShop() {
         Model shop;
         test::buildShopModel(shop);
         shop_entities = shop.entityCount();
-        shop_file = (dir.path() + "/shop.zer").toStdString();
-        std::string reason;
-        ASSERT_TRUE(saveModel(shop, shop_file, &reason)) << reason;
-        window = std::make_unique<MainWindow>(model, shop_file, dialogs);
-        window->show();
+        shop_file = saveShop(shop);
+        openWindow(shop_file);
         window->setModified(true, false);
     }
     bool topMenusEnabled(int count) const {
@@ -73,10 +67,6 @@ protected:
         dialogControl<QLineEdit>(dialog, REENG_FILENAME)->setText(copy);
     }
 
-    QTemporaryDir dir;
-    Model model;
-    WindowDialogs dialogs;
-    std::unique_ptr<MainWindow> window;
     test::ScriptedMessages messages;
     std::vector<MessageRequest>& asked = messages.asked;
     std::deque<MessageAnswer>& answers = messages.answers;

@@ -4,6 +4,7 @@
 // "Print..." in the main window.
 #include "qt_app_support.h"
 #include "test_views_model.h"
+#include "window_test.h"
 #include "zdm/diagram/canvas.h"
 #include "zdm/diagram/commands.h"
 #include "zdm/diagram/diagram_object.h"
@@ -496,11 +497,11 @@ TEST_F(PrintTest, AFailingStepEndsTheRunWithItsPrinterError) {
 
 // ---- the commands of the main window ------------------------------------------------------
 
-class PrintCommandTest : public testing::Test {
+class PrintCommandTest : public test::WindowTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        qputenv("ZORVUDM_CONFIG", (dir.path() + "/zorvudm.ini").toLocal8Bit());
+        WindowTest::SetUp();
+        if (HasFatalFailure()) return;
         dialogs.ask = [this](const MessageRequest& request) {
             asked.push_back(request);
             return MessageAnswer::Ok;
@@ -531,26 +532,14 @@ protected:
             return pages.empty() ? 0 : 1;
         };
     }
-    void TearDown() override {
-        window.reset();
-        qunsetenv("ZORVUDM_CONFIG");
-    }
     void start() {
         Model shop;
         test::buildShopModel(shop);
-        const std::string file = (dir.path() + "/shop.zer").toStdString();
-        std::string reason;
-        ASSERT_TRUE(saveModel(shop, file, &reason)) << reason;
-        window = std::make_unique<MainWindow>(model, file, dialogs);
-        window->show();
+        openWindow(saveShop(shop));
         QApplication::processEvents();
     }
 
-    QTemporaryDir dir;
     QString pdf = dir.path() + "/printed.pdf";
-    Model model;
-    WindowDialogs dialogs;
-    std::unique_ptr<MainWindow> window;
     std::vector<MessageRequest> asked;
     std::vector<DialogId> opened;
     std::vector<QRect> boxes;
