@@ -256,10 +256,7 @@ protected:
         for (PageRef p : pages)
             setup.selected_pages[setup.selected_count++] = p;
         const auto target = printerTarget(*printer);
-        return printPages(canvas, setup, *target, [this](const MessageRequest& r) {
-            asked.push_back(r);
-            return MessageAnswer::Ok;
-        });
+        return printPages(canvas, setup, *target, messages.function());
     }
     // Where a canvas point of page (column, row) lands on a page picture.
     QPoint onPicture(int x, int y, int column = 0, int row = 0) const {
@@ -298,7 +295,8 @@ protected:
     std::unique_ptr<DiagramView> view;
     PageSetup setup;
     std::unique_ptr<QPrinter> printer;
-    std::vector<MessageRequest> asked;
+    test::ScriptedMessages messages; // every one answered Ok
+    std::vector<MessageRequest>& asked = messages.asked;
 };
 
 TEST_F(PrintTest, TheFirstPageHoldsTheBoxesLinesAndTextsOfTheDiagram) {
@@ -502,10 +500,7 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         if (HasFatalFailure()) return;
-        dialogs.ask = [this](const MessageRequest& request) {
-            asked.push_back(request);
-            return MessageAnswer::Ok;
-        };
+        dialogs.ask = messages.function();
         dialogs.default_printer = [this]() -> std::unique_ptr<QPrinter> {
             return default_printer ? pdfPrinter(pdf) : nullptr;
         };
@@ -540,7 +535,8 @@ protected:
     }
 
     QString pdf = dir.path() + "/printed.pdf";
-    std::vector<MessageRequest> asked;
+    test::ScriptedMessages messages; // every one answered Ok
+    std::vector<MessageRequest>& asked = messages.asked;
     std::vector<DialogId> opened;
     std::vector<QRect> boxes;
     std::vector<PageRef> pages = {{0, 0}};
