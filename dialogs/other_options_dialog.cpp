@@ -3,9 +3,9 @@
 #include "zdm/profile.h"
 #include "zdm/text.h"
 #include "zdm/ui/dialog_template.h"
+#include "zdm/ui/file_dialogs.h"
 
 #include <QDialog>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -59,7 +59,7 @@ const Viewer kViewers[] = {
 void browse(QDialog& dialog, DialogEnvironment& env, QLineEdit& edit) {
     std::string chosen;
     if (!env.choose_file(&dialog, FileDialogKind::FindProgram, chosen) || chosen.empty()) return;
-    edit.setText(viewerCommandFor(QFile::decodeName(QByteArray::fromStdString(chosen))));
+    edit.setText(viewerCommandFor(fromFileName(chosen)));
 }
 
 // Ok: each command without trailing blanks and line breaks, in use at once and saved. A

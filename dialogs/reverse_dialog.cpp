@@ -7,6 +7,7 @@
 #include "zdm/profile.h"
 #include "zdm/reverse_script.h"
 #include "zdm/ui/dialog_template.h"
+#include "zdm/ui/file_dialogs.h"
 #include "zdm/ui/model_text.h"
 #include "zdm/zdbc.h"
 
@@ -207,7 +208,7 @@ void ReverseDialog::addListed(QComboBox* list, int meta_column, std::size_t long
 void ReverseDialog::browse() {
     std::string path;
     if (env_.choose_file(this, FileDialogKind::OpenScript, path))
-        static_cast<QLineEdit*>(control(REENG_FILENAME))->setText(QString::fromStdString(path));
+        static_cast<QLineEdit*>(control(REENG_FILENAME))->setText(fromFileName(path));
 }
 
 void ReverseDialog::errorBox(std::string_view text) {
@@ -254,9 +255,7 @@ void ReverseDialog::start() {
     request.db_server = static_cast<std::uint32_t>(chosenServer());
     if (!odbcChecked()) {
         // A path as the file system names it; blanks and line ends after it are dropped.
-        std::string path =
-            QFile::encodeName(static_cast<QLineEdit*>(control(REENG_FILENAME))->text())
-                .toStdString();
+        std::string path = toFileName(static_cast<QLineEdit*>(control(REENG_FILENAME))->text());
         path.erase(path.find_last_not_of(" \t\r\n") + 1);
         if (path.empty()) return;
         // A script that cannot be read would clear the model and end "O.K." on nothing.

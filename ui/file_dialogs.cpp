@@ -49,8 +49,16 @@ bool chooseFile(QWidget* owner, FileDialogKind kind, std::string& buffer) {
     const QString name = chosen.mid(chosen.lastIndexOf(QLatin1Char('/')) + 1);
     if (form.save && form.extension[0] && !name.contains(QLatin1Char('.')))
         chosen += QLatin1Char('.') + QLatin1String(form.extension);
-    buffer = QFile::encodeName(chosen).toStdString();
+    buffer = toFileName(chosen);
     return true;
+}
+
+QString fromFileName(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+std::string toFileName(const QString& path) {
+    return QFile::encodeName(path).toStdString();
 }
 
 } // namespace zdm

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+class QString;
 class QWidget;
 
 namespace zdm {
@@ -37,6 +38,10 @@ std::string fileDialogFilter(FileDialogKind kind);
 // Cancel leaves the buffer unchanged and answers false. Open dialogs accept existing files
 // only; save dialogs ask before they overwrite a file.
 bool chooseFile(QWidget* owner, FileDialogKind kind, std::string& buffer);
+
+// A path as the file system names it (bytes in std::string) and as a widget shows it.
+QString fromFileName(const std::string& path);
+std::string toFileName(const QString& path);
 
 using FileChooser = std::function<bool(QWidget* owner, FileDialogKind kind, std::string& buffer)>;
 
