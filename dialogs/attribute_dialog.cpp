@@ -207,8 +207,7 @@ bool AttributeDialog::store() {
     if (logical.empty()) return false;
     const std::string physical = trimmedRight(toModelText(physical_->text().left(MAX_NAME_LENGTH)));
     if (physical.empty()) return false;
-    const std::string description =
-        trimmedRight(toModelLines(description_->toPlainText()).substr(0, MAX_DESCRIPTION_LENGTH));
+    const std::string description = modelPlainText(*description_, MAX_DESCRIPTION_LENGTH);
     if (type_->currentIndex() < 0) return false;
     const Model& model = env_.editor.model();
     if (!isValidName(physical)) return refuse(kIncorrectPhysicalName);

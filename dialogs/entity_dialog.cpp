@@ -352,8 +352,7 @@ void EntityDialog::close() {
     const std::string physical_name = nameOf(*edit(ID_PHYSICAL_NAME));
     // Names of blanks only are as empty as no names.
     if (logical_name.empty() || physical_name.empty()) return;
-    const std::string about =
-        trimmedRight(toModelLines(description()->toPlainText()).substr(0, kDescriptionLimit));
+    const std::string about = modelPlainText(*description(), kDescriptionLimit);
     if (!isValidName(physical_name)) return error(kIncorrectTableName);
     switch (model().duplicateEntityName(logical_name, physical_name, entity())) {
     case 1:

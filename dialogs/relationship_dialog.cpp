@@ -164,7 +164,7 @@ private:
     void store() {
         if (name_->text().isEmpty()) return;
         const std::string name = trimmedRight(toModelText(name_->text()));
-        const std::string description = trimmedRight(toModelLines(description_->toPlainText()));
+        const std::string description = modelPlainText(*description_, MAX_DESCRIPTION_LENGTH);
         if (!isValidName(name)) {
             env_.ask({this, MessageIcon::Error, QString::fromLatin1(kIncorrectName)});
             name_->setFocus();

@@ -1,5 +1,6 @@
 #include "zdm/ui/plain_text_edit.h"
 
+#include "zdm/text.h"
 #include "zdm/ui/model_text.h"
 
 #include <QPlainTextEdit>
@@ -37,6 +38,10 @@ void limitModelPlainText(QPlainTextEdit& edit, int max_bytes) {
                      [&edit, max_bytes](int position, int, int added) {
                          if (added > 0) cutInsertion(edit, max_bytes, position, added);
                      });
+}
+
+std::string modelPlainText(const QPlainTextEdit& edit, int max_bytes) {
+    return trimmedRight(toModelLines(edit.toPlainText()).substr(0, max_bytes));
 }
 
 } // namespace zdm

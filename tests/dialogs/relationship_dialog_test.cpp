@@ -232,6 +232,16 @@ TEST_F(RelationshipDialogTest, DescriptionKeepsItsLineBreaksAndStopsAt254Charact
     EXPECT_EQ(stored, std::string(254 - 13, 'x') + "first\r\nsecond");
 }
 
+TEST_F(RelationshipDialogTest, ALongerDescriptionFromTheFileIsShownWholeAndStoredCut) {
+    editor.changeRelationship(non_identifying, false, Restrict, "FK_LONG", std::string(300, 'x'));
+    whenOpen([&](QDialog& dialog) {
+        EXPECT_EQ(dialogControl<QPlainTextEdit>(&dialog, 203)->toPlainText().size(), 300);
+        click(dialog, 1);
+    });
+    EXPECT_EQ(run(non_identifying), 1);
+    EXPECT_EQ(relationship(non_identifying).description, std::string(254, 'x'));
+}
+
 TEST_F(RelationshipDialogTest, CancelChangesNothing) {
     whenOpen([&](QDialog& dialog) {
         dialogControl<QLineEdit>(&dialog, 201)->setText(QStringLiteral("OTHER"));

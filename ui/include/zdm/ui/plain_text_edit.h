@@ -2,6 +2,8 @@
 // the model's bytes, each line break as two (CR LF), as the model file keeps the text.
 #pragma once
 
+#include <string>
+
 class QPlainTextEdit;
 
 namespace zdm {
@@ -10,5 +12,9 @@ namespace zdm {
 // insertion's end. A longer text the model already had stays whole and may shrink. Install
 // after filling the edit.
 void limitModelPlainText(QPlainTextEdit& edit, int max_bytes);
+
+// The edit's text as the model keeps it: at most max_bytes, without the blanks and line
+// breaks at its end.
+std::string modelPlainText(const QPlainTextEdit& edit, int max_bytes);
 
 } // namespace zdm
