@@ -47,9 +47,6 @@ enum GridColumnId {
     COL_PARENT_PHYSICAL = 11,
 };
 
-constexpr int kNameLimit = 30;
-constexpr int kDescriptionLimit = 254;
-
 const DialogTemplate kEntityDialog{
     "DLG_ENTITA",
     "Edit entity",
@@ -124,7 +121,7 @@ void showColumn(GridRow& row, const EntityAttribute& column, const Model& model,
 
 // A name as Close reads it: at most 30 characters, without trailing blanks and line breaks.
 std::string nameOf(const QLineEdit& edit) {
-    return trimmedRight(toModelText(edit.text().left(kNameLimit)));
+    return trimmedRight(toModelText(edit.text().left(MAX_NAME_LENGTH)));
 }
 
 class EntityDialog {
@@ -174,8 +171,8 @@ private:
 void EntityDialog::build() {
     buildDialog(dialog_, kEntityDialog, env_.scheme);
     placeDialog(dialog_, env_.owner, 30, 30);
-    edit(ID_LOGICAL_NAME)->setMaxLength(kNameLimit);
-    edit(ID_PHYSICAL_NAME)->setMaxLength(kNameLimit);
+    edit(ID_LOGICAL_NAME)->setMaxLength(MAX_NAME_LENGTH);
+    edit(ID_PHYSICAL_NAME)->setMaxLength(MAX_NAME_LENGTH);
     description()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     createGrid();
     QObject::connect(button(ID_NEW), &QPushButton::clicked, &dialog_, [this] { addColumn(); });
@@ -212,7 +209,7 @@ void EntityDialog::show(const Entity& entity) {
     edit(ID_LOGICAL_NAME)->setText(fromModelText(entity.logical_name));
     edit(ID_PHYSICAL_NAME)->setText(fromModelText(entity.physical_name));
     description()->setPlainText(fromModelLines(entity.description));
-    limitModelPlainText(*description(), kDescriptionLimit);
+    limitModelPlainText(*description(), MAX_DESCRIPTION_LENGTH);
     edit(ID_LOGICAL_NAME)->setFocus();
 }
 
@@ -352,7 +349,7 @@ void EntityDialog::close() {
     const std::string physical_name = nameOf(*edit(ID_PHYSICAL_NAME));
     // Names of blanks only are as empty as no names.
     if (logical_name.empty() || physical_name.empty()) return;
-    const std::string about = modelPlainText(*description(), kDescriptionLimit);
+    const std::string about = modelPlainText(*description(), MAX_DESCRIPTION_LENGTH);
     if (!isValidName(physical_name)) return error(kIncorrectTableName);
     switch (model().duplicateEntityName(logical_name, physical_name, entity())) {
     case 1:
