@@ -13,7 +13,6 @@
 namespace zdm::test {
 
 AttributeDialogsTest::AttributeDialogsTest() {
-    initFonts(fonts);
     env.ask = [this](const MessageRequest& request) {
         messages.push_back(request.text);
         return MessageAnswer::Ok;

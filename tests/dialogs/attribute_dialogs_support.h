@@ -3,9 +3,9 @@
 // dialog opens modally.
 #pragma once
 
+#include "modal_dialog_support.h"
+
 #include "zdm/dialogs/attribute_dialog.h"
-#include "zdm/edit/model_editor.h"
-#include "zdm/ui/dialog_context.h"
 
 #include <QString>
 
@@ -24,7 +24,8 @@ inline constexpr std::int16_t kDate = 10;    // DATE
 inline constexpr std::int16_t kDecimal = 15; // DECIMAL(n,p)
 inline constexpr std::int16_t kInteger = 22; // INTEGER
 
-class AttributeDialogsTest : public ::testing::Test {
+// The modal dialog fixture; every message box is answered Ok, whatever its icon.
+class AttributeDialogsTest : public ::testing::Test, protected DialogFixture {
 protected:
     AttributeDialogsTest();
 
@@ -34,13 +35,6 @@ protected:
     // A table of the physical name using the attributes as columns.
     std::int16_t table(const std::string& physical, std::vector<std::int16_t> attributes);
     const Attribute& stored(std::int16_t id) const;
-
-    Model model;
-    ModelEditor editor{model};
-    DialogContext context;
-    DiagramFonts fonts;
-    std::vector<QString> messages;
-    DialogEnvironment env{nullptr, editor, context, colours::kTrueColours, fonts};
 };
 
 // Clicks the push button of the control id.
