@@ -44,13 +44,7 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         if (HasFatalFailure()) return;
-        dialogs.ask = [this](const MessageRequest& request) {
-            asked.push_back(request.text);
-            if (answers.empty()) return MessageAnswer::Ok;
-            const MessageAnswer a = answers.front();
-            answers.pop_front();
-            return a;
-        };
+        dialogs.ask = messages.function();
         dialogs.choose_file = [this](QWidget*, FileDialogKind, std::string& buffer) {
             if (files.empty()) return false;
             buffer = files.front();
@@ -99,8 +93,9 @@ protected:
     };
     std::string file; // the shop model
     test::ShopIds ids;
-    std::vector<QString> asked;
-    std::deque<MessageAnswer> answers;
+    test::ScriptedMessages messages;
+    std::vector<MessageRequest>& asked = messages.asked;
+    std::deque<MessageAnswer>& answers = messages.answers;
     std::deque<std::string> files;
     std::vector<Opened> opened;
 };
@@ -112,15 +107,15 @@ TEST_F(ShortcutsTest, DeleteAsksAsThePopupCommandDoes) {
     answers = {MessageAnswer::No};
     key(Qt::Key_Delete);
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_TRUE(asked[0].startsWith(QString::fromLatin1(texts::kDeleteEntity)))
-        << asked[0].toStdString();
+    EXPECT_TRUE(asked[0].text.startsWith(QString::fromLatin1(texts::kDeleteEntity)))
+        << asked[0].text.toStdString();
     EXPECT_NE(entity(ids.customer), nullptr) << "No keeps the entity";
     EXPECT_FALSE(dirty());
 
     answers = {MessageAnswer::Yes};
     key(Qt::Key_Delete);
     EXPECT_EQ(asked.size(), 2u);
-    EXPECT_EQ(asked[1], asked[0]);
+    EXPECT_EQ(asked[1].text, asked[0].text);
     EXPECT_EQ(entity(ids.customer), nullptr);
     EXPECT_EQ(object(ObjectKind::Entity, ids.customer), nullptr);
     EXPECT_EQ(canvas()->selectedObject(), nullptr);
@@ -282,7 +277,7 @@ TEST_F(ShortcutsTest, FileKeysAndSavedBytesAtAnyZoom) {
     answers = {MessageAnswer::No};
     key(Qt::Key_N, Qt::ControlModifier);
     ASSERT_FALSE(asked.empty());
-    EXPECT_EQ(asked.back(), QString::fromLatin1(texts::kSaveChanges));
+    EXPECT_EQ(asked.back().text, QString::fromLatin1(texts::kSaveChanges));
     EXPECT_EQ(model.entityCount(), 0);
     files = {file};
     key(Qt::Key_O, Qt::ControlModifier);
