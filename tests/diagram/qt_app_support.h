@@ -4,7 +4,10 @@
 
 #include "qt_test_app.h"
 #include "zdm/diagram/notifications.h"
+#include "zdm/ui/colours.h"
 #include "zdm/ui/message_box.h"
+
+#include <QColor>
 
 #include <deque>
 #include <functional>
@@ -17,6 +20,10 @@ struct Note {
     int id, x, y;
     friend bool operator==(const Note&, const Note&) = default;
 };
+
+// The canvas background and the box fill of the true colours, as the pictures show them.
+inline const QColor kBackground = colours::toQColor(colours::kTrueColours.canvas_background);
+inline const QColor kFill = colours::toQColor(colours::kTrueColours.box_fill);
 
 // Records every notification; the answer to WM_OBJ_CLICK comes from clickAnswer.
 class Recorder : public NotificationHandler {

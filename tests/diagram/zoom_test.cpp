@@ -19,14 +19,13 @@
 #include <memory>
 
 using namespace zdm;
+using zdm::test::kBackground;
+using zdm::test::kFill;
 using zdm::test::mouse;
 using zdm::test::Note;
 using zdm::test::Recorder;
 
 namespace {
-
-const QColor kBackground = colours::toQColor(colours::kTrueColours.canvas_background);
-const QColor kFill = colours::toQColor(colours::kTrueColours.box_fill);
 
 TEST(ZoomArithmetic, StepsLimitsAndFitting) {
     struct Case {
