@@ -5,9 +5,50 @@
 #include "zdm/profile.h"
 #include "zdm/zer_file.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdlib>
+#include <cstring>
 
 namespace zdm::cli {
+
+namespace {
+
+constexpr const char* PASSWORD_VARIABLE = "ZDM_PASSWORD";
+
+std::optional<std::string>& takenPassword() {
+    static std::optional<std::string> password;
+    return password;
+}
+
+} // namespace
+
+void removePasswordFromEnvironment() {
+    char* value = std::getenv(PASSWORD_VARIABLE);
+    if (!value) return;
+    // On the heap from the start, so that moving it on leaves no copy behind.
+    std::string& kept = takenPassword().emplace();
+    kept.reserve(std::max<std::size_t>(64, std::strlen(value) + 1));
+    kept.assign(value);
+    // The whole entry "ZDM_PASSWORD=..." stays where the environment was (and /proc shows it)
+    // unless overwritten; that memory is not freed by taking the entry out.
+    char* entry = value - std::strlen(PASSWORD_VARIABLE) - 1;
+    unsetenv(PASSWORD_VARIABLE);
+    for (char* c = entry; *c; ++c)
+        *static_cast<volatile char*>(c) = '\0';
+}
+
+std::optional<std::string> takePasswordFromEnvironment() {
+    std::optional<std::string> password = std::move(takenPassword());
+    takenPassword().reset();
+    return password;
+}
+
+void forgetSecret(std::string& secret) {
+    for (char& c : secret)
+        *static_cast<volatile char*>(&c) = '\0';
+    secret.clear();
+}
 
 std::string oneLine(const std::string& message) {
     std::string line;

@@ -11,6 +11,15 @@
 
 namespace zdm::cli {
 
+// Takes ZDM_PASSWORD out of the environment and wipes its bytes there, so that neither the
+// environment of the process nor a core dump shows it; main calls it first of all. The value
+// is kept for takePasswordFromEnvironment.
+void removePasswordFromEnvironment();
+// The value removePasswordFromEnvironment took (once; empty when there was none).
+std::optional<std::string> takePasswordFromEnvironment();
+// Overwrites a secret before its memory goes back.
+void forgetSecret(std::string& secret);
+
 // A message of the program (lines, "\n\n- " before the reason) as one line.
 std::string oneLine(const std::string& message);
 

@@ -35,6 +35,8 @@ int runReverse(const Invocation& call) {
             : scriptGrammarSetting(profileReader()("ZORVUDM_ini", "StrictScriptGrammar", "0"));
     const ScriptRunSummary summary = reverseEngineerScript(
         model, script, static_cast<std::uint32_t>(model.stamp.db_server), grammar);
+    // The parser treats a script it cannot read as an empty one; say why instead.
+    if (!summary.refusal.empty()) return call.fail(script + ": " + summary.refusal);
     // The strict reading gives the grid of the run as it always has: its results must not
     // change between releases.
     if (grammar != ScriptGrammar::Strict) arrangeReversed(call, model);
@@ -44,8 +46,13 @@ int runReverse(const Invocation& call) {
     std::ostringstream line;
     line << reverseFiguresText(summary) << "; " << summary.log_entries << " statements in the log";
     if (!summary.log_path.empty()) line << " (" << summary.log_path << ")";
+    if (summary.replaced > 0) line << "; " << summary.replaced << " characters read as \"?\"";
     call.out << line.str() << '\n';
-    return fillStatus(call, summary.fill);
+    const int fill_status = fillStatus(call, summary.fill);
+    for (const std::string& notice : scriptRunNotices(summary, script))
+        call.note(notice);
+    if (summary.script_cut) return STATUS_INCOMPLETE;
+    return fill_status;
 }
 
 } // namespace zdm::cli

@@ -1,7 +1,8 @@
 // zdm reverse --odbc DSN -o OUT.zer [--user NAME] [--owner NAME] [--server CODE] [--per-table]
 //
-// The password is never an argument: it comes from ZDM_PASSWORD or, when standard input is a
-// terminal, from a prompt that does not echo. It is not written anywhere.
+// The password is never an argument: it comes from ZDM_PASSWORD (taken out of the environment
+// when the program starts) or, when standard input is a terminal, from a prompt that does not
+// echo. It is not written anywhere, and its copy is wiped once the connections are made.
 #include "cli_support.h"
 
 #include "zdm/odbc_import.h"
@@ -30,6 +31,7 @@ std::string promptPassword(const Invocation& call, const std::string& user,
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
     }
     std::string password;
+    password.reserve(256); // no copies left behind by growing
     std::getline(std::cin, password);
     if (terminal) tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
     call.err << '\n';
@@ -37,16 +39,9 @@ std::string promptPassword(const Invocation& call, const std::string& user,
 }
 
 std::string passwordFor(const Invocation& call, const std::string& user, const std::string& dsn) {
-    if (const char* given = std::getenv("ZDM_PASSWORD")) return given;
+    if (std::optional<std::string> given = takePasswordFromEnvironment()) return std::move(*given);
     if (isatty(STDIN_FILENO)) return promptPassword(call, user, dsn);
     return {};
-}
-
-// Overwrites a secret before its memory goes back.
-void forget(std::string& secret) {
-    for (char& c : secret)
-        *static_cast<volatile char*>(&c) = '\0';
-    secret.clear();
 }
 
 } // namespace
@@ -70,11 +65,15 @@ int runReverseOdbc(const Invocation& call) {
     if (!applyServerOption(call, model, &status)) return status;
 
     source.password = passwordFor(call, source.user, source.data_source);
-    const OdbcRunSummary summary =
-        reverseEngineerOdbc(model, source, [&](int completed, const char* table) {
+    OdbcImportHooks hooks;
+    hooks.connected = [&] { forgetSecret(source.password); };
+    const OdbcRunSummary summary = reverseEngineerOdbc(
+        model, source,
+        [&](int completed, const char* table) {
             call.err << odbcProgressText(completed, table) << '\n';
-        });
-    forget(source.password);
+        },
+        hooks);
+    forgetSecret(source.password);
     // A model of part of the catalogue is not written: it could pass for the whole.
     if (!summary.imported)
         return call.fail(source.data_source +

@@ -84,7 +84,10 @@ const std::vector<Command>& commands() {
          "writes them as a model. Statements that cannot be read are listed in the log\n"
          "zdmreeng.err beside the script. --strict (or StrictScriptGrammar=1 in the profile)\n"
          "reads by the strict grammar alone, without the forms of today's scripts, and keeps\n"
-         "the grid of the run.\n"
+         "the grid of the run. The script is code page 1250, UTF-8 or UTF-16 with its\n"
+         "byte-order mark; characters code page 1250 cannot hold are read as \"?\". At most\n"
+         "64 MiB of a script are read (exit status 3 when it is longer) and at most 16 MiB\n"
+         "of log written.\n"
          "With --odbc the catalogue of the data source is read instead, progress on standard\n"
          "error. The password comes from the environment variable ZDM_PASSWORD or, on a\n"
          "terminal, from a prompt that does not echo; it is never an argument.\n"
@@ -139,8 +142,12 @@ const std::vector<std::string>& Invocation::values(const std::string& option) co
 }
 
 int Invocation::fail(const std::string& message) const {
-    err << "zdm: " << message << '\n';
+    note(message);
     return STATUS_FAILURE;
+}
+
+void Invocation::note(const std::string& message) const {
+    err << "zdm: " << message << '\n';
 }
 
 int Invocation::usage(const std::string& message) const {

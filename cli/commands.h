@@ -49,6 +49,8 @@ struct Invocation {
 
     // Writes "zdm: <message>" as one line on standard error and gives STATUS_FAILURE.
     int fail(const std::string& message) const;
+    // The same line for what the user should know of a command that still succeeds.
+    void note(const std::string& message) const;
     // Writes "zdm <command>: <message> (see 'zdm help <command>')" and gives STATUS_USAGE.
     int usage(const std::string& message) const;
 };

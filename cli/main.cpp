@@ -1,9 +1,11 @@
 // zdm: the modeller's generators and model files without a display.
+#include "cli_support.h"
 #include "commands.h"
 
 #include <iostream>
 
 int main(int argc, char** argv) {
+    zdm::cli::removePasswordFromEnvironment();
     const int status = zdm::cli::runZdm(argc, argv, std::cout, std::cerr);
     std::cout.flush();
     if (!std::cout) {

@@ -8,6 +8,7 @@
 #include "zdm/profile.h"
 #include "zdm/zer_file.h"
 
+#include <QApplication>
 #include <QtGlobal>
 
 #include <cstring>
@@ -40,7 +41,8 @@ zdm_render_model(const char* model_path, const char* path, const char* view, con
         copyError(error, error_size, reason);
         return cli::RENDER_NO_MODEL;
     }
-    ensureDrawingApplication();
+    // Held for the drawing only, so that it shuts its font database down before the end.
+    const auto application = drawingApplication();
     if (renderDiagram(model, path, options, &reason)) return cli::RENDER_OK;
     copyError(error, error_size, reason);
     return cli::RENDER_FAILED;
@@ -60,7 +62,7 @@ zdm_measure_model(const char* model_bytes, long size, int* ids, int* widths, int
     // The caller's standard error is its own: the drawing library's notes are no part of it.
     const QtMessageHandler previous =
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    ensureDrawingApplication();
+    const auto application = drawingApplication();
     const RenderLayout layout = measureDiagram(model, RenderOptions{});
     qInstallMessageHandler(previous);
     int count = 0;

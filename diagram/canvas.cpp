@@ -44,7 +44,7 @@ Canvas::Canvas(QWidget* parent, NotificationHandler* handler, int x, int y, int 
         const Qt::Orientation o = bar->orientation();
         connect(bar, &QScrollBar::actionTriggered, this,
                 [this, o](int action) { onScrollAction(o, action); });
-        connect(bar, &QScrollBar::valueChanged, this, [this, axis](int value) {
+        connect(bar, &QScrollBar::valueChanged, this, [this, axis = axis](int value) {
             if (value == axis->position) return;
             axis->position = value;
             applyScroll();

@@ -7,6 +7,7 @@
 
 #include "zdm/edit/model_editor.h"
 #include "zdm/model.h"
+#include "zdm/output_file.h"
 #include "zdm/ui/message_texts.h"
 
 #include <QApplication>
@@ -17,7 +18,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSvgGenerator>
 
 namespace zdm {
@@ -135,11 +135,11 @@ bool renderDiagram(Model& model, const std::string& path, const RenderOptions& o
     const QRect area = placed.area;
     if (layout) *layout = placed;
 
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly)) {
-        setError(error, "cannot create " + path + ": " + file.errorString().toStdString());
-        return false;
-    }
+    // Drawn into memory first, then written as every file of the program is, so that a
+    // failure anywhere leaves an earlier picture whole.
+    QByteArray bytes;
+    QBuffer file(&bytes);
+    file.open(QIODevice::WriteOnly);
     bool drawn = true;
     switch (format) {
     case Format::Png: {
@@ -189,21 +189,29 @@ bool renderDiagram(Model& model, const std::string& path, const RenderOptions& o
     case Format::Unknown:
         break;
     }
-    if (!drawn || !file.commit()) {
-        setError(error, "cannot write " + path + ": " + file.errorString().toStdString());
+    if (!drawn) {
+        setError(error, "cannot draw the picture " + path);
+        return false;
+    }
+    std::string reason;
+    if (!replaceFile(path,
+                     std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                     "", &reason)) {
+        setError(error,
+                 "cannot write " + path + ": " + (reason.empty() ? "unknown error" : reason));
         return false;
     }
     return true;
 }
 
-void ensureDrawingApplication() {
-    if (QApplication::instance()) return;
+std::unique_ptr<QApplication> drawingApplication() {
+    if (QApplication::instance()) return nullptr;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The application keeps references to these for its whole life.
     static int argc = 1;
     static char name[] = "zdm";
     static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    (void)app;
+    return std::make_unique<QApplication>(argc, argv);
 }
 
 int viewModeNamed(const std::string& word) {

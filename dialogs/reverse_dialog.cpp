@@ -339,6 +339,12 @@ void ReverseDialog::finishRun() {
     if (env_.reverse_state) env_.reverse_state(false);
     // The model shows what was read; the user learns why it is not all.
     if (outcome.failed) errorBox(outcome.error);
+    if (!outcome.notices.empty()) {
+        QStringList lines;
+        for (const std::string& notice : outcome.notices)
+            lines << QFile::decodeName(QByteArray::fromStdString(notice));
+        env_.ask({this, MessageIcon::Warning, lines.join(QLatin1Char('\n'))});
+    }
     if (!left_out.empty()) env_.ask({this, MessageIcon::Information, fromModelText(left_out)});
     emit runEnded();
 }

@@ -6,7 +6,7 @@
 namespace zdm::generators {
 
 OutputFile generatedFile(std::string path) {
-    return OutputFile(std::move(path), {.direct_when_folder_refuses = true});
+    return OutputFile(std::move(path));
 }
 
 std::string failureMessage(const OutputFile& file) {
@@ -20,6 +20,10 @@ std::string failureMessage(const OutputFile& file) {
         if (file.errorNumber() == EISDIR) return "Cannot write " + target + ": it is a folder";
         break;
     case FileStep::Create:
+        if (file.errorNumber() == EACCES || file.errorNumber() == EPERM ||
+            file.errorNumber() == EROFS)
+            return "Cannot write " + target + ": its folder takes no new file (" + file.reason() +
+                   "); an existing file there is left as it was";
         what = "Cannot create";
         break;
     case FileStep::Write:

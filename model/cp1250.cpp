@@ -43,14 +43,19 @@ void appendUtf8(std::string& out, char32_t c) {
 }
 
 char toCp1250(char32_t c) {
-    if (c < 0x80) return static_cast<char>(c);
-    for (int i = 0; i < 128; ++i)
-        if (HIGH_HALF[i] == c) return static_cast<char>(0x80 + i);
-    return '?';
+    const int byte = cp1250ByteOf(c);
+    return byte < 0 ? '?' : static_cast<char>(byte);
 }
 
-// Decodes one UTF-8 sequence at `i`. A malformed one gives U+FFFD: a cut sequence consumes
-// the bytes up to the one that breaks it, an invalid lead byte just itself.
+} // namespace
+
+int cp1250ByteOf(char32_t c) {
+    if (c < 0x80) return static_cast<int>(c);
+    for (int i = 0; i < 128; ++i)
+        if (HIGH_HALF[i] == c) return 0x80 + i;
+    return -1;
+}
+
 char32_t decodeUtf8(std::string_view text, std::size_t& i) {
     const auto lead = static_cast<unsigned char>(text[i++]);
     if (lead < 0x80) return lead;
@@ -76,8 +81,6 @@ char32_t decodeUtf8(std::string_view text, std::size_t& i) {
     if (overlong || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0xFFFD;
     return c;
 }
-
-} // namespace
 
 std::string cp1250ToUtf8(std::string_view text) {
     std::string out;

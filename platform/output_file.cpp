@@ -1,6 +1,9 @@
 // Writing a file so that a failure never loses its previous contents (POSIX).
 #include "zdm/output_file.h"
 
+#include "temporary_file.h"
+
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -14,10 +17,11 @@ namespace zdm {
 namespace {
 
 constexpr std::size_t BUFFER_SIZE = 1 << 16;
-// The target's name in the temporary file's name is cut so that a long name still leaves
-// room for the rest.
-constexpr std::size_t NAME_IN_TEMPORARY = 200;
 constexpr int MAX_LINK_HOPS = 40;
+// Complete files a process keeps open, and so unnamed, until they replace their targets (the
+// pages of an HTML report wait for each other); beyond these they are named at once.
+constexpr int MAX_HELD_UNNAMED = 128;
+std::atomic<int> held_unnamed{0};
 
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -40,11 +44,6 @@ std::string folderOf(const std::string& path) {
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
     return path.substr(0, slash);
-}
-
-std::string nameOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 void syncFolder(const std::string& folder) {
@@ -82,11 +81,13 @@ OutputFile::OutputFile(std::string path, OutputFileOptions options)
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
     : path_(std::move(other.path_)), options_(std::move(other.options_)),
-      final_(std::move(other.final_)), temporary_(std::move(other.temporary_)),
-      existed_(other.existed_), direct_(other.direct_), fd_(other.fd_), closed_(other.closed_),
+      final_(std::move(other.final_)), folder_(std::move(other.folder_)),
+      temporary_(std::move(other.temporary_)), existed_(other.existed_), direct_(other.direct_),
+      fd_(other.fd_), closed_(other.closed_), held_unnamed_(other.held_unnamed_),
       committed_(other.committed_), buffer_(std::move(other.buffer_)), step_(other.step_),
       error_number_(other.error_number_) {
     other.fd_ = -1;
+    other.held_unnamed_ = false;
     other.temporary_.clear();
 }
 
@@ -133,17 +134,17 @@ bool OutputFile::open() {
         return fail(FileStep::Create, errno);
     }
 
-    const std::string folder = folderOf(final_);
-    temporary_ = folder + "/." + nameOf(final_).substr(0, NAME_IN_TEMPORARY) + ".XXXXXX.tmp";
-    fd_ = ::mkostemps(temporary_.data(), 4, O_CLOEXEC);
-    if (fd_ < 0) {
-        const int code = errno;
-        temporary_.clear();
-        if (existed_ && options_.direct_when_folder_refuses && (code == EACCES || code == EPERM))
-            return openDirect();
-        return fail(FileStep::Create, code);
-    }
-    if (::fchmod(fd_, mode) != 0) {
+    return openTemporary(mode);
+}
+
+bool OutputFile::openTemporary(unsigned mode) {
+    folder_ = folderOf(final_);
+    platform::removeStaleTemporaries(folder_);
+    fd_ = platform::openUnnamedFile(folder_);
+    if (fd_ < 0 && platform::unnamedFilesUnsupported(errno))
+        fd_ = platform::openNamedTemporary(folder_, final_, temporary_);
+    if (fd_ < 0) return fail(FileStep::Create, errno);
+    if (::fchmod(fd_, static_cast<mode_t>(mode)) != 0) {
         fail(FileStep::Create, errno);
         discard();
         return false;
@@ -168,7 +169,7 @@ bool OutputFile::flush() {
 }
 
 void OutputFile::write(std::string_view bytes) {
-    if (fd_ < 0 || failed() || bytes.empty()) return;
+    if (fd_ < 0 || closed_ || failed() || bytes.empty()) return;
     if (buffer_.size() + bytes.size() > BUFFER_SIZE) {
         if (!flush()) return;
         if (bytes.size() >= BUFFER_SIZE) {
@@ -180,23 +181,48 @@ void OutputFile::write(std::string_view bytes) {
 }
 
 bool OutputFile::close() {
-    if (fd_ < 0) {
-        if (!closed_) fail(FileStep::Write, EBADF);
-        return !failed();
-    }
+    if (closed_) return !failed();
+    if (fd_ < 0) return fail(FileStep::Write, EBADF);
     if (flush() && ::fsync(fd_) != 0) {
         // Devices and pipes may not sync; a file that replaces another must.
         if (!direct_ || (errno != EINVAL && errno != EROFS)) fail(FileStep::Write, errno);
     }
+    if (!failed() && !direct_ && temporary_.empty()) {
+        // A complete unnamed file stays so until it replaces the target, when there is room.
+        if (held_unnamed.fetch_add(1) < MAX_HELD_UNNAMED) {
+            held_unnamed_ = true;
+            closed_ = true;
+            return true;
+        }
+        held_unnamed.fetch_sub(1);
+        if (!platform::nameUnnamedFile(fd_, folder_, final_, temporary_))
+            fail(FileStep::Create, errno);
+    }
     if (::close(fd_) != 0) fail(FileStep::Write, errno);
     fd_ = -1;
     closed_ = true;
+    if (failed()) discard();
     return !failed();
+}
+
+void OutputFile::releaseUnnamed() {
+    if (!held_unnamed_) return;
+    ::close(fd_);
+    fd_ = -1;
+    held_unnamed_ = false;
+    held_unnamed.fetch_sub(1);
 }
 
 bool OutputFile::commit() {
     if (failed() || !closed_) return false;
     if (direct_ || committed_) return true;
+    if (held_unnamed_) {
+        // The complete file gets its temporary name now, to be renamed over the target.
+        const bool named = platform::nameUnnamedFile(fd_, folder_, final_, temporary_);
+        const int code = errno;
+        releaseUnnamed();
+        if (!named) return fail(FileStep::Replace, code);
+    }
     if (temporary_.empty()) return false; // discarded
     // The previous file is kept first. A hard link keeps the target in place until the
     // rename below replaces it in one step; where links are refused the file is moved.
@@ -218,6 +244,7 @@ bool OutputFile::commit() {
 }
 
 void OutputFile::discard() {
+    releaseUnnamed();
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;

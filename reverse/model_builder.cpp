@@ -1,6 +1,7 @@
 #include "zdm/model_builder.h"
 
 #include "zdm/model_fill.h"
+#include "zdm/text.h"
 #include "zdm/type_mapping.h"
 
 #include <limits>
@@ -10,6 +11,21 @@
 
 namespace zdm {
 namespace {
+
+// A name of the script as the model file can hold it: control characters (which the file
+// reads as line breaks or never ends a line with) become "?".
+std::string modelText(std::string_view name) {
+    std::string text(name);
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == '\x7F') c = '?';
+    return text;
+}
+
+// Physical names and the names of keys and indexes are kept, as the model file keeps them,
+// without trailing blanks (a quoted name of a script may end in some).
+std::string physicalName(std::string_view name) {
+    return trimmedRight(modelText(name));
+}
 
 constexpr int kGridStart = 10;
 constexpr int kRelationshipSpacing = 30;
@@ -84,8 +100,8 @@ void buildEntityContents(Model& model, TypeIdCache& types, const AttributeIds& i
                 }
             });
         } else if (n->kind == INDEX) {
-            Index* index =
-                model.createIndex(model.next_index_id, n->name, entity->id, reverseIndexFlags(n));
+            Index* index = model.createIndex(model.next_index_id, physicalName(n->name), entity->id,
+                                             reverseIndexFlags(n));
             if (!index || model.index_store_full) continue;
             forLeadingColumns(n, [&](const SchemaNode* r) {
                 if (const std::int16_t id = ids.of(r->number))
@@ -126,7 +142,7 @@ void buildRelationships(Model& model, const SchemaNode* root, const AttributeIds
         std::int16_t rule = deleteRule(f);
         const std::string* kind = textOfKind(f, QUALIFIER);
         model.createRelationship(id, parent->id, entity->id, x, y, kind && *kind == "PK" ? 1 : 0,
-                                 rule == SetNull ? 1 : 0, rule, f->name, "", 1);
+                                 rule == SetNull ? 1 : 0, rule, physicalName(f->name), "", 1);
         y = static_cast<std::int16_t>(y + kRelationshipSpacing);
     }
 }
@@ -173,10 +189,10 @@ bool createAttributeFor(Model& model, TypeIdCache& types, const SchemaNode* node
     std::int16_t length = parts.length, decimals = parts.decimals, form = parts.form;
     std::int16_t data_type = types.find(model.catalogue, name, form);
     if (data_type == 0) data_type = types.find(model.catalogue, "UNKNOWN", 0);
-    std::string logical(table_name);
-    logical.append(".").append(column_name);
-    model.createAttribute(id, parent > 0 ? parent : 0, logical, column_name, data_type, length,
-                          decimals, "");
+    std::string logical = modelText(table_name);
+    logical.append(".").append(modelText(column_name));
+    model.createAttribute(id, parent > 0 ? parent : 0, logical, physicalName(column_name),
+                          data_type, length, decimals, "");
     return true;
 }
 
@@ -222,7 +238,7 @@ bool buildModelFromSchema(Model& model, const SchemaNode* root, ModelFill* fill_
     std::vector<TableFit> fits;
     for (const auto& t : root->children) {
         if (t->kind != TABLE || id - FIRST_ENTITY_ID >= fill.kept_tables) break;
-        model.createEntity(static_cast<std::int16_t>(id), t->name, t->name,
+        model.createEntity(static_cast<std::int16_t>(id), modelText(t->name), physicalName(t->name),
                            static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), "");
         Entity* entity = model.findEntity(static_cast<std::int16_t>(id));
         if (!entity) break;
@@ -236,10 +252,15 @@ bool buildModelFromSchema(Model& model, const SchemaNode* root, ModelFill* fill_
         ++id;
     }
 
-    // The first entity of each physical name, as the relationships look their parents up.
+    // The first entity of each table name, as the relationships look their parents up.
     std::unordered_map<std::string, Entity*> entity_by_name;
-    for (int p = 0; p < model.entityCount(); ++p)
-        entity_by_name.emplace(model.entityAt(p)->physical_name, model.entityAt(p));
+    id = FIRST_ENTITY_ID;
+    for (const auto& t : root->children) {
+        if (t->kind != TABLE || !fitsModelId(id)) break;
+        Entity* entity = model.findEntity(static_cast<std::int16_t>(id++));
+        if (!entity) break;
+        entity_by_name.emplace(t->name, entity);
+    }
     id = FIRST_ENTITY_ID;
     for (const auto& t : root->children) {
         if (t->kind != TABLE || !fitsModelId(id)) break;

@@ -323,6 +323,9 @@ int importOdbcSchema(SchemaNode* root, int kind, const char* data_source, const 
         Sweep sweep(root, *connections.all[0], owner_given ? owner : "");
         switch (sweep.run(progress)) {
         case SweepResult::Done:
+            // The sweep holds on to the password: a driver that cannot be swept needs it for
+            // the two further connections.
+            if (hooks.connected) hooks.connected();
             return 0;
         case SweepResult::Failed:
             reportFailureOf(*connections.all[0], error, error_size, password);
@@ -333,6 +336,7 @@ int importOdbcSchema(SchemaNode* root, int kind, const char* data_source, const 
         }
     }
     if (!connectOne(1) || !connectOne(2)) return 1;
+    if (hooks.connected) hooks.connected();
     auto [tables, detail, part] = connections.all;
     CatalogueImport import(root, *tables, *detail, *part, !owner_given);
     if (!import.run(progress)) {

@@ -1,23 +1,41 @@
 #include "zdm/reverse_log.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace zdm {
 
-bool ReverseLog::open(const std::string& path) {
-    close();
-    file_ = std::fopen(path.c_str(), "wb");
-    if (!file_) return false;
-    path_ = path;
-    entries_ = 0;
-    return true;
+namespace {
+
+// Opens `path` for the log without following a link or blocking on a pipe; -1 with the reason
+// in `problem` when it is refused.
+int openLogFile(const std::string& path, std::string& problem) {
+    const int fd = ::open(
+        path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) {
+        // A pipe without a reader refuses a writer that does not wait (ENXIO).
+        problem = errno == ELOOP   ? "it is a symbolic link"
+                  : errno == ENXIO ? "it is not a regular file"
+                                   : std::strerror(errno);
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        problem = "it is not a regular file";
+    else if (st.st_nlink > 1)
+        problem = "it is a further name (hard link) of another file";
+    else if (::ftruncate(fd, 0) != 0)
+        problem = std::strerror(errno);
+    if (problem.empty()) return fd;
+    ::close(fd);
+    return -1;
 }
 
-void ReverseLog::close() {
-    if (file_) std::fclose(file_);
-    file_ = nullptr;
-}
-
-void ReverseLog::append(std::string_view entry) {
-    if (!file_) return;
+// The entry as written: every "\n" becomes kLogLineEnd.
+std::string withLogLineEnds(std::string_view entry) {
     std::string out;
     out.reserve(entry.size() + 16);
     for (char c : entry) {
@@ -26,8 +44,52 @@ void ReverseLog::append(std::string_view entry) {
         else
             out.push_back(c);
     }
+    return out;
+}
+
+} // namespace
+
+bool ReverseLog::open(const std::string& path, std::uint64_t byte_limit) {
+    close();
+    const int fd = openLogFile(path, problem_);
+    if (fd < 0) return false;
+    file_ = ::fdopen(fd, "wb");
+    if (!file_) {
+        problem_ = std::strerror(errno);
+        ::close(fd);
+        return false;
+    }
+    path_ = path;
+    entries_ = 0;
+    entries_cut_ = 0;
+    written_ = 0;
+    limit_ = byte_limit;
+    return true;
+}
+
+void ReverseLog::close() {
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+    problem_.clear(); // a later run that opens no log has no problem of its own
+}
+
+void ReverseLog::append(std::string_view entry, bool counted) {
+    if (!file_) return;
+    if (entries_cut_ > 0) {
+        ++entries_cut_;
+        return;
+    }
+    std::string out = withLogLineEnds(entry);
+    // The last entry that fits leaves room for the one that says the rest was cut.
+    const std::uint64_t room = limit_ > kLogCutReserve ? limit_ - kLogCutReserve : 0;
+    if (written_ + out.size() > room) {
+        entries_cut_ = 1;
+        out = withLogLineEnds(logCutEntry(limit_));
+    } else if (counted) {
+        ++entries_;
+    }
     std::fwrite(out.data(), 1, out.size(), file_);
-    ++entries_;
+    written_ += out.size();
 }
 
 ReverseLog& currentReverseLog() {
@@ -74,6 +136,21 @@ std::string lostTableEntry(std::string_view table, std::string_view statement) {
     e.append(table).append(" HAS NO DEFINITION: its CREATE TABLE failed (see above), so the ");
     e.append("table stays empty; this statement names it: ").append(statement).append("\n");
     return e;
+}
+
+std::string logCutEntry(std::uint64_t limit) {
+    return "\n\nLOG CUT: the log has reached its limit of " + std::to_string(limit) +
+           " bytes; the entries after this one are left out.\n";
+}
+
+std::string scriptCutEntry(std::uint64_t limit) {
+    return "\n\nSCRIPT CUT: the script is longer than " + std::to_string(limit) +
+           " bytes; the rest of it was not read.\n";
+}
+
+std::string replacedCharactersEntry(std::uint64_t count) {
+    return "\n\nCHARACTERS REPLACED: " + std::to_string(count) +
+           " characters of the script have no place in code page 1250 and were read as \"?\".\n";
 }
 
 } // namespace zdm

@@ -72,6 +72,7 @@ void ReverseWorker::runScript(const ReverseRequest& request) {
         readAndResolveScript(request.script_path, request.db_server, summary, request.grammar);
     outcome_.log_path = summary.log_path;
     outcome_.log_entries = summary.log_entries;
+    outcome_.notices = scriptRunNotices(summary, request.script_path);
 }
 
 void ReverseWorker::runOdbc(ReverseRequest& request) {

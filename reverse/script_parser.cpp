@@ -1,6 +1,7 @@
 #include "zdm/script_parser.h"
 
 #include "zdm/reverse_log.h"
+#include "zdm/script_source.h"
 
 #include <filesystem>
 #include <system_error>
@@ -23,6 +24,12 @@ std::optional<bool> detectLineMode(const std::string& path) {
     char bytes[kLineModeProbe];
     std::size_t n = std::fread(bytes, 1, sizeof bytes, f);
     std::fclose(f);
+    return detectLineModeIn(std::string_view(bytes, n));
+}
+
+bool detectLineModeIn(std::string_view head) {
+    const char* bytes = head.data();
+    const std::size_t n = std::min(head.size(), kLineModeProbe);
     bool in_quotes = false, in_parentheses = false, at_line_start = false;
     for (std::size_t i = 0; i < n; ++i) {
         char c = bytes[i];
@@ -68,15 +75,25 @@ void parseScript(SchemaNode* root, const std::string& script_path, std::uint32_t
 
 void parseScript(SchemaNode* root, const std::string& script_path, std::uint32_t db_server,
                  ParseState& state) {
-    bool line_mode = false;
-    if (db_server == kOracleServer) line_mode = detectLineMode(script_path).value_or(false);
-    std::FILE* script = std::fopen(script_path.c_str(), "rb");
-    if (!script) return;
+    ScriptSource source(state.limits.script_bytes);
+    const bool opened = source.open(script_path);
+    state.read.refusal = source.refusal();
+    if (!opened) return;
     ReverseLog& log = currentReverseLog();
     std::string log_path = reverseLogPath(script_path);
     // A script that is itself named like the log is read, never overwritten.
-    if (!sameFile(log_path, script_path)) log.open(log_path);
-    StatementReader reader(script, line_mode, state.grammar);
+    if (!sameFile(log_path, script_path)) log.open(log_path, state.limits.log_bytes);
+    parseScriptSource(root, source, db_server, log, state);
+    state.read.encoding = source.encoding();
+    state.read.replaced = source.replaced();
+    state.read.cut = source.cut();
+}
+
+void parseScriptSource(SchemaNode* root, ScriptSource& source, std::uint32_t db_server,
+                       ReverseLog& log, ParseState& state) {
+    const bool line_mode =
+        db_server == kOracleServer && detectLineModeIn(source.head(kLineModeProbe));
+    StatementReader reader(source.stream(), line_mode, state.grammar);
     std::string text;
     StatementEnd end = StatementEnd::Complete;
     while (reader.next(text, end)) {
@@ -87,7 +104,8 @@ void parseScript(SchemaNode* root, const std::string& script_path, std::uint32_t
         else
             parseStatement(root, text, log, state);
     }
-    std::fclose(script);
+    if (source.cut()) log.append(scriptCutEntry(source.byteLimit()), false);
+    if (source.replaced() > 0) log.append(replacedCharactersEntry(source.replaced()), false);
 }
 
 } // namespace zdm

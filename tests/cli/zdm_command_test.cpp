@@ -6,64 +6,16 @@
 #include "zdm/text_export.h"
 #include "zdm/zer_file.h"
 
-#include "../files/test_files.h"
+#include "zdm_run.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 using namespace zdm;
 using namespace zdm::testing;
 
 namespace {
-
-struct ZdmRun {
-    int status = -1;
-    std::string out, err;
-};
-
-// Runs zdm with `args`, its settings file redirected to `config`, with `extra_env` added to
-// its environment.
-ZdmRun runZdm(const std::vector<std::string>& args,
-              const std::string& config = "/nonexistent/zdm.ini",
-              const std::vector<std::string>& extra_env = {}) {
-    TempFolder capture;
-    const std::string out_path = capture.path("out"), err_path = capture.path("err");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT, 0600);
-    std::vector<std::string> env_strings = {"ZORVUDM_CONFIG=" + config, "PATH=/usr/bin:/bin",
-                                            "HOME=" + capture.root()};
-    env_strings.insert(env_strings.end(), extra_env.begin(), extra_env.end());
-    std::vector<char*> env;
-    for (auto& s : env_strings)
-        env.push_back(s.data());
-    env.push_back(nullptr);
-    std::vector<std::string> argv_strings = {ZDM_PROGRAM};
-    argv_strings.insert(argv_strings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& s : argv_strings)
-        argv.push_back(s.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    ZdmRun run;
-    if (posix_spawn(&pid, ZDM_PROGRAM, &actions, nullptr, argv.data(), env.data()) == 0) {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    run.out = readFile(out_path);
-    run.err = readFile(err_path);
-    return run;
-}
 
 // A failure or usage error is exactly one line on standard error and nothing on the output.
 void expectOneLine(const ZdmRun& run, int status, const std::string& line) {

@@ -1,8 +1,10 @@
 // Writing files so that a failure never loses the previous contents: streaming and
 // buffering, the backup, modes, links, devices and pipes, refused targets, and every failure
 // leaving the target as it was with no temporary file behind.
+#include "../support/unprivileged.h"
 #include "file_size_limit.h"
 #include "temp_folder.h"
+#include "temporary_file.h"
 #include "zdm/output_file.h"
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -334,31 +337,94 @@ TEST_F(OutputFileTest, FailedReplacementRemovesTheTemporaryFile) {
     EXPECT_TRUE(fs::is_directory(at("out")));
 }
 
-TEST_F(OutputFileTest, FolderThatTakesNoNewFile) {
+TEST_F(OutputFileTest, FolderThatTakesNoNewFileIsRefusedEvenForAWritableFile) {
     fs::create_directories(folder / "closed");
     write(at("closed/out"), "previous");
-    if (!protect(at("closed"))) GTEST_SKIP() << "folders cannot be protected here";
+    handOver(folder);
+    const UnprivilegedRun run = runUnprivileged([&] {
+        std::string problems;
+        if (::chmod(at("closed").c_str(), 0555) != 0) return std::string("chmod failed");
+        // Writing the file in place could leave it half written, so it is not done.
+        OutputFile refused(at("closed/out"));
+        expectThat(problems, !refused.open(), "a file in a read-only folder was opened");
+        expectThat(problems, refused.failedStep() == FileStep::Create, "not refused at Create");
+        expectThat(problems, refused.errorNumber() == EACCES, "not EACCES: " + refused.reason());
+        OutputFile fresh(at("closed/fresh"));
+        expectThat(problems, !fresh.open(), "a new file in a read-only folder was opened");
+        expectThat(problems, read(at("closed/out")) == "previous", "the file was changed");
+        expectThat(problems, entries(folder / "closed") == Names{"out"}, "something was left");
+        ::chmod(at("closed").c_str(), 0755);
+        return problems;
+    });
+    if (!run.ran) GTEST_SKIP() << run.problems;
+    EXPECT_EQ(run.problems, "");
+}
 
-    OutputFile refused(at("closed/out"));
-    const bool refused_opened = refused.open();
-    // When the caller allows it, the writable file in it is written directly.
-    OutputFile direct(at("closed/out"), {.direct_when_folder_refuses = true});
-    bool direct_written = direct.open();
-    direct.write("new");
-    direct_written = direct.close() && direct.commit() && direct_written;
-    // A new file cannot be made there either way.
-    OutputFile fresh(at("closed/fresh"), {.direct_when_folder_refuses = true});
-    const bool fresh_opened = fresh.open();
-    unprotect(at("closed"));
+TEST_F(OutputFileTest, NothingIsNamedUntilTheFileReplacesTheTarget) {
+    OutputFile file(at("out"));
+    ASSERT_TRUE(file.open());
+    file.write(std::string(1 << 20, 'x'));
+    // Written, then closed: the folder shows no temporary file a crash could leave.
+    EXPECT_EQ(entries(), Names{});
+    ASSERT_TRUE(file.close());
+    EXPECT_EQ(entries(), Names{});
+    ASSERT_TRUE(file.commit());
+    EXPECT_EQ(entries(), Names{"out"});
+    EXPECT_EQ(read(at("out")).size(), 1u << 20);
+}
 
-    EXPECT_FALSE(refused_opened);
-    EXPECT_EQ(refused.failedStep(), FileStep::Create);
-    EXPECT_EQ(refused.errorNumber(), protectedErrno());
-    EXPECT_TRUE(direct_written) << direct.reason();
-    EXPECT_EQ(read(at("closed/out")), "new");
-    EXPECT_FALSE(fresh_opened);
-    EXPECT_EQ(fresh.errorNumber(), protectedErrno());
-    EXPECT_EQ(entries(folder / "closed"), Names{"out"});
+TEST_F(OutputFileTest, ManyFilesWaitingForTheirCommitAreNamedBeyondTheFirstOnes) {
+    std::vector<OutputFile> files;
+    files.reserve(300);
+    for (int i = 0; i < 300; ++i) {
+        files.emplace_back(at("page" + std::to_string(i)));
+        ASSERT_TRUE(files.back().open());
+        files.back().write("page " + std::to_string(i));
+        ASSERT_TRUE(files.back().close());
+    }
+    const Names waiting = entries();
+    EXPECT_GT(waiting.size(), 100u); // the later ones carry their temporary names
+    EXPECT_LT(waiting.size(), 300u); // the first ones are still unnamed
+    for (const std::string& name : waiting)
+        EXPECT_EQ(name.find(".page"), 0u) << name;
+    for (OutputFile& file : files)
+        ASSERT_TRUE(file.commit()) << file.reason();
+    EXPECT_EQ(entries().size(), 300u);
+    EXPECT_EQ(read(at("page299")), "page 299");
+    // Discarded files give their room back.
+    OutputFile discarded(at("gone"));
+    ASSERT_TRUE(discarded.open());
+    ASSERT_TRUE(discarded.close());
+    discarded.discard();
+    EXPECT_FALSE(discarded.commit());
+    EXPECT_EQ(entries().size(), 300u);
+}
+
+TEST_F(OutputFileTest, TemporaryFilesOfEndedRunsAreRemovedOnTheNextWrite) {
+    // A process that has ended, and one that still runs (this one's parent).
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ASSERT_GT(ended, 0);
+    ::waitpid(ended, nullptr, 0);
+    const std::string stale = platform::temporaryFileName("out", ended, "Ab12Cd");
+    const std::string live = platform::temporaryFileName("out", ::getppid(), "Ab12Cd");
+    ASSERT_FALSE(stale.empty());
+    fs::create_directory(folder / "old");
+    for (const std::string& name :
+         {stale, live, std::string(".out.Ab12Cd.tmp"), std::string(".out~zdm1x@h.abcdef.tmp"),
+          std::string("out~zdm") + std::to_string(ended) + "-kept.tmp"})
+        write(folder / "old" / name, "left over");
+    // A link of the same form is not ours to remove either.
+    const std::string linked = stale.substr(0, stale.size() - 10) + "Linked.tmp";
+    fs::create_symlink("/dev/null", folder / "old" / linked);
+
+    ASSERT_TRUE(replaceFile(at("old/report.htm"), "new", "", nullptr));
+    const Names left = entries(folder / "old");
+    EXPECT_EQ(std::count(left.begin(), left.end(), stale), 0);
+    for (const std::string& kept :
+         {live, std::string(".out.Ab12Cd.tmp"), std::string(".out~zdm1x@h.abcdef.tmp"), linked})
+        EXPECT_EQ(std::count(left.begin(), left.end(), kept), 1) << kept;
+    EXPECT_EQ(left.size(), 6u);
 }
 
 TEST_F(OutputFileTest, LongNameLeavesRoomForTheTemporaryFile) {

@@ -1,6 +1,10 @@
 // The INI settings file: where it lives, reading, writing and refusing unsafe values.
+#include "../support/unprivileged.h"
+#include "file_size_limit.h"
 #include "temp_folder.h"
 #include "zdm/profile.h"
+
+#include <sys/stat.h>
 
 namespace zdm::test {
 namespace {
@@ -125,6 +129,31 @@ TEST_F(ProfileSettingsTest, FailedWritesReportFailureAndKeepTheOldFile) {
         (void)entry;
     }
     EXPECT_EQ(entries, 2);
+}
+
+TEST_F(ProfileSettingsTest, WriteThatCannotFinishKeepsTheOldFileWhole) {
+    std::string old = "[ZORVUDM_ini]\r\nDefaultEngine=2\r\n";
+    write(ini(), old);
+    {
+        // Too large for the limit: the write fails part-way.
+        FileSizeLimit limit(old.size() + 10);
+        EXPECT_FALSE(
+            ProfileSettings(ini()).setString("ZORVUDM_ini", "ViewerSQL", std::string(200, 'v')));
+    }
+    EXPECT_EQ(read(ini()), old);
+    // A folder that takes no new file: the writable settings file in it is not written in place.
+    handOver(folder);
+    const UnprivilegedRun run = runUnprivileged([&] {
+        std::string problems;
+        ::chmod(folder.c_str(), 0555);
+        expectThat(problems, !ProfileSettings(ini()).setString("ZORVUDM_ini", "DefaultEngine", "4"),
+                   "written in a read-only folder");
+        expectThat(problems, read(ini()) == old, "the settings file was changed");
+        ::chmod(folder.c_str(), 0755);
+        return problems;
+    });
+    if (!run.ran) GTEST_SKIP() << run.problems;
+    EXPECT_EQ(run.problems, "");
 }
 
 TEST_F(ProfileSettingsTest, SymbolicLinkedFileIsWrittenThrough) {

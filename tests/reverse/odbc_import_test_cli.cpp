@@ -1,6 +1,7 @@
 // `zdm reverse --odbc` as a user runs it: the real program over the real SQLite and
 // PostgreSQL drivers, progress on standard error, the password from ZDM_PASSWORD or from a
 // prompt on a terminal that does not echo, and never in any output or file.
+#include "../support/sanitizer_environment.h"
 #include "odbc_import_test_support.h"
 
 #include "zdm/zer_file.h"
@@ -45,6 +46,8 @@ protected:
         environment = {
             "ODBCSYSINI=" + sandbox.folder(), "ODBCINI=" + sandbox.folder() + "/odbc.ini",
             "ZORVUDM_CONFIG=/nonexistent/zdm.ini", "PATH=/usr/bin:/bin", "HOME=" + folder.string()};
+        for (std::string& entry : zdm::test::sanitizerEnvironment())
+            environment.push_back(std::move(entry));
     }
     std::vector<char*> envp() {
         env_pointers.clear();

@@ -5,6 +5,7 @@
 
 #include "zdm/model_builder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -341,6 +342,44 @@ TEST_F(SqliteImport, SecondConnectionFailingReleasesTheFirst) {
     EXPECT_EQ(counting.released, 3);
     EXPECT_EQ(counting.released_connected, 0);
     EXPECT_EQ(bad.root->count(), 0);
+}
+
+// The caller wipes the password once no further connection will be made: before a walk table
+// by table reads the catalogue, after a sweep (a driver that cannot be swept needs the password
+// for two more connections). A run that cannot connect never gets there.
+TEST_F(SqliteImport, PasswordCanBeWipedOnceConnected) {
+    for (const bool per_table : {true, false}) {
+        SCOPED_TRACE(per_table ? "per table" : "sweep");
+        std::string password = "not-needed-by-sqlite";
+        int connected_calls = 0;
+        std::size_t progress_before = 0;
+        OdbcImportHooks hooks = counting.hooks();
+        hooks.per_table = per_table;
+        Imported lab;
+        hooks.connected = [&] {
+            ++connected_calls;
+            progress_before = lab.progress.size();
+            std::fill(password.begin(), password.end(), '\0');
+        };
+        lab.result = importOdbcSchema(
+            lab.root.get(), ZDBC_KIND_ODBC, LAB_DSN, "", password.c_str(), nullptr, nullptr, 0,
+            [&](int count, const char* table) {
+                lab.progress.emplace_back(count, table ? table : "");
+            },
+            hooks);
+        EXPECT_EQ(lab.result, 0);
+        EXPECT_EQ(connected_calls, 1);
+        if (per_table) {
+            EXPECT_EQ(progress_before, 0u);
+        } else {
+            EXPECT_EQ(progress_before, lab.progress.size());
+        }
+        EXPECT_GT(lab.progress.size(), 1u);
+        EXPECT_EQ(password, std::string(password.size(), '\0'));
+        Imported bad = importInto("zdm_no_such_source", "", "secret-word", nullptr, hooks);
+        EXPECT_EQ(bad.result, 1);
+        EXPECT_EQ(connected_calls, 1);
+    }
 }
 
 TEST_F(SqliteImport, OwnerLongerThanTheFocusKeyFails) {

@@ -145,12 +145,13 @@ TEST(ScriptParser, HostileInputs) {
     struct Input {
         const char* name;
         std::string bytes;
+        bool refused = false; // not a script at all: nothing read, no log
     };
     std::vector<Input> inputs;
     std::string garbage(3 << 20, '\0');
     for (char& c : garbage)
         c = static_cast<char>(random());
-    inputs.push_back({"binary garbage", garbage});
+    inputs.push_back({"binary garbage", garbage, true});
     std::string no_terminator;
     for (int i = 0; no_terminator.size() < (4u << 20); ++i)
         no_terminator += "word" + std::to_string(i) + " ";
@@ -158,7 +159,7 @@ TEST(ScriptParser, HostileInputs) {
     inputs.push_back(
         {"one huge statement then a table", no_terminator + ";\ncreate table t (a int);\n"});
     inputs.push_back({"one run of 5 MB", std::string(5 << 20, 'x') + ";create table t (a int);"});
-    inputs.push_back({"NUL bytes", std::string("create table t (a\0b int);\n", 26)});
+    inputs.push_back({"NUL bytes", std::string("create table t (a\0b int);\n", 26), true});
     inputs.push_back({"unbalanced brackets", "create table [t (a int;\nalter table \"x add;\n"
                                              "create index [ on [ ([;\nexec sp_addtype ';\n"});
     inputs.push_back({"UTF-16 text", std::string("\xFF\xFE"
@@ -168,9 +169,10 @@ TEST(ScriptParser, HostileInputs) {
         SCOPED_TRACE(in.name);
         writeFile(dir / "in.sql", in.bytes);
         for (std::uint32_t server : {2u, kOracleServer}) {
+            fs::remove(dir / "zdmreeng.err");
             auto root = run(dir / "in.sql", server);
             ASSERT_NE(root, nullptr);
-            EXPECT_TRUE(fs::exists(dir / "zdmreeng.err"));
+            EXPECT_EQ(fs::exists(dir / "zdmreeng.err"), !in.refused);
         }
     }
     // The statement after a huge one is still read; the huge one is logged, cut.

@@ -102,8 +102,8 @@ inline constexpr const char* ZDBC_ERROR_TEXTS[] = {
     "There is no data to get - fetch has to precede get.",
     "There is no meta data to get - fetch has to precede meta get.",
     "Cannot handle this data type - it is unknown to zorvu_dbc.",
-    "Attribute not in query - this attribute is not part of the select statement and cannot be "
-    "retrieved.",
+    ("Attribute not in query - this attribute is not part of the select statement and cannot be "
+     "retrieved."),
     "Focus key too long - given key exceeds maximum length of the focus key.",
     "Environment handle is null - this indicates some problem with ODBC driver manager.",
     "Cannot get meta data when no data was selected - meta select has to precede fetch.",

@@ -40,4 +40,10 @@ int compareIgnoreCase(std::string_view a, std::string_view b);
 std::string cp1250ToUtf8(std::string_view text);
 std::string utf8ToCp1250(std::string_view text);
 
+// The code page 1250 byte of a Unicode character, or -1 when the code page cannot hold it.
+int cp1250ByteOf(char32_t code_point);
+// Decodes the UTF-8 sequence at `i` and moves `i` past it. A malformed one gives U+FFFD: a
+// cut sequence consumes the bytes up to the one that breaks it, an invalid lead byte itself.
+char32_t decodeUtf8(std::string_view text, std::size_t& i);
+
 } // namespace zdm

@@ -2,11 +2,17 @@
 //
 // The bytes go to a temporary file in the target's folder, which is synced and renamed over
 // the target only after every byte has been written; a failure at any step removes the
-// temporary file and leaves an existing target as it was. A symbolic link is followed: the
-// file it names is the one replaced, and a link that names no file yet gets that file. A
-// target that exists and is not a regular file (a device such as /dev/stdout, a pipe) is
-// written directly, since it cannot be replaced by renaming. A file the user may not write is
-// refused, and a new file keeps the mode of the one it replaces.
+// temporary file and leaves an existing target as it was. Where the file system allows it the
+// temporary file has no name while it is written, so a program killed meanwhile leaves
+// nothing behind; it is named just before it replaces the target. Named temporary files that
+// an earlier, killed run left in the folder are removed when a file is next written there.
+//
+// A symbolic link is followed: the file it names is the one replaced, and a link that names
+// no file yet gets that file. A target that exists and is not a regular file (a device such
+// as /dev/stdout, a pipe) is written directly, since it cannot be replaced by renaming. A
+// regular file is never written in place: in a folder that takes no new file it is refused,
+// since a failure part-way would leave it half written. A file the user may not write is
+// refused too, and a new file keeps the mode of the one it replaces.
 #pragma once
 
 #include <string>
@@ -18,7 +24,7 @@ namespace zdm {
 enum class FileStep {
     None,    // no failure
     Open,    // the target refuses to be written: a folder, a read-only file, no name
-    Create,  // the temporary file (or the file written directly) cannot be made
+    Create,  // the temporary file (or the device or pipe written directly) cannot be opened
     Write,   // writing, flushing, syncing or closing
     Replace, // putting the temporary file in place of the target
 };
@@ -28,9 +34,6 @@ struct OutputFileOptions {
     // keeps the target in place until the replacement; where links are refused the file is
     // moved. A backup that cannot be made does not stop the replacement.
     std::string backup = {};
-    // A folder that takes no new file may still hold a writable target: write that target
-    // directly instead of failing (a failure then leaves it incomplete).
-    bool direct_when_folder_refuses = false;
     // The permissions of a new file, before the umask takes its bits away (a replaced file
     // keeps the permissions it had).
     unsigned new_file_mode = 0666;
@@ -48,7 +51,8 @@ public:
     bool open();
     // Bytes as they are, buffered. After the first failure further writes are ignored.
     void write(std::string_view bytes);
-    // Flushes, syncs and closes; the target is not touched yet.
+    // Flushes, syncs and closes; the target is not touched yet. (The complete file may stay
+    // open without a name until the commit.)
     bool close();
     // Puts the closed file in place of the target (keeping the backup first).
     bool commit();
@@ -67,15 +71,20 @@ private:
     bool fail(FileStep step, int error_number);
     bool flush();
     bool openDirect();
+    bool openTemporary(unsigned mode);
+    void releaseUnnamed();
 
     std::string path_; // the target as the caller named it
     OutputFileOptions options_;
-    std::string final_;     // the file the temporary file replaces (symbolic links resolved)
-    std::string temporary_; // empty when writing directly
-    bool existed_ = false;  // `final_` was there when the file was opened
-    bool direct_ = false;   // written in place: a device, a pipe
+    std::string final_;  // the file the temporary file replaces (symbolic links resolved)
+    std::string folder_; // the folder of `final_`
+    std::string
+        temporary_; // the named temporary file; empty while it is unnamed or written directly
+    bool existed_ = false; // `final_` was there when the file was opened
+    bool direct_ = false;  // written in place: a device, a pipe
     int fd_ = -1;
     bool closed_ = false;
+    bool held_unnamed_ = false; // closed, but kept open (and unnamed) until the commit
     bool committed_ = false;
     std::string buffer_;
     FileStep step_ = FileStep::None;

@@ -63,6 +63,10 @@ struct OdbcImportHooks {
     // Walk the catalogue table by table on three connections, as every driver allows, even
     // where the whole catalogue can be read in one sweep on one connection.
     bool per_table = false;
+    // Called once no further connection will be made (before a walk table by table reads the
+    // catalogue, after a sweep): the caller wipes the password there. Failure texts after it
+    // are not searched for the password, which a driver shows, if ever, only when connecting.
+    std::function<void()> connected;
 };
 
 // Reads the catalogue into `root` (a ROOT node). `owner` may be null or empty (all owners).

@@ -1,7 +1,13 @@
 // The reverse engineering log "zdmreeng.err": one text file per run from a script,
 // created when the parse starts and closed after the semantic checks.
+//
+// Anyone who may write into the script's folder could put something else in the log's place,
+// so the log is written only into a regular file of that name with no other name: never
+// through a symbolic link, into a device, a pipe or a file with further hard links. Its size
+// is bounded: the entry that would pass the limit is replaced by one saying the rest was cut.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -11,6 +17,10 @@ namespace zdm {
 // Line end of every entry: the program writes its files with CR LF.
 inline constexpr std::string_view kLogLineEnd = "\r\n";
 
+inline constexpr std::uint64_t kDefaultLogLimit = std::uint64_t{16} << 20;
+// Room kept under the limit for the last entry, which says that the log was cut.
+inline constexpr std::uint64_t kLogCutReserve = 256;
+
 class ReverseLog {
 public:
     ReverseLog() = default;
@@ -18,24 +28,34 @@ public:
     ReverseLog& operator=(const ReverseLog&) = delete;
     ~ReverseLog() { close(); }
 
-    // Creates (or truncates) the file; false when it cannot be created.
-    bool open(const std::string& path);
+    // Creates (or truncates) the file; false when it cannot be created or is refused, with
+    // the reason in problem(). At most `byte_limit` bytes are written.
+    bool open(const std::string& path, std::uint64_t byte_limit = kDefaultLogLimit);
     void close();
     bool isOpen() const { return file_ != nullptr; }
     const std::string& path() const { return path_; }
     // Number of entries written since the log was opened.
     int entries() const { return entries_; }
+    // Entries left out because the log reached its limit.
+    int entriesCut() const { return entries_cut_; }
+    // Why the last open failed (empty after a successful one, and once closed).
+    const std::string& problem() const { return problem_; }
 
     // Appends one entry; every "\n" of the entry becomes kLogLineEnd. The entries reach the
     // file as the stream's buffer fills and at close(), not one write each: a script of
     // thousands of statements left out would otherwise cost a system call apiece. Nothing
-    // happens while the log is closed.
-    void append(std::string_view entry);
+    // happens while the log is closed. An entry about the run rather than about a statement
+    // (the script cut, characters replaced) is not `counted` in entries().
+    void append(std::string_view entry, bool counted = true);
 
 private:
     std::FILE* file_ = nullptr;
     std::string path_;
+    std::string problem_;
     int entries_ = 0;
+    int entries_cut_ = 0;
+    std::uint64_t written_ = 0;
+    std::uint64_t limit_ = 0;
 };
 
 // The log of the run in progress (only one run exists at a time).
@@ -54,5 +74,11 @@ std::string longWordEntry(std::string_view statement_start);
 std::string leftOutEntry(std::string_view reason, std::string_view statement);
 // A table whose CREATE TABLE failed, named again by a later statement: it stays empty.
 std::string lostTableEntry(std::string_view table, std::string_view statement);
+// The last entry of a log that reached its limit of `limit` bytes.
+std::string logCutEntry(std::uint64_t limit);
+// The script was longer than `limit` bytes; the rest was not read.
+std::string scriptCutEntry(std::uint64_t limit);
+// `count` characters of the script have no place in code page 1250.
+std::string replacedCharactersEntry(std::uint64_t count);
 
 } // namespace zdm

@@ -7,22 +7,36 @@
 #include "zdm/reverse_figures.h"
 #include "zdm/schema_tree.h"
 #include "zdm/script_parser.h"
+#include "zdm/script_source.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zdm {
 
 struct ScriptRunSummary : ReverseFigures {
-    int log_entries = 0;  // statements and keys the log reports
-    std::string log_path; // empty when no log was written (the script could not be opened)
-    ModelFill fill;       // what the model kept and left out (fillUpSummary tells the user)
+    int log_entries = 0;        // statements and keys the log reports
+    std::string log_path;       // empty when no log was written (the script could not be opened)
+    ModelFill fill;             // what the model kept and left out (fillUpSummary tells the user)
+    std::string refusal;        // why the script was not read (empty: it was)
+    std::string log_problem;    // why the log beside the script was not written (empty: it was)
+    int log_entries_cut = 0;    // entries left out of the log when it reached its limit
+    bool script_cut = false;    // only the first ScriptLimits::script_bytes were read
+    std::uint64_t replaced = 0; // characters of the script read as "?"
+    std::uint64_t script_limit = 0; // bytes of the script a run reads at most
 };
 
-// The parser reads a script it cannot open as an empty one, so a run checks first: empty when
-// the script can be read, else "<path>: cannot open the script: <reason>".
+// The parser reads a script it cannot read as an empty one, so a run checks first: empty when
+// the script can be read, else "<path>: <why not>" (it cannot be opened, it is a folder, a
+// device or a pipe, it holds binary data; see ScriptSource).
 std::string scriptOpenFailure(const std::string& script_path);
+
+// What the user should know of a run from `script_path` beyond its figures, one line each:
+// why the script was not read, why no log was written, what the log and the reading left out.
+std::vector<std::string> scriptRunNotices(const ScriptRunSummary& summary,
+                                          const std::string& script_path);
 
 // The worker's part of a run: parse, sort, resolve, close the log. The tree goes to the
 // user-interface thread, which builds the model from it (buildModelFromSchema).
@@ -30,13 +44,21 @@ std::string scriptOpenFailure(const std::string& script_path);
 // that differ only in letter case, as the servers that fold names do.
 std::unique_ptr<SchemaNode> readAndResolveScript(const std::string& script_path,
                                                  std::uint32_t db_server, ScriptRunSummary& summary,
-                                                 ScriptGrammar grammar = ScriptGrammar::Extended);
+                                                 ScriptGrammar grammar = ScriptGrammar::Extended,
+                                                 const ScriptLimits& limits = {});
+
+// The same part on the bytes of a script in memory, at most `byte_limit` of them, the entries
+// going to `log` (fuzzing and tests).
+std::unique_ptr<SchemaNode> readAndResolveBytes(std::string_view bytes, std::uint32_t db_server,
+                                                ScriptGrammar grammar, ReverseLog& log,
+                                                std::uint64_t byte_limit);
 
 // Both parts on the calling thread. The model should be empty and carry the DbServer of the run
 // (the caller clears it and sets the stamp's server first, as starting a run does).
 ScriptRunSummary reverseEngineerScript(Model& model, const std::string& script_path,
                                        std::uint32_t db_server,
-                                       ScriptGrammar grammar = ScriptGrammar::Extended);
+                                       ScriptGrammar grammar = ScriptGrammar::Extended,
+                                       const ScriptLimits& limits = {});
 
 // The grammar the profile asks for: "StrictScriptGrammar" of section "ZORVUDM_ini", 1 for
 // the strict grammar, anything else (or nothing) for the extended one.

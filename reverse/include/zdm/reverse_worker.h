@@ -60,6 +60,8 @@ struct ReverseOutcome {
     std::string error;    // the failure text of the import (never the password)
     std::string log_path; // a script run: the log it wrote ("" when the script did not open)
     int log_entries = 0;  // a script run: entries in the log
+    // A script run: why the script was not read, why no log was written, what was left out.
+    std::vector<std::string> notices;
 };
 
 class ReverseWorker {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "zdm/schema_tree.h"
+#include "zdm/script_source.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -47,6 +48,8 @@ enum class StatementEnd {
 // Examines the first 2000 bytes: true when they hold no ";", "/" or GO separator, so that
 // each line is a statement. Empty when the file cannot be opened.
 std::optional<bool> detectLineMode(const std::string& path);
+// The same on the first bytes of a script (only its first 2000 are looked at).
+bool detectLineModeIn(std::string_view head);
 
 // Reads a script word by word and joins the words of each statement with single spaces.
 class StatementReader {
@@ -160,6 +163,14 @@ private:
 std::optional<std::string> parseColumnType(Cursor& cur, std::string_view type_word);
 std::optional<std::string> parseColumnConstraint(Cursor& cur, bool& enable_allowed);
 
+// How the script of a run was read.
+struct ScriptReadReport {
+    std::string refusal; // why the script was not read at all (empty: it was read)
+    ScriptEncoding encoding = ScriptEncoding::Cp1250;
+    std::uint64_t replaced = 0; // characters read as "?"
+    bool cut = false;           // the script was longer than the limit
+};
+
 // What the parse of one script remembers from statement to statement.
 struct ParseState {
     ScriptGrammar grammar = ScriptGrammar::Extended;
@@ -171,6 +182,9 @@ struct ParseState {
     ColumnTypes* types = nullptr;
     // Where the statements of the batch being read start (kept to spare an allocation).
     std::vector<std::size_t> batch_starts;
+    // What a run from a script file reads and writes at most, and how it read the script.
+    ScriptLimits limits;
+    ScriptReadReport read;
 };
 
 // Recognises one statement text and records what it declares under the root; syntax
@@ -181,11 +195,16 @@ void parseStatement(SchemaNode* root, std::string_view statement, ReverseLog& lo
                     ScriptGrammar grammar = ScriptGrammar::Extended);
 
 // Parses a whole script into the root. Opens the run's log (currentReverseLog()) beside
-// the script; the caller closes it after resolving. A script that cannot be opened leaves
-// the tree empty and creates no log.
+// the script; the caller closes it after resolving. A script that cannot be opened or is
+// refused (see ScriptSource) leaves the tree empty and creates no log; how it was read goes to
+// state.read.
 void parseScript(SchemaNode* root, const std::string& script_path, std::uint32_t db_server,
                  ScriptGrammar grammar = ScriptGrammar::Extended);
 void parseScript(SchemaNode* root, const std::string& script_path, std::uint32_t db_server,
                  ParseState& state);
+// The statements of an opened script into the root; what the reading left out (the part past
+// the limit, characters read as "?") is logged last.
+void parseScriptSource(SchemaNode* root, ScriptSource& source, std::uint32_t db_server,
+                       ReverseLog& log, ParseState& state);
 
 } // namespace zdm

@@ -7,8 +7,11 @@
 
 #include "zdm/diagram/notifications.h"
 
+#include <memory>
 #include <string>
 #include <vector>
+
+class QApplication;
 
 namespace zdm {
 
@@ -44,9 +47,10 @@ QByteArray withGenericFontFamily(const QByteArray& svg);
 // diagram draws the model.
 RenderLayout measureDiagram(Model& model, const RenderOptions& options);
 
-// Makes sure a Qt application exists for drawing, on the offscreen platform unless the
-// environment names another; the one it had to create lives until the program ends.
-void ensureDrawingApplication();
+// A Qt application for drawing when there is none yet, on the offscreen platform unless the
+// environment names another; null when one exists. The caller keeps it while it draws and
+// lets it go before the program ends, so that its font database is shut down.
+std::unique_ptr<QApplication> drawingApplication();
 
 // The view mode and level named by the words of `zdm render`: "physical", "logical";
 // "entity", "attribute", "definition". 0 for any other word.

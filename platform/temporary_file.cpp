@@ -1,0 +1,154 @@
+// The temporary files of OutputFile (Linux): unnamed files linked in at the end, named ones
+// that say who made them, and the removal of those left by a run that was killed.
+#include "temporary_file.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <mutex>
+#include <random>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zdm::platform {
+
+namespace {
+
+// The target's name in the temporary file's name is cut so that a long name still leaves
+// room for the rest within the 255 bytes of a file name.
+constexpr std::size_t NAME_IN_TEMPORARY = 150;
+constexpr std::size_t HOST_IN_TEMPORARY = 40;
+constexpr std::string_view MARK = "~zdm";
+constexpr std::string_view SUFFIX = ".tmp";
+constexpr std::size_t RANDOM_LENGTH = 6;
+constexpr int NAME_ATTEMPTS = 100;
+
+// The machine's name as it may stand in a file name: letters, digits and "-".
+const std::string& hostTag() {
+    static const std::string tag = [] {
+        char host[256] = {};
+        if (::gethostname(host, sizeof host - 1) != 0) return std::string("host");
+        std::string kept;
+        for (const char* c = host; *c && kept.size() < HOST_IN_TEMPORARY; ++c) {
+            const unsigned char u = static_cast<unsigned char>(*c);
+            if ((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') ||
+                u == '-')
+                kept.push_back(*c);
+        }
+        return kept.empty() ? std::string("host") : kept;
+    }();
+    return tag;
+}
+
+std::string nameOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// ".<target>~zdm<pid>@<host>." : what comes before the random part.
+std::string temporaryPrefix(const std::string& target, long pid) {
+    return "." + nameOf(target).substr(0, NAME_IN_TEMPORARY) + std::string(MARK) +
+           std::to_string(pid) + "@" + hostTag() + ".";
+}
+
+std::string randomPart() {
+    static constexpr char LETTERS[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::mt19937 generator{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof LETTERS - 2);
+    std::string part(RANDOM_LENGTH, 'x');
+    for (char& c : part)
+        c = LETTERS[pick(generator)];
+    return part;
+}
+
+bool processHasEnded(long pid) {
+    if (pid <= 0 || pid == ::getpid()) return false;
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+} // namespace
+
+std::string temporaryFileName(const std::string& target, long pid, const std::string& random) {
+    return temporaryPrefix(target, pid) + random + std::string(SUFFIX);
+}
+
+int openUnnamedFile(const std::string& folder) {
+    // The file is named later through /proc; without it an unnamed file could not be kept.
+    static const bool can_name = ::access("/proc/self/fd", X_OK) == 0;
+    if (!can_name) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+}
+
+bool unnamedFilesUnsupported(int error_number) {
+    return error_number == EOPNOTSUPP || error_number == EISDIR || error_number == EINVAL;
+}
+
+int openNamedTemporary(const std::string& folder, const std::string& target, std::string& name) {
+    name = folder + "/" + temporaryFileName(target, ::getpid(), std::string(RANDOM_LENGTH, 'X'));
+    const int fd = ::mkostemps(name.data(), static_cast<int>(SUFFIX.size()), O_CLOEXEC);
+    if (fd < 0) name.clear();
+    return fd;
+}
+
+bool nameUnnamedFile(int fd, const std::string& folder, const std::string& target,
+                     std::string& name) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < NAME_ATTEMPTS; ++attempt) {
+        name = folder + "/" + temporaryFileName(target, ::getpid(), randomPart());
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        if (errno != EEXIST) break;
+    }
+    name.clear();
+    return false;
+}
+
+bool isStaleTemporary(const std::string& file_name) {
+    // .<target>~zdm<pid>@<host>.<random>.tmp
+    const std::size_t tail = 1 + RANDOM_LENGTH + SUFFIX.size();
+    if (file_name.size() < 1 + MARK.size() + tail || file_name.front() != '.' ||
+        file_name.compare(file_name.size() - SUFFIX.size(), SUFFIX.size(), SUFFIX) != 0)
+        return false;
+    const std::string head = file_name.substr(0, file_name.size() - tail);
+    if (file_name[head.size()] != '.') return false;
+    const std::size_t mark = head.rfind(MARK);
+    if (mark == std::string::npos || mark == 0) return false;
+    const std::string who = head.substr(mark + MARK.size());
+    const std::size_t at = who.find('@');
+    if (at == std::string::npos || at == 0 || at > 9 || who.substr(at + 1) != hostTag())
+        return false;
+    long pid = 0;
+    for (std::size_t i = 0; i < at; ++i) {
+        if (who[i] < '0' || who[i] > '9') return false;
+        pid = pid * 10 + (who[i] - '0');
+    }
+    return processHasEnded(pid);
+}
+
+void removeStaleTemporaries(const std::string& folder) {
+    static std::mutex mutex;
+    static std::set<std::string> done;
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (!done.insert(folder).second) return;
+    }
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    const int dir_fd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!isStaleTemporary(entry->d_name)) continue;
+        struct stat st {};
+        if (::fstatat(dir_fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) ::unlinkat(dir_fd, entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+} // namespace zdm::platform

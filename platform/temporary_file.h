@@ -1,0 +1,40 @@
+// The temporary files of OutputFile: made in the target's folder, unnamed while they are
+// written where the file system allows it, named only for the moment before they replace the
+// target. A named one carries the process and the machine that made it, so that a later run
+// can recognise and remove what a killed run left behind.
+#pragma once
+
+#include <string>
+
+namespace zdm::platform {
+
+// The name of a temporary file for `target` made by process `pid` of this machine, with the
+// random part `random` (6 characters): ".<target>~zdm<pid>@<host>.<random>.tmp".
+std::string temporaryFileName(const std::string& target, long pid, const std::string& random);
+
+// An unnamed file in `folder` open for writing (O_TMPFILE), or -1 with errno set. EOPNOTSUPP
+// (or EISDIR, EINVAL) tells that the file system has no unnamed files.
+int openUnnamedFile(const std::string& folder);
+
+// True when errno after openUnnamedFile means "no unnamed files here": a named temporary file
+// is then the way.
+bool unnamedFilesUnsupported(int error_number);
+
+// A new named temporary file for `target` in `folder`; its name goes to `name`. -1 with errno
+// set when none can be made.
+int openNamedTemporary(const std::string& folder, const std::string& target, std::string& name);
+
+// Gives the unnamed file open on `fd` a temporary name beside `target`; the name goes to
+// `name`. False with errno set.
+bool nameUnnamedFile(int fd, const std::string& folder, const std::string& target,
+                     std::string& name);
+
+// Whether `file_name` (no folder) is a temporary file of this program made on this machine by
+// a process that has ended.
+bool isStaleTemporary(const std::string& file_name);
+
+// Removes the stale temporary files of this program from `folder` (the user's own regular
+// files only), once per folder and process.
+void removeStaleTemporaries(const std::string& folder);
+
+} // namespace zdm::platform
