@@ -20,6 +20,14 @@ TEST(ScriptCorpus, KeptInputsBehaveOnEveryServer) {
     EXPECT_GT(files, 0);
 }
 
+// The model a SQL Server run builds from the script.
+void buildFrom(const std::string& script, Model& model) {
+    ReverseLog no_log;
+    auto root = readAndResolveBytes(script, 2, ScriptGrammar::Extended, no_log, 1 << 20);
+    model.stamp.db_server = 2;
+    buildModelFromSchema(model, root.get());
+}
+
 TEST(ScriptCorpus, QuotedNamesEndingInBlanksLoseThemInThePhysicalName) {
     const std::string script =
         "create table [ORDERS ] ([NO ] int not null, [CUST ] int,"
@@ -29,11 +37,8 @@ TEST(ScriptCorpus, QuotedNamesEndingInBlanksLoseThemInThePhysicalName) {
         " references [CUST ];\n"
         "create index [IX_O ] on [ORDERS ] ([CUST ]);\n";
     EXPECT_EQ(checkScriptInput(script), "");
-    ReverseLog no_log;
-    auto root = readAndResolveBytes(script, 2, ScriptGrammar::Extended, no_log, 1 << 20);
     Model model;
-    model.stamp.db_server = 2;
-    buildModelFromSchema(model, root.get());
+    buildFrom(script, model);
     ASSERT_EQ(model.entityCount(), 2);
     const Entity* orders =
         model.entityAt(0)->physical_name == "ORDERS" ? model.entityAt(0) : model.entityAt(1);
@@ -50,11 +55,8 @@ TEST(ScriptCorpus, ControlCharactersInNamesBecomeQuestionMarks) {
     const std::string script = "create table [T\x01X] ([A\x01\x02] int not null, primary key "
                                "([A\x01\x02]));\n";
     EXPECT_EQ(checkScriptInput(script), "");
-    ReverseLog no_log;
-    auto root = readAndResolveBytes(script, 2, ScriptGrammar::Extended, no_log, 1 << 20);
     Model model;
-    model.stamp.db_server = 2;
-    buildModelFromSchema(model, root.get());
+    buildFrom(script, model);
     ASSERT_EQ(model.entityCount(), 1);
     EXPECT_EQ(model.entityAt(0)->physical_name, "T?X");
     EXPECT_EQ(model.entityAt(0)->logical_name, "T?X");
