@@ -93,7 +93,7 @@ QColor rgb(std::uint32_t c) {
 
 // x of a point inside the column that carries no text.
 constexpr int kNoteX = 30 + 120 + 50 + 30 + 30 + 60;
-constexpr int kKeyX = 15, kNameX = 60, kLengthX = 175, kNotNullX = 215, kMigratedX = 245;
+constexpr int kNameX = 60, kLengthX = 175, kNotNullX = 215, kMigratedX = 245;
 
 } // namespace
 
