@@ -121,6 +121,14 @@ ZdbcPtr connected(const char* dsn, const char* user, const char* password) {
     return db;
 }
 
+ZdbcPtr lockPostgresSchemas(bool alone) {
+    ZdbcPtr db = connected(PG_DSN, "zdm_admin", OdbcSandbox::instance().pg().password.c_str());
+    const char* sql =
+        alone ? "SELECT pg_advisory_lock(4242)" : "SELECT pg_advisory_lock_shared(4242)";
+    if (db && !db->run(sql, (void*)nullptr)) ADD_FAILURE() << sql << ": " << errorText(*db);
+    return db;
+}
+
 std::string errorText(Zdbc& db) {
     char text[600] = {};
     return db.errorText(text, sizeof text) ? text : "";

@@ -55,6 +55,12 @@ ZdbcPtr newObject();
 // cannot connect.
 ZdbcPtr connected(const char* dsn, const char* user = "", const char* password = "");
 
+// Test processes run in parallel against one PostgreSQL server, and several add schemas of
+// their own and drop them later: they do so holding this lock shared (alone false). A test
+// that reads every owner twice and compares the readings holds it alone, so that no schema
+// comes or goes in between. The lock lasts as long as the returned connection.
+ZdbcPtr lockPostgresSchemas(bool alone);
+
 // The error text of an object ("" without an error).
 std::string errorText(Zdbc& db);
 

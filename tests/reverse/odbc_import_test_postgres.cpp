@@ -33,20 +33,6 @@ ZdbcPtr admin() {
 
 // How many sessions the user has open, once the count has settled at `expected` (the server
 // ends a session shortly after its client has gone), or the last count after five seconds.
-// Every test process adds and later drops schemas of its own. They do so under this lock held
-// shared; a reading of every owner holds it alone, so that no schema comes or goes between
-// the two readings it compares. The lock lasts as long as the connection that took it.
-const std::string SCHEMAS_LOCK = "4242";
-
-ZdbcPtr lockSchemas(bool alone) {
-    ZdbcPtr db = admin();
-    if (db)
-        run(*db,
-            std::string(alone ? "SELECT pg_advisory_lock(" : "SELECT pg_advisory_lock_shared(") +
-                SCHEMAS_LOCK + ")");
-    return db;
-}
-
 int settledSessionsOf(Zdbc& db, const std::string& user, int expected) {
     int count = -1;
     for (int wait = 0; wait < 50; ++wait) {
@@ -69,7 +55,7 @@ protected:
     static void SetUpTestSuite() {
         const PgServer& server = OdbcSandbox::instance().pg();
         if (!server.running) return;
-        ZdbcPtr db = lockSchemas(false);
+        ZdbcPtr db = lockPostgresSchemas(false);
         ASSERT_TRUE(db);
         const std::string& password = server.password; // letters and digits only
         for (const std::string& sql : {
@@ -132,7 +118,7 @@ protected:
     }
     static void TearDownTestSuite() {
         if (!OdbcSandbox::instance().pg().running) return;
-        ZdbcPtr db = lockSchemas(false);
+        ZdbcPtr db = lockPostgresSchemas(false);
         if (!db) return;
         run(*db, "DROP SCHEMA IF EXISTS " + LAB + " CASCADE");
         run(*db, "DROP SCHEMA IF EXISTS \"" + ODD + "\" CASCADE");
@@ -296,7 +282,7 @@ TEST_F(PostgresImport, SweepOnOneConnectionEqualsTheWalkTableByTable) {
     expectSweepEqualsWalk(PG_DSN, ROLE, password, LAB);
     expectSweepEqualsWalk(PG_DSN, ROLE, password, ODD);
     {
-        ZdbcPtr alone = lockSchemas(true);
+        ZdbcPtr alone = lockPostgresSchemas(true);
         expectSweepEqualsWalk(PG_DSN, ROLE, password, "");
     }
     expectSweepEqualsWalk(PG_UNICODE_DSN, ROLE, password, ODD);

@@ -350,7 +350,7 @@ TEST_F(PostgresWorker, FailedLoginGivesTheServerTextWithoutThePassword) {
 TEST_F(PostgresWorker, DriverErrorPartWayKeepsThePartialTreeAndTheText) {
     const std::string role = "zdm_worker_" + std::to_string(::getpid());
     const std::string schema = "wlab_" + std::to_string(::getpid());
-    ZdbcPtr admin = connected(PG_DSN, "zdm_admin", password.c_str());
+    ZdbcPtr admin = lockPostgresSchemas(false); // held until the schema is dropped again
     ASSERT_TRUE(admin);
     auto sql = [&](const std::string& text) {
         EXPECT_EQ(admin->run(text.c_str(), (void*)nullptr), 1) << text << ": " << errorText(*admin);
