@@ -132,6 +132,7 @@ DialogEnvironment MainWindow::dialogEnvironment() {
         state_.reverse_running = running;
         notify(WM_REENG_STATE, ObjectKind::None, 0, 0, 0);
     };
+    env.reverse_may_start = [this] { return askSaveChanges(); };
     return env;
 }
 

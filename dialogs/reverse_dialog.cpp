@@ -281,6 +281,7 @@ void ReverseDialog::start() {
 }
 
 void ReverseDialog::beginRun(ReverseRequest request) {
+    if (env_.reverse_may_start && !env_.reverse_may_start()) return;
     running_ = true;
     updateControls();
     if (env_.reverse_state) env_.reverse_state(true);

@@ -124,6 +124,42 @@ TEST_F(MainWindowReverse, ScriptRunGreysTheWindowAndEndsWithTheNewDiagram) {
     dialog->close();
 }
 
+// A second Start in the dialog, still open after a run, would replace the run's result and
+// what the user did to it since: the window asks first, and Cancel keeps them.
+TEST_F(MainWindowReverse, ASecondStartAsksToSaveTheFirstRunsResult) {
+    startOnChangedShop();
+    answers = {MessageAnswer::No};
+    window->command(CMD_REENGINEERING);
+    ReverseDialog* dialog = openReverseDialog();
+    ASSERT_NE(dialog, nullptr);
+    typeScript(dialog);
+    QSignalSpy ended(dialog, &ReverseDialog::runEnded);
+    QPushButton* start = dialogControl<QPushButton>(dialog, REENG_START);
+    QTest::mouseClick(start, Qt::LeftButton);
+    ASSERT_TRUE(ended.count() > 0 || ended.wait(60000));
+    ASSERT_EQ(asked.size(), 1u);
+    ASSERT_EQ(model.entityCount(), 11);
+    window->notify(WM_OBJ_MOVED, ObjectKind::Entity, model.entityAt(0)->id, 900, 900);
+    const std::string result = modelFileBytes(model);
+
+    answers = {MessageAnswer::Cancel};
+    QTest::mouseClick(start, Qt::LeftButton);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1].text, "Save changes?");
+    EXPECT_FALSE(window->state().reverse_running);
+    EXPECT_EQ(modelFileBytes(model), result);
+    EXPECT_TRUE(window->state().dirty);
+    EXPECT_TRUE(start->isEnabled());
+
+    answers = {MessageAnswer::No}; // answered No, the run goes ahead
+    QTest::mouseClick(start, Qt::LeftButton);
+    EXPECT_EQ(asked.size(), 3u);
+    ASSERT_TRUE(ended.count() > 1 || ended.wait(60000));
+    EXPECT_EQ(model.entityCount(), 11);
+    EXPECT_NE(modelFileBytes(model), result);
+    dialog->close();
+}
+
 TEST_F(MainWindowReverse, WindowClosedRightAfterStartTakesTheRunAlong) {
     startOnChangedShop();
     answers = {MessageAnswer::No};

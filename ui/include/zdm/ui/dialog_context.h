@@ -60,6 +60,9 @@ struct DialogEnvironment {
     // sets its running flag, clears its model and greys its first four menus) or has ended
     // (false: it rebuilds the diagram of the new model and gives the menus back).
     std::function<void(bool running)> reverse_state = {};
+    // Asked before a run replaces the window's model (the dialog stays open after a run, and
+    // the model may have changed since it opened); false: the run does not start.
+    std::function<bool()> reverse_may_start = {};
     // The page dialogs: the program's page record, and where the boxes of the diagram stand
     // (canvas rectangles of every object but the relationship junctions), for the page map.
     PageSetup* page_setup = nullptr;
