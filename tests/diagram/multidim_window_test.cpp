@@ -82,6 +82,28 @@ TEST_F(MultidimWindow, AnsweredNoTheStarReplacesTheModelAndItsDiagram) {
     EXPECT_TRUE(window->state().current_file.empty());
 }
 
+TEST_F(MultidimWindow, TheGeneratedStarIsOneStepBackToTheEmptyModel) {
+    messages.answers = {MessageAnswer::No};
+    answerDialog(1);
+    window->command(CMD_NEW_MULTIDIM);
+    ASSERT_EQ(model.entityCount(), 4);
+    const std::string star = modelFileBytes(model);
+
+    window->command(CMD_UNDO);
+    EXPECT_EQ(model.entityCount(), 0);
+    EXPECT_EQ(entityBoxes(), 0);
+    EXPECT_FALSE(window->state().dirty); // the empty model the star started from
+    window->command(CMD_UNDO);           // nothing before the new model
+    EXPECT_EQ(model.entityCount(), 0);
+
+    window->command(CMD_REDO);
+    EXPECT_EQ(modelFileBytes(model), star);
+    EXPECT_EQ(entityBoxes(), 4);
+    for (int i = 0; i < model.entityCount(); ++i)
+        EXPECT_NE(window->canvas()->findEntityBox(model.entityAt(i)->id), nullptr) << i;
+    EXPECT_TRUE(window->state().dirty);
+}
+
 TEST_F(MultidimWindow, CancelInTheQuestionKeepsTheModelAndOpensNoDialog) {
     const int tables = model.entityCount();
     messages.answers = {MessageAnswer::Cancel};

@@ -110,6 +110,28 @@ TEST_F(UndoWindowTest, DeletedEntityComesBackWithItsLinesAndGoesAgain) {
     EXPECT_TRUE(dirtyTitle());
 }
 
+TEST_F(UndoWindowTest, SavingKeepsTheStepsAndMarksTheSavedStateClean) {
+    for (const bool fresh : {true, false}) {
+        SCOPED_TRACE(fresh);
+        start(fresh ? std::string() : shopFile());
+        makeEntities(2);
+        ASSERT_TRUE(enabled(CMD_UNDO));
+        files = {path(fresh ? "new.zer" : "again.zer")};
+        window->command(CMD_SAVE_MODEL_AS);
+        EXPECT_FALSE(dirtyTitle());
+        const int saved = model.entityCount();
+        // The steps before the save are still there, and the saved state is the clean one.
+        ASSERT_TRUE(enabled(CMD_UNDO));
+        window->command(CMD_UNDO);
+        EXPECT_EQ(model.entityCount(), saved - 1);
+        EXPECT_TRUE(dirtyTitle());
+        window->command(CMD_REDO);
+        EXPECT_EQ(model.entityCount(), saved);
+        EXPECT_FALSE(dirtyTitle());
+        window.reset();
+    }
+}
+
 TEST_F(UndoWindowTest, ADialogSessionIsOneStep) {
     dialogs.dialog.available = [](DialogId) { return true; };
     dialogs.dialog.open = [](DialogId, DialogEnvironment& env) {
