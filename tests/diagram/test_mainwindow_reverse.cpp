@@ -59,6 +59,20 @@ protected:
             if (tops[i]->isEnabled()) return true;
         return false;
     }
+    QAction* topMenu(const QString& title) const {
+        for (QAction* top : window->menuBar()->actions())
+            if (top->text() == title) return top;
+        ADD_FAILURE() << "no menu " << title.toStdString();
+        return window->menuBar()->actions().first();
+    }
+    // 507 with "Save changes?" answered No, and the script typed into the dialog it opens.
+    ReverseDialog* openWithScript() {
+        answers = {MessageAnswer::No};
+        window->command(CMD_REENGINEERING);
+        ReverseDialog* dialog = openReverseDialog();
+        if (dialog) typeScript(dialog);
+        return dialog;
+    }
     // A copy of a real script in the test's folder, where the run writes its log.
     void typeScript(ReverseDialog* dialog) {
         const QString copy = dir.path() + "/chinook.sql";
@@ -103,7 +117,7 @@ TEST_F(MainWindowReverse, ScriptRunGreysTheWindowAndEndsWithTheNewDiagram) {
     QTest::mouseClick(dialogControl<QPushButton>(dialog, REENG_START), Qt::LeftButton);
     EXPECT_TRUE(window->state().reverse_running);
     EXPECT_FALSE(anyTopMenuEnabled(TOP_MENUS_GREYED_BY_REVERSE));
-    EXPECT_TRUE(window->menuBar()->actions().last()->isEnabled()); // Help
+    EXPECT_TRUE(topMenu("Help")->isEnabled());
     EXPECT_FALSE(window->canvas()->isEnabled());
     EXPECT_TRUE(window->state().current_file.empty());
     ASSERT_TRUE(ended.count() > 0 || ended.wait(60000));
@@ -128,11 +142,8 @@ TEST_F(MainWindowReverse, ScriptRunGreysTheWindowAndEndsWithTheNewDiagram) {
 // what the user did to it since: the window asks first, and Cancel keeps them.
 TEST_F(MainWindowReverse, ASecondStartAsksToSaveTheFirstRunsResult) {
     startOnChangedShop();
-    answers = {MessageAnswer::No};
-    window->command(CMD_REENGINEERING);
-    ReverseDialog* dialog = openReverseDialog();
+    ReverseDialog* dialog = openWithScript();
     ASSERT_NE(dialog, nullptr);
-    typeScript(dialog);
     QSignalSpy ended(dialog, &ReverseDialog::runEnded);
     QPushButton* start = dialogControl<QPushButton>(dialog, REENG_START);
     QTest::mouseClick(start, Qt::LeftButton);
@@ -162,11 +173,8 @@ TEST_F(MainWindowReverse, ASecondStartAsksToSaveTheFirstRunsResult) {
 
 TEST_F(MainWindowReverse, WindowClosedRightAfterStartTakesTheRunAlong) {
     startOnChangedShop();
-    answers = {MessageAnswer::No};
-    window->command(CMD_REENGINEERING);
-    ReverseDialog* dialog = openReverseDialog();
+    ReverseDialog* dialog = openWithScript();
     ASSERT_NE(dialog, nullptr);
-    typeScript(dialog);
     QTest::mouseClick(dialogControl<QPushButton>(dialog, REENG_START), Qt::LeftButton);
     ASSERT_TRUE(window->state().reverse_running);
     EXPECT_TRUE(window->close()); // nothing to save: the run has not built a model yet
