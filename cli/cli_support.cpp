@@ -66,7 +66,7 @@ std::string oneLine(const std::string& message) {
 }
 
 void useProfile(Model& model) {
-    model.setProfileReader(profileReader());
+    model.setDefaultServerReader(defaultServerReader());
     model.resetStamp();
 }
 

@@ -30,9 +30,7 @@ int runReverse(const Invocation& call) {
 
     // --strict, or the profile's "StrictScriptGrammar", reads by the strict grammar alone.
     const ScriptGrammar grammar =
-        call.has("--strict")
-            ? ScriptGrammar::Strict
-            : scriptGrammarSetting(profileReader()("ZORVUDM_ini", "StrictScriptGrammar", "0"));
+        call.has("--strict") ? ScriptGrammar::Strict : scriptGrammarSetting(ProfileSettings());
     const ScriptRunSummary summary = reverseEngineerScript(
         model, script, static_cast<std::uint32_t>(model.stamp.db_server), grammar);
     // The parser treats a script it cannot read as an empty one; say why instead.

@@ -34,7 +34,7 @@ zdm_render_model(const char* model_path, const char* path, const char* view, con
     if (level && !(options.detail_level = detailLevelNamed(level))) return cli::RENDER_BAD_LEVEL;
     // The model as every subcommand opens it: settings from the user's profile.
     Model model;
-    model.setProfileReader(profileReader());
+    model.setDefaultServerReader(defaultServerReader());
     model.resetStamp();
     std::string reason;
     if (!loadModel(model, model_path, LoadMode::Full, &reason)) {

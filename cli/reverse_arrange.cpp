@@ -20,7 +20,8 @@ void* renderModuleEntry(const char*, std::string& error) {
 #endif
 
 void arrangeReversed(const Invocation& call, Model& model) {
-    if (call.has("--keep-grid") || !layout::arrangeAfterReverse(profileReader())) return;
+    if (call.has("--keep-grid") || !ProfileSettings().readFlag(settings::kArrangeAfterReverse))
+        return;
     std::string error;
     const auto measure =
         reinterpret_cast<MeasureModelFunction>(renderModuleEntry(MEASURE_ENTRY, error));

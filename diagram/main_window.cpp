@@ -24,7 +24,6 @@ namespace zdm {
 namespace {
 
 // Viewers of this system: the desktop's own opener for every kind of file.
-constexpr const char* kDefaultViewer = "xdg-open";
 
 } // namespace
 
@@ -51,8 +50,8 @@ MainWindow::MainWindow(Model& model, const std::string& command_line_file,
     initFonts(fonts_);
 
     const ProfileSettings settings;
-    state_.viewer_sql = settings.getString("ZORVUDM_ini", "ViewerSQL", kDefaultViewer);
-    state_.viewer_htm = settings.getString("ZORVUDM_ini", "ViewerHTM", kDefaultViewer);
+    state_.viewer_sql = settings.read(settings::kViewerSql);
+    state_.viewer_htm = settings.read(settings::kViewerHtm);
 
     const QSize client(750, 550 - menuBar()->sizeHint().height());
     auto* canvas =
@@ -79,7 +78,7 @@ MainWindow::MainWindow(Model& model, const std::string& command_line_file,
 
     // The stamp takes the server of new models from "DefaultEngine"; the data type
     // catalogue is built with the model.
-    editor_.useProfile(profileReader());
+    editor_.useProfile(defaultServerReader());
 
     state_.current_file.clear();
     resetFileState();

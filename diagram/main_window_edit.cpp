@@ -67,17 +67,16 @@ void MainWindow::arrangeDiagram(const std::vector<std::int16_t>& only) {
 }
 
 void MainWindow::arrangeAfterReverse() {
-    if (!layout::arrangeAfterReverse(profileReader())) return;
+    if (!ProfileSettings().readFlag(settings::kArrangeAfterReverse)) return;
     editor_.beginStep();
     afterwards(editor_.arrangeDiagram(view_->arrangeRequest({})).afterwards);
     editor_.endStep();
 }
 
 void MainWindow::toggleArrangeAfterReverse() {
-    const bool arrange = !layout::arrangeAfterReverse(profileReader());
+    const bool arrange = !ProfileSettings().readFlag(settings::kArrangeAfterReverse);
     std::string error;
-    if (!ProfileSettings().setString(layout::kSettingsSection, layout::kArrangeAfterReverseKey,
-                                     arrange ? "1" : "0", &error))
+    if (!ProfileSettings().writeFlag(settings::kArrangeAfterReverse, arrange, &error))
         message(this, MessageIcon::Error, QString::fromStdString(error));
     updateEditItems();
 }
@@ -88,7 +87,7 @@ void MainWindow::updateEditItems() {
     if (QAction* a = commandAction(CMD_REDO)) a->setEnabled(idle && editor_.canRedo());
     if (QAction* a = commandAction(CMD_ARRANGE_DIAGRAM)) a->setEnabled(!state_.reverse_running);
     if (QAction* a = commandAction(CMD_ARRANGE_AFTER_REVERSE))
-        a->setChecked(layout::arrangeAfterReverse(profileReader()));
+        a->setChecked(ProfileSettings().readFlag(settings::kArrangeAfterReverse));
 }
 
 void MainWindow::exportDiagram() {

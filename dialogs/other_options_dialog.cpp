@@ -47,13 +47,13 @@ constexpr const char* kOneLine = "A viewer command must be written on one line."
 struct Viewer {
     int edit;
     int browse;
-    const char* key;
+    const Setting* setting;
     std::string* WindowServices::*current;
 };
 
 const Viewer kViewers[] = {
-    {ID_VIEWER_SQL, ID_BROWSE_SQL, "ViewerSQL", &WindowServices::viewer_sql},
-    {ID_VIEWER_HTM, ID_BROWSE_HTM, "ViewerHTM", &WindowServices::viewer_htm},
+    {ID_VIEWER_SQL, ID_BROWSE_SQL, &settings::kViewerSql, &WindowServices::viewer_sql},
+    {ID_VIEWER_HTM, ID_BROWSE_HTM, &settings::kViewerHtm, &WindowServices::viewer_htm},
 };
 
 void browse(QDialog& dialog, DialogEnvironment& env, QLineEdit& edit) {
@@ -78,7 +78,7 @@ void acceptViewers(QDialog& dialog, DialogEnvironment& env) {
     for (std::size_t i = 0; i < std::size(kViewers); ++i) {
         if (std::string* current = env.window.*kViewers[i].current) *current = commands[i];
         std::string reason;
-        if (!ProfileSettings().setString("ZORVUDM_ini", kViewers[i].key, commands[i], &reason))
+        if (!ProfileSettings().write(*kViewers[i].setting, commands[i], &reason))
             failures += QString::fromStdString(reason) + QLatin1Char('\n');
     }
     if (!failures.isEmpty())

@@ -267,8 +267,7 @@ void ReverseDialog::start() {
         request.kind = ReverseKind::Script;
         request.script_path = std::move(path);
         // "StrictScriptGrammar=1" asks for the strict grammar, whose results never change.
-        request.grammar = scriptGrammarSetting(
-            ProfileSettings().getString("ZORVUDM_ini", "StrictScriptGrammar", "0"));
+        request.grammar = scriptGrammarSetting(ProfileSettings());
     } else {
         request.odbc.data_source = text(REENG_SOURCE);
         if (request.odbc.data_source.empty()) return;

@@ -57,8 +57,7 @@ void acceptServer(QDialog& dialog, DialogEnvironment& env) {
     env.editor.setDbServer(code);
     if (dialogControl<QCheckBox>(&dialog, ID_SET_DEFAULT)->isChecked()) {
         std::string reason;
-        if (!ProfileSettings().setString("ZORVUDM_ini", "DefaultEngine", std::to_string(code),
-                                         &reason))
+        if (!ProfileSettings().writeNumber(settings::kDefaultEngine, code, &reason))
             env.ask({&dialog, MessageIcon::Warning,
                      QString::fromLatin1(kDefaultNotSaved) + QString::fromStdString(reason)});
     }

@@ -8,11 +8,6 @@
 
 namespace zdm::layout {
 
-bool arrangeAfterReverse(const std::function<std::string(std::string_view, std::string_view,
-                                                         std::string_view)>& profile) {
-    return !profile || profile(kSettingsSection, kArrangeAfterReverseKey, "1") != "0";
-}
-
 bool arrangeModel(Model& model, const ModelRequest& request) {
     Input in;
     in.options = request.options;

@@ -55,8 +55,8 @@ EditResult ModelEditor::takeChanges() {
 
 // ---- the whole model ---------------------------------------------------------------------
 
-void ModelEditor::useProfile(ProfileReader reader) {
-    model_.setProfileReader(std::move(reader));
+void ModelEditor::useProfile(DefaultServerReader reader) {
+    model_.setDefaultServerReader(std::move(reader));
     model_.resetStamp();
     startHistory();
 }

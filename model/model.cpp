@@ -10,8 +10,8 @@ Model::Model() : lookup_(std::make_unique<Lookup>()) {
 
 Model::~Model() = default;
 
-void Model::setProfileReader(ProfileReader reader) {
-    profile_reader_ = std::move(reader);
+void Model::setDefaultServerReader(DefaultServerReader reader) {
+    default_server_reader_ = std::move(reader);
 }
 
 void Model::clearModel() {

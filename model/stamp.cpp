@@ -42,10 +42,8 @@ void Model::resetStamp() {
     stamp.author.clear();
     stamp.company.clear();
     stamp.modified.clear();
-    const std::string value = profile_reader_
-                                  ? profile_reader_("ZORVUDM_ini", "DefaultEngine", "524288")
-                                  : std::string("524288");
-    stamp.db_server = serverFromProfile(value);
+    stamp.db_server =
+        default_server_reader_ ? serverFromProfile(default_server_reader_()) : DB_SPECIAL;
     stamp.x = 10;
     stamp.y = 10;
     stamp.created = currentDateText();

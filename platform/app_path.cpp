@@ -33,7 +33,7 @@ std::string executablePath() {
 }
 
 std::string readAppPath(std::string_view executable_path) {
-    const std::string entry = ProfileSettings(appPathsFilePath()).getString("zorvudm", "Path", "");
+    const std::string entry = ProfileSettings(appPathsFilePath()).read(settings::kInstallPath);
     if (!entry.empty()) return withSlash(entry);
     return installFolderBeside(executable_path);
 }
@@ -50,7 +50,7 @@ std::string installFolderBeside(std::string_view executable_path) {
 }
 
 bool writeAppPath(std::string_view install_folder, std::string* error) {
-    return ProfileSettings(appPathsFilePath()).setString("zorvudm", "Path", install_folder, error);
+    return ProfileSettings(appPathsFilePath()).write(settings::kInstallPath, install_folder, error);
 }
 
 } // namespace zdm

@@ -4,6 +4,7 @@
 #include "zdm/text.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -176,15 +177,49 @@ bool ProfileSettings::setString(std::string_view section, std::string_view key,
     return writeWhole(path_, content, error);
 }
 
-ProfileReader profileReader() {
-    return profileReader(ProfileSettings());
+std::string ProfileSettings::read(const Setting& setting) const {
+    return getString(setting.section, setting.name, setting.default_value);
 }
 
-ProfileReader profileReader(const ProfileSettings& settings) {
-    return [path = settings.path()](std::string_view section, std::string_view key,
-                                    std::string_view def) {
-        return ProfileSettings(path).getString(section, key, def);
+bool ProfileSettings::readFlag(const Setting& setting) const {
+    const std::string value = read(setting);
+    if (value == "1" || value == "0") return value == "1";
+    return setting.default_value == "1";
+}
+
+std::int64_t ProfileSettings::readNumber(const Setting& setting) const {
+    const auto number = [](std::string_view text, std::int64_t& value) {
+        const char* end = text.data() + text.size();
+        const char* start = text.data() + (!text.empty() && text.front() == '+' ? 1 : 0);
+        const auto [stop, failure] = std::from_chars(start, end, value);
+        return start != end && failure == std::errc() && stop == end;
     };
+    std::int64_t value = 0;
+    if (number(read(setting), value)) return value;
+    return number(setting.default_value, value) ? value : 0;
+}
+
+bool ProfileSettings::write(const Setting& setting, std::string_view value,
+                            std::string* error) const {
+    return setString(setting.section, setting.name, value, error);
+}
+
+bool ProfileSettings::writeFlag(const Setting& setting, bool on, std::string* error) const {
+    return write(setting, on ? "1" : "0", error);
+}
+
+bool ProfileSettings::writeNumber(const Setting& setting, std::int64_t value,
+                                  std::string* error) const {
+    return write(setting, std::to_string(value), error);
+}
+
+DefaultServerReader defaultServerReader() {
+    return defaultServerReader(ProfileSettings());
+}
+
+DefaultServerReader defaultServerReader(const ProfileSettings& settings) {
+    return
+        [path = settings.path()] { return ProfileSettings(path).read(settings::kDefaultEngine); };
 }
 
 } // namespace zdm

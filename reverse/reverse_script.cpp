@@ -97,8 +97,9 @@ ScriptRunSummary reverseEngineerScript(Model& model, const std::string& script_p
     return summary;
 }
 
-ScriptGrammar scriptGrammarSetting(std::string_view value) {
-    return value == "1" ? ScriptGrammar::Strict : ScriptGrammar::Extended;
+ScriptGrammar scriptGrammarSetting(const ProfileSettings& settings) {
+    return settings.readFlag(settings::kStrictScriptGrammar) ? ScriptGrammar::Strict
+                                                             : ScriptGrammar::Extended;
 }
 
 std::vector<std::string> scriptRunNotices(const ScriptRunSummary& summary,

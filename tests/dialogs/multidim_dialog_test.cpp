@@ -156,7 +156,7 @@ TEST(MultidimDialog, OkWritesTheModelZdmMultidimWritesForTheSameDimensions) {
     // The window starts a new model from the settings before it opens the dialog; the dates
     // are the ones zdm wrote.
     setDateTextSource([&] { return from_zdm.stamp.created; });
-    f.editor.useProfile(profileReader());
+    f.editor.useProfile(defaultServerReader());
     f.editor.clearModel();
     f.editor.takeChanges();
     const int result = f.run([&](QDialog& dialog) {

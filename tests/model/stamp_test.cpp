@@ -23,19 +23,16 @@ class DefaultEngine : public StampTest, public ::testing::WithParamInterface<Eng
 
 TEST_P(DefaultEngine, DecidesTheServerOfANewModel) {
     const EngineCase& c = GetParam();
-    std::string asked;
+    int asked = 0;
     if (c.value) {
-        model.setProfileReader(
-            [&](std::string_view section, std::string_view key, std::string_view def) {
-                asked = std::string(section) + "/" + std::string(key) + "/" + std::string(def);
-                return std::string(c.value);
-            });
+        model.setDefaultServerReader([&] {
+            ++asked;
+            return std::string(c.value);
+        });
     }
     model.resetStamp();
     EXPECT_EQ(model.stamp.db_server, c.expected) << c.name;
-    if (c.value) {
-        EXPECT_EQ(asked, "ZORVUDM_ini/DefaultEngine/524288") << c.name;
-    }
+    EXPECT_EQ(asked, c.value ? 1 : 0) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -113,8 +110,7 @@ TEST_F(StampTest, AddInTexts) {
 }
 
 TEST_F(StampTest, ClearModelResetsTheStampThroughTheReader) {
-    model.setProfileReader(
-        [](std::string_view, std::string_view, std::string_view) { return std::string("1"); });
+    model.setDefaultServerReader([] { return std::string("1"); });
     model.setProject("old");
     model.clearModel();
     EXPECT_EQ(model.stamp.db_server, DB_SQLBASE);

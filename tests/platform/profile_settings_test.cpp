@@ -194,7 +194,7 @@ TEST_F(ProfileSettingsTest, ModelReadsDefaultEngineThroughTheReader) {
     setenv("ZORVUDM_CONFIG", ini().c_str(), 1);
     ASSERT_TRUE(ProfileSettings().setString("ZORVUDM_ini", "DefaultEngine", "4"));
     Model model;
-    model.setProfileReader(profileReader());
+    model.setDefaultServerReader(defaultServerReader());
     model.resetStamp();
     EXPECT_EQ(model.stamp.db_server, DB_ORACLE);
     ASSERT_TRUE(ProfileSettings().setString("ZORVUDM_ini", "DefaultEngine", "0"));
@@ -204,9 +204,10 @@ TEST_F(ProfileSettingsTest, ModelReadsDefaultEngineThroughTheReader) {
 
 TEST_F(ProfileSettingsTest, ReaderOfAGivenFile) {
     write(ini(), "[ZORVUDM_ini]\nDefaultEngine=256\n");
-    ProfileReader reader = profileReader(ProfileSettings(ini()));
-    EXPECT_EQ(reader("ZORVUDM_ini", "DefaultEngine", "524288"), "256");
-    EXPECT_EQ(reader("ZORVUDM_ini", "ViewerSQL", "xdg-open"), "xdg-open");
+    const DefaultServerReader reader = defaultServerReader(ProfileSettings(ini()));
+    EXPECT_EQ(reader(), "256");
+    write(ini(), "[ZORVUDM_ini]\nViewerSQL=kate\n");
+    EXPECT_EQ(reader(), "524288");
 }
 
 } // namespace

@@ -140,11 +140,10 @@ struct AddInText {
     std::string end_text;   // written at its end
 };
 
-// Reads a profile value: (section, key, default text) -> text. The model asks it for
-// "DefaultEngine" of section "ZORVUDM_ini" when it resets the stamp; the program installs
-// the reader of its settings file, and without one the default text is used.
-using ProfileReader = std::function<std::string(std::string_view section, std::string_view key,
-                                                std::string_view def)>;
+// Reads the text of the setting that names the server of a new model ("DefaultEngine"). The
+// model asks it when it resets the stamp; the program installs the reader of its settings
+// file, and without one the model takes "524288" (SPECIAL).
+using DefaultServerReader = std::function<std::string()>;
 
 // Record fields are public for reading; identifiers, parent/child/entity identifiers and an
 // entity's column list are changed only through the operations below, which keep the
@@ -152,7 +151,7 @@ using ProfileReader = std::function<std::string(std::string_view section, std::s
 class Model {
 public:
     // A ready model: the data type catalogue is built and the stamp reset (with the default
-    // "DefaultEngine"; call resetStamp again after setProfileReader).
+    // "DefaultEngine"; call resetStamp again after setDefaultServerReader).
     Model();
     ~Model();
     Model(const Model&) = delete;
@@ -163,7 +162,7 @@ public:
     // texts and resets the stamp. The catalogue and the attribute, relationship and index
     // counters are kept; the entity counter returns to 10001.
     void clearModel();
-    void setProfileReader(ProfileReader reader);
+    void setDefaultServerReader(DefaultServerReader reader);
 
     DataTypeCatalogue catalogue;
     Stamp stamp;
@@ -356,9 +355,9 @@ public:
     int countIndexesWithColumns() const;
 
     // ---- stamp and add-in texts ---------------------------------------------------------
-    // Texts empty, position (10, 10), created = now, the server from "DefaultEngine" of
-    // "ZORVUDM_ini" (default "524288"); a value that is not one of the six server codes
-    // (0, negative, not a number) gives DB_SPECIAL.
+    // Texts empty, position (10, 10), created = now, the server from the default server
+    // reader (none: DB_SPECIAL); a value that is not one of the six server codes (0,
+    // negative, not a number) gives DB_SPECIAL.
     void resetStamp();
     void touchModified();
     void setStampTexts(std::string_view project, std::string_view version, std::string_view author,
@@ -395,7 +394,7 @@ private:
     std::vector<std::unique_ptr<Relationship>> relationships_;
     std::vector<std::unique_ptr<Index>> indexes_;
     std::unique_ptr<Lookup> lookup_;
-    ProfileReader profile_reader_;
+    DefaultServerReader default_server_reader_;
 };
 
 } // namespace zdm

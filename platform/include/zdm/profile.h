@@ -3,6 +3,9 @@
 #pragma once
 
 #include "zdm/model.h"
+#include "zdm/settings.h"
+
+#include <cstdint>
 
 #include <string>
 #include <string_view>
@@ -17,7 +20,8 @@ std::string profileFilePath();
 
 // An INI file of "[section]" headers and "key=value" lines. Sections and keys compare
 // ignoring letter case; values lose surrounding blanks. Lines the program does not know
-// (comments, other sections) are kept when it writes.
+// (comments, other sections) are kept when it writes. The program's own settings are read
+// and written by their rows (zdm/settings.h); getString and setString serve other files.
 class ProfileSettings {
 public:
     ProfileSettings(); // the file of profileFilePath()
@@ -36,13 +40,26 @@ public:
     bool setString(std::string_view section, std::string_view key, std::string_view value,
                    std::string* error = nullptr) const;
 
+    // A setting's value, or its default when the file does not give one.
+    std::string read(const Setting& setting) const;
+    // A flag: "1" is on, "0" off, anything else (or nothing) the default.
+    bool readFlag(const Setting& setting) const;
+    // A number: the value when it is a decimal integer (a sign allowed), else the default.
+    std::int64_t readNumber(const Setting& setting) const;
+    // Writes a setting as setString does; a flag as "1" or "0", a number in decimal.
+    bool write(const Setting& setting, std::string_view value, std::string* error = nullptr) const;
+    bool writeFlag(const Setting& setting, bool on, std::string* error = nullptr) const;
+    bool writeNumber(const Setting& setting, std::int64_t value,
+                     std::string* error = nullptr) const;
+
 private:
     std::string path_;
 };
 
-// A reader for Model::setProfileReader that reads the settings file at each call.
-ProfileReader profileReader();
-ProfileReader profileReader(const ProfileSettings& settings);
+// A reader for Model::setDefaultServerReader: the "DefaultEngine" setting, read from the
+// settings file at each call.
+DefaultServerReader defaultServerReader();
+DefaultServerReader defaultServerReader(const ProfileSettings& settings);
 
 // The program's own file (/proc/self/exe); empty when it cannot be read.
 std::string executablePath();

@@ -4,6 +4,7 @@
 
 #include "zdm/model.h"
 #include "zdm/model_fill.h"
+#include "zdm/profile.h"
 #include "zdm/reverse_figures.h"
 #include "zdm/schema_tree.h"
 #include "zdm/script_parser.h"
@@ -60,8 +61,8 @@ ScriptRunSummary reverseEngineerScript(Model& model, const std::string& script_p
                                        ScriptGrammar grammar = ScriptGrammar::Extended,
                                        const ScriptLimits& limits = {});
 
-// The grammar the profile asks for: "StrictScriptGrammar" of section "ZORVUDM_ini", 1 for
-// the strict grammar, anything else (or nothing) for the extended one.
-ScriptGrammar scriptGrammarSetting(std::string_view value);
+// The grammar the settings ask for: the strict one when "StrictScriptGrammar" is on, else the
+// extended one.
+ScriptGrammar scriptGrammarSetting(const ProfileSettings& settings);
 
 } // namespace zdm

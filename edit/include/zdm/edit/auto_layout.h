@@ -89,14 +89,6 @@ struct ModelRequest {
     Options options;
 };
 
-// Whether the result of a reverse engineering run is arranged: the setting
-// "ArrangeAfterReverse" of section "ZORVUDM_ini", "1" (the default) arranges, "0" keeps the
-// grid the run placed the entities on.
-inline constexpr const char* kSettingsSection = "ZORVUDM_ini";
-inline constexpr const char* kArrangeAfterReverseKey = "ArrangeAfterReverse";
-bool arrangeAfterReverse(const std::function<std::string(std::string_view, std::string_view,
-                                                         std::string_view)>& profile);
-
 // Moves the entities, the junctions of their relationships and, when needed, the stamp.
 // Answers false when the boxes could not all be placed apart inside the canvas (they are
 // placed as well as they go all the same).

@@ -87,7 +87,7 @@ public:
     // ---- the whole model ------------------------------------------------------------
     // The settings the model reads ("DefaultEngine" for new models), and the stamp reset
     // with them, as at start-up.
-    void useProfile(ProfileReader reader);
+    void useProfile(DefaultServerReader reader);
     EditOutcome clearModel();
     // Full: the model as the file holds it; RepositoryOnly: its attributes join this one.
     EditOutcome loadModel(const std::string& path, LoadMode mode, std::string* reason);
