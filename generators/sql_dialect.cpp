@@ -1,5 +1,5 @@
 // The dialect table of the SQL script generator.
-#include "sql_dialect.h"
+#include "zdm/sql_dialect.h"
 
 #include "zdm/datatypes.h"
 #include "zdm/text.h"

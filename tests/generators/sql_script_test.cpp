@@ -1,7 +1,7 @@
 // The SQL script generator: the example script, one golden script per dialect, the dialect
 // rules one by one, and the quoting of names that are not plain identifiers.
 #include "sample_models.h"
-#include "sql_dialect.h"
+#include "zdm/sql_dialect.h"
 #include "zdm/sql_script.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,51 @@
+// The statements of the SQL script, each as the script writes it: CR LF line ends, the names
+// quoted and every statement ended in the dialect's way. The script generator writes them
+// in its order; the ALTER script of a comparison writes new tables, keys, foreign keys and
+// indexes with the same texts.
+#pragma once
+
+#include "zdm/model.h"
+#include "zdm/sql_dialect.h"
+
+#include <string>
+#include <string_view>
+
+namespace zdm::generators {
+
+class SqlStatements {
+public:
+    // The dialect of the model's server, or of another server's.
+    explicit SqlStatements(const Model& model);
+    SqlStatements(const Model& model, const SqlDialect& dialect);
+
+    const SqlDialect& dialect() const { return dialect_; }
+    const std::string& terminator() const { return terminator_; }
+    const Model::NameFormat& nameFormat() const { return quote_; }
+    std::string name(std::string_view text) const { return sqlName(dialect_, text); }
+    std::string name(const char* text) const { return name(std::string_view(text ? text : "")); }
+
+    // "NAME TYPE NOT NULL", as a line of CREATE TABLE has it (without the leading blanks).
+    std::string columnDefinition(const EntityAttribute& column) const;
+    // "CREATE TABLE ... )<terminator>\r\n\r\n"; empty for an entity without columns.
+    std::string createTable(const Entity& entity) const;
+    // Whether the script gives the entity a primary-key index and ALTER TABLE ... PRIMARY KEY.
+    bool hasKeyStatements(const Entity& entity) const;
+    // "ALTER TABLE T ADD PRIMARY KEY (A,B)<terminator>\r\n\r\n".
+    std::string addPrimaryKey(const Entity& entity) const;
+    // The CREATE INDEX statement; empty for an index without columns or without its table.
+    std::string createIndex(const Index& index) const;
+    // "ALTER TABLE C ADD FOREIGN KEY N (A)\r\n   REFERENCES P<terminator>\r\n"; empty when
+    // the script writes none (a parent without key, a table that is missing).
+    std::string foreignKey(const Relationship& relationship) const;
+
+    // The key columns in use: key_count kept within the column list.
+    static int keyCount(const Entity& entity);
+
+private:
+    const Model& model_;
+    const SqlDialect& dialect_;
+    const std::string terminator_;
+    const Model::NameFormat quote_;
+};
+
+} // namespace zdm::generators
