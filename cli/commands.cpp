@@ -1,6 +1,8 @@
 // The table of subcommands, argument parsing, help texts and dispatch.
 #include "commands.h"
 
+#include "zdm/profile.h"
+
 #include <algorithm>
 #include <cctype>
 #include <ostream>
@@ -283,6 +285,7 @@ int runZdm(int argc, char** argv, std::ostream& out, std::ostream& err) {
     }
     Invocation call{*c, {}, {}, out, err};
     if (const int status = parseArguments(call, rest); status != STATUS_OK) return status;
+    if (const std::string notice = profileReadNotice(); !notice.empty()) call.note(notice);
     return c->run(call);
 }
 

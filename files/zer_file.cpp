@@ -1,13 +1,8 @@
 // Saving and loading model files on disk.
 #include "zdm/zer_file.h"
 
+#include "zdm/input_file.h"
 #include "zdm/output_file.h"
-
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace zdm {
 
@@ -19,46 +14,6 @@ constexpr std::size_t MAX_FILE_SIZE = 128u << 20;
 bool fail(std::string* message, const char* what, const std::string& reason) {
     if (message) *message = std::string(what) + "\n\n- " + reason + ".";
     return false;
-}
-
-bool readFailure(std::string* error, int code) {
-    if (error) *error = std::strerror(code);
-    return false;
-}
-
-// The whole file, at most `max_size` bytes; false with the reason in `error` when it cannot
-// be read or is larger.
-bool readWholeFile(const std::string& path, std::size_t max_size, std::string& bytes,
-                   std::string* error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return readFailure(error, errno);
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return readFailure(error, EISDIR);
-    }
-    bytes.clear();
-    if (S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) <= max_size)
-        bytes.reserve(static_cast<std::size_t>(st.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            const int code = errno;
-            ::close(fd);
-            return readFailure(error, code);
-        }
-        if (got == 0) break;
-        if (bytes.size() + static_cast<std::size_t>(got) > max_size) {
-            ::close(fd);
-            if (error) *error = "the file is too large";
-            return false;
-        }
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(fd);
-    return true;
 }
 
 } // namespace
@@ -80,7 +35,7 @@ bool saveModel(Model& model, const std::string& path, std::string* message) {
 
 bool loadModel(Model& model, const std::string& path, LoadMode mode, std::string* message) {
     std::string bytes, error;
-    if (!readWholeFile(path, MAX_FILE_SIZE, bytes, &error))
+    if (!readInputFile(path, MAX_FILE_SIZE, bytes, &error))
         return fail(message, "Cannot open ZER file", error);
     return readModelBytes(model, bytes, mode, message);
 }

@@ -1,4 +1,5 @@
 // Reading and writing the INI settings file.
+#include "zdm/input_file.h"
 #include "zdm/output_file.h"
 #include "zdm/profile.h"
 #include "zdm/text.h"
@@ -7,7 +8,6 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sys/stat.h>
 #include <vector>
 
@@ -44,13 +44,21 @@ bool makeFolders(const std::string& folder) {
     return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-bool readLines(const std::string& path, std::vector<std::string>& lines) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::string line;
-    while (std::getline(in, line)) {
+// No settings file the program writes comes near this.
+constexpr std::uint64_t MAX_PROFILE_SIZE = 1u << 20;
+
+bool readLines(const std::string& path, std::vector<std::string>& lines,
+               std::string* problem = nullptr) {
+    std::string bytes;
+    if (!readInputFile(path, MAX_PROFILE_SIZE, bytes, problem)) return false;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find('\n', start);
+        if (end == std::string::npos) end = bytes.size();
+        std::string line = bytes.substr(start, end - start);
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
+        lines.push_back(std::move(line));
+        start = end + 1;
     }
     return true;
 }
@@ -110,6 +118,15 @@ std::string profileFilePath() {
 ProfileSettings::ProfileSettings() : path_(profileFilePath()) {}
 ProfileSettings::ProfileSettings(std::string path) : path_(std::move(path)) {}
 
+std::string ProfileSettings::readProblem() const {
+    std::vector<std::string> lines;
+    std::string problem;
+    struct stat info {};
+    if (::stat(path_.c_str(), &info) != 0 && errno == ENOENT) return {};
+    if (readLines(path_, lines, &problem)) return {};
+    return problem;
+}
+
 std::string ProfileSettings::getString(std::string_view section, std::string_view key,
                                        std::string_view def) const {
     std::vector<std::string> lines;
@@ -140,10 +157,7 @@ bool ProfileSettings::setString(std::string_view section, std::string_view key,
 
     std::vector<std::string> lines;
     struct stat info {};
-    if (stat(path_.c_str(), &info) == 0 && !readLines(path_, lines)) {
-        if (error) *error = std::strerror(errno);
-        return false;
-    }
+    if (stat(path_.c_str(), &info) == 0 && !readLines(path_, lines, error)) return false;
 
     const std::string entry = std::string(trimmed(key)) + "=" + std::string(trimmed(value));
     int section_line = -1, key_line = -1, section_end = -1;
@@ -175,6 +189,13 @@ bool ProfileSettings::setString(std::string_view section, std::string_view key,
     for (const std::string& line : lines)
         content += line + "\n";
     return writeWhole(path_, content, error);
+}
+
+std::string profileReadNotice() {
+    const ProfileSettings settings;
+    const std::string problem = settings.readProblem();
+    if (problem.empty()) return {};
+    return settings.path() + ": the settings are not read (" + problem + "); the defaults hold";
 }
 
 std::string ProfileSettings::read(const Setting& setting) const {

@@ -1,5 +1,6 @@
 #include "zdm/script_parser.h"
 
+#include "zdm/input_file.h"
 #include "zdm/reverse_log.h"
 #include "zdm/script_source.h"
 
@@ -19,11 +20,15 @@ bool sameFile(const std::string& a, const std::string& b) {
 } // namespace
 
 std::optional<bool> detectLineMode(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return std::nullopt;
+    InputFile file;
+    if (!file.open(path, NO_SIZE_LIMIT)) return std::nullopt;
     char bytes[kLineModeProbe];
-    std::size_t n = std::fread(bytes, 1, sizeof bytes, f);
-    std::fclose(f);
+    std::size_t n = 0;
+    while (n < sizeof bytes) {
+        const std::size_t got = file.read(bytes + n, sizeof bytes - n);
+        if (got == 0) break;
+        n += got;
+    }
     return detectLineModeIn(std::string_view(bytes, n));
 }
 

@@ -3,11 +3,7 @@
 
 #include "zdm/text.h"
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace zdm {
 
@@ -37,22 +33,15 @@ ScriptSource::ScriptSource(std::uint64_t byte_limit) : limit_(byte_limit) {}
 
 ScriptSource::~ScriptSource() {
     if (stream_) std::fclose(stream_);
-    if (fd_ >= 0) ::close(fd_);
 }
 
 bool ScriptSource::open(const std::string& path) {
-    // Not blocking: opening a pipe that has no writer would wait for one.
-    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd_ < 0) {
-        refusal_ = kScriptCannotOpen + std::string(std::strerror(errno));
-        return false;
-    }
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-        refusal_ = S_ISDIR(st.st_mode) ? kScriptIsFolder : kScriptNotRegular;
-        return false;
-    }
-    return start();
+    // The script is read up to its byte limit, and cut there, whatever its size.
+    if (file_.open(path, NO_SIZE_LIMIT)) return start();
+    refusal_ = file_.problem() == InputProblem::Folder       ? kScriptIsFolder
+               : file_.problem() == InputProblem::NotRegular ? kScriptNotRegular
+                                                             : kScriptCannotOpen + file_.reason();
+    return false;
 }
 
 bool ScriptSource::openBytes(std::string_view bytes) {
@@ -67,7 +56,7 @@ std::size_t ScriptSource::readRaw(char* into, std::size_t count) {
     if (left == 0) {
         // At the limit: one more byte tells whether the script goes on.
         char probe;
-        cut_ = from_memory_ ? !memory_.empty() : ::read(fd_, &probe, 1) > 0;
+        cut_ = from_memory_ ? !memory_.empty() : file_.read(&probe, 1) > 0;
         raw_end_ = true;
         return 0;
     }
@@ -78,10 +67,7 @@ std::size_t ScriptSource::readRaw(char* into, std::size_t count) {
         std::memcpy(into, memory_.data(), got);
         memory_.remove_prefix(got);
     } else {
-        ssize_t n;
-        while ((n = ::read(fd_, into, count)) < 0 && errno == EINTR) {
-        }
-        got = n > 0 ? static_cast<std::size_t>(n) : 0;
+        got = file_.read(into, count);
     }
     if (got == 0) raw_end_ = true;
     consumed_ += got;
@@ -222,7 +208,7 @@ std::size_t ScriptSource::deliver(char* into, std::size_t count) {
 
 std::FILE* ScriptSource::stream() {
     if (stream_ || !refusal_.empty()) return stream_;
-    if (fd_ < 0 && !from_memory_) return nullptr;
+    if (file_.descriptor() < 0 && !from_memory_) return nullptr;
     cookie_io_functions_t functions{};
     functions.read = readStream;
     stream_ = ::fopencookie(this, "r", functions);

@@ -1,6 +1,7 @@
 // The registration steps and the files they write.
 #include "zdm/setup/registration.h"
 
+#include "zdm/input_file.h"
 #include "zdm/output_file.h"
 #include "zdm/profile.h"
 #include "zdm/setup/tools.h"
@@ -8,8 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +17,9 @@ namespace zdm::setup {
 namespace fs = std::filesystem;
 
 namespace {
+
+// The icons and the type description the registration copies are small.
+constexpr std::uint64_t MAX_COPIED_FILE = 16u << 20;
 
 std::string environment(const char* name) {
     const char* value = std::getenv(name);
@@ -120,14 +122,12 @@ private:
     }
 
     bool copy(Step step, const std::string& from, const std::string& to) {
-        std::ifstream in(from, std::ios::binary);
-        if (!in) {
-            fail(step, "Cannot read " + from + ": " + std::strerror(errno));
+        std::string bytes, reason;
+        if (!readInputFile(from, MAX_COPIED_FILE, bytes, &reason)) {
+            fail(step, "Cannot read " + from + ": " + reason);
             return false;
         }
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        return write(step, to, bytes.str(), 0644);
+        return write(step, to, bytes, 0644);
     }
 
     void runUpdate(const char* tool, const std::string& folder) {

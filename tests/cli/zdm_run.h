@@ -5,6 +5,7 @@
 #include "../files/test_files.h"
 #include "../support/sanitizer_environment.h"
 
+#include <csignal>
 #include <fcntl.h>
 #include <string>
 #include <sys/resource.h>
@@ -23,7 +24,11 @@ struct ZdmSetup {
     std::string config = "/nonexistent/zdm.ini"; // the settings file (ZORVUDM_CONFIG)
     std::vector<std::string> environment = {};   // further "NAME=value" entries
     rlim_t file_size_limit = RLIM_INFINITY;      // bytes one file may reach
+    int timeout_seconds = 0; // > 0: the run is killed after so long and its status is TIMED_OUT
 };
+
+// The status of a run that did not end within its time.
+inline constexpr int TIMED_OUT = -2;
 
 // Starts zdm with `args` and standard input, output and error as given; its process id.
 inline pid_t startZdm(const std::vector<std::string>& args, const ZdmSetup& setup, int in_fd,
@@ -65,6 +70,21 @@ inline int waitForExit(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// Waits at most `seconds` for the process to end; kills it then and gives TIMED_OUT.
+inline int waitForExit(pid_t pid, int seconds) {
+    if (seconds <= 0) return waitForExit(pid);
+    for (int waited_ms = 0; waited_ms < seconds * 1000; waited_ms += 10) {
+        int status = 0;
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        if (done < 0 && errno != EINTR) return -1;
+        ::usleep(10000);
+    }
+    ::kill(pid, SIGKILL);
+    waitForExit(pid);
+    return TIMED_OUT;
+}
+
 // Runs zdm with `args` to its end, standard input from /dev/null.
 inline ZdmRun runZdm(const std::vector<std::string>& args, const ZdmSetup& setup) {
     TempFolder capture;
@@ -77,7 +97,7 @@ inline ZdmRun runZdm(const std::vector<std::string>& args, const ZdmSetup& setup
     ::close(in);
     ::close(out);
     ::close(err);
-    if (pid > 0) run.status = waitForExit(pid);
+    if (pid > 0) run.status = waitForExit(pid, setup.timeout_seconds);
     run.out = readFile(out_path);
     run.err = readFile(err_path);
     return run;

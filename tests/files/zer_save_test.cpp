@@ -133,7 +133,8 @@ TEST(ZerLoadFailure, EndlessDeviceIsCutOff) {
     Model model;
     std::string message;
     EXPECT_FALSE(loadModel(model, "/dev/zero", LoadMode::Full, &message));
-    EXPECT_EQ(message, "Cannot open ZER file\n\n- the file is too large.");
+    EXPECT_EQ(message,
+              "Cannot open ZER file\n\n- it is not a regular file (a device, a pipe or a socket).");
 }
 
 TEST(ZerLoadFailure, FailedLoadKeepsTheModelForTheNextSave) {

@@ -29,7 +29,11 @@ public:
 
     const std::string& path() const { return path_; }
 
-    // The value, or `def` when the file, the section or the key is missing.
+    // Why the settings file cannot be read: it is no regular file (a pipe, a device), it is
+    // larger than a settings file can be, it may not be read. Empty when it can be read or
+    // when there is none. Every value then has its default.
+    std::string readProblem() const;
+    // The value, or `def` when the file, the section or the key is missing or cannot be read.
     std::string getString(std::string_view section, std::string_view key,
                           std::string_view def) const;
     // Writes the value into the file (creating folder and file when needed) through a
@@ -55,6 +59,10 @@ public:
 private:
     std::string path_;
 };
+
+// What the user should know when the settings file of profileFilePath() cannot be read: one
+// line naming it, its problem, and that the defaults hold; empty when it can be read.
+std::string profileReadNotice();
 
 // A reader for Model::setDefaultServerReader: the "DefaultEngine" setting, read from the
 // settings file at each call.

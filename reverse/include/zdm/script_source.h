@@ -8,6 +8,8 @@
 // bytes (binary data, or UTF-16 without a byte-order mark): none of them can be a script.
 #pragma once
 
+#include "zdm/input_file.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -73,7 +75,7 @@ private:
 
     std::uint64_t limit_;
     std::uint64_t consumed_ = 0;
-    int fd_ = -1;
+    InputFile file_;
     std::string_view memory_;
     bool from_memory_ = false;
     bool raw_end_ = false;
