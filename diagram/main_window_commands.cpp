@@ -24,23 +24,41 @@ void logReason(const std::string& reason) {
     if (!reason.empty()) qWarning("%s", reason.c_str());
 }
 
-// The three generator outputs of the window: the file dialog they ask with, where the window
-// remembers the file, the View item the file enables and the text of a failure.
+// The three generator outputs of the window: the file dialog they ask with, the writer,
+// where the window remembers the file, the text of a failure, and the View item the file
+// enables with the viewer it starts and the text when that viewer cannot show it.
 struct GeneratorOutput {
     int command;
     FileDialogKind kind;
+    // The HTML report and the text export sort the model's lists as they write them.
+    bool (*write)(Model& model, const AppState& state, const std::string& file,
+                  std::string* reason);
     std::string AppState::*file;
-    int view_command;
     const char* failure;
+    int view_command;
+    std::string AppState::*viewer;
+    const char* no_viewer;
 };
 
 const GeneratorOutput kGeneratorOutputs[] = {
-    {CMD_SAVE_SQL, FileDialogKind::SaveSql, &AppState::sql_script_file, CMD_VIEW_SQL,
-     texts::kErrorSql},
-    {CMD_SAVE_HTML, FileDialogKind::SaveHtml, &AppState::html_report_file, CMD_VIEW_HTML,
-     texts::kErrorHtml},
-    {CMD_EXPORT_TXT, FileDialogKind::ExportTxt, &AppState::txt_export_file, CMD_VIEW_TXT,
-     texts::kErrorTxt},
+    {CMD_SAVE_SQL, FileDialogKind::SaveSql,
+     [](Model& model, const AppState&, const std::string& file, std::string* reason) {
+         return writeSqlScript(model, file, reason);
+     },
+     &AppState::sql_script_file, texts::kErrorSql, CMD_VIEW_SQL, &AppState::viewer_sql,
+     texts::kNoTxtViewer},
+    {CMD_SAVE_HTML, FileDialogKind::SaveHtml,
+     [](Model& model, const AppState& state, const std::string& file, std::string* reason) {
+         return writeHtmlReport(model, file, state.install_dir, state.current_file, reason);
+     },
+     &AppState::html_report_file, texts::kErrorHtml, CMD_VIEW_HTML, &AppState::viewer_htm,
+     texts::kNoHtmViewer},
+    {CMD_EXPORT_TXT, FileDialogKind::ExportTxt,
+     [](Model& model, const AppState&, const std::string& file, std::string* reason) {
+         return writeTextExport(model, file, reason);
+     },
+     &AppState::txt_export_file, texts::kErrorTxt, CMD_VIEW_TXT, &AppState::viewer_sql,
+     texts::kNoTxtViewer},
 };
 
 const GeneratorOutput* generatorOutput(int command) {
@@ -60,20 +78,20 @@ void MainWindow::command(int id) {
 }
 
 void MainWindow::dispatchCommand(int id) {
-    if (runExtraCommand(id)) return;
     const CommandInfo* info = findCommand(id);
-    if (!info || !info->available) return;
+    if (!info) return;
     const ModelFigures figures{model_.entityCount(), model_.attributeCount(),
                                model_.relationshipCount()};
     if (std::optional<Refusal> refusal = commandRefusal(id, figures)) {
         message(refusal->owned ? this : nullptr, refusal->icon, refusal->text);
         return;
     }
-    if (info->dialog) {
-        if (runDialogCommand(id, *info->dialog)) applyChanges(info->afterwards);
-        return;
-    }
-    if (runCommand(id)) afterwards(info->afterwards);
+    if (!(this->*info->run)(id)) return;
+    // A dialog's own changes say what follows them too.
+    if (info->dialog)
+        applyChanges(info->afterwards);
+    else
+        afterwards(info->afterwards);
 }
 
 void MainWindow::afterwards(Afterwards steps) {
@@ -136,132 +154,154 @@ DialogEnvironment MainWindow::dialogEnvironment() {
     return env;
 }
 
-bool MainWindow::runDialogCommand(int id, DialogId dialog) {
-    switch (id) {
-    case CMD_EDIT_ENTITY:
-    case CMD_INDEXES_ON_TABLE:
-        dialog_context_.entity_id = state_.selected_object_id;
-        break;
-    case CMD_EDIT_RELATIONSHIP:
-        dialog_context_.relationship_id = state_.selected_object_id;
-        break;
-    case CMD_BROWSE_INDEXES:
-        dialog_context_.entity_id = model_.entityAt(0)->id;
-        break;
-    case CMD_NEW_MULTIDIM:
-    case CMD_REENGINEERING:
-        if (!askSaveChanges()) return false;
-        clearAll();
-        break;
-    case CMD_PRINT:
-        printDiagram();
-        return false;
-    default:
-        break;
-    }
+// ---- the commands' handlers -----------------------------------------------------------
+
+bool MainWindow::openDialog(int id) {
     // The dialog's own changes are the ones the editor collects from here on.
     editor_.takeChanges();
     DialogEnvironment env = dialogEnvironment();
     // The result is not examined: what follows runs after OK and Cancel alike.
-    dialogs.dialog.open(dialog, env);
+    dialogs.dialog.open(*findCommand(id)->dialog, env);
     return true;
 }
 
-bool MainWindow::runCommand(int id) {
-    switch (id) {
-    case CMD_NEW_ENTITY:
-        view_->createEntityAt(this, state_.click_x, state_.click_y);
-        return false;
-    case CMD_NEW_RELATIONSHIP_FK:
-    case CMD_NEW_RELATIONSHIP_PK:
-        startRelationship(state_, id == CMD_NEW_RELATIONSHIP_PK);
-        return true;
-    case CMD_NEW_SELF_JOIN:
-        startSelfJoin(state_);
-        return true;
-    case CMD_PHYSICAL_VIEW:
-    case CMD_LOGICAL_VIEW:
-        state_.view_mode = id;
-        view_->checkViewItems();
-        return true;
-    case CMD_ENTITY_LEVEL:
-    case CMD_ATTRIBUTE_LEVEL:
-    case CMD_DEFINITION_LEVEL:
-        state_.detail_level = id;
-        view_->checkViewItems();
-        return true;
-    case CMD_DELETE_ENTITY:
-        view_->deleteEntity(state_.selected_object_id, this);
-        return false;
-    case CMD_DELETE_RELATIONSHIP: {
-        const EditOutcome deleted = editor_.deleteRelationship(state_.selected_object_id);
-        view_->removeObjects(deleted);
-        return deleted.done;
-    }
-    case CMD_NEW_MODEL:
-        if (!askSaveChanges()) return false;
-        clearAll();
-        view_->buildStampBox(false);
-        canvas()->redraw(1);
-        return true;
-    case CMD_OPEN_MODEL:
-        if (!askSaveChanges()) return false;
-        if (!dialogs.choose_file(this, FileDialogKind::OpenModel, state_.chosen_file)) return false;
-        resetFileState();
-        view_->clearModel();
-        if (openModel(state_.chosen_file)) state_.current_file = state_.chosen_file;
-        return true;
-    case CMD_SAVE_MODEL:
-        return state_.dirty && saveModelToCurrentFile();
-    case CMD_SAVE_MODEL_AS:
-        if (!dialogs.choose_file(this, FileDialogKind::SaveModel, state_.chosen_file)) return false;
-        if (!saveModelTo(state_.chosen_file)) return false;
-        state_.current_file = state_.chosen_file;
-        return true;
-    case CMD_IMPORT_REPOSITORY:
-        if (!dialogs.choose_file(this, FileDialogKind::OpenModel, state_.chosen_file)) return false;
-        importRepository(state_.chosen_file);
-        return true;
-    case CMD_SAVE_SQL:
-    case CMD_SAVE_HTML:
-    case CMD_EXPORT_TXT:
-        saveGeneratorOutput(id);
-        return true;
-    case CMD_VIEW_SQL:
-        viewFile(state_.viewer_sql, state_.sql_script_file, texts::kNoTxtViewer);
-        return true;
-    case CMD_VIEW_HTML:
-        viewFile(state_.viewer_htm, state_.html_report_file, texts::kNoHtmViewer);
-        return true;
-    case CMD_VIEW_TXT:
-        viewFile(state_.viewer_sql, state_.txt_export_file, texts::kNoTxtViewer);
-        return true;
-    case CMD_FONT_OF_ATTRIBUTES:
-        dialogs.choose_font(this, fonts_.attribute_font, nullptr);
-        return true;
-    case CMD_FONT_OF_TITLES:
-        dialogs.choose_font(this, fonts_.title_font, &fonts_.title_colour);
-        return true;
-    case CMD_BASIC_COLOURS:
-    case CMD_TRUE_COLOURS:
-        state_.true_colour = id == CMD_TRUE_COLOURS;
-        applyColourScheme(true);
-        return true;
-    case CMD_USERS_MANUAL:
-        viewFile(state_.viewer_htm, manualPath(state_.install_dir), texts::kNoHtmViewer);
-        return true;
-    case CMD_PRINTER_SETUP:
-        // A new printer replaces the old one; Cancel keeps it.
-        if (dialogs.printer_setup)
-            if (std::unique_ptr<QPrinter> chosen = dialogs.printer_setup(this))
-                printer_ = std::move(chosen);
-        return true;
-    case CMD_EXIT:
-        close();
-        return true;
-    default:
-        return false;
-    }
+bool MainWindow::openEntityDialog(int id) {
+    dialog_context_.entity_id = state_.selected_object_id;
+    return openDialog(id);
+}
+
+bool MainWindow::openRelationshipDialog(int id) {
+    dialog_context_.relationship_id = state_.selected_object_id;
+    return openDialog(id);
+}
+
+bool MainWindow::openIndexBrowser(int id) {
+    dialog_context_.entity_id = model_.entityAt(0)->id;
+    return openDialog(id);
+}
+
+bool MainWindow::openDialogOnNewModel(int id) {
+    if (!askSaveChanges()) return false;
+    clearAll();
+    return openDialog(id);
+}
+
+bool MainWindow::print(int) {
+    printDiagram();
+    return false;
+}
+
+bool MainWindow::newEntity(int) {
+    view_->createEntityAt(this, state_.click_x, state_.click_y);
+    return false;
+}
+
+bool MainWindow::pickRelationship(int id) {
+    startRelationship(state_, id == CMD_NEW_RELATIONSHIP_PK);
+    return true;
+}
+
+bool MainWindow::pickSelfJoin(int) {
+    startSelfJoin(state_);
+    return true;
+}
+
+bool MainWindow::chooseView(int id) {
+    state_.view_mode = id;
+    view_->checkViewItems();
+    return true;
+}
+
+bool MainWindow::chooseLevel(int id) {
+    state_.detail_level = id;
+    view_->checkViewItems();
+    return true;
+}
+
+bool MainWindow::deleteSelectedEntity(int) {
+    view_->deleteEntity(state_.selected_object_id, this);
+    return false;
+}
+
+bool MainWindow::deleteSelectedRelationship(int) {
+    const EditOutcome deleted = editor_.deleteRelationship(state_.selected_object_id);
+    view_->removeObjects(deleted);
+    return deleted.done;
+}
+
+bool MainWindow::newModel(int) {
+    if (!askSaveChanges()) return false;
+    clearAll();
+    view_->buildStampBox(false);
+    canvas()->redraw(1);
+    return true;
+}
+
+bool MainWindow::openModelFile(int) {
+    if (!askSaveChanges()) return false;
+    if (!dialogs.choose_file(this, FileDialogKind::OpenModel, state_.chosen_file)) return false;
+    resetFileState();
+    view_->clearModel();
+    if (openModel(state_.chosen_file)) state_.current_file = state_.chosen_file;
+    return true;
+}
+
+bool MainWindow::saveModel(int) {
+    return state_.dirty && saveModelToCurrentFile();
+}
+
+bool MainWindow::saveModelAs(int) {
+    if (!dialogs.choose_file(this, FileDialogKind::SaveModel, state_.chosen_file)) return false;
+    if (!saveModelTo(state_.chosen_file)) return false;
+    state_.current_file = state_.chosen_file;
+    return true;
+}
+
+bool MainWindow::importRepositoryFile(int) {
+    if (!dialogs.choose_file(this, FileDialogKind::OpenModel, state_.chosen_file)) return false;
+    importRepository(state_.chosen_file);
+    return true;
+}
+
+bool MainWindow::viewGeneratorOutput(int id) {
+    for (const GeneratorOutput& output : kGeneratorOutputs)
+        if (output.view_command == id)
+            viewFile(state_.*output.viewer, state_.*output.file, output.no_viewer);
+    return true;
+}
+
+bool MainWindow::showManual(int) {
+    viewFile(state_.viewer_htm, manualPath(state_.install_dir), texts::kNoHtmViewer);
+    return true;
+}
+
+bool MainWindow::chooseAttributeFont(int) {
+    dialogs.choose_font(this, fonts_.attribute_font, nullptr);
+    return true;
+}
+
+bool MainWindow::chooseTitleFont(int) {
+    dialogs.choose_font(this, fonts_.title_font, &fonts_.title_colour);
+    return true;
+}
+
+bool MainWindow::chooseColours(int id) {
+    state_.true_colour = id == CMD_TRUE_COLOURS;
+    applyColourScheme(true);
+    return true;
+}
+
+bool MainWindow::setUpPrinter(int) {
+    // A new printer replaces the old one; Cancel keeps it.
+    if (dialogs.printer_setup)
+        if (std::unique_ptr<QPrinter> chosen = dialogs.printer_setup(this))
+            printer_ = std::move(chosen);
+    return true;
+}
+
+bool MainWindow::exitProgram(int) {
+    close();
+    return true;
 }
 
 void MainWindow::clearAll() {
@@ -302,30 +342,20 @@ void MainWindow::importRepository(const std::string& path) {
         message(this, MessageIcon::Error, QString::fromStdString(reason));
 }
 
-void MainWindow::saveGeneratorOutput(int id) {
+bool MainWindow::saveGeneratorOutput(int id) {
     const GeneratorOutput* output = generatorOutput(id);
-    if (!output || !dialogs.choose_file(this, output->kind, state_.chosen_file)) return;
+    if (!output || !dialogs.choose_file(this, output->kind, state_.chosen_file)) return true;
     std::string& file = state_.*output->file;
     file = state_.chosen_file;
     std::string reason;
-    bool ok = false;
-    switch (id) {
-    case CMD_SAVE_SQL:
-        ok = writeSqlScript(model_, file, &reason);
-        break;
-    case CMD_SAVE_HTML:
-        ok = writeHtmlReport(model_, file, state_.install_dir, state_.current_file, &reason);
-        break;
-    case CMD_EXPORT_TXT:
-        ok = writeTextExport(model_, file, &reason);
-        break;
-    }
+    const bool ok = output->write(model_, state_, file, &reason);
     if (!ok) {
         file.clear();
         logReason(reason);
         message(this, MessageIcon::Error, output->failure);
     }
     setCommandEnabled(output->view_command, ok);
+    return true;
 }
 
 void MainWindow::viewFile(const std::string& command, const std::string& file,

@@ -1,5 +1,5 @@
-// The commands of the window beyond the table: undo and redo, the arrangement of the diagram,
-// the export of its picture.
+// The commands of the Edit menu and the picture export: undo and redo, the arrangement of the
+// diagram, the export of its picture.
 #include "zdm/diagram/main_window.h"
 
 #include "zdm/diagram/canvas.h"
@@ -17,34 +17,19 @@
 
 namespace zdm {
 
-bool MainWindow::runExtraCommand(int id) {
-    switch (id) {
-    case CMD_UNDO:
-        undo();
-        return true;
-    case CMD_REDO:
-        redo();
-        return true;
-    case CMD_ARRANGE_DIAGRAM:
-        if (!state_.reverse_running) arrangeDiagram();
-        return true;
-    case CMD_ARRANGE_AFTER_REVERSE:
-        toggleArrangeAfterReverse();
-        return true;
-    case CMD_EXPORT_DIAGRAM:
-        exportDiagram();
-        return true;
-    default:
-        return false;
-    }
-}
-
-void MainWindow::undo() {
+bool MainWindow::undoStep(int) {
     travel(false);
+    return false;
 }
 
-void MainWindow::redo() {
+bool MainWindow::redoStep(int) {
     travel(true);
+    return false;
+}
+
+bool MainWindow::arrangeWholeDiagram(int) {
+    if (!state_.reverse_running) arrangeDiagram();
+    return false;
 }
 
 void MainWindow::travel(bool forward) {
@@ -73,12 +58,13 @@ void MainWindow::arrangeAfterReverse() {
     editor_.endStep();
 }
 
-void MainWindow::toggleArrangeAfterReverse() {
+bool MainWindow::toggleArrangeAfterReverse(int) {
     const bool arrange = !ProfileSettings().readFlag(settings::kArrangeAfterReverse);
     std::string error;
     if (!ProfileSettings().writeFlag(settings::kArrangeAfterReverse, arrange, &error))
         message(this, MessageIcon::Error, QString::fromStdString(error));
     updateEditItems();
+    return false;
 }
 
 void MainWindow::updateEditItems() {
@@ -90,8 +76,8 @@ void MainWindow::updateEditItems() {
         a->setChecked(ProfileSettings().readFlag(settings::kArrangeAfterReverse));
 }
 
-void MainWindow::exportDiagram() {
-    if (!dialogs.choose_file(this, FileDialogKind::ExportPicture, state_.chosen_file)) return;
+bool MainWindow::exportDiagram(int) {
+    if (!dialogs.choose_file(this, FileDialogKind::ExportPicture, state_.chosen_file)) return false;
     // The picture is drawn from a copy: drawing records the level of each box it draws, and
     // the window's boxes keep their own.
     Model copy;
@@ -104,6 +90,7 @@ void MainWindow::exportDiagram() {
         if (!reason.empty()) qWarning("%s", reason.c_str());
         message(this, MessageIcon::Error, texts::kErrorPicture);
     }
+    return false;
 }
 
 } // namespace zdm

@@ -16,16 +16,14 @@ void buildMainMenu(QMenuBar* bar, const std::function<void(int)>& handler,
     for (const TopMenu& top : mainMenuTable()) {
         QMenu* menu = bar->addMenu(QString::fromUtf8(top.title));
         menu->setObjectName(QStringLiteral("menu%1").arg(index++));
-        for (const MenuItem& item : top.items) {
-            if (item.id == 0) {
+        for (const int id : top.items) {
+            if (id == 0) {
                 menu->addSeparator();
                 continue;
             }
-            QAction* action = menu->addAction(QString::fromUtf8(item.text));
-            setUpCommandAction(action, item.id, available);
-            if (item.id == CMD_BASIC_COLOURS || item.id == CMD_TRUE_COLOURS)
-                action->setCheckable(true);
-            const int id = item.id;
+            QAction* action = menu->addAction(QString::fromUtf8(commandText(id)));
+            setUpCommandAction(action, id, available);
+            if (id == CMD_BASIC_COLOURS || id == CMD_TRUE_COLOURS) action->setCheckable(true);
             QObject::connect(action, &QAction::triggered, bar, [handler, id] { handler(id); });
         }
     }
@@ -51,7 +49,7 @@ void addExtraItems(QMenuBar* bar, const std::function<void(int)>& handler) {
             menu->addSeparator();
             continue;
         }
-        auto* action = new QAction(QString::fromUtf8(item.text), menu);
+        auto* action = new QAction(QString::fromUtf8(commandText(item.id)), menu);
         setUpCommandAction(action, item.id, {});
         action->setCheckable(item.id == CMD_ARRANGE_AFTER_REVERSE);
         if (item.shortcuts) {

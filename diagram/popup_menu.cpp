@@ -35,9 +35,9 @@ void PopupMenu::addItem(int command, const char* text) {
     });
 }
 
-void PopupMenu::addItems(const std::vector<MenuItem>& items) {
-    for (const MenuItem& item : items)
-        addItem(item.id, item.text);
+void PopupMenu::addItems(const MenuItems& items) {
+    for (const int id : items)
+        addItem(id, id == 0 ? nullptr : commandText(id));
 }
 
 QAction* PopupMenu::action(int command) const {

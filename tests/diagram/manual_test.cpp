@@ -48,19 +48,19 @@ TEST(UsersManual, TheBuildTreeHasItWhereHelpLooks) {
 TEST(UsersManual, NamesEveryMenuCommand) {
     const std::string manual = readText(ZDM_SOURCE_DIR "/resources/doc_en/doc.htm");
     ASSERT_FALSE(manual.empty());
-    std::vector<const std::vector<MenuItem>*> menus = {&backgroundMenuTable(), &entityMenuTable(),
-                                                       &relationshipMenuTable(), &stampMenuTable()};
+    std::vector<const MenuItems*> menus = {&backgroundMenuTable(), &entityMenuTable(),
+                                           &relationshipMenuTable(), &stampMenuTable()};
     for (const TopMenu& top : mainMenuTable()) {
         menus.push_back(&top.items);
         EXPECT_NE(manual.find("The " + shownText(top.title) + " menu"), std::string::npos)
             << top.title;
     }
     for (const auto* menu : menus) {
-        for (const MenuItem& item : *menu) {
-            if (item.id == 0) continue;
-            EXPECT_NE(manual.find("<td class=\"menu\">" + shownText(item.text) + "</td>"),
+        for (const int id : *menu) {
+            if (id == 0) continue;
+            EXPECT_NE(manual.find("<td class=\"menu\">" + shownText(commandText(id)) + "</td>"),
                       std::string::npos)
-                << item.id << " " << item.text;
+                << id << " " << commandText(id);
         }
     }
 }

@@ -23,11 +23,11 @@ namespace {
 
 // ---- menus ----------------------------------------------------------------------------
 
-std::string itemsText(const std::vector<MenuItem>& items) {
+std::string itemsText(const MenuItems& items) {
     std::string text;
-    for (const MenuItem& item : items) {
+    for (const int id : items) {
         if (!text.empty()) text += "; ";
-        text += item.id == 0 ? std::string("-") : std::to_string(item.id) + " " + item.text;
+        text += id == 0 ? std::string("-") : std::to_string(id) + " " + commandText(id);
     }
     return text;
 }
@@ -72,23 +72,38 @@ TEST(PopupMenus, ItemsInOrder) {
     EXPECT_EQ(itemsText(stampMenuTable()), "470 Edit stamp...");
 }
 
-TEST(CommandTable, EveryMenuItemHasAnEntryWithTheSameText) {
-    std::vector<MenuItem> all;
+TEST(CommandTable, EveryCommandIsListedOnceByAMenu) {
+    MenuItems all;
     for (const TopMenu& top : mainMenuTable())
         all.insert(all.end(), top.items.begin(), top.items.end());
     for (const auto* popup :
          {&backgroundMenuTable(), &entityMenuTable(), &relationshipMenuTable(), &stampMenuTable()})
         all.insert(all.end(), popup->begin(), popup->end());
+    for (const ExtraMenuItem& item : extraMenuItems())
+        all.push_back(item.id);
     std::set<int> seen;
-    for (const MenuItem& item : all) {
-        if (item.id == 0) continue;
-        SCOPED_TRACE(item.id);
-        const CommandInfo* info = findCommand(item.id);
+    for (const int id : all) {
+        if (id == 0) continue;
+        SCOPED_TRACE(id);
+        const CommandInfo* info = findCommand(id);
         ASSERT_NE(info, nullptr);
-        EXPECT_STREQ(info->text, item.text);
-        EXPECT_TRUE(seen.insert(item.id).second) << "listed twice";
+        EXPECT_NE(info->run, nullptr);
+        EXPECT_TRUE(seen.insert(id).second) << "listed twice";
     }
-    EXPECT_EQ(seen.size(), 45u);
+    EXPECT_EQ(seen.size(), commandTable().size());
+    EXPECT_EQ(seen.size(), 50u);
+}
+
+TEST(CommandTable, TheWindowsOwnItemsInTheirPlaces) {
+    std::string text;
+    for (const ExtraMenuItem& item : extraMenuItems()) {
+        if (!text.empty()) text += "; ";
+        text += std::to_string(item.menu) + " " +
+                (item.id == 0 ? std::string("-") : std::string(commandText(item.id)));
+        if (item.shortcuts) text += std::string(" ") + item.shortcuts;
+    }
+    EXPECT_EQ(text, "0 Export diagram...; -1 &Undo Ctrl+Z; -1 &Redo Ctrl+Y;Ctrl+Shift+Z; -1 -; "
+                    "-1 Arrange diagram; -1 Arrange after reengineering");
 }
 
 TEST(CommandTable, IdentifiersWithoutEntryAreIgnored) {
@@ -100,10 +115,9 @@ TEST(CommandTable, IdentifiersWithoutEntryAreIgnored) {
 }
 
 TEST(CommandTable, EveryDialogCommandIsAvailable) {
-    for (int id = FIRST_COMMAND; id <= LAST_COMMAND; ++id) {
-        if (!findCommand(id)) continue;
-        SCOPED_TRACE(id);
-        EXPECT_TRUE(commandAvailable(id, programDialogs().available));
+    for (const CommandInfo& info : commandTable()) {
+        SCOPED_TRACE(info.id);
+        EXPECT_TRUE(commandAvailable(info.id, programDialogs().available));
     }
 }
 

@@ -1,7 +1,8 @@
-// The command table of the modeller: every item of the main menu and of the four diagram
-// popup menus with its identifier, text and place, the checks a command makes before it runs
-// (with their messages and icons) and what follows it. Nothing here needs a window, so the
-// main window's decisions are tested directly.
+// The command table of the modeller: every command of the main menu, the four diagram popup
+// menus and the window's own items with its identifier, text, place, the member of the main
+// window that carries it out and what follows it; the menus as lists of identifiers; the
+// checks a command makes before it runs (with their messages and icons). Reading the table
+// needs no window, so the main window's decisions are tested directly.
 #pragma once
 
 #include "zdm/dialogs/dialog_opener.h"
@@ -10,6 +11,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace zdm {
@@ -62,12 +64,9 @@ enum CommandId : int {
     CMD_EXIT = 592,
 };
 
-constexpr int FIRST_COMMAND = 401;
-constexpr int LAST_COMMAND = 592;
-
-// Commands of this program beyond the table: they are added to the menus without moving the
-// table's items (an item in the Model menu after "Print...", and a menu of their own after
-// "Help") and are carried out by the window itself.
+// Commands of this program beyond the menus of the table: they are added to the menus
+// without moving the table's items (an item in the Model menu after "Print...", and a menu of
+// their own after "Help").
 enum ExtraCommandId : int {
     CMD_EXPORT_DIAGRAM = 601,
     CMD_UNDO = 610,
@@ -75,30 +74,13 @@ enum ExtraCommandId : int {
     CMD_ARRANGE_DIAGRAM = 612,
     CMD_ARRANGE_AFTER_REVERSE = 613,
 };
-constexpr int FIRST_EXTRA_COMMAND = 601;
-constexpr int LAST_EXTRA_COMMAND = 613;
 
-// Where an extra item goes: after the item `after` of the menu `menu` (-1: a menu of its own
-// named `menu_title`, after the table's menus).
-struct ExtraMenuItem {
-    int menu;
-    int after;
-    int id; // 0: a separator
-    const char* text;
-    const char* shortcuts; // the key sequences, ";" between them; null for none
-};
-inline constexpr const char* kEditMenuTitle = "&Edit";
-const std::vector<ExtraMenuItem>& extraMenuItems();
-
-// One menu item; id 0 is a separator.
-struct MenuItem {
-    int id;
-    const char* text;
-};
+// A menu lists command identifiers; 0 is a separator. The texts are the commands' own.
+using MenuItems = std::vector<int>;
 
 struct TopMenu {
     const char* title;
-    std::vector<MenuItem> items;
+    MenuItems items;
 };
 
 // The menu bar "M_ZORVUDM": five top-level menus with their items in order.
@@ -107,10 +89,21 @@ const std::vector<TopMenu>& mainMenuTable();
 constexpr int TOP_MENUS_GREYED_BY_REVERSE = 4;
 
 // The diagram popup menus.
-const std::vector<MenuItem>& backgroundMenuTable();
-const std::vector<MenuItem>& entityMenuTable();
-const std::vector<MenuItem>& relationshipMenuTable();
-const std::vector<MenuItem>& stampMenuTable();
+const MenuItems& backgroundMenuTable();
+const MenuItems& entityMenuTable();
+const MenuItems& relationshipMenuTable();
+const MenuItems& stampMenuTable();
+
+// Where an extra item goes: after the item `after` of the menu `menu` (-1: a menu of its own
+// named `kEditMenuTitle`, after the table's menus).
+struct ExtraMenuItem {
+    int menu;
+    int after;
+    int id;                // 0: a separator
+    const char* shortcuts; // the key sequences, ";" between them; null for none
+};
+inline constexpr const char* kEditMenuTitle = "&Edit";
+const std::vector<ExtraMenuItem>& extraMenuItems();
 
 // Where an item lives.
 enum class CommandPlace {
@@ -122,23 +115,32 @@ enum class CommandPlace {
     Repository,
     Report,
     Settings,
-    Help
+    Help,
+    Edit
 };
+
+class MainWindow;
+// The member of the main window that carries a command out, handed the command's identifier
+// (one member serves the commands that differ only in it); true when the command's
+// "afterwards" steps follow.
+using CommandHandler = bool (MainWindow::*)(int id);
 
 struct CommandInfo {
     int id;
-    const char* text;
+    const char* text; // the text of its menu item
     CommandPlace place;
     unsigned afterwards; // AfterwardsFlag values: what follows the command
-    // False while a facility of the window itself that the command needs is not part of the
-    // program yet; the item is shown greyed and the command does nothing.
-    bool available;
+    CommandHandler run;
     // The dialog the command opens, if any; while it is not available, neither is the command.
     std::optional<DialogId> dialog = std::nullopt;
 };
 
+// Every command, in the order of its identifier.
+std::span<const CommandInfo> commandTable();
 // The entry of a command identifier; null for identifiers without one (they are ignored).
 const CommandInfo* findCommand(int id);
+// The text of a command's menu item (null for an identifier without an entry).
+const char* commandText(int id);
 bool commandAvailable(int id, const std::function<bool(DialogId)>& dialog_available);
 
 // Figures of the model that the command checks look at.

@@ -60,8 +60,7 @@ public:
     WindowDialogs dialogs;
 
     // ---- operations ---------------------------------------------------------------------
-    // Runs a command of the table; identifiers without an entry, and commands not available
-    // in this program, are ignored.
+    // Runs a command of the table as one step; identifiers without an entry are ignored.
     void command(int id);
     int notify(Message message, ObjectKind kind, int id, int x, int y) override;
     // True when the caller may discard the model (saved, not modified, or answered No).
@@ -74,20 +73,6 @@ public:
     void applyColourScheme(bool repaint);
     // Fits the page to the printer, if there is one, and shows the page grid of its size.
     void applyPageScale();
-    // "Print...": the printer (set up first when there is none), the page selection, then
-    // the chosen pages; true when they were printed.
-    bool printDiagram();
-
-    // ---- undo, redo, the arrangement --------------------------------------------------------
-    // The latest step taken back / done again; the title follows the clean mark.
-    void undo();
-    void redo();
-    // "Arrange diagram": the entities `only` (all when empty), as one step.
-    void arrangeDiagram(const std::vector<std::int16_t>& only = {});
-    // After a reverse engineering run: the result arranged as a step of its own, unless the
-    // setting "ArrangeAfterReverse" says to keep the grid. The reverse engineering dialog's
-    // end of the run (WM_REENG_STATE) calls it.
-    void arrangeAfterReverse();
     // The Undo, Redo and Arrange items follow the history and the reverse engineering state.
     void updateEditItems();
 
@@ -114,14 +99,49 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The command table names the handlers below.
+    friend struct CommandTable;
+
+    // ---- the commands' handlers (see CommandHandler) ------------------------------------
+    // The dialog of the command's entry; the dialog commands that need a record or a new
+    // model first choose it.
+    bool openDialog(int id);
+    bool openEntityDialog(int id);
+    bool openRelationshipDialog(int id);
+    bool openIndexBrowser(int id);
+    bool openDialogOnNewModel(int id);
+    bool print(int id);
+    bool newEntity(int id);
+    bool pickRelationship(int id);
+    bool pickSelfJoin(int id);
+    bool chooseView(int id);
+    bool chooseLevel(int id);
+    bool deleteSelectedEntity(int id);
+    bool deleteSelectedRelationship(int id);
+    bool newModel(int id);
+    bool openModelFile(int id);
+    bool saveModel(int id);
+    bool saveModelAs(int id);
+    bool importRepositoryFile(int id);
+    bool saveGeneratorOutput(int id);
+    bool viewGeneratorOutput(int id);
+    bool showManual(int id);
+    bool chooseAttributeFont(int id);
+    bool chooseTitleFont(int id);
+    bool chooseColours(int id);
+    bool setUpPrinter(int id);
+    bool exitProgram(int id);
+    bool exportDiagram(int id);
+    bool undoStep(int id);
+    bool redoStep(int id);
+    bool arrangeWholeDiagram(int id);
+    bool toggleArrangeAfterReverse(int id);
+
     void buildMenuBar();
     void createPopupMenus();
     void setCommandEnabled(int id, bool enable);
     void message(QWidget* owner, MessageIcon icon, const char* text);
     void message(QWidget* owner, MessageIcon icon, const QString& text);
-    // Carries out one command; true when its "afterwards" steps follow.
-    bool runCommand(int id);
-    bool runDialogCommand(int id, DialogId dialog);
     // What a dialog opened by the window is handed.
     DialogEnvironment dialogEnvironment();
     void afterwards(Afterwards steps);
@@ -133,23 +153,27 @@ private:
     bool saveModelTo(const std::string& path);
     bool openModel(const std::string& path);
     void importRepository(const std::string& path);
-    void saveGeneratorOutput(int id);
     void viewFile(const std::string& command, const std::string& file, const char* failure);
+    // "Print...": the printer (set up first when there is none), the page selection, then
+    // the chosen pages; true when they were printed.
+    bool printDiagram();
     int objectClick(ObjectKind kind, int id, int x, int y);
     void createPickedRelationship(std::int16_t parent, std::int16_t child, bool identifying,
                                   bool self_join);
     void toggleBoxLevel(std::int16_t entity_id);
     void objectMoved(ObjectKind kind, int id, int x, int y);
     void reverseState();
-    // Carries out a command of this program beyond the table; false for another identifier.
-    bool runExtraCommand(int id);
     void dispatchCommand(int id);
     int dispatchNotification(Message message, ObjectKind kind, int id, int x, int y);
     // The model is the one in its file (or a new one): the clean mark, and saved.
     void markSaved();
-    void travel(bool forward); // undo or redo
-    void exportDiagram();
-    void toggleArrangeAfterReverse();
+    // The latest step taken back / done again; the title follows the clean mark.
+    void travel(bool forward);
+    // "Arrange diagram": the entities `only` (all when empty), as one step.
+    void arrangeDiagram(const std::vector<std::int16_t>& only = {});
+    // After a reverse engineering run: the result arranged as a step of its own, unless the
+    // setting "ArrangeAfterReverse" says to keep the grid.
+    void arrangeAfterReverse();
 
     Model& model_;
     ModelEditor editor_;

@@ -32,7 +32,8 @@ public:
     // Command id 0 appends a separator, otherwise an item with the text. Items whose command
     // is not available in this program are greyed.
     void addItem(int command, const char* text);
-    void addItems(const std::vector<MenuItem>& items);
+    // The items of a menu of the table, with their commands' texts.
+    void addItems(const MenuItems& items);
     void check(int command, bool on);
     bool isChecked(int command) const;
     // Shows the menu with its top-left corner at the given screen position (the mouse
