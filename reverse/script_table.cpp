@@ -3,6 +3,7 @@
 #include "script_forms.h"
 
 #include "script_columns.h"
+#include "script_tolerance.h"
 #include "text_case.h"
 #include "zdm/type_mapping.h"
 
@@ -194,7 +195,8 @@ bool opensTableConstraint(Cursor& cur) {
 // without a name takes its first column's. False, with nothing added and the cursor
 // unchanged, when the element is not one of them (a column named KEY, for instance). The
 // caller has seen that the element opens with one of those words (opensTableConstraint).
-bool readIndexElement(Cursor& cur, SchemaNode* table) {
+// KEY, INDEX, FULLTEXT and SPATIAL lines and CLUSTERED are read where `tolerated` says so.
+bool readIndexElement(Cursor& cur, SchemaNode* table, const TableTolerance& tolerated) {
     std::size_t start = cur.pos();
     std::string_view word, method;
     std::string name;
@@ -207,8 +209,11 @@ bool readIndexElement(Cursor& cur, SchemaNode* table) {
         }
         has_name = unique = true;
         if (!cur.matchWord("KEY")) cur.matchWord("INDEX");
-        clustered = cur.matchWord("CLUSTERED");
-        if (!clustered) cur.matchWord("NONCLUSTERED");
+        clustered = tolerated.clustered_keys && cur.matchWord("CLUSTERED");
+        if (tolerated.clustered_keys && !clustered) cur.matchWord("NONCLUSTERED");
+    } else if (!equalsNoCase(word, "UNIQUE") && !tolerated.index_lines) {
+        cur.setPos(start);
+        return false;
     } else if (equalsNoCase(word, "KEY") || equalsNoCase(word, "INDEX")) {
     } else if (equalsNoCase(word, "UNIQUE") || equalsNoCase(word, "FULLTEXT") ||
                equalsNoCase(word, "SPATIAL")) {
@@ -309,137 +314,186 @@ std::string computedType(std::string_view expression) {
     return type ? *type : "UNKNOWN";
 }
 
+// One CREATE TABLE being read: where its elements go and what the grammar tolerates.
+struct TableReading {
+    Cursor& cur;
+    SchemaNode* table;
+    ColumnTypes* types;
+    const TableTolerance& tolerated;
+    const std::string& typeText(const std::string& text) const {
+        return types ? types->map(text) : text;
+    }
+};
+
+// A COLUMN node of that name with its type, mapped to the model's server when asked.
+SchemaNode* appendColumn(TableReading& r, std::string_view name, const std::string& type) {
+    SchemaNode* column = appendChild(r.table, COLUMN, name);
+    appendChild(column, DATA_TYPE, r.typeText(type));
+    return column;
+}
+
+// A column of the type `type`, its options and constraint up to the end of its element. The
+// column goes first: its own foreign keys and unique indexes follow it.
+bool readColumnOfType(TableReading& r, std::string_view name, const std::string& type) {
+    SchemaNode* column = appendColumn(r, name, type);
+    std::string text = "NULL";
+    if (!readColumnTail(r.cur, r.table, name, text)) return false;
+    appendChild(column, QUALIFIER, text);
+    return true;
+}
+
+bool readTypedColumn(TableReading& r, std::string_view name, std::string_view type_word) {
+    std::optional<std::string> type = parseColumnType(r.cur, type_word);
+    return type && readColumnOfType(r, name, *type);
+}
+
+// A computed column (name AS expression, cursor after AS): its type is the one a CAST or
+// CONVERT of the expression names, UNKNOWN otherwise.
+bool readComputedColumn(TableReading& r, std::string_view name) {
+    std::size_t expression = r.cur.pos();
+    if (!skipComputedExpression(r.cur)) return false;
+    std::string_view text = r.cur.text().substr(expression, r.cur.pos() - expression);
+    appendChild(appendColumn(r, name, computedType(text)), QUALIFIER, "NULL");
+    return true;
+}
+
+// A column named CONSTRAINT whose element opens no constraint this program reads: the word
+// more likely opens a table constraint it does not know, so the column takes no options.
+bool readColumnNamedConstraint(TableReading& r, std::string_view name, std::string_view type_word) {
+    std::optional<std::string> type = parseColumnType(r.cur, type_word);
+    if (!type) return false;
+    SchemaNode* column = appendColumn(r, name, *type);
+    std::string text = "NULL";
+    if (!elementEndsHere(r.cur)) {
+        bool enable_allowed = false;
+        std::optional<std::string> c = parseColumnConstraint(r.cur, enable_allowed);
+        if (!c) return false;
+        text = *c;
+        if (enable_allowed) r.cur.matchWord("ENABLE");
+    }
+    appendChild(column, QUALIFIER, text);
+    return true;
+}
+
+// PRIMARY KEY [CLUSTERED | NONCLUSTERED] (columns) after KEY. A second primary key is an
+// error at the start of its element (`element`).
+bool readPrimaryKeyClause(TableReading& r, const std::string& name, std::size_t element) {
+    if (childOfKind(r.table, PRIMARY_KEY)) {
+        r.cur.setPos(element);
+        return false;
+    }
+    if (r.tolerated.clustered_keys && !r.cur.matchKeyword("clustered"))
+        r.cur.matchKeyword("nonclustered");
+    if (!r.cur.matchChar('(')) return false;
+    if (!readKeyColumnList(r.cur, appendChild(r.table, PRIMARY_KEY, name))) return false;
+    skipConstraintTail(r.cur);
+    return true;
+}
+
+// FOREIGN KEY [index name] (columns) REFERENCES parent [(columns)] and its actions, after
+// KEY.
+bool readForeignKeyClause(TableReading& r, std::string name) {
+    Cursor& cur = r.cur;
+    std::string_view parent;
+    std::string rule = "RESTRICT";
+    // The key's name (MySQL: its index's name) may stand here; CONSTRAINT gives the key's
+    // name when both are written.
+    std::string index_name;
+    if (r.tolerated.key_index_names && cur.peek() != '(' && scanKeyName(cur, index_name) &&
+        name.empty())
+        name = index_name;
+    SchemaNode* key = appendChild(r.table, FOREIGN_KEY, name);
+    if (!(cur.matchChar('(') && readKeyColumnList(cur, key)) || !cur.matchKeyword("REFERENCES ") ||
+        !cur.scanIdentifier(parent))
+        return false;
+    SchemaNode* referenced = appendChild(key, REFERENCED_TABLE, parent);
+    if (cur.matchChar('(') && !readColumnList(cur, referenced)) return false;
+    if (!readReferentialActions(cur, rule)) return false;
+    skipConstraintTail(cur); // ENABLE, DEFERRABLE, NOT FOR REPLICATION, ...
+    if (!readReferentialActions(cur, rule)) return false;
+    appendChild(key, DELETE_RULE, rule);
+    return true;
+}
+
+// PRIMARY KEY or FOREIGN KEY next: its clause, named `name`. False, cursor unchanged, when
+// the element is no key clause.
+bool readKeyClause(TableReading& r, const std::string& name, std::size_t element, bool& read) {
+    std::size_t start = r.cur.pos();
+    std::string_view word;
+    if (!r.cur.scanIdentifier(word)) return false;
+    bool primary = equalsNoCase(word, "PRIMARY");
+    if ((primary || equalsNoCase(word, "FOREIGN")) && r.cur.matchWord("KEY")) {
+        read = primary ? readPrimaryKeyClause(r, name, element) : readForeignKeyClause(r, name);
+        return true;
+    }
+    r.cur.setPos(start);
+    return false;
+}
+
+// CONSTRAINT name and what follows (cursor after the word, `word` as written): a named key
+// clause, a CHECK or EXCLUDE constraint read past (the model keeps no conditions), or else a
+// column named CONSTRAINT.
+bool readConstraintElement(TableReading& r, std::string_view word, std::size_t element) {
+    Cursor& cur = r.cur;
+    std::string name;
+    if (!scanKeyName(cur, name)) return false;
+    bool read = false;
+    if (readKeyClause(r, name, element, read)) return read;
+    if (cur.matchWord("CHECK")) return skipParenthesised(cur);
+    if (r.tolerated.exclude_constraints && cur.matchWord("EXCLUDE"))
+        return skipComputedExpression(cur);
+    return readColumnNamedConstraint(r, word, name);
+}
+
+// An element that opens with a name (cursor after it): a key clause without a name or a
+// column, typed, computed or without a type.
+bool readColumnElement(TableReading& r, std::string_view first, std::size_t element) {
+    Cursor& cur = r.cur;
+    std::size_t before_second = cur.pos();
+    std::string_view second;
+    bool has_second = cur.scanIdentifier(second);
+    if (!has_second || typelessColumn(second)) {
+        if (!r.tolerated.typeless_columns || (!has_second && !elementEndsHere(cur))) return false;
+        // SQLite: a column without a type, perhaps with constraints (a PRIMARY KEY).
+        cur.setPos(before_second);
+        return readColumnOfType(r, first, "UNKNOWN");
+    }
+    if (equalsNoCase(second, "KEY")) {
+        if (equalsNoCase(first, "PRIMARY")) return readPrimaryKeyClause(r, "", element);
+        if (equalsNoCase(first, "FOREIGN")) return readForeignKeyClause(r, "");
+    }
+    if (r.tolerated.computed_columns && equalsNoCase(second, "AS"))
+        return readComputedColumn(r, first);
+    return readTypedColumn(r, first, second);
+}
+
+// One element of CREATE TABLE up to its "," or ")": a CHECK or index line, a constraint, a
+// key clause or a column.
+bool readTableElement(TableReading& r) {
+    Cursor& cur = r.cur;
+    std::size_t element = cur.pos();
+    if (opensTableConstraint(cur)) {
+        // An unnamed CHECK (condition) of the table: the model keeps no conditions.
+        if (cur.matchWord("CHECK")) return skipParenthesised(cur);
+        if (readIndexElement(cur, r.table, r.tolerated)) return true;
+    }
+    std::string_view first;
+    if (!cur.scanIdentifier(first)) return false;
+    if (equalsNoCase(first, "CONSTRAINT")) return readConstraintElement(r, first, element);
+    return readColumnElement(r, first, element);
+}
+
 } // namespace
 
 bool readTableElements(Cursor& cur, SchemaNode* table, ColumnTypes* types) {
-    auto typeText = [types](const std::string& text) -> const std::string& {
-        return types ? types->map(text) : text;
-    };
     if (!cur.matchChar('(')) return false;
     if (cur.matchChar(')')) return true;
+    TableReading reading{cur, table, types, extendedTableTolerance()};
     // Keys, index lines and columns may come in any order; the table keeps one primary key.
     for (;;) {
-        std::size_t element = cur.pos();
-        std::string_view first, second;
-        std::string name;
         if (cur.matchChar(')')) return true; // a "," right before the ")"
-        bool keyword = opensTableConstraint(cur);
-        // An unnamed CHECK (condition) of the table: the model keeps no conditions.
-        if (keyword && cur.matchWord("CHECK")) {
-            if (!skipParenthesised(cur)) return false;
-            if (cur.matchChar(',')) continue;
-            return cur.matchChar(')');
-        }
-        if (keyword && readIndexElement(cur, table)) {
-            if (cur.matchChar(',')) continue;
-            return cur.matchChar(')');
-        }
-        if (!cur.scanIdentifier(first)) return false;
-        bool constraint = equalsNoCase(first, "CONSTRAINT");
-        std::string key_name;
-        std::size_t before_second = cur.pos();
-        bool has_second = constraint ? scanKeyName(cur, key_name) : cur.scanIdentifier(second);
-        if (!has_second && (constraint || !elementEndsHere(cur))) return false;
-        if (!constraint && (!has_second || typelessColumn(second))) {
-            // SQLite: a column without a type, perhaps with constraints (a PRIMARY KEY).
-            cur.setPos(before_second);
-            SchemaNode* column = appendChild(table, COLUMN, first);
-            appendChild(column, DATA_TYPE, typeText("UNKNOWN"));
-            std::string text = "NULL";
-            if (!readColumnTail(cur, table, first, text)) return false;
-            appendChild(column, QUALIFIER, text);
-            if (cur.matchChar(',')) continue;
-            return cur.matchChar(')');
-        }
-        if (constraint) second = key_name;
-        // CONSTRAINT name PRIMARY KEY ... / FOREIGN KEY ...: a key clause with that name.
-        if (constraint) {
-            std::size_t after_name = cur.pos();
-            std::string_view third, fourth;
-            if (cur.scanIdentifier(third) && cur.scanIdentifier(fourth) &&
-                (equalsNoCase(third, "PRIMARY") || equalsNoCase(third, "FOREIGN")) &&
-                equalsNoCase(fourth, "KEY")) {
-                name = second;
-                first = third;
-                second = fourth;
-            } else {
-                cur.setPos(after_name);
-                // CONSTRAINT name CHECK (condition): read past like the unnamed form; so is an
-                // EXCLUDE constraint, which the model has no place for either.
-                if (cur.matchWord("CHECK")) {
-                    if (!skipParenthesised(cur)) return false;
-                    if (cur.matchChar(',')) continue;
-                    return cur.matchChar(')');
-                }
-                if (cur.matchWord("EXCLUDE")) {
-                    if (!skipComputedExpression(cur)) return false;
-                    if (cur.matchChar(',')) continue;
-                    return cur.matchChar(')');
-                }
-            }
-        }
-        if (equalsNoCase(first, "PRIMARY") && equalsNoCase(second, "KEY")) {
-            if (childOfKind(table, PRIMARY_KEY)) {
-                cur.setPos(element);
-                return false;
-            }
-            if (!cur.matchKeyword("clustered")) cur.matchKeyword("nonclustered");
-            if (!cur.matchChar('(')) return false;
-            if (!readKeyColumnList(cur, appendChild(table, PRIMARY_KEY, name))) return false;
-            skipConstraintTail(cur);
-        } else if (equalsNoCase(first, "FOREIGN") && equalsNoCase(second, "KEY")) {
-            std::string_view parent;
-            std::string rule = "RESTRICT";
-            // The key's name (MySQL: its index's name) may stand here; CONSTRAINT gives the
-            // key's name when both are written.
-            std::string index_name;
-            if (cur.peek() != '(' && scanKeyName(cur, index_name) && name.empty())
-                name = index_name;
-            SchemaNode* key = appendChild(table, FOREIGN_KEY, name);
-            if (!(cur.matchChar('(') && readKeyColumnList(cur, key)) ||
-                !cur.matchKeyword("REFERENCES ") || !cur.scanIdentifier(parent))
-                return false;
-            SchemaNode* referenced = appendChild(key, REFERENCED_TABLE, parent);
-            if (cur.matchChar('(') && !readColumnList(cur, referenced)) return false;
-            if (!readReferentialActions(cur, rule)) return false;
-            skipConstraintTail(cur); // ENABLE, DEFERRABLE, NOT FOR REPLICATION, ...
-            if (!readReferentialActions(cur, rule)) return false;
-            appendChild(key, DELETE_RULE, rule);
-        } else {
-            if (!constraint && equalsNoCase(second, "AS")) {
-                // A computed column (name AS expression): its type is the one a CAST or
-                // CONVERT of the expression names, UNKNOWN otherwise.
-                std::size_t expression = cur.pos();
-                if (!skipComputedExpression(cur)) return false;
-                SchemaNode* column = appendChild(table, COLUMN, first);
-                appendChild(
-                    column, DATA_TYPE,
-                    typeText(computedType(cur.text().substr(expression, cur.pos() - expression))));
-                appendChild(column, QUALIFIER, "NULL");
-                if (cur.matchChar(',')) continue;
-                return cur.matchChar(')');
-            }
-            std::optional<std::string> type = parseColumnType(cur, second);
-            if (!type) return false;
-            // The column goes first: its own foreign keys and unique indexes follow it.
-            SchemaNode* column = appendChild(table, COLUMN, first);
-            appendChild(column, DATA_TYPE, typeText(*type));
-            std::string constraint = "NULL";
-            if (equalsNoCase(first, "CONSTRAINT")) {
-                // A column named CONSTRAINT: the word more likely opens a table constraint
-                // this program does not read, so its column takes no options.
-                if (!elementEndsHere(cur)) {
-                    bool enable_allowed = false;
-                    std::optional<std::string> c = parseColumnConstraint(cur, enable_allowed);
-                    if (!c) return false;
-                    constraint = *c;
-                    if (enable_allowed) cur.matchWord("ENABLE");
-                }
-            } else if (!readColumnTail(cur, table, first, constraint)) {
-                return false;
-            }
-            appendChild(column, QUALIFIER, constraint);
-        }
+        if (!readTableElement(reading)) return false;
+        // The end of every element: "," leads to the next, ")" closes the table.
         if (cur.matchChar(',')) continue;
         return cur.matchChar(')');
     }
