@@ -15,10 +15,26 @@ constexpr int STAMP_DATE_WIDTH = 16;
 
 // Largest and smallest numbers a field of `width` characters can hold ("%5d": -9999..99999).
 constexpr long long fieldMax(int width) {
-    long long v = 1;
-    for (int i = 0; i < width; ++i)
-        v *= 10;
-    return v - 1;
+    constexpr long long nines[] = {0,
+                                   9,
+                                   99,
+                                   999,
+                                   9999,
+                                   99999,
+                                   999999,
+                                   9999999,
+                                   99999999,
+                                   999999999,
+                                   9999999999,
+                                   99999999999,
+                                   999999999999,
+                                   9999999999999,
+                                   99999999999999,
+                                   999999999999999,
+                                   9999999999999999,
+                                   99999999999999999,
+                                   999999999999999999};
+    return nines[width < 0 ? 0 : width > 18 ? 18 : width];
 }
 constexpr long long fieldMin(int width) {
     return width <= 1 ? 0 : -fieldMax(width - 1);

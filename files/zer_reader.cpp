@@ -63,6 +63,10 @@ struct FileImage {
 
 constexpr const char* CANNOT_OPEN = "Cannot open ZER file\n\n- ";
 
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
 // One record line: fields are taken one after another from fixed widths.
 class Fields {
 public:
@@ -75,20 +79,23 @@ public:
     bool number(int width, const char* field, long long min, long long max, long long& value) {
         std::string_view part;
         if (!take(width, field, part)) return false;
-        std::size_t i = 0;
-        while (i < part.size() && part[i] == ' ')
-            ++i;
-        const bool negative = i < part.size() && part[i] == '-';
-        if (negative) ++i;
-        const std::size_t first_digit = i;
+        const char* p = part.data();
+        const char* const end = p + part.size();
+        while (p != end && *p == ' ')
+            ++p;
+        const bool negative = p != end && *p == '-';
+        if (negative) ++p;
+        const char* const digits = p;
+        // Up to 17 digits are read; an 18th is out of any field's range.
+        const char* const stop = digits + std::min<std::ptrdiff_t>(end - digits, 17);
         long long v = 0;
-        for (; i < part.size() && part[i] >= '0' && part[i] <= '9'; ++i)
-            if (i - first_digit < 18) v = v * 10 + (part[i] - '0');
-        const bool has_digits = i > first_digit;
-        if (i - first_digit >= 18) return fail(std::string(field) + " is out of range");
-        while (i < part.size() && part[i] == ' ')
-            ++i;
-        if (!has_digits || i != part.size()) return fail(std::string(field) + " is not a number");
+        for (; p != stop && isDigit(*p); ++p)
+            v = v * 10 + (*p - '0');
+        if (p != end && isDigit(*p)) return fail(std::string(field) + " is out of range");
+        const bool has_digits = p != digits;
+        while (p != end && *p == ' ')
+            ++p;
+        if (!has_digits || p != end) return fail(std::string(field) + " is not a number");
         value = negative ? -v : v;
         if (value < min || value > max) return fail(std::string(field) + " is out of range");
         return true;

@@ -46,15 +46,21 @@ public:
 
     // "%<width>d", the value held to what the field can show.
     void number(long long value, int width) {
-        char digits[24];
-        const auto end = std::to_chars(digits, digits + sizeof digits,
-                                       std::clamp(value, fieldMin(width), fieldMax(width)))
-                             .ptr;
-        const std::size_t length = static_cast<std::size_t>(end - digits);
-        // The field's blanks and digits in one step: the blanks first, the digits over their end.
-        const std::size_t field = std::max(length, static_cast<std::size_t>(width));
-        out_.append(field, ' ');
-        std::memcpy(out_.data() + out_.size() - length, digits, length);
+        const long long held = std::clamp(value, fieldMin(width), fieldMax(width));
+        // Digits from the right end of the field, then the sign, then the blanks before them.
+        char field[24];
+        char* const end = field + sizeof field;
+        char* first = end;
+        unsigned long long magnitude = held < 0 ? 0ULL - static_cast<unsigned long long>(held)
+                                                : static_cast<unsigned long long>(held);
+        do {
+            *--first = static_cast<char>('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        if (held < 0) *--first = '-';
+        while (end - first < width)
+            *--first = ' ';
+        out_.append(first, static_cast<std::size_t>(end - first));
     }
     // "%d" without padding (count and length lines).
     void plain(long long value) {

@@ -25,13 +25,12 @@ int Model::tablesUsing(const Attribute* attribute, std::string* text, int max) c
     if (text) text->clear();
     if (!attribute) return 0;
     std::vector<Entity*> users;
-    for (EntityAttribute* column : lookup_->columns_by_attribute.get(attribute->id)) {
-        auto owner = lookup_->column_owner.find(column);
-        if (owner != lookup_->column_owner.end()) users.push_back(owner->second);
-    }
+    for (const ColumnUse& use : lookup_->columns_by_attribute.get(attribute->id))
+        users.push_back(use.owner);
     std::sort(users.begin(), users.end());
     users.erase(std::unique(users.begin(), users.end()), users.end());
-    users = inStoreOrder(users, [this](const Entity* e) { return entityPosition(e); });
+    users = inStoreOrder(std::span<Entity* const>(users),
+                         [this](const Entity* e) { return entityPosition(e); });
     if (!text) return static_cast<int>(users.size());
 
     const std::size_t limit = max > 0 ? static_cast<std::size_t>(max) : 0;

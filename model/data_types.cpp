@@ -141,6 +141,7 @@ DataTypeCatalogue::~DataTypeCatalogue() = default;
 void DataTypeCatalogue::buildDataTypeCatalogue() {
     while (!types_.empty())
         types_.pop_back();
+    position_by_id_.clear();
     outside_.clear();
     next_data_type_id = 1;
     full = false;
@@ -163,6 +164,7 @@ DataType* DataTypeCatalogue::createDataType(std::int16_t id, std::string_view na
         outside_.push_back(std::move(entry));
     } else {
         types_.push_back(std::move(entry));
+        notePosition(id, count() - 1);
     }
     advanceCounter(next_data_type_id, id);
     return result;
@@ -185,9 +187,24 @@ void DataTypeCatalogue::destroyDataType(DataType* entry) {
     }
     if (position != count() - 1) types_[position] = std::move(types_.back());
     types_.pop_back();
+    position_by_id_.assign(position_by_id_.size(), 0);
+    for (int i = 0; i < count(); ++i)
+        notePosition(types_[i]->id, i);
+}
+
+void DataTypeCatalogue::notePosition(std::int16_t id, int position) {
+    if (id <= 0 || id >= MAX_LISTED_ID) return;
+    const auto slot = static_cast<std::size_t>(id);
+    if (position_by_id_.size() <= slot) position_by_id_.resize(MAX_LISTED_ID, 0);
+    // With an identifier given twice the first entry in the catalogue's order is found.
+    if (position_by_id_[slot] == 0) position_by_id_[slot] = static_cast<std::int16_t>(position + 1);
 }
 
 DataType* DataTypeCatalogue::findDataType(std::int16_t id) const {
+    if (id > 0 && static_cast<std::size_t>(id) < position_by_id_.size()) {
+        const int position = position_by_id_[static_cast<std::size_t>(id)];
+        return position > 0 ? types_[static_cast<std::size_t>(position - 1)].get() : nullptr;
+    }
     for (const auto& entry : types_)
         if (entry->id == id) return entry.get();
     return nullptr;

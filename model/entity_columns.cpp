@@ -18,15 +18,14 @@ void moveColumn(Entity* entity, int from, int to) {
 } // namespace
 
 void Model::indexColumn(Entity* entity, EntityAttribute* column) {
-    lookup_->columns_by_attribute.add(column->attribute_id, column);
-    lookup_->column_owner[column] = entity;
+    lookup_->columns_by_attribute.add(column->attribute_id, {column, entity});
 }
 
-void Model::unindexColumn(EntityAttribute* column) {
-    auto owner = lookup_->column_owner.find(column);
-    if (owner == lookup_->column_owner.end()) return;
-    lookup_->columns_by_attribute.remove(column->attribute_id, column);
-    lookup_->column_owner.erase(owner);
+Entity* Model::unindexColumn(EntityAttribute* column) {
+    ColumnUse use;
+    const auto same = [column](const ColumnUse& other) { return other.column == column; };
+    return lookup_->columns_by_attribute.take(column->attribute_id, same, &use) ? use.owner
+                                                                                : nullptr;
 }
 
 std::vector<Relationship*> Model::relationshipsOfParent(std::int16_t entity_id) const {
@@ -151,9 +150,7 @@ int Model::addReference(EntityAttribute* column, std::int16_t relationship_id,
 
 void Model::setAttributeId(EntityAttribute* column, std::int16_t attribute_id) {
     if (!column) return;
-    auto owner = lookup_->column_owner.find(column);
-    Entity* entity = owner == lookup_->column_owner.end() ? nullptr : owner->second;
-    unindexColumn(column);
+    Entity* entity = unindexColumn(column);
     column->attribute_id = attribute_id;
     column->attribute = findAttribute(attribute_id);
     if (entity) indexColumn(entity, column);
@@ -161,8 +158,8 @@ void Model::setAttributeId(EntityAttribute* column, std::int16_t attribute_id) {
 
 void Model::refreshColumnsOf(std::int16_t attribute_id) {
     Attribute* attribute = findAttribute(attribute_id);
-    for (EntityAttribute* column : lookup_->columns_by_attribute.get(attribute_id))
-        column->attribute = attribute;
+    for (const ColumnUse& use : lookup_->columns_by_attribute.get(attribute_id))
+        use.column->attribute = attribute;
 }
 
 } // namespace zdm

@@ -48,7 +48,8 @@ void Model::destroyEntity(Entity* entity) {
         dropOutside(lookup_->outside_entities, entity);
         return;
     }
-    const std::vector<Index*> own = lookup_->indexes_by_entity.get(entity->id);
+    const auto bucket = lookup_->indexes_by_entity.get(entity->id);
+    const std::vector<Index*> own(bucket.begin(), bucket.end());
     for (Index* index : own)
         destroyIndex(index);
     for (auto& column : entity->attributes)

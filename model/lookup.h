@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
+#include <span>
 #include <vector>
 
 namespace zdm {
@@ -121,36 +121,81 @@ private:
     PagedSlots<Slot> slots_;
 };
 
-// Records grouped by an identifier (relationships by parent, indexes by entity, ...).
-template <class T> class Buckets {
+// The items of one bucket in the order they were added, except that a removal moves the last
+// item into the gap. Most buckets hold one item, which is kept in place without an allocation.
+template <class Item> class BucketItems {
 public:
-    void add(std::int16_t key, T* record) { buckets_.at(idSlot(key)).push_back(record); }
-    void remove(std::int16_t key, const T* record) {
-        std::vector<T*>* b = buckets_.find(idSlot(key));
-        if (!b) return;
-        auto it = std::find(b->begin(), b->end(), record);
-        if (it == b->end()) return;
-        *it = b->back();
-        b->pop_back();
+    std::span<const Item> items() const {
+        return size_ <= 1 ? std::span<const Item>(&one_, size_) : std::span<const Item>(more_);
     }
-    const std::vector<T*>& get(std::int16_t key) const {
-        static const std::vector<T*> none;
-        const std::vector<T*>* b = buckets_.find(idSlot(key));
-        return b ? *b : none;
+    void add(const Item& item) {
+        if (size_ == 1) more_.push_back(one_);
+        if (size_ == 0)
+            one_ = item;
+        else
+            more_.push_back(item);
+        ++size_;
+    }
+    // Takes out the first item for which `matches` holds; false when none does.
+    template <class Matches> bool take(Matches matches, Item* taken) {
+        if (size_ <= 1) {
+            if (size_ == 0 || !matches(one_)) return false;
+            if (taken) *taken = one_;
+            size_ = 0;
+            return true;
+        }
+        auto it = std::find_if(more_.begin(), more_.end(), matches);
+        if (it == more_.end()) return false;
+        if (taken) *taken = *it;
+        *it = more_.back();
+        more_.pop_back();
+        if (--size_ == 1) {
+            one_ = more_.front();
+            more_.clear();
+        }
+        return true;
+    }
+
+private:
+    std::size_t size_ = 0;
+    Item one_{};
+    std::vector<Item> more_; // every item while there are two or more
+};
+
+// Items grouped by an identifier (relationships by parent, indexes by entity, ...).
+template <class Item> class Buckets {
+public:
+    void add(std::int16_t key, const Item& item) { buckets_.at(idSlot(key)).add(item); }
+    void remove(std::int16_t key, const Item& item) {
+        take(
+            key, [&item](const Item& other) { return other == item; }, nullptr);
+    }
+    template <class Matches> bool take(std::int16_t key, Matches matches, Item* taken) {
+        BucketItems<Item>* b = buckets_.find(idSlot(key));
+        return b && b->take(matches, taken);
+    }
+    std::span<const Item> get(std::int16_t key) const {
+        const BucketItems<Item>* b = buckets_.find(idSlot(key));
+        return b ? b->items() : std::span<const Item>();
     }
     void clear() { buckets_.clear(); }
 
 private:
-    PagedSlots<std::vector<T*>> buckets_;
+    PagedSlots<BucketItems<Item>> buckets_;
+};
+
+// A column of an entity in the store, with the entity that has it.
+struct ColumnUse {
+    EntityAttribute* column = nullptr;
+    Entity* owner = nullptr;
 };
 
 struct Model::Lookup {
     IdTable entities, attributes, relationships, indexes;
-    Buckets<Relationship> relationships_by_parent; // relationships in the store
-    Buckets<Index> indexes_by_entity;              // indexes in the store
-    Buckets<Attribute> derived_by_parent;          // attributes in the store, by parent_id
-    Buckets<EntityAttribute> columns_by_attribute; // columns of entities in the store
-    std::unordered_map<const EntityAttribute*, Entity*> column_owner;
+    Buckets<Relationship*> relationships_by_parent; // relationships in the store
+    Buckets<Index*> indexes_by_entity;              // indexes in the store
+    Buckets<Attribute*> derived_by_parent;          // attributes in the store, by parent_id
+    Buckets<ColumnUse> columns_by_attribute;        // columns of entities in the store
 
     // Records that could not enter their full store; freed when their creator destroys them,
     // at clearModel or with the model.
@@ -186,7 +231,7 @@ template <class T> bool dropOutside(std::vector<std::unique_ptr<T>>& outside, co
 
 // The records of `bucket` ordered by their position in the store.
 template <class T, class PositionOf>
-std::vector<T*> inStoreOrder(const std::vector<T*>& bucket, PositionOf positionOf) {
+std::vector<T*> inStoreOrder(std::span<T* const> bucket, PositionOf positionOf) {
     std::vector<std::pair<int, T*>> keyed;
     keyed.reserve(bucket.size());
     for (T* record : bucket)

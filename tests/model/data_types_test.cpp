@@ -155,6 +155,27 @@ TEST_F(DataTypesTest, DestroyMovesTheLastEntryIntoTheGap) {
     EXPECT_EQ(catalogue.count(), 94);
 }
 
+TEST_F(DataTypesTest, FindsEveryEntryByItsIdentifierAfterAnyChange) {
+    // The entry moved into a gap, the first of two with the same identifier, and identifiers
+    // far from the built-in ones (negative and near the 16-bit end).
+    DataType* moved = catalogue.findDataType(catalogue.at(94)->id);
+    catalogue.destroyDataType(catalogue.findDataType(catalogue.at(0)->id));
+    EXPECT_EQ(catalogue.findDataType(moved->id), moved);
+    DataType* twin = catalogue.createDataType(moved->id, "TWIN", 0, DB_MSSQL);
+    EXPECT_EQ(catalogue.findDataType(moved->id), moved);
+    catalogue.destroyDataType(moved);
+    EXPECT_EQ(catalogue.findDataType(twin->id), twin);
+    for (const std::int16_t id : {std::int16_t{-7}, std::int16_t{0}, std::int16_t{32000}}) {
+        EXPECT_EQ(catalogue.findDataType(id), nullptr) << id;
+        DataType* made = catalogue.createDataType(id, "FAR", 0, DB_MSSQL);
+        EXPECT_EQ(catalogue.findDataType(id), made) << id;
+    }
+    for (int position = 0; position < catalogue.count(); ++position) {
+        const DataType* entry = catalogue.at(position);
+        EXPECT_EQ(catalogue.findDataType(entry->id), entry) << entry->name;
+    }
+}
+
 TEST_F(DataTypesTest, PositionsOutsideTheCatalogueGiveNull) {
     EXPECT_EQ(catalogue.at(-1), nullptr);
     EXPECT_EQ(catalogue.at(95), nullptr);

@@ -69,6 +69,11 @@ public:
 private:
     std::vector<std::unique_ptr<DataType>> types_;
     std::vector<std::unique_ptr<DataType>> outside_; // entries refused by a full catalogue
+    // Position + 1 of the entry with each identifier below MAX_LISTED_ID (0: none); others
+    // are searched for.
+    static constexpr int MAX_LISTED_ID = 1024;
+    std::vector<std::int16_t> position_by_id_;
+    void notePosition(std::int16_t id, int position);
 };
 
 } // namespace zdm

@@ -384,7 +384,8 @@ private:
     void carryKeyToChildren(const Entity* entity, std::int16_t attribute_id);
     void withdrawKeyFromChildren(const Entity* entity, std::int16_t attribute_id);
     void indexColumn(Entity* entity, EntityAttribute* column);
-    void unindexColumn(EntityAttribute* column);
+    // Drops the column from the look-up; the entity that had it, or null when it was not there.
+    Entity* unindexColumn(EntityAttribute* column);
     void refreshColumnsOf(std::int16_t attribute_id);
     void destroySecondaryIndexesWith(const Entity* entity, std::int16_t attribute_id);
 
