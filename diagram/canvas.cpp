@@ -395,6 +395,14 @@ void Canvas::redraw(int) {
     viewport()->update();
 }
 
+void Canvas::setNotation(geometry::Notation notation) {
+    if (notation == notation_) return;
+    notation_ = notation;
+    for (DiagramObject* o : objects_)
+        if (o->kind() == ObjectKind::Line) static_cast<LineObject*>(o)->linesChanged();
+    redraw(1);
+}
+
 void Canvas::redrawLines(const QRegion& canvasArea) {
     if (canvasArea.isEmpty()) return;
     if (zoom_ == zoom::kActualSize) {

@@ -89,7 +89,26 @@ void LineObject::drawLines(QPainter& painter, int ox, int oy, bool erase) const 
     painter.restore();
 }
 
+bool LineObject::crowsFootNotation() const {
+    return canvas()->notation() == geometry::Notation::CrowsFoot;
+}
+
+int LineObject::stubLength() const {
+    return crowsFootNotation() ? geometry::kNotationStub : 10;
+}
+
+void LineObject::setRelationshipKind(bool identifying, bool nullsAllowed) {
+    if (identifying == identifying_ && nullsAllowed == nullsAllowed_) return;
+    identifying_ = identifying;
+    nullsAllowed_ = nullsAllowed;
+    if (crowsFootNotation()) canvas()->redrawLines(linesRegion());
+}
+
 void LineObject::drawPaths(QPainter& painter, int ox, int oy) const {
+    const bool notation = crowsFootNotation();
+    const QPen solid = painter.pen();
+    QPen path = solid;
+    if (notation && !identifying_) path.setStyle(Qt::DashLine);
     for (int i = 0; i < int(connections().size()); ++i) {
         const Connection& own = connections()[i];
         const Connection* back = boxConnectionFor(i);
@@ -98,18 +117,47 @@ void LineObject::drawPaths(QPainter& painter, int ox, int oy) const {
         const geometry::Point p{canvasX() + own.x, canvasY() + own.y};
         const geometry::Point q{box->canvasX() + back->x, box->canvasY() + back->y};
         const geometry::Point start = geometry::extendToward(p, own.side, 10);
-        const geometry::Point bend = geometry::extendToward(q, back->side, 10);
-        const QPoint path[] = {{p.x - ox, p.y - oy},
-                               {start.x - ox, start.y - oy},
-                               {bend.x - ox, bend.y - oy},
-                               {q.x - ox, q.y - oy}};
-        painter.drawPolyline(path, 4);
-        if (back->role == Child) {
+        const geometry::Point bend = geometry::extendToward(q, back->side, stubLength());
+        const QPoint points[] = {{p.x - ox, p.y - oy},
+                                 {start.x - ox, start.y - oy},
+                                 {bend.x - ox, bend.y - oy},
+                                 {q.x - ox, q.y - oy}};
+        painter.setPen(path);
+        painter.drawPolyline(points, 4);
+        painter.setPen(solid);
+        if (notation) {
+            drawEndMarks(painter, back->role, q, back->side, ox, oy);
+        } else if (back->role == Child) {
             const geometry::CrowsFoot f = geometry::crowsFoot(q, back->side);
             const QPoint apex(f.apex.x - ox, f.apex.y - oy);
             painter.drawLine(apex, QPoint(f.end1.x - ox, f.end1.y - oy));
             painter.drawLine(apex, QPoint(f.end2.x - ox, f.end2.y - oy));
         }
+    }
+}
+
+namespace {
+
+geometry::EndMarks marksFor(int role, bool nullsAllowed, geometry::Point q, char side) {
+    return geometry::endMarks(q, side,
+                              role == Child ? geometry::childEnd()
+                                            : geometry::parentEnd(nullsAllowed));
+}
+
+} // namespace
+
+void LineObject::drawEndMarks(QPainter& painter, int role, geometry::Point q, char side, int ox,
+                              int oy) const {
+    const geometry::EndMarks marks = marksFor(role, nullsAllowed_, q, side);
+    for (const geometry::Segment& s : marks.strokes)
+        painter.drawLine(QPoint(s.a.x - ox, s.a.y - oy), QPoint(s.b.x - ox, s.b.y - oy));
+    if (marks.ring_radius > 0) {
+        // The ring hides the line that runs through it.
+        painter.save();
+        painter.setBrush(canvas()->background());
+        const int r = marks.ring_radius;
+        painter.drawEllipse(QPoint(marks.ring_centre.x - ox, marks.ring_centre.y - oy), r, r);
+        painter.restore();
     }
 }
 
@@ -128,9 +176,20 @@ QRect LineObject::lineBounds(int i) const {
         bottom = std::max(bottom, t.y);
     };
     take(geometry::extendToward(p, own.side, 10));
-    take(geometry::extendToward(q, back->side, 10));
+    take(geometry::extendToward(q, back->side, stubLength()));
     take(q);
-    if (back->role == Child) {
+    if (crowsFootNotation()) {
+        const geometry::EndMarks marks = marksFor(back->role, nullsAllowed_, q, back->side);
+        for (const geometry::Segment& s : marks.strokes) {
+            take(s.a);
+            take(s.b);
+        }
+        const int r = marks.ring_radius;
+        if (r > 0) {
+            take({marks.ring_centre.x - r, marks.ring_centre.y - r});
+            take({marks.ring_centre.x + r, marks.ring_centre.y + r});
+        }
+    } else if (back->role == Child) {
         const geometry::CrowsFoot f = geometry::crowsFoot(q, back->side);
         take(f.apex);
         take(f.end1);

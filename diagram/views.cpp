@@ -3,6 +3,7 @@
 #include "zdm/diagram/canvas.h"
 #include "zdm/diagram/diagram_object.h"
 #include "zdm/diagram/entity_box.h"
+#include "zdm/diagram/line_object.h"
 #include "zdm/diagram/stamp_box.h"
 
 #include "zdm/edit/model_editor.h"
@@ -179,10 +180,11 @@ void DiagramView::rebuildEntityBox(int position, bool inPlace, int level) {
 }
 
 void DiagramView::addRelationshipLine(int position, bool inPlace) {
-    if (inPlace) return;
     const Relationship* r = model().relationshipAt(position);
     if (!r) return;
-    canvas_.addLineObject(r->id, r->x, r->y, r->parent_id, r->child_id);
+    if (!inPlace) canvas_.addLineObject(r->id, r->x, r->y, r->parent_id, r->child_id);
+    if (LineObject* line = canvas_.findLineObject(r->id))
+        line->setRelationshipKind(r->identifying != 0, r->nulls_allowed != 0);
 }
 
 void DiagramView::buildStampBox(bool replace) {

@@ -157,6 +157,57 @@ CrowsFoot crowsFoot(Point q, char side) {
     return {apex, {q.x - d, q.y}, {q.x + d, q.y}};
 }
 
+EndKind parentEnd(bool nullsAllowed) {
+    return nullsAllowed ? EndKind::ZeroOrOne : EndKind::One;
+}
+
+EndKind childEnd() {
+    return EndKind::ZeroOrMany;
+}
+
+namespace {
+
+constexpr int kMarkHalf = 6;   // half the width of a bar or of a crow's foot
+constexpr int kFirstMark = 6;  // a bar's distance from the box edge
+constexpr int kSecondMark = 10; // the second bar of "one"
+constexpr int kFootApex = 8;   // where the crow's-foot strokes meet
+constexpr int kRingRadius = 3;
+
+// A stroke across the line at a distance d outside the box edge at q.
+Segment barAt(Point q, char side, int d) {
+    const Point c = extendToward(q, side, d);
+    if (side == 'L' || side == 'R') return {{c.x, c.y - kMarkHalf}, {c.x, c.y + kMarkHalf}};
+    return {{c.x - kMarkHalf, c.y}, {c.x + kMarkHalf, c.y}};
+}
+
+} // namespace
+
+EndMarks endMarks(Point q, char side, EndKind kind) {
+    EndMarks marks;
+    auto ringAt = [&](int d) {
+        marks.ring_centre = extendToward(q, side, d);
+        marks.ring_radius = kRingRadius;
+    };
+    switch (kind) {
+    case EndKind::One:
+        marks.strokes = {barAt(q, side, kFirstMark), barAt(q, side, kSecondMark)};
+        break;
+    case EndKind::ZeroOrOne:
+        marks.strokes = {barAt(q, side, kFirstMark)};
+        ringAt(kFirstMark + 2 + kRingRadius);
+        break;
+    case EndKind::Many:
+    case EndKind::ZeroOrMany: {
+        const Point apex = extendToward(q, side, kFootApex);
+        const Segment edge = barAt(q, side, 0);
+        marks.strokes = {{apex, edge.a}, {apex, edge.b}};
+        if (kind == EndKind::ZeroOrMany) ringAt(kFootApex + 2 + kRingRadius);
+        break;
+    }
+    }
+    return marks;
+}
+
 Point selfJoinPlace(Rect box) {
     return {box.x + box.width + 10, box.y + box.height / 2};
 }

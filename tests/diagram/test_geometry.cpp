@@ -137,6 +137,58 @@ TEST(CrowsFoot, StrokesFromOutsideToTheEdge) {
     EXPECT_EQ(crowsFoot(q, 'R').apex, (Point{106, 200}));
 }
 
+// Every mark of an end stays on the outer side of the box edge, within the straight piece.
+TEST(NotationEnds, MarksOfEachKindOnEverySide) {
+    struct Case {
+        const char* name;
+        EndKind kind;
+        std::size_t strokes;
+        bool ring;
+    };
+    const Case cases[] = {{"one", EndKind::One, 2, false},
+                          {"zero or one", EndKind::ZeroOrOne, 1, true},
+                          {"many", EndKind::Many, 2, false},
+                          {"zero or many", EndKind::ZeroOrMany, 2, true}};
+    const Point q{100, 200};
+    for (const Case& c : cases) {
+        for (char side : {'U', 'D', 'L', 'R'}) {
+            SCOPED_TRACE(std::string(c.name) + " on side " + side);
+            const EndMarks m = endMarks(q, side, c.kind);
+            ASSERT_EQ(m.strokes.size(), c.strokes);
+            EXPECT_EQ(m.ring_radius > 0, c.ring);
+            // Outward distance of a point from the edge, and its offset along the edge.
+            auto out = [&](Point p) {
+                switch (side) {
+                case 'U': return q.y - p.y;
+                case 'D': return p.y - q.y;
+                case 'L': return q.x - p.x;
+                default: return p.x - q.x;
+                }
+            };
+            for (const Segment& s : m.strokes)
+                for (Point p : {s.a, s.b}) {
+                    EXPECT_GE(out(p), 0);
+                    EXPECT_LE(out(p), kNotationStub);
+                }
+            if (c.ring) {
+                EXPECT_GT(out(m.ring_centre) - m.ring_radius, 0);
+                EXPECT_LT(out(m.ring_centre) + m.ring_radius, kNotationStub);
+            }
+        }
+    }
+}
+
+TEST(NotationEnds, FromTheRelationship) {
+    EXPECT_EQ(parentEnd(false), EndKind::One);
+    EXPECT_EQ(parentEnd(true), EndKind::ZeroOrOne);
+    EXPECT_EQ(childEnd(), EndKind::ZeroOrMany);
+    // A crow's foot opens toward the box: its strokes meet outside and end on the edge.
+    const EndMarks foot = endMarks({100, 200}, 'L', EndKind::Many);
+    EXPECT_EQ(foot.strokes[0].a, foot.strokes[1].a);
+    EXPECT_EQ(foot.strokes[0].b, (Point{100, 194}));
+    EXPECT_EQ(foot.strokes[1].b, (Point{100, 206}));
+}
+
 TEST(Junction, SelfJoinBesideItsBox) {
     EXPECT_EQ(selfJoinPlace({100, 200, 150, 80}), (Point{260, 240}));
 }

@@ -123,6 +123,9 @@ public:
     void invalidateVisibleObjects();
     void setBackground(const QColor& colour);
     QColor background() const { return background_; }
+    // How relationship lines are drawn; a change repaints them.
+    void setNotation(geometry::Notation notation);
+    geometry::Notation notation() const { return notation_; }
     // Page size in canvas pixels; the grid marks the page borders.
     void setPageSize(int width, int height);
     int pageWidth() const { return pageWidth_; }
@@ -182,6 +185,7 @@ private:
     int pageWidth_ = 760, pageHeight_ = 1100;
     bool destroying_ = false;
     int zoom_ = 100;
+    geometry::Notation notation_ = geometry::Notation::Classic;
     QPoint anchorView_{-1, -1}, anchorCanvas_, anchorScroll_; // the last zoom's anchor
     ObjectKind selectedKind_ = ObjectKind::None;
     int selectedId_ = 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "zdm/diagram/diagram_object.h"
+#include "zdm/edit/geometry.h"
 
 #include <QRect>
 #include <QRegion>
@@ -24,6 +25,11 @@ public:
     void placeLineObject();
     // Both connections go to the same box.
     bool isSelfJoin() const;
+    // What the crow's-foot notation shows of the relationship: a solid line for an
+    // identifying one, the parent's end from its NULL option.
+    void setRelationshipKind(bool identifying, bool nullsAllowed);
+    // The lines' rectangles are recomputed at the next use (the notation changed).
+    void linesChanged() const { linesDirty_ = true; }
     // Draws the two lines in black, or in the canvas background when erasing; (ox, oy) is the
     // canvas point at the painter's origin.
     void drawLines(QPainter& painter, int ox, int oy, bool erase) const;
@@ -46,10 +52,17 @@ private:
     void updateBounds() const;
     // The two lines in the painter's current pen.
     void drawPaths(QPainter& painter, int ox, int oy) const;
+    // Marks at the box end of line i in the crow's-foot notation (parent or child end).
+    void drawEndMarks(QPainter& painter, int role, geometry::Point q, char side, int ox,
+                      int oy) const;
+    bool crowsFootNotation() const;
+    int stubLength() const;
 
     friend class Canvas; // paints all lines in one pen
     mutable QRect lineRects_[2];
     mutable QRect bounds_;
+    bool identifying_ = true;
+    bool nullsAllowed_ = false;
 };
 
 } // namespace zdm

@@ -83,6 +83,38 @@ struct CrowsFoot {
 // edge 6 pixels to either side of q.
 CrowsFoot crowsFoot(Point q, char side);
 
+// ---- line ends of the crow's-foot notation ---------------------------------------------
+
+// How the diagram draws relationships: the program's own lines (a crow's foot at the child),
+// or the crow's-foot notation with marks at both ends and non-identifying lines dashed.
+enum class Notation { Classic, CrowsFoot };
+
+// What one end of a relationship says of how many records stand on that side.
+enum class EndKind { One, ZeroOrOne, Many, ZeroOrMany };
+
+// The parent end: exactly one, or zero or one where the relationship allows NULLs.
+EndKind parentEnd(bool nullsAllowed);
+// The child end: zero or many (the model does not oblige a parent to have children).
+EndKind childEnd();
+
+// Length of the straight piece at a box in the crow's-foot notation: room for its marks.
+constexpr int kNotationStub = 20;
+
+struct Segment {
+    Point a, b;
+    friend bool operator==(Segment, Segment) = default;
+};
+
+// The marks of one end at the box edge point q of a side: bars and crow's-foot strokes, and
+// a ring ("zero") where ring_radius is above 0.
+struct EndMarks {
+    std::vector<Segment> strokes;
+    Point ring_centre;
+    int ring_radius = 0;
+};
+
+EndMarks endMarks(Point q, char side, EndKind kind);
+
 // ---- junction placement ----------------------------------------------------------------
 
 constexpr int kJunctionSize = 10;
