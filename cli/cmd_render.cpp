@@ -1,5 +1,5 @@
 // zdm render MODEL.zer -o OUT.png|OUT.svg|OUT.pdf [--view physical|logical]
-//            [--level entity|attribute|definition]
+//            [--level entity|attribute|definition] [--notation classic|crowsfoot]
 //
 // The drawing itself is done by the module libzdm_render.so, loaded here alone.
 #include "cli_support.h"
@@ -54,9 +54,13 @@ int runRender(const Invocation& call) {
     if (!render) return call.fail("the drawing module cannot be loaded: " + oneLine(error));
     char reason[1024] = {};
     const std::string& model = call.positional.at(0);
-    const std::string view = call.value("--view"), level = call.value("--level");
-    switch (render(model.c_str(), output->c_str(), call.has("--view") ? view.c_str() : nullptr,
-                   call.has("--level") ? level.c_str() : nullptr, reason, sizeof reason)) {
+    const std::string view = call.value("--view"), level = call.value("--level"),
+                      notation = call.value("--notation");
+    auto word = [&call](const char* option, const std::string& value) {
+        return call.has(option) ? value.c_str() : nullptr;
+    };
+    switch (render(model.c_str(), output->c_str(), word("--view", view), word("--level", level),
+                   word("--notation", notation), reason, sizeof reason)) {
     case RENDER_OK:
         return STATUS_OK;
     case RENDER_NO_MODEL:
@@ -65,6 +69,8 @@ int runRender(const Invocation& call) {
         return call.usage("--view is physical or logical");
     case RENDER_BAD_LEVEL:
         return call.usage("--level is entity, attribute or definition");
+    case RENDER_BAD_NOTATION:
+        return call.usage("--notation is classic or crowsfoot");
     default:
         return call.fail(oneLine(reason));
     }

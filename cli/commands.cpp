@@ -116,7 +116,7 @@ const std::vector<Command>& commands() {
 #ifdef ZDM_WITH_RENDER
         {"render",
          "MODEL.zer -o OUT.png|OUT.svg|OUT.pdf [--view physical|logical] [--level "
-         "entity|attribute|definition]",
+         "entity|attribute|definition] [--notation classic|crowsfoot]",
          "draw the diagram of a model into a picture",
          "Draws the boxes, lines and the stamp as the modeller's canvas shows them, cropped\n"
          "to the used area, without a display. The extension of OUT chooses the format.",
@@ -125,7 +125,9 @@ const std::vector<Command>& commands() {
          {{"-o", "OUT.png", false, "the picture to write (.png, .svg or .pdf)"},
           {"--view", "physical|logical", false, "names to show (default: physical)"},
           {"--level", "entity|attribute|definition", false,
-           "what the boxes show (default: attribute)"}},
+           "what the boxes show (default: attribute)"},
+          {"--notation", "classic|crowsfoot", false,
+           "how relationships are drawn (default: the Notation setting, classic)"}},
          runRender},
 #endif
     };

@@ -27,11 +27,15 @@ void copyError(char* error, int error_size, const std::string& text) {
 
 extern "C" __attribute__((visibility("default"))) int
 zdm_render_model(const char* model_path, const char* path, const char* view, const char* level,
-                 char* error, int error_size) {
+                 const char* notation, char* error, int error_size) {
     using namespace zdm;
     RenderOptions options;
     if (view && !(options.view_mode = viewModeNamed(view))) return cli::RENDER_BAD_VIEW;
     if (level && !(options.detail_level = detailLevelNamed(level))) return cli::RENDER_BAD_LEVEL;
+    const auto chosen = geometry::notationNamed(
+        notation ? std::string(notation) : ProfileSettings().read(settings::kNotation));
+    if (notation && !chosen) return cli::RENDER_BAD_NOTATION;
+    options.notation = chosen.value_or(geometry::Notation::Classic);
     // The model as every subcommand opens it: settings from the user's profile.
     Model model;
     model.setDefaultServerReader(defaultServerReader());

@@ -17,12 +17,15 @@ enum RenderResult : int {
     RENDER_FAILED = 4,    // the picture could not be drawn or written; the reason in `error`
     RENDER_BAD_VIEW = 2,  // the view word is not "physical" or "logical"
     RENDER_BAD_LEVEL = 3, // the level word is not "entity", "attribute" or "definition"
+    RENDER_BAD_NOTATION = 5, // the notation word is not "classic" or "crowsfoot"
 };
 
-// Reads the model file `model_path` and draws its diagram into `path`. `view` and `level` are
-// the words of --view and --level, or null for the defaults; they are checked first.
+// Reads the model file `model_path` and draws its diagram into `path`. `view`, `level` and
+// `notation` are the words of --view, --level and --notation, or null for the defaults (the
+// notation of the user's settings); they are checked first.
 using RenderModelFunction = int (*)(const char* model_path, const char* path, const char* view,
-                                    const char* level, char* error, int error_size);
+                                    const char* level, const char* notation, char* error,
+                                    int error_size);
 
 // The sizes of the boxes as the diagram draws a model, for the arrangement of `zdm reverse`:
 // the model file's bytes in, for each entity box and the stamp box its identifier, width and

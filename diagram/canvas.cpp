@@ -490,7 +490,7 @@ void Canvas::drawAllLines(QPainter& p, int ox, int oy, const QRect& clip, bool h
     for (const DiagramObject* o : objects_) {
         if (o->kind() != ObjectKind::Line) continue;
         const auto* line = static_cast<const LineObject*>(o);
-        if (line->linesBounds().intersects(area)) line->drawPaths(p, ox, oy);
+        if (line->linesBounds().intersects(area)) line->drawPaths(p, ox, oy, background_);
     }
     p.restore();
 }
@@ -501,7 +501,7 @@ void Canvas::drawSelectedLines(QPainter& p) const {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(linePen(selectionColour(), 2, true));
-    static_cast<const LineObject*>(o)->drawPaths(p, 0, 0);
+    static_cast<const LineObject*>(o)->drawPaths(p, 0, 0, background_);
     p.restore();
 }
 

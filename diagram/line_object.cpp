@@ -85,7 +85,8 @@ void LineObject::drawLines(QPainter& painter, int ox, int oy, bool erase) const 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(QPen(erase ? canvas()->background() : colours::toQColor(colours::kLines), 1));
-    drawPaths(painter, ox, oy);
+    // A printed page is white paper.
+    drawPaths(painter, ox, oy, erase ? canvas()->background() : QColor(Qt::white));
     painter.restore();
 }
 
@@ -104,7 +105,7 @@ void LineObject::setRelationshipKind(bool identifying, bool nullsAllowed) {
     if (crowsFootNotation()) canvas()->redrawLines(linesRegion());
 }
 
-void LineObject::drawPaths(QPainter& painter, int ox, int oy) const {
+void LineObject::drawPaths(QPainter& painter, int ox, int oy, const QColor& ground) const {
     const bool notation = crowsFootNotation();
     const QPen solid = painter.pen();
     QPen path = solid;
@@ -126,7 +127,7 @@ void LineObject::drawPaths(QPainter& painter, int ox, int oy) const {
         painter.drawPolyline(points, 4);
         painter.setPen(solid);
         if (notation) {
-            drawEndMarks(painter, back->role, q, back->side, ox, oy);
+            drawEndMarks(painter, back->role, q, back->side, ox, oy, ground);
         } else if (back->role == Child) {
             const geometry::CrowsFoot f = geometry::crowsFoot(q, back->side);
             const QPoint apex(f.apex.x - ox, f.apex.y - oy);
@@ -139,22 +140,21 @@ void LineObject::drawPaths(QPainter& painter, int ox, int oy) const {
 namespace {
 
 geometry::EndMarks marksFor(int role, bool nullsAllowed, geometry::Point q, char side) {
-    return geometry::endMarks(q, side,
-                              role == Child ? geometry::childEnd()
-                                            : geometry::parentEnd(nullsAllowed));
+    return geometry::endMarks(
+        q, side, role == Child ? geometry::childEnd() : geometry::parentEnd(nullsAllowed));
 }
 
 } // namespace
 
 void LineObject::drawEndMarks(QPainter& painter, int role, geometry::Point q, char side, int ox,
-                              int oy) const {
+                              int oy, const QColor& ground) const {
     const geometry::EndMarks marks = marksFor(role, nullsAllowed_, q, side);
     for (const geometry::Segment& s : marks.strokes)
         painter.drawLine(QPoint(s.a.x - ox, s.a.y - oy), QPoint(s.b.x - ox, s.b.y - oy));
     if (marks.ring_radius > 0) {
         // The ring hides the line that runs through it.
         painter.save();
-        painter.setBrush(canvas()->background());
+        painter.setBrush(ground);
         const int r = marks.ring_radius;
         painter.drawEllipse(QPoint(marks.ring_centre.x - ox, marks.ring_centre.y - oy), r, r);
         painter.restore();

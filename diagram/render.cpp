@@ -83,6 +83,7 @@ public:
                   colours::toQColor(settings_.scheme().canvas_background)),
           editor_(model), view_(editor_, canvas_, settings_, fonts_) {
         initFonts(fonts_);
+        canvas_.setNotation(options.notation);
         // Building the boxes records the level each was drawn at.
         view_.refreshDiagram(false, options.detail_level);
     }

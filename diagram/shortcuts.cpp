@@ -7,6 +7,9 @@
 #include "zdm/diagram/popup_menu.h"
 #include "zdm/diagram/zoom.h"
 
+#include "zdm/profile.h"
+#include "zdm/ui/message_box.h"
+
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
@@ -116,6 +119,29 @@ void WindowShortcuts::addViewMenu() {
         action->setShortcuts(item.keys);
         connect(action, &QAction::triggered, this, item.run);
     }
+    view_menu_->addSeparator();
+    notation_action_ = view_menu_->addAction(tr("&Crow's-foot notation"));
+    notation_action_->setObjectName(QStringLiteral("crowsFootNotation"));
+    notation_action_->setCheckable(true);
+    connect(notation_action_, &QAction::triggered, this, &WindowShortcuts::toggleNotation);
+    // The notation of the last session.
+    const auto notation = geometry::notationNamed(ProfileSettings().read(settings::kNotation));
+    showNotation(notation.value_or(geometry::Notation::Classic));
+}
+
+void WindowShortcuts::showNotation(geometry::Notation notation) {
+    canvas_->setNotation(notation);
+    notation_action_->setChecked(notation == geometry::Notation::CrowsFoot);
+}
+
+void WindowShortcuts::toggleNotation() {
+    const geometry::Notation notation = canvas_->notation() == geometry::Notation::CrowsFoot
+                                            ? geometry::Notation::Classic
+                                            : geometry::Notation::CrowsFoot;
+    showNotation(notation);
+    std::string error;
+    if (!ProfileSettings().write(settings::kNotation, geometry::notationWord(notation), &error))
+        window_.dialogs.ask({&window_, MessageIcon::Error, QString::fromStdString(error)});
 }
 
 bool WindowShortcuts::windowIdle() const {

@@ -157,6 +157,16 @@ CrowsFoot crowsFoot(Point q, char side) {
     return {apex, {q.x - d, q.y}, {q.x + d, q.y}};
 }
 
+std::optional<Notation> notationNamed(std::string_view word) {
+    if (word == "classic") return Notation::Classic;
+    if (word == "crowsfoot") return Notation::CrowsFoot;
+    return std::nullopt;
+}
+
+std::string_view notationWord(Notation notation) {
+    return notation == Notation::CrowsFoot ? "crowsfoot" : "classic";
+}
+
 EndKind parentEnd(bool nullsAllowed) {
     return nullsAllowed ? EndKind::ZeroOrOne : EndKind::One;
 }
@@ -167,10 +177,10 @@ EndKind childEnd() {
 
 namespace {
 
-constexpr int kMarkHalf = 6;   // half the width of a bar or of a crow's foot
-constexpr int kFirstMark = 6;  // a bar's distance from the box edge
+constexpr int kMarkHalf = 6;    // half the width of a bar or of a crow's foot
+constexpr int kFirstMark = 6;   // a bar's distance from the box edge
 constexpr int kSecondMark = 10; // the second bar of "one"
-constexpr int kFootApex = 8;   // where the crow's-foot strokes meet
+constexpr int kFootApex = 8;    // where the crow's-foot strokes meet
 constexpr int kRingRadius = 3;
 
 // A stroke across the line at a distance d outside the box edge at q.

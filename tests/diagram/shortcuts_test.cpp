@@ -247,7 +247,33 @@ TEST_F(ShortcutsTest, ZoomKeysAndTheViewMenu) {
     for (QAction* a : window->findChild<QMenu*>("menuView")->actions())
         items << a->text() + " " + a->shortcut().toString();
     EXPECT_EQ(items, (QStringList{"Zoom &in Ctrl++", "Zoom &out Ctrl+-", "&Fit to window Ctrl+0",
-                                  "&Actual size (100 %) Ctrl+1"}));
+                                  "&Actual size (100 %) Ctrl+1", " ", "&Crow's-foot notation "}));
+}
+
+// View > "Crow's-foot notation" switches the drawing, leaves the model as it was, and the next
+// window starts with the notation chosen last.
+TEST_F(ShortcutsTest, CrowsFootNotationIsKeptForTheNextWindow) {
+    start();
+    auto notationItem = [this] { return window->findChild<QAction*>("crowsFootNotation"); };
+    ASSERT_NE(notationItem(), nullptr);
+    EXPECT_FALSE(notationItem()->isChecked());
+    EXPECT_EQ(canvas()->notation(), geometry::Notation::Classic);
+    const std::string before = readFile(file);
+    notationItem()->trigger();
+    EXPECT_EQ(canvas()->notation(), geometry::Notation::CrowsFoot);
+    EXPECT_TRUE(notationItem()->isChecked());
+    EXPECT_FALSE(dirty()) << "a drawing option is no change of the model";
+    test::grabToFile(*window, "window_crowsfoot");
+    EXPECT_NE(readFile(path("zorvudm.ini")).find("Notation=crowsfoot"), std::string::npos);
+
+    window.reset();
+    start();
+    EXPECT_EQ(canvas()->notation(), geometry::Notation::CrowsFoot);
+    EXPECT_TRUE(notationItem()->isChecked());
+    notationItem()->trigger();
+    EXPECT_EQ(canvas()->notation(), geometry::Notation::Classic);
+    EXPECT_NE(readFile(path("zorvudm.ini")).find("Notation=classic"), std::string::npos);
+    EXPECT_EQ(readFile(file), before);
 }
 
 TEST_F(ShortcutsTest, FileKeysAndSavedBytesAtAnyZoom) {

@@ -159,10 +159,14 @@ TEST(NotationEnds, MarksOfEachKindOnEverySide) {
             // Outward distance of a point from the edge, and its offset along the edge.
             auto out = [&](Point p) {
                 switch (side) {
-                case 'U': return q.y - p.y;
-                case 'D': return p.y - q.y;
-                case 'L': return q.x - p.x;
-                default: return p.x - q.x;
+                case 'U':
+                    return q.y - p.y;
+                case 'D':
+                    return p.y - q.y;
+                case 'L':
+                    return q.x - p.x;
+                default:
+                    return p.x - q.x;
                 }
             };
             for (const Segment& s : m.strokes)

@@ -130,6 +130,56 @@ TEST_F(PictureFixture, CrowsFootAtTheChildOnly) {
     EXPECT_EQ(picture.pixelColor(pq + QPoint(0, 3)), black);
 }
 
+// The crow's-foot notation on relationship 2 (ORDERS above ORDER_LINE): marks at both ends,
+// the straight piece at each box solid for an identifying relationship, dashed otherwise.
+TEST_F(PictureFixture, CrowsFootNotationMarksBothEnds) {
+    build();
+    auto* line = static_cast<LineObject*>(canvas->findObject(ObjectKind::Line, 2));
+    const QColor black(Qt::black), ground = colours::toQColor(kScheme.canvas_background);
+    auto picture = [&](geometry::Notation notation, bool identifying, bool nulls) {
+        canvas->setNotation(notation);
+        line->setRelationshipKind(identifying, nulls);
+        return canvas->viewport()->grab().toImage();
+    };
+    // The classic drawing does not show what kind of relationship a line is.
+    const QImage classic = picture(geometry::Notation::Classic, true, false);
+    EXPECT_EQ(classic, picture(geometry::Notation::Classic, false, true));
+
+    const DiagramObject* parent = canvas->findObject(ObjectKind::Entity, 10002);
+    const Connection& p = parent->connections()[parent->connectionTo(line)];
+    ASSERT_EQ(p.side, 'D');
+    const QPoint pq(parent->canvasX() + p.x, parent->canvasY() + p.y);
+    const DiagramObject* child = canvas->findObject(ObjectKind::Entity, 10003);
+    const Connection& c = childEnd(2);
+    ASSERT_EQ(c.side, 'U');
+    const QPoint q(child->canvasX() + c.x, child->canvasY() + c.y);
+    // Pixels of the straight piece below the parent that are not the line's colour.
+    auto gaps = [&](const QImage& image) {
+        int count = 0;
+        for (int d = 11; d < geometry::kNotationStub; ++d)
+            count += image.pixelColor(pq + QPoint(0, d)) != black;
+        return count;
+    };
+
+    const QImage one = picture(geometry::Notation::CrowsFoot, true, false);
+    zdm::test::grabToFile(*canvas, "diagram_crowsfoot");
+    EXPECT_EQ(one.pixelColor(pq + QPoint(-5, 6)), black) << "first bar of exactly one";
+    EXPECT_EQ(one.pixelColor(pq + QPoint(5, 10)), black) << "second bar of exactly one";
+    EXPECT_EQ(one.pixelColor(pq + QPoint(-5, 8)), ground) << "between the bars";
+    EXPECT_EQ(gaps(one), 0) << "identifying: solid";
+    EXPECT_EQ(one.pixelColor(q + QPoint(-3, -4)), black) << "crow's foot at the child";
+    EXPECT_EQ(one.pixelColor(q + QPoint(3, -4)), black);
+    EXPECT_EQ(one.pixelColor(q + QPoint(0, -13)), ground) << "the ring of zero hides the line";
+    EXPECT_EQ(one.pixelColor(q + QPoint(-3, -13)), black) << "the ring's side";
+
+    const QImage zeroOrOne = picture(geometry::Notation::CrowsFoot, false, true);
+    EXPECT_EQ(zeroOrOne.pixelColor(pq + QPoint(-5, 6)), black) << "the bar of one";
+    EXPECT_EQ(zeroOrOne.pixelColor(pq + QPoint(-5, 10)), ground) << "no second bar";
+    EXPECT_EQ(zeroOrOne.pixelColor(pq + QPoint(0, 11)), ground) << "the ring of zero";
+    EXPECT_EQ(zeroOrOne.pixelColor(pq + QPoint(3, 11)), black);
+    EXPECT_GT(gaps(zeroOrOne), 0) << "non-identifying: dashed";
+}
+
 TEST_F(PictureFixture, BoxesAreFramedAndCoverTheLines) {
     build();
     const QImage picture = canvas->viewport()->grab().toImage();

@@ -192,6 +192,8 @@ TEST_F(RenderTest, TheZdmCommand) {
         {"pdf definition", {"render", m, "-o", d + "z.pdf", "--level", "definition"}, 0, "z.pdf"},
         {"unknown view", {"render", m, "-o", d + "y.png", "--view", "sideways"}, 2, nullptr},
         {"unknown level", {"render", m, "-o", d + "y.png", "--level", "all"}, 2, nullptr},
+        {"crow's foot", {"render", m, "-o", d + "n.png", "--notation", "crowsfoot"}, 0, "n.png"},
+        {"unknown notation", {"render", m, "-o", d + "y.png", "--notation", "uml"}, 2, nullptr},
         {"no output", {"render", m}, 2, nullptr},
         {"missing model", {"render", d + "none.zer", "-o", d + "y.png"}, 1, nullptr},
         {"unknown format", {"render", m, "-o", d + "y.bmp"}, 1, nullptr},
@@ -216,6 +218,37 @@ TEST_F(RenderTest, TheZdmCommand) {
     }
     EXPECT_FALSE(QFile::exists(d + "y.png"));
     EXPECT_FALSE(QImage(d + "z.png").isNull());
+}
+
+// Without --notation the picture follows the Notation setting, as the window does.
+TEST_F(RenderTest, TheNotationSettingChoosesTheDrawing) {
+    const std::string model_file = path("shop.zer");
+    std::string reason;
+    ASSERT_TRUE(saveModel(model, model_file, &reason)) << reason;
+    auto render = [&](const QString& out, const QStringList& extra, const char* setting) {
+        QFile ini(dir.path() + "/zorvudm.ini");
+        EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(QByteArray("[ZORVUDM_ini]\nNotation=") + setting + "\n");
+        ini.close();
+        QProcess zdm;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ZORVUDM_CONFIG", ini.fileName());
+        zdm.setProcessEnvironment(env);
+        zdm.start(QStringLiteral(ZDM_BINARY_DIR "/cli/zdm"),
+                  QStringList{"render", QString::fromStdString(model_file), "-o", out} + extra);
+        EXPECT_TRUE(zdm.waitForFinished(30000));
+        EXPECT_EQ(zdm.exitCode(), 0) << zdm.readAllStandardError().toStdString();
+        return QImage(out);
+    };
+    const QString d = dir.path() + "/";
+    const QImage byOption = render(d + "a.png", {"--notation", "crowsfoot"}, "classic");
+    const QImage bySetting = render(d + "b.png", {}, "crowsfoot");
+    const QImage classic = render(d + "c.png", {}, "classic");
+    const QImage unknown = render(d + "d.png", {}, "sideways");
+    ASSERT_FALSE(byOption.isNull());
+    EXPECT_EQ(bySetting, byOption);
+    EXPECT_NE(classic, byOption);
+    EXPECT_EQ(unknown, classic) << "an unknown setting draws the classic lines";
 }
 
 } // namespace

@@ -31,6 +31,8 @@ inline constexpr Setting kStrictScriptGrammar{"StrictScriptGrammar", kProgramSec
 // 0 keeps the grid a reverse engineering run placed the entities on.
 inline constexpr Setting kArrangeAfterReverse{"ArrangeAfterReverse", kProgramSection,
                                               SettingType::Flag, "1"};
+// How the diagram draws relationships: "classic" or "crowsfoot".
+inline constexpr Setting kNotation{"Notation", kProgramSection, SettingType::Text, "classic"};
 // The commands that show a generated SQL script and an HTML report.
 inline constexpr Setting kViewerSql{"ViewerSQL", kProgramSection, SettingType::Text, "xdg-open"};
 inline constexpr Setting kViewerHtm{"ViewerHTM", kProgramSection, SettingType::Text, "xdg-open"};
@@ -39,7 +41,7 @@ inline constexpr Setting kInstallPath{"Path", "zorvudm", SettingType::Text, ""};
 
 // Every setting, for the tests that check the rows against each other.
 inline constexpr std::array kAll = {&kDefaultEngine, &kStrictScriptGrammar, &kArrangeAfterReverse,
-                                    &kViewerSql,     &kViewerHtm,           &kInstallPath};
+                                    &kNotation,      &kViewerSql,     &kViewerHtm,           &kInstallPath};
 
 } // namespace settings
 

@@ -50,11 +50,12 @@ private:
     QRect lineBounds(int i) const;
     // Recomputes the cached rectangles when a move or a change of connections made them stale.
     void updateBounds() const;
-    // The two lines in the painter's current pen.
-    void drawPaths(QPainter& painter, int ox, int oy) const;
-    // Marks at the box end of line i in the crow's-foot notation (parent or child end).
-    void drawEndMarks(QPainter& painter, int role, geometry::Point q, char side, int ox,
-                      int oy) const;
+    // The two lines in the painter's current pen; rings of the crow's-foot notation are
+    // filled with the ground they are drawn on.
+    void drawPaths(QPainter& painter, int ox, int oy, const QColor& ground) const;
+    // Marks at the box end of a line in the crow's-foot notation (role: parent or child end).
+    void drawEndMarks(QPainter& painter, int role, geometry::Point q, char side, int ox, int oy,
+                      const QColor& ground) const;
     bool crowsFootNotation() const;
     int stubLength() const;
 

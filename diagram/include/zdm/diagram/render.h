@@ -6,6 +6,7 @@
 #include <QRect>
 
 #include "zdm/diagram/notifications.h"
+#include "zdm/edit/geometry.h"
 
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@ class Model;
 struct RenderOptions {
     int view_mode = 420;    // 420 physical, 421 logical view
     int detail_level = 424; // 423 entity, 424 attribute, 425 definition level
+    geometry::Notation notation = geometry::Notation::Classic;
 };
 
 // Where the picture's content lies: the drawn part of the canvas and every object on it, in

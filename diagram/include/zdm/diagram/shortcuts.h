@@ -1,5 +1,5 @@
 // The keyboard of the main window and its "&View" menu: zoom (Ctrl+plus, Ctrl+minus, fit to
-// window, actual size), the keys of the selected object (Delete, Enter, the arrows), Ctrl+S,
+// window, actual size, the crow's-foot notation), the keys of the selected object (Delete, Enter, the arrows), Ctrl+S,
 // Ctrl+O and Ctrl+N, Escape, and the status bar that shows the zoom and, while a relationship
 // is being picked, what to click next. Each key stands for what the menus or the mouse
 // already do: Delete for the popup menu's delete command, Enter for the double click, an
@@ -9,6 +9,7 @@
 #pragma once
 
 #include "zdm/diagram/notifications.h"
+#include "zdm/edit/geometry.h"
 
 #include <QObject>
 #include <QPointer>
@@ -46,6 +47,9 @@ public:
     void zoomOut();
     void fitToWindow();
     void actualSize();
+    // View > "Crow's-foot notation": switches the drawing of relationships and keeps the
+    // choice in the settings for the next session (and for printing and pictures).
+    void toggleNotation();
 
     // The status bar's text for the state of the relationship picking (empty when idle).
     QString pickingText() const;
@@ -63,11 +67,13 @@ private:
     // The command for the selected box or junction, as its popup menu or double click gives.
     void commandOnSelected(int entityCommand, int relationshipCommand);
     void showZoom(int percent);
+    void showNotation(geometry::Notation notation);
 
     MainWindow& window_;
     QPointer<Canvas> canvas_;
     QMenu* view_menu_ = nullptr;
     QLabel* zoom_label_ = nullptr;
+    QAction* notation_action_ = nullptr;
 };
 
 } // namespace zdm

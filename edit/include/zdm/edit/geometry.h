@@ -3,7 +3,9 @@
 // and the sizes of boxes from measured texts. The widgets call these functions.
 #pragma once
 
+#include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace zdm::geometry {
@@ -88,6 +90,11 @@ CrowsFoot crowsFoot(Point q, char side);
 // How the diagram draws relationships: the program's own lines (a crow's foot at the child),
 // or the crow's-foot notation with marks at both ends and non-identifying lines dashed.
 enum class Notation { Classic, CrowsFoot };
+
+// The words of the notations in the settings and on the command line: "classic",
+// "crowsfoot". An unknown word gives nothing.
+std::optional<Notation> notationNamed(std::string_view word);
+std::string_view notationWord(Notation notation);
 
 // What one end of a relationship says of how many records stand on that side.
 enum class EndKind { One, ZeroOrOne, Many, ZeroOrMany };
