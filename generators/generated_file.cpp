@@ -31,6 +31,8 @@ std::string failureMessage(const OutputFile& file) {
     case FileStep::Replace:
         what = "Cannot replace";
         break;
+    case FileStep::Refused:
+        return "Cannot write " + target + ": " + file.reason();
     }
     const std::string reason = file.reason();
     return std::string(what) + " " + target + ": " + (reason.empty() ? "unknown error" : reason);

@@ -25,7 +25,7 @@ std::string escapeHtml(std::string_view text);
 
 class HtmlPage {
 public:
-    explicit HtmlPage(std::string path) : file_(generatedFile(std::move(path))) {}
+    explicit HtmlPage(OutputFile file) : file_(std::move(file)) {}
 
     bool open() { return file_.open(); }
     // Fills "%s" and "%d" with the arguments in order and "%%" with "%"; every "\n" of the

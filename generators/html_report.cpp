@@ -2,11 +2,12 @@
 #include "zdm/html_report.h"
 
 #include "html_page.h"
+#include "zdm/input_file.h"
+#include "zdm/output_file_set.h"
 #include "zdm/statistics.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <list>
 #include <unordered_map>
 
@@ -19,6 +20,7 @@ using generators::Markup;
 using generators::Text;
 
 constexpr const char* KEY_PICTURE = "key29x15.gif";
+constexpr std::uint64_t MAX_KEY_PICTURE = 1u << 20;
 constexpr const char* KEY_PICTURE_TAG = "<img src=\"key29x15.gif\" width=29 height=15>";
 constexpr const char* STYLE_BLOCK =
     "<style type=\"text/css\">\na {text-decoration: none;}\na:hover {color: red}\n</style>\n";
@@ -32,17 +34,23 @@ Text text(const char* value) {
 
 class ReportWriter {
 public:
-    ReportWriter(Model& model, std::string folder, std::string model_file)
-        : model_(model), folder_(std::move(folder)), model_file_(std::move(model_file)) {}
+    ReportWriter(Model& model, const std::string& folder, const std::string& frameset_name,
+                 std::string model_file)
+        : model_(model), pages_set_(folder, frameset_name), model_file_(std::move(model_file)) {}
 
-    bool write(const std::string& path) {
+    bool write(const std::string& path, const std::string& data_dir) {
         if (!writeFrameset(path)) return false;
+        if (!pages_set_.open(&error_)) {
+            error_ = "Cannot write the pages of the report beside \"" + path + "\": " + error_;
+            return false;
+        }
         model_.sortEntitiesByPhysicalName();
         if (!writeLeft() || !writeInfo()) return false;
         model_.sortAttributesByPhysicalName();
         if (!writeAttributes()) return false;
         for (int e = 0; e < model_.entityCount(); ++e)
             if (!writeTable(*model_.entityAt(e))) return false;
+        copyKeyPicture(data_dir);
         // The frameset goes in place last, once every page it leads to is there.
         for (auto page = pages_.rbegin(); page != pages_.rend(); ++page)
             if (!page->file().commit()) return fail(*page);
@@ -52,8 +60,10 @@ public:
     const std::string& error() const { return error_; }
 
 private:
-    HtmlPage* begin(const std::string& path) {
-        pages_.emplace_back(path);
+    HtmlPage* begin(const std::string& path) { return begin(generators::generatedFile(path)); }
+    HtmlPage* ownPage(const std::string& name) { return begin(pages_set_.file(name)); }
+    HtmlPage* begin(OutputFile file) {
+        pages_.emplace_back(std::move(file));
         HtmlPage* page = &pages_.back();
         if (!page->open()) {
             fail(*page);
@@ -79,7 +89,7 @@ private:
     }
 
     bool writeLeft() {
-        HtmlPage* page = begin(folder_ + "rep_left.htm");
+        HtmlPage* page = ownPage("rep_left.htm");
         if (!page) return false;
         page->put("<HTML>\n<HEAD>\n<TITLE>List of tables</TITLE>\n%s</HEAD>\n", {Markup{""}});
         page->put("<BODY bgcolor=003399 link=blue vlink=blue alink=blue>\n"
@@ -108,7 +118,7 @@ private:
     }
 
     bool writeInfo() {
-        HtmlPage* page = begin(folder_ + "rep_info.htm");
+        HtmlPage* page = ownPage("rep_info.htm");
         if (!page) return false;
         page->put("<HTML>\n<HEAD>\n<TITLE>Model info</TITLE>\n%s</HEAD>\n", {Markup{""}});
         page->put("<BODY bgcolor=99ccff>\n<font size=2 face=\"Arial\">\n");
@@ -145,7 +155,7 @@ private:
     }
 
     bool writeAttributes() {
-        HtmlPage* page = begin(folder_ + "rep_atr.htm");
+        HtmlPage* page = ownPage("rep_atr.htm");
         if (!page) return false;
         page->put("<HTML>\n<HEAD>\n<TITLE>List of attributes</TITLE>\n%s</HEAD>\n", {Markup{""}});
         page->put("<BODY bgcolor=99ccff link=blue vlink=blue alink=blue>\n"
@@ -260,7 +270,7 @@ private:
     }
 
     bool writeTable(const Entity& entity) {
-        HtmlPage* page = begin(folder_ + "e_" + std::to_string(entity.id) + ".htm");
+        HtmlPage* page = ownPage("e_" + std::to_string(entity.id) + ".htm");
         if (!page) return false;
         page->put("<HTML>\n<HEAD>\n<TITLE>%s</TITLE>\n%s</HEAD>\n",
                   {Markup{"TABLE INFO"}, Markup{""}});
@@ -317,34 +327,25 @@ private:
         return end(*page);
     }
 
+    // Copies the key picture among the pages, replacing an older copy; the report is usable
+    // without it, so a picture that cannot be read or written is left out without an error.
+    void copyKeyPicture(const std::string& data_dir) {
+        std::string bytes;
+        if (data_dir.empty() ||
+            !readInputFile(data_dir + "/" + KEY_PICTURE, MAX_KEY_PICTURE, bytes, nullptr))
+            return;
+        OutputFile file = pages_set_.file(KEY_PICTURE);
+        if (!file.open()) return;
+        file.write(bytes);
+        if (file.close()) pages_.emplace_back(std::move(file));
+    }
+
     Model& model_;
-    const std::string folder_; // up to and including the last "/"
+    OutputFileSet pages_set_; // outlives the pages written into it
     const std::string model_file_;
     std::list<HtmlPage> pages_; // written pages, put in place together at the end
     std::string error_;
 };
-
-// Copies the key picture into the report's folder, replacing an older copy; the report is
-// usable without it, so a failed copy is not an error, and it never leaves half a picture.
-void copyKeyPicture(const std::string& data_dir, const std::string& folder) {
-    namespace fs = std::filesystem;
-    if (data_dir.empty()) return;
-    std::error_code ec;
-    const fs::path source = fs::path(data_dir) / KEY_PICTURE;
-    const fs::path target = fs::path(folder) / KEY_PICTURE;
-    if (fs::equivalent(source, target, ec)) return;
-    std::FILE* in = std::fopen(source.c_str(), "rb");
-    if (!in) return;
-    OutputFile out = generators::generatedFile(target.string());
-    if (out.open()) {
-        char buffer[4096];
-        std::size_t got;
-        while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0)
-            out.write(std::string_view(buffer, got));
-        if (!std::ferror(in) && out.close()) out.commit();
-    }
-    std::fclose(in);
-}
 
 // A frameset file name that one of the report's own pages would overwrite.
 bool isPageName(const Model& model, std::string_view name) {
@@ -370,12 +371,11 @@ bool writeHtmlReport(Model& model, const std::string& path, const std::string& d
         if (error) *error = "The report path \"" + path + "\" names a page of the report itself";
         return false;
     }
-    ReportWriter writer(model, folder, model_file);
-    if (!writer.write(path)) {
+    ReportWriter writer(model, folder, path.substr(slash + 1), model_file);
+    if (!writer.write(path, data_dir)) {
         if (error) *error = writer.error();
         return false;
     }
-    copyKeyPicture(data_dir, folder);
     return true;
 }
 

@@ -85,7 +85,7 @@ OutputFile::OutputFile(OutputFile&& other) noexcept
       temporary_(std::move(other.temporary_)), existed_(other.existed_), direct_(other.direct_),
       fd_(other.fd_), closed_(other.closed_), held_unnamed_(other.held_unnamed_),
       committed_(other.committed_), buffer_(std::move(other.buffer_)), step_(other.step_),
-      error_number_(other.error_number_) {
+      error_number_(other.error_number_), refusal_(other.refusal_) {
     other.fd_ = -1;
     other.held_unnamed_ = false;
     other.temporary_.clear();
@@ -103,13 +103,20 @@ bool OutputFile::fail(FileStep step, int error_number) {
     return false;
 }
 
+bool OutputFile::refuse(const char* why) {
+    if (step_ == FileStep::None) refusal_ = why;
+    return fail(FileStep::Refused, 0);
+}
+
 std::string OutputFile::reason() const {
+    if (step_ == FileStep::Refused && refusal_) return refusal_;
     return error_number_ ? std::string(std::strerror(error_number_)) : std::string();
 }
 
 bool OutputFile::open() {
     if (failed() || fd_ >= 0 || closed_) return false;
     if (path_.empty()) return fail(FileStep::Open, ENOENT);
+    if (options_.own_name || !options_.staging_folder.empty()) return openOwnName();
     mode_t mode = 0;
     struct stat st {};
     if (::stat(path_.c_str(), &st) == 0) {
@@ -137,12 +144,42 @@ bool OutputFile::open() {
     return openTemporary(mode);
 }
 
+// Nothing under the name is followed or opened: what is there is looked at, and only a
+// regular file of one name that the user may write is replaced.
+bool OutputFile::openOwnName() {
+    final_ = path_;
+    struct stat st {};
+    if (::lstat(path_.c_str(), &st) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR) return fail(FileStep::Create, errno);
+        return openTemporary(newFileMode(options_.new_file_mode));
+    }
+    if (S_ISLNK(st.st_mode)) return refuse("it is a symbolic link");
+    if (S_ISDIR(st.st_mode)) return fail(FileStep::Open, EISDIR);
+    if (!S_ISREG(st.st_mode)) return refuse("it is not a regular file");
+    if (st.st_nlink > 1) return refuse("it is a further name (hard link) of another file");
+    // Should the name have changed meanwhile, this open neither follows a link nor waits on
+    // a pipe.
+    const int probe =
+        ::open(path_.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (probe < 0) return fail(FileStep::Open, errno);
+    ::close(probe);
+    existed_ = true;
+    return openTemporary(st.st_mode & 07777);
+}
+
 bool OutputFile::openTemporary(unsigned mode) {
     folder_ = folderOf(final_);
     platform::removeStaleTemporaries(folder_);
-    fd_ = platform::openUnnamedFile(folder_);
-    if (fd_ < 0 && platform::unnamedFilesUnsupported(errno))
-        fd_ = platform::openNamedTemporary(folder_, final_, temporary_);
+    if (!options_.staging_folder.empty()) {
+        temporary_ = options_.staging_folder + "/" + final_.substr(final_.rfind('/') + 1);
+        fd_ = ::open(temporary_.c_str(),
+                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+        if (fd_ < 0) temporary_.clear();
+    } else {
+        fd_ = platform::openUnnamedFile(folder_);
+        if (fd_ < 0 && platform::unnamedFilesUnsupported(errno))
+            fd_ = platform::openNamedTemporary(folder_, final_, temporary_);
+    }
     if (fd_ < 0) return fail(FileStep::Create, errno);
     if (::fchmod(fd_, static_cast<mode_t>(mode)) != 0) {
         fail(FileStep::Create, errno);

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <random>
 #include <set>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -110,6 +111,39 @@ bool nameUnnamedFile(int fd, const std::string& folder, const std::string& targe
     return false;
 }
 
+bool makeStagingFolder(const std::string& folder, const std::string& target, std::string& name) {
+    for (int attempt = 0; attempt < NAME_ATTEMPTS; ++attempt) {
+        name = folder + "/" + temporaryFileName(target, ::getpid(), randomPart());
+        if (::mkdir(name.c_str(), 0700) == 0) return true;
+        if (errno != EEXIST) break;
+    }
+    name.clear();
+    return false;
+}
+
+namespace {
+
+// Empties the folder `name` of `parent` (a staging folder: files only) and removes it.
+void removeFolderAt(int parent, const char* name) {
+    const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    if (DIR* dir = ::fdopendir(fd)) {
+        while (const dirent* entry = ::readdir(dir))
+            if (std::string_view(entry->d_name) != "." && std::string_view(entry->d_name) != "..")
+                ::unlinkat(fd, entry->d_name, 0);
+        ::closedir(dir);
+    } else {
+        ::close(fd);
+    }
+    ::unlinkat(parent, name, AT_REMOVEDIR);
+}
+
+} // namespace
+
+void removeStagingFolder(const std::string& path) {
+    removeFolderAt(AT_FDCWD, path.c_str());
+}
+
 bool isStaleTemporary(const std::string& file_name) {
     // .<target>~zdm<pid>@<host>.<random>.tmp
     const std::size_t tail = 1 + RANDOM_LENGTH + SUFFIX.size();
@@ -146,7 +180,11 @@ void removeStaleTemporaries(const std::string& folder) {
         if (!isStaleTemporary(entry->d_name)) continue;
         struct stat st {};
         if (::fstatat(dir_fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) ::unlinkat(dir_fd, entry->d_name, 0);
+        if (st.st_uid != ::geteuid()) continue;
+        if (S_ISREG(st.st_mode))
+            ::unlinkat(dir_fd, entry->d_name, 0);
+        else if (S_ISDIR(st.st_mode))
+            removeFolderAt(dir_fd, entry->d_name);
     }
     ::closedir(dir);
 }

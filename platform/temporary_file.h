@@ -29,12 +29,19 @@ int openNamedTemporary(const std::string& folder, const std::string& target, std
 bool nameUnnamedFile(int fd, const std::string& folder, const std::string& target,
                      std::string& name);
 
+// Makes a new folder for the files of one run in `folder`, named like a temporary file for
+// `target` and open to this user alone; its path goes to `name`. False with errno set.
+bool makeStagingFolder(const std::string& folder, const std::string& target, std::string& name);
+
+// Removes a staging folder with everything in it (its files only: it holds no folders).
+void removeStagingFolder(const std::string& path);
+
 // Whether `file_name` (no folder) is a temporary file of this program made on this machine by
 // a process that has ended.
 bool isStaleTemporary(const std::string& file_name);
 
-// Removes the stale temporary files of this program from `folder` (the user's own regular
-// files only), once per folder and process.
+// Removes the stale temporary files and staging folders of this program from `folder` (the
+// user's own only), once per folder and process.
 void removeStaleTemporaries(const std::string& folder);
 
 } // namespace zdm::platform

@@ -155,3 +155,73 @@ TEST(ZdmHostilePaths, ScriptThatIsNoFileIsRefusedAtOnce) {
         }
     }
 }
+
+namespace {
+
+// What someone else may have put under the name of one of the report's own pages.
+struct PlantedPage {
+    const char* name;
+    std::function<void(const TempFolder&, const std::string& page)> plant;
+    const char* reason;
+};
+
+std::vector<PlantedPage> plantedPages() {
+    return {
+        {"link to a file",
+         [](const TempFolder& f, const std::string& page) {
+             fs::create_symlink(f.path("victim"), page);
+         },
+         "it is a symbolic link"},
+        {"link to no file yet",
+         [](const TempFolder& f, const std::string& page) {
+             fs::create_symlink(f.path("created"), page);
+         },
+         "it is a symbolic link"},
+        {"link to a device",
+         [](const TempFolder&, const std::string& page) { fs::create_symlink("/dev/full", page); },
+         "it is a symbolic link"},
+        {"pipe", [](const TempFolder&, const std::string& page) { ::mkfifo(page.c_str(), 0600); },
+         "it is not a regular file"},
+        {"hard link",
+         [](const TempFolder& f, const std::string& page) {
+             fs::create_hard_link(f.path("victim"), page);
+         },
+         "it is a further name (hard link) of another file"},
+    };
+}
+
+} // namespace
+
+TEST(ZdmHostilePaths, ReportPagesAreNeverWrittenThroughWhatWasPlantedUnderTheirNames) {
+    // The shop model's tables are 10001 and 10002.
+    for (const char* page :
+         {"rep_left.htm", "rep_info.htm", "rep_atr.htm", "e_10002.htm", "key29x15.gif"}) {
+        for (const PlantedPage& p : plantedPages()) {
+            SCOPED_TRACE(std::string(p.name) + " as " + page);
+            TempFolder folder;
+            writeFile(folder.path("victim"), "precious");
+            fs::create_directory(folder.path("out"));
+            p.plant(folder, folder.path("out/") + page);
+            const ZdmRun run = bounded({"html", shop(), "-o", folder.path("out/report.htm")});
+            ASSERT_NE(run.status, TIMED_OUT) << "the command did not end";
+            EXPECT_EQ(readFile(folder.path("victim")), "precious");
+            EXPECT_FALSE(fs::exists(folder.path("created")));
+            EXPECT_TRUE(fs::is_symlink(folder.path("out/") + page) ||
+                        fs::exists(folder.path("out/") + page));
+            if (std::string(page) == "key29x15.gif") {
+                // The report does without its picture.
+                EXPECT_EQ(run.status, 0) << run.err;
+                EXPECT_TRUE(fs::exists(folder.path("out/rep_left.htm")));
+            } else {
+                EXPECT_EQ(run.status, 1) << run.err;
+                EXPECT_EQ(run.err, "zdm: " + folder.path("out/report.htm") +
+                                       ": Error saving HTML report. Cannot write \"" +
+                                       folder.path("out/") + page + "\": " + p.reason + "\n");
+                EXPECT_FALSE(fs::exists(folder.path("out/report.htm")));
+            }
+            for (const auto& entry : fs::directory_iterator(folder.path("out")))
+                EXPECT_FALSE(contains(entry.path().filename().string(), "~zdm"))
+                    << "left behind: " << entry.path();
+        }
+    }
+}

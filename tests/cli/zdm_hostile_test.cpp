@@ -251,6 +251,38 @@ TEST(ZdmHostile, KilledSavesLeaveNothingBehindAfterTheNextRun) {
     EXPECT_EQ(temporaries(folder.path("out")), std::vector<std::string>{});
 }
 
+TEST(ZdmHostile, KilledReportLeavesItsPagesInOneHiddenFolderOnly) {
+    TempFolder folder;
+    const std::string model = largeModel(folder);
+    fs::create_directory(folder.path("out"));
+    const int in = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    int killed_while_writing = 0;
+    for (int round = 0; round < 8; ++round) {
+        const pid_t pid = startZdm({"html", model, "-o", folder.path("out/r.htm")}, ZdmSetup{}, in,
+                                   in, in, folder.root());
+        // Until the pages are written, the folder holds the hidden folder of the run only.
+        while (!fs::exists(folder.path("out/rep_atr.htm")) &&
+               ::waitpid(pid, nullptr, WNOHANG) == 0) {
+            const std::vector<std::string> left = temporaries(folder.path("out"));
+            if (left.size() == 1 && fs::is_directory(folder.path("out/" + left[0])) &&
+                std::distance(fs::directory_iterator(folder.path("out/" + left[0])),
+                              fs::directory_iterator()) > 20) {
+                killed_while_writing += ::kill(pid, SIGKILL) == 0;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        waitForExit(pid);
+        EXPECT_LE(temporaries(folder.path("out")).size(), 1u);
+        fs::remove(folder.path("out/rep_atr.htm"));
+    }
+    ::close(in);
+    EXPECT_GT(killed_while_writing, 0);
+    // The next run into the folder takes away what the killed runs left.
+    ASSERT_EQ(runZdm({"html", model, "-o", folder.path("out/r.htm")}).status, 0);
+    EXPECT_EQ(temporaries(folder.path("out")), std::vector<std::string>{});
+}
+
 TEST(ZdmHostile, PasswordIsTakenOutOfTheEnvironmentAtOnce) {
     TempFolder folder;
     writeFile(folder.path("shop.sql"), SHOP_SCRIPT);

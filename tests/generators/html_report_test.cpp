@@ -211,10 +211,11 @@ TEST(HtmlReport, FailedPageLeavesTheEarlierReportWhole) {
 
     model.createEntity(10003, "C", "C", 0, 0, "");
     fs::remove(folder + "/e_10002.htm");
-    fs::create_symlink("/dev/full", folder + "/e_10002.htm"); // this page cannot be written
+    // A page is never written through a link, so this one is refused.
+    fs::create_symlink("/dev/full", folder + "/e_10002.htm");
     std::string error;
     EXPECT_FALSE(writeHtmlReport(model, folder + "/report.htm", DATA_DIR, &error));
-    EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
+    EXPECT_NE(error.find("it is a symbolic link"), std::string::npos) << error;
     EXPECT_NE(error.find("e_10002.htm"), std::string::npos) << error;
     EXPECT_EQ(readFile(folder + "/rep_left.htm"), left);
     EXPECT_FALSE(fs::exists(folder + "/e_10003.htm"));

@@ -6,6 +6,7 @@
 #include "temp_folder.h"
 #include "temporary_file.h"
 #include "zdm/output_file.h"
+#include "zdm/output_file_set.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -425,6 +426,45 @@ TEST_F(OutputFileTest, TemporaryFilesOfEndedRunsAreRemovedOnTheNextWrite) {
          {live, std::string(".out.Ab12Cd.tmp"), std::string(".out~zdm1x@h.abcdef.tmp"), linked})
         EXPECT_EQ(std::count(left.begin(), left.end(), kept), 1) << kept;
     EXPECT_EQ(left.size(), 6u);
+}
+
+TEST_F(OutputFileTest, StagingFoldersOfEndedRunsAreRemovedOnTheNextWrite) {
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ASSERT_GT(ended, 0);
+    ::waitpid(ended, nullptr, 0);
+    const std::string stale = platform::temporaryFileName("r.htm", ended, "Ab12Cd");
+    const std::string live = platform::temporaryFileName("r.htm", ::getppid(), "Ab12Cd");
+    for (const std::string& name : {stale, live}) {
+        fs::create_directories(folder / "out" / name);
+        write(folder / "out" / name / "e_10001.htm", "page of a killed run");
+    }
+    OutputFileSet set(at("out"), "r.htm");
+    ASSERT_TRUE(set.open());
+    const Names left = entries(folder / "out");
+    EXPECT_EQ(std::count(left.begin(), left.end(), stale), 0);
+    EXPECT_EQ(std::count(left.begin(), left.end(), live), 1);
+}
+
+TEST_F(OutputFileTest, FilesOfASetReachTheFolderOnlyWhenCommitted) {
+    fs::create_directory(folder / "out");
+    write(folder / "out" / "a.htm", "old a");
+    {
+        OutputFileSet set(at("out"), "r.htm");
+        ASSERT_TRUE(set.open());
+        OutputFile a = set.file("a.htm"), b = set.file("b.htm");
+        for (OutputFile* f : {&a, &b}) {
+            ASSERT_TRUE(f->open());
+            f->write("new");
+            ASSERT_TRUE(f->close());
+        }
+        EXPECT_EQ(read(at("out/a.htm")), "old a");
+        EXPECT_FALSE(fs::exists(at("out/b.htm")));
+        ASSERT_TRUE(a.commit());
+        EXPECT_EQ(read(at("out/a.htm")), "new");
+        // b is never committed: it goes with the set.
+    }
+    EXPECT_EQ(entries(folder / "out"), Names{"a.htm"});
 }
 
 TEST_F(OutputFileTest, LongNameLeavesRoomForTheTemporaryFile) {

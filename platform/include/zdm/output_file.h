@@ -13,6 +13,9 @@
 // regular file is never written in place: in a folder that takes no new file it is refused,
 // since a failure part-way would leave it half written. A file the user may not write is
 // refused too, and a new file keeps the mode of the one it replaces.
+//
+// A file whose name the program chose itself (a page of the HTML report, the reverse
+// engineering log) follows none of that: see OutputFileOptions::own_name.
 #pragma once
 
 #include <string>
@@ -27,6 +30,7 @@ enum class FileStep {
     Create,  // the temporary file (or the device or pipe written directly) cannot be opened
     Write,   // writing, flushing, syncing or closing
     Replace, // putting the temporary file in place of the target
+    Refused, // under a name of the program's own stands what it does not replace (reason())
 };
 
 struct OutputFileOptions {
@@ -37,6 +41,14 @@ struct OutputFileOptions {
     // The permissions of a new file, before the umask takes its bits away (a replaced file
     // keeps the permissions it had).
     unsigned new_file_mode = 0666;
+    // The program named the file itself, so whatever already stands under that name was put
+    // there by someone else: a symbolic link is never followed, and a link, a device, a pipe,
+    // a socket or a further name (hard link) of another file is refused (a folder too); a
+    // regular file is replaced whole by a rename, never opened.
+    bool own_name = false;
+    // With own_name: the file is written under its own name into this folder (one of this
+    // run's alone, on the target's file system, see OutputFileSet) and renamed from there.
+    std::string staging_folder = {};
 };
 
 class OutputFile {
@@ -71,7 +83,9 @@ private:
     bool fail(FileStep step, int error_number);
     bool flush();
     bool openDirect();
+    bool openOwnName();
     bool openTemporary(unsigned mode);
+    bool refuse(const char* why);
     void releaseUnnamed();
 
     std::string path_; // the target as the caller named it
@@ -89,6 +103,7 @@ private:
     std::string buffer_;
     FileStep step_ = FileStep::None;
     int error_number_ = 0;
+    const char* refusal_ = nullptr; // the reason of FileStep::Refused
 };
 
 // Writes `bytes` as the new contents of `path` through an OutputFile, keeping the previous
