@@ -121,7 +121,7 @@ const CommandInfo CommandTable::rows[] = {
     {CMD_SAVE_MODEL_AS, "Save model &as...", P::Model, AFTER_SAVED | AFTER_STAMP, &W::saveModelAs},
     {CMD_NEW_MULTIDIM, "New multidim. model...", P::Model, AFTER_REBUILD | AFTER_MODIFIED_FORCED,
      &W::openDialogOnNewModel, DialogId::DLG_MULTIDIM},
-    {CMD_REENGINEERING, "Reengineering...", P::Model, AFTER_NONE, &W::openDialogOnNewModel,
+    {CMD_REENGINEERING, "Reengineering...", P::Model, AFTER_NONE, &W::openDialog,
      DialogId::DLG_REENG},
     {CMD_PRINTER_SETUP, "Printer setup...", P::Model, AFTER_PAGE_SCALE, &W::setUpPrinter},
     {CMD_PAGE_SIZE, "Page size...", P::Model, AFTER_PAGE_SCALE, &W::openDialog,

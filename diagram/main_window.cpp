@@ -236,6 +236,7 @@ int MainWindow::notify(Message message, ObjectKind kind, int id, int x, int y) {
     editor_.beginStep();
     const int result = dispatchNotification(message, kind, id, x, y);
     editor_.endStep();
+    followCleanMark();
     updateEditItems();
     return result;
 }
@@ -347,24 +348,26 @@ void MainWindow::reverseState() {
     // that the end of the run replaces.
     canvas_->setEnabled(!state_.reverse_running);
     if (state_.reverse_running) {
-        resetFileState();
         enableTopMenus(false);
-        view_->clearModel();
-        markSaved();
-        // What the run puts into the model, up to its end, is one step.
+        // The model stays as it is until the run's model replaces it; the replacement, with
+        // the junctions the diagram places and the arrangement, is one step.
         if (!reverse_step_open_) editor_.beginStep();
         reverse_step_open_ = true;
-    } else {
-        // The rebuild shows everything the run changed.
-        editor_.takeChanges();
-        enableTopMenus(true);
-        // The junctions the diagram places join the run's step.
+        editor_.takeChanges(); // from here on: what the run changes
+        return;
+    }
+    const EditResult changes = editor_.takeChanges();
+    enableTopMenus(true);
+    // A run that was stopped built nothing: the model and its file stay.
+    if (changes.afterwards.has(AFTER_REBUILD)) {
+        resetFileState();
+        view_->clearDiagram(changes);
         view_->refreshDiagram(false, state_.detail_level);
-        setModified(true, true);
-        if (reverse_step_open_) editor_.endStep();
-        reverse_step_open_ = false;
         arrangeAfterReverse();
     }
+    if (reverse_step_open_) editor_.endStep();
+    reverse_step_open_ = false;
+    if (changes.afterwards.has(AFTER_REBUILD)) setModified(!editor_.isClean(), true);
 }
 
 } // namespace zdm

@@ -74,7 +74,14 @@ void MainWindow::command(int id) {
     editor_.beginStep();
     dispatchCommand(id);
     editor_.endStep();
+    followCleanMark();
     updateEditItems();
+}
+
+void MainWindow::followCleanMark() {
+    // A step that changed nothing (a dialog looked at and cancelled) leaves the model as its
+    // file has it: the title and "Save changes?" say what the history knows.
+    if (!editor_.stepOpen()) setModified(!editor_.isClean(), false);
 }
 
 void MainWindow::dispatchCommand(int id) {

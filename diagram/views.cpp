@@ -205,7 +205,11 @@ void DiagramView::buildStampBox(bool replace) {
 }
 
 void DiagramView::clearModel() {
-    removeObjects(editor_.clearModel());
+    clearDiagram(editor_.clearModel());
+}
+
+void DiagramView::clearDiagram(const EditResult& cleared) {
+    removeObjects(cleared);
     canvas_.removeObject(ObjectKind::Stamp, STAMP_ID);
     canvas_.resetScroll();
     settings_.view_mode = CMD_PHYSICAL_VIEW;

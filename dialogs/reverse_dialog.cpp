@@ -284,7 +284,8 @@ void ReverseDialog::beginRun(ReverseRequest request) {
     running_ = true;
     updateControls();
     if (env_.reverse_state) env_.reverse_state(true);
-    env_.editor.setDbServer(static_cast<std::int32_t>(request.db_server));
+    // The model the user has stays until the run's model replaces it.
+    db_server_ = static_cast<std::int32_t>(request.db_server);
     if (request.kind == ReverseKind::Odbc) {
         setInfo(QStringLiteral("Start reengineering... %1")
                     .arg(fromModelText(request.odbc.data_source)));
@@ -331,7 +332,7 @@ void ReverseDialog::finishRun() {
     clock_.stop();
     showElapsed();
     std::string left_out;
-    env_.editor.buildFromSchema(outcome.tree.get(), &left_out);
+    env_.editor.buildFromSchema(outcome.tree.get(), db_server_, &left_out);
     outcome.tree.reset();
     running_ = false;
     updateControls();

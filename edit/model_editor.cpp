@@ -61,14 +61,20 @@ void ModelEditor::useProfile(DefaultServerReader reader) {
     startHistory();
 }
 
-EditOutcome ModelEditor::clearModel() {
-    EditOutcome outcome = done(AFTER_SAVED);
+EditResult ModelEditor::emptyModel() {
+    EditResult result;
     for (int i = model_.relationshipCount() - 1; i >= 0; --i)
-        outcome.removed_objects.push_back(
+        result.removed_objects.push_back(
             {RemovedObject::Relationship, model_.relationshipAt(i)->id});
     for (int i = model_.entityCount() - 1; i >= 0; --i)
-        outcome.removed_objects.push_back({RemovedObject::Entity, model_.entityAt(i)->id});
+        result.removed_objects.push_back({RemovedObject::Entity, model_.entityAt(i)->id});
     model_.clearModel();
+    return result;
+}
+
+EditOutcome ModelEditor::clearModel() {
+    EditOutcome outcome = done(AFTER_SAVED);
+    outcome.removed_objects = emptyModel().removed_objects;
     startHistory();
     return record(std::move(outcome));
 }
@@ -410,11 +416,19 @@ EditOutcome ModelEditor::setAddInTexts(std::string_view begin_text, std::string_
 
 // ---- reverse engineering ------------------------------------------------------------------
 
-EditOutcome ModelEditor::buildFromSchema(const SchemaNode* root, std::string* left_out) {
+EditOutcome ModelEditor::buildFromSchema(const SchemaNode* root, std::int32_t db_server,
+                                         std::string* left_out) {
+    // The model before the run goes only now, within the run's step.
+    EditResult cleared = emptyModel();
+    const Stamp& s = model_.stamp;
+    model_.setStampTexts(s.project, s.version, s.author, s.company, s.created, s.modified,
+                         db_server, s.x, s.y);
     ModelFill fill;
     buildModelFromSchema(model_, root, &fill);
     if (left_out) *left_out = fillUpSummary(fill);
-    return record(done(AFTER_REBUILD | AFTER_MODIFIED_FORCED));
+    EditOutcome outcome = done(AFTER_REBUILD | AFTER_MODIFIED_FORCED);
+    outcome.removed_objects = std::move(cleared.removed_objects);
+    return record(std::move(outcome));
 }
 
 } // namespace zdm

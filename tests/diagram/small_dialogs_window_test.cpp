@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -162,6 +163,49 @@ TEST_F(SmallDialogsWindow, OtherOptionsPutTheViewersInUseAtOnce) {
     EXPECT_EQ(window->state().viewer_sql, "less -R");
     EXPECT_EQ(window->state().viewer_htm, "firefox");
     EXPECT_EQ(ProfileSettings().getString("ZORVUDM_ini", "ViewerHTM", ""), "firefox");
+}
+
+// A dialog closed without a change, by its Cancel or Close button or by Escape, leaves the model as
+// its file has it: no "*" in the title and no "Save changes?" on closing the window.
+TEST_F(SmallDialogsWindow, ADialogClosedWithoutAChangeLeavesTheModelClean) {
+    struct Case {
+        const char* name;
+        int command;
+        bool escape; // else its "Cancel" (or "Close") button
+    };
+    const Case cases[] = {
+        {"stamp, Cancel", CMD_EDIT_STAMP, false},
+        {"stamp, Escape", CMD_EDIT_STAMP, true},
+        {"database server, Cancel", CMD_CHOOSE_DB_SERVER, false},
+        {"add-in texts, Escape", CMD_ADD_IN_TEXT, true},
+        {"entity, Close", CMD_EDIT_ENTITY, false},
+        {"repository, Escape", CMD_ATTRIBUTE_REPOSITORY, true},
+        {"statistics, Escape", CMD_MODEL_STATISTICS, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(window->state().dirty);
+        window->state().selected_object_id = ids.customer;
+        bool shown = false;
+        whenOpen<QDialog>([&](QDialog& dialog) {
+            shown = true;
+            if (c.escape) {
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+                return;
+            }
+            for (QPushButton* button : dialog.findChildren<QPushButton*>())
+                if (QStringList{"Cancel", "Close"}.contains(button->text().remove('&')))
+                    return button->click();
+            ADD_FAILURE() << "no Cancel or Close button";
+        });
+        window->command(c.command);
+        EXPECT_TRUE(shown);
+        EXPECT_FALSE(window->state().dirty);
+        EXPECT_EQ(window->windowTitle().indexOf("*"), -1);
+    }
+    asked.clear();
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(asked.empty()) << "nothing to save";
 }
 
 } // namespace

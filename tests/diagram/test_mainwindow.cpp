@@ -721,14 +721,19 @@ TEST_F(MainWindowTest, ReverseEngineeringGreysTheFirstFourMenus) {
     for (int i = 0; i < 4; ++i)
         EXPECT_FALSE(tops[i]->isEnabled()) << i;
     EXPECT_TRUE(tops[4]->isEnabled());
-    EXPECT_EQ(model.entityCount(), 0);
-    EXPECT_EQ(canvas()->objectCount(), 0);
+    // The model and its diagram stay until a run's model replaces them.
+    const int objects = canvas()->objectCount();
+    EXPECT_EQ(model.entityCount(), 4);
+    EXPECT_GT(objects, model.entityCount());
+    const QString before = QString::fromStdString(title());
     window->state().reverse_running = false;
     window->notify(WM_REENG_STATE, ObjectKind::None, 0, 0, 0);
     for (QAction* top : window->menuBar()->actions())
         EXPECT_TRUE(top->isEnabled());
-    EXPECT_EQ(canvas()->objectCount(), 1);
-    EXPECT_EQ(title(), "Zorvu Data Modeller - [Untitled *]");
+    // A run that ended without a model (stopped) leaves everything as it was.
+    EXPECT_EQ(canvas()->objectCount(), objects);
+    EXPECT_EQ(QString::fromStdString(title()), before);
+    EXPECT_FALSE(window->state().current_file.empty());
 }
 
 // ---- the real message box ----------------------------------------------------------------------
@@ -841,7 +846,7 @@ TEST_F(MainWindowTest, ADialogCancelledStillRunsWhatFollowsItsCommand) {
     start(shopFile());
     window->command(CMD_BROWSE_INDEXES);
     EXPECT_EQ(opened, 1);
-    EXPECT_TRUE(window->state().dirty) << "Browse indexes marks the model modified";
+    EXPECT_FALSE(window->state().dirty) << "a dialog that changed nothing leaves it clean";
 }
 
 TEST_F(MainWindowTest, RealIndexAndRelationshipDialogsOpenOnTheirObjects) {

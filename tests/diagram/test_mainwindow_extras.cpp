@@ -5,6 +5,7 @@
 
 #include "zdm/model.h"
 #include "zdm/profile.h"
+#include "zdm/reverse_script.h"
 #include "zdm/zer_file.h"
 
 #include <QAction>
@@ -17,6 +18,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace zdm {
 namespace {
@@ -202,46 +205,54 @@ TEST_F(UndoWindowTest, ArrangementPlacesBoxesApartAndIsTakenBackExactly) {
     EXPECT_EQ(modelFileBytes(model), arranged);
 }
 
-TEST_F(UndoWindowTest, ReverseEngineeringResultAndItsArrangementAreTwoSteps) {
-    start();
-    const auto run = [this](bool arrange_setting) {
+// A run replaces the model only when it ends: its model, the junctions the diagram places and
+// the arrangement are one step back to the model the user had.
+TEST_F(UndoWindowTest, ReverseEngineeringResultWithItsArrangementIsOneStep) {
+    start(shopFile());
+    const std::string shop = modelFileBytes(model);
+    const int shop_objects = canvas()->objectCount();
+    const std::string script = path("three.sql");
+    std::ofstream(script) << "create table a (a_id int not null, primary key (a_id));\n"
+                             "create table b (b_id int not null, primary key (b_id));\n"
+                             "create table c (c_id int not null, primary key (c_id));\n";
+    const auto run = [&](bool arrange_setting) {
         ProfileSettings().setString("ZORVUDM_ini", "ArrangeAfterReverse",
                                     arrange_setting ? "1" : "0");
         window->state().reverse_running = true;
         window->notify(WM_REENG_STATE, ObjectKind::None, 0, 0, 0);
         EXPECT_FALSE(enabled(CMD_UNDO));
         EXPECT_FALSE(enabled(CMD_ARRANGE_DIAGRAM));
-        // What the run builds, placed on its grid.
-        for (int i = 0; i < 3; ++i) {
-            const std::int16_t id = window->editor().createEntity(10, 10).id;
-            window->editor().addColumn(
-                id, window->editor().createAttribute(0, "A", "A", 22, 0, 0, "").id, PK);
-        }
+        EXPECT_EQ(modelFileBytes(model), shop) << "the model stays while the run reads";
+        ScriptRunSummary summary;
+        const auto tree = readAndResolveScript(script, DB_MSSQL, summary);
+        window->editor().buildFromSchema(tree.get(), DB_MSSQL);
+        const Entity* first = model.entityAt(0);
+        const QPoint grid(first->x, first->y);
         window->state().reverse_running = false;
         window->notify(WM_REENG_STATE, ObjectKind::None, 0, 0, 0);
+        return grid;
     };
-    run(true);
+    const QPoint grid = run(true);
     EXPECT_TRUE(dirtyTitle());
-    EXPECT_NE(boxAt(10001), QPoint(10, 10)); // arranged
-    EXPECT_NE(boxAt(10001), boxAt(10002));
-    window->command(CMD_UNDO); // the arrangement
-    EXPECT_EQ(boxAt(10001), QPoint(10, 10));
+    EXPECT_EQ(title(), "Zorvu Data Modeller - [Untitled *]");
     EXPECT_EQ(model.entityCount(), 3);
-    window->command(CMD_UNDO); // the run
-    EXPECT_EQ(model.entityCount(), 0);
-    EXPECT_FALSE(dirtyTitle());
+    const int objects = canvas()->objectCount();
+    EXPECT_NE(boxAt(10001), grid); // arranged
+    window->command(CMD_UNDO);     // the run and its arrangement
+    EXPECT_EQ(modelFileBytes(model), shop);
+    EXPECT_EQ(canvas()->objectCount(), shop_objects);
+    EXPECT_NE(objects, shop_objects);
+    EXPECT_FALSE(dirtyTitle()) << "the model before the run is the one in its file";
     EXPECT_FALSE(enabled(CMD_UNDO));
 
     // Kept on the grid when the setting says so; the menu item shows it.
-    run(false);
-    EXPECT_EQ(boxAt(10001), QPoint(10, 10));
-    EXPECT_EQ(boxAt(10002), QPoint(10, 10));
+    EXPECT_EQ(boxAt(10001), run(false));
     EXPECT_FALSE(window->commandAction(CMD_ARRANGE_AFTER_REVERSE)->isChecked());
     window->command(CMD_ARRANGE_AFTER_REVERSE);
     EXPECT_TRUE(window->commandAction(CMD_ARRANGE_AFTER_REVERSE)->isChecked());
     EXPECT_EQ(ProfileSettings().getString("ZORVUDM_ini", "ArrangeAfterReverse", ""), "1");
     window->command(CMD_UNDO);
-    EXPECT_EQ(model.entityCount(), 0);
+    EXPECT_EQ(modelFileBytes(model), shop);
 }
 
 TEST_F(UndoWindowTest, ExportWritesThePictureOfRender) {

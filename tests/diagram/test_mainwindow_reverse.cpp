@@ -1,7 +1,8 @@
-// Reverse engineering from the main window: command 507 asks to save and opens the modeless
-// dialog; a run greys the first four menus and the diagram and clears the model; its end
-// gives them back with the new diagram, marked modified; the model the user saved stays in
-// its file; the window closed right after Start takes the run along.
+// Reverse engineering from the main window: command 507 opens the modeless dialog; Start asks
+// to save changes; a run greys the first four menus and the diagram, and its end replaces the
+// model and gives them back with the new diagram, marked modified, one undo step after the
+// model before; the model the user saved stays in its file; the window closed right after
+// Start takes the run along.
 #include "qt_app_support.h"
 #include "test_views_model.h"
 #include "window_test.h"
@@ -45,7 +46,7 @@ protected:
         shop_entities = shop.entityCount();
         shop_file = saveShop(shop);
         openWindow(shop_file);
-        window->setModified(true, false);
+        window->notify(WM_OBJ_MOVED, ObjectKind::Entity, model.entityAt(0)->id, 700, 700);
     }
     bool topMenusEnabled(int count) const {
         const QList<QAction*> tops = window->menuBar()->actions();
@@ -88,24 +89,52 @@ protected:
     int shop_entities = 0;
 };
 
-TEST_F(MainWindowReverse, CancelAtSaveChangesOpensNothing) {
+// Opening the dialog and cancelling it changes nothing: the model, its stamp, its file, the
+// modified flag and what Undo can take back stay.
+TEST_F(MainWindowReverse, OpeningAndCancellingTheDialogKeepsTheModel) {
     startOnChangedShop();
-    ASSERT_TRUE(window->commandAvailable(CMD_REENGINEERING));
-    answers = {MessageAnswer::Cancel};
+    const std::string before = modelFileBytes(model);
+    const std::string title = window->windowTitle().toStdString();
+    const int objects = window->canvas()->objectCount();
+    ASSERT_TRUE(window->commandAction(CMD_UNDO)->isEnabled());
     window->command(CMD_REENGINEERING);
+    EXPECT_TRUE(asked.empty()) << "nothing is lost by opening the dialog";
+    ReverseDialog* dialog = openReverseDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(model.entityCount(), shop_entities);
+    QTest::mouseClick(dialogControl<QPushButton>(dialog, REENG_CANCEL), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(modelFileBytes(model), before);
+    EXPECT_EQ(window->canvas()->objectCount(), objects);
+    EXPECT_NE(window->canvas()->findObject(ObjectKind::Stamp, STAMP_ID), nullptr);
+    EXPECT_EQ(window->windowTitle().toStdString(), title);
+    EXPECT_EQ(window->state().current_file, shop_file);
+    EXPECT_TRUE(window->commandAction(CMD_UNDO)->isEnabled());
+}
+
+// Start asks "Save changes?" since the run replaces unsaved changes; Cancel there starts
+// nothing and keeps the model.
+TEST_F(MainWindowReverse, CancelAtSaveChangesStartsNothing) {
+    startOnChangedShop();
+    const std::string before = modelFileBytes(model);
+    window->command(CMD_REENGINEERING);
+    ReverseDialog* dialog = openReverseDialog();
+    ASSERT_NE(dialog, nullptr);
+    typeScript(dialog);
+    answers = {MessageAnswer::Cancel};
+    QTest::mouseClick(dialogControl<QPushButton>(dialog, REENG_START), Qt::LeftButton);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].text, "Save changes?");
-    EXPECT_EQ(openReverseDialog(), nullptr);
-    EXPECT_EQ(model.entityCount(), shop_entities);
+    EXPECT_FALSE(window->state().reverse_running);
+    EXPECT_EQ(modelFileBytes(model), before);
+    dialog->close();
 }
 
 // The user saves at "Save changes?"; the run then builds a new, untitled model, and the
-// saved file keeps the shop model.
+// saved file keeps the shop model. Undo takes the run back to the shop model.
 TEST_F(MainWindowReverse, ScriptRunGreysTheWindowAndEndsWithTheNewDiagram) {
     startOnChangedShop();
-    answers = {MessageAnswer::Yes};
     window->command(CMD_REENGINEERING);
-    EXPECT_EQ(model.entityCount(), 0);
     ReverseDialog* dialog = openReverseDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
@@ -114,12 +143,16 @@ TEST_F(MainWindowReverse, ScriptRunGreysTheWindowAndEndsWithTheNewDiagram) {
 
     typeScript(dialog);
     QSignalSpy ended(dialog, &ReverseDialog::runEnded);
+    answers = {MessageAnswer::Yes};
     QTest::mouseClick(dialogControl<QPushButton>(dialog, REENG_START), Qt::LeftButton);
+    ASSERT_EQ(asked.size(), 1u);
+    const std::string shop = modelFileBytes(model);
+    const int shop_objects = window->canvas()->objectCount();
     EXPECT_TRUE(window->state().reverse_running);
     EXPECT_FALSE(anyTopMenuEnabled(TOP_MENUS_GREYED_BY_REVERSE));
     EXPECT_TRUE(topMenu("Help")->isEnabled());
     EXPECT_FALSE(window->canvas()->isEnabled());
-    EXPECT_TRUE(window->state().current_file.empty());
+    EXPECT_EQ(model.entityCount(), shop_entities) << "the model stays while the run reads";
     ASSERT_TRUE(ended.count() > 0 || ended.wait(60000));
 
     EXPECT_FALSE(window->state().reverse_running);
@@ -128,6 +161,7 @@ TEST_F(MainWindowReverse, ScriptRunGreysTheWindowAndEndsWithTheNewDiagram) {
     EXPECT_EQ(model.entityCount(), 11);
     for (int i = 0; i < model.entityCount(); ++i)
         EXPECT_NE(window->canvas()->findEntityBox(model.entityAt(i)->id), nullptr);
+    EXPECT_TRUE(window->state().current_file.empty());
     EXPECT_TRUE(window->state().dirty);
     EXPECT_NE(window->windowTitle().indexOf("*"), -1);
 
@@ -135,6 +169,11 @@ TEST_F(MainWindowReverse, ScriptRunGreysTheWindowAndEndsWithTheNewDiagram) {
     std::string reason;
     ASSERT_TRUE(loadModel(saved, shop_file, LoadMode::Full, &reason)) << reason;
     EXPECT_EQ(saved.entityCount(), shop_entities);
+
+    ASSERT_TRUE(window->commandAction(CMD_UNDO)->isEnabled());
+    window->command(CMD_UNDO);
+    EXPECT_EQ(modelFileBytes(model), shop);
+    EXPECT_EQ(window->canvas()->objectCount(), shop_objects);
     dialog->close();
 }
 
@@ -150,7 +189,7 @@ TEST_F(MainWindowReverse, ASecondStartAsksToSaveTheFirstRunsResult) {
     ASSERT_TRUE(ended.count() > 0 || ended.wait(60000));
     ASSERT_EQ(asked.size(), 1u);
     ASSERT_EQ(model.entityCount(), 11);
-    window->notify(WM_OBJ_MOVED, ObjectKind::Entity, model.entityAt(0)->id, 900, 900);
+    window->notify(WM_OBJ_MOVED, ObjectKind::Entity, model.entityAt(0)->id, 900, 901);
     const std::string result = modelFileBytes(model);
 
     answers = {MessageAnswer::Cancel};
@@ -177,7 +216,10 @@ TEST_F(MainWindowReverse, WindowClosedRightAfterStartTakesTheRunAlong) {
     ASSERT_NE(dialog, nullptr);
     QTest::mouseClick(dialogControl<QPushButton>(dialog, REENG_START), Qt::LeftButton);
     ASSERT_TRUE(window->state().reverse_running);
-    EXPECT_TRUE(window->close()); // nothing to save: the run has not built a model yet
+    // The changed model is still there until the run ends: closing asks about it again.
+    answers = {MessageAnswer::No};
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(asked.back().text, "Save changes?");
     window.reset();
     QCoreApplication::processEvents();
     EXPECT_EQ(openReverseDialog(), nullptr);

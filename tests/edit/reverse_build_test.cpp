@@ -27,7 +27,7 @@ TEST(ReverseBuild, TreeOfARunBecomesTheModelAndAsksForARebuild) {
     Model model;
     ModelEditor editor(model);
     std::string left_out = "something";
-    const EditOutcome built = editor.buildFromSchema(tree.get(), &left_out);
+    const EditOutcome built = editor.buildFromSchema(tree.get(), DB_MSSQL, &left_out);
     EXPECT_TRUE(built.done);
     EXPECT_EQ(built.afterwards, Afterwards(AFTER_REBUILD | AFTER_MODIFIED_FORCED));
     EXPECT_EQ(left_out, "");
@@ -54,7 +54,7 @@ TEST(ReverseBuild, RunThatFillsTheModelSaysWhatWasLeftOut) {
     Model model;
     ModelEditor editor(model);
     std::string left_out;
-    EXPECT_TRUE(editor.buildFromSchema(tree.get(), &left_out).done);
+    EXPECT_TRUE(editor.buildFromSchema(tree.get(), DB_MSSQL, &left_out).done);
     EXPECT_EQ(model.entityCount(), MAX_ENTITIES);
     EXPECT_NE(left_out.find("2 tables were left out, from t1001 on"), std::string::npos)
         << left_out;

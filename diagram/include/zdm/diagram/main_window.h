@@ -167,11 +167,12 @@ private:
     int dispatchNotification(Message message, ObjectKind kind, int id, int x, int y);
     // The model is the one in its file (or a new one): the clean mark, and saved.
     void markSaved();
+    void followCleanMark(); // the modified flag from the undo history, once no step is open
     // The latest step taken back / done again; the title follows the clean mark.
     void travel(bool forward);
     // "Arrange diagram": the entities `only` (all when empty), as one step.
     void arrangeDiagram(const std::vector<std::int16_t>& only = {});
-    // After a reverse engineering run: the result arranged as a step of its own, unless the
+    // After a reverse engineering run: the result arranged within the run's step, unless the
     // setting "ArrangeAfterReverse" says to keep the grid.
     void arrangeAfterReverse();
 

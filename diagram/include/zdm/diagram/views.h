@@ -87,6 +87,9 @@ public:
     void addRelationshipLine(int position, bool inPlace);
     void buildStampBox(bool replace);
     void clearModel();
+    // The diagram of a model that was emptied (or replaced): the objects that went, the stamp
+    // and the scrolling go, and the view mode and level start anew.
+    void clearDiagram(const EditResult& cleared);
     bool createEntityAt(QWidget* window, int x, int y);
     bool deleteEntity(std::int16_t id, QWidget* window);
     bool relationshipAllowed(std::int16_t parent_id, std::int16_t child_id) const;

@@ -99,6 +99,7 @@ private:
     Zdbc* connection_ = nullptr; // lists data sources and owners; none when the loader failed
     bool sources_listed_ = false;
     bool running_ = false;
+    std::int32_t db_server_ = REENG_DEFAULT_SERVER; // of the run in progress
     ReverseWorker worker_;
     QElapsedTimer elapsed_;
     QTimer clock_;

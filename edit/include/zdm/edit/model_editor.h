@@ -158,10 +158,12 @@ public:
     EditOutcome setAddInTexts(std::string_view begin_text, std::string_view end_text);
 
     // ---- reverse engineering ----------------------------------------------------------------
-    // Builds the model of a reverse engineering run from the run's resolved tree, into the
-    // model that the start of the run cleared. `left_out` receives what the model could not
-    // hold, one line for the user, or "" when it holds everything.
-    EditOutcome buildFromSchema(const SchemaNode* root, std::string* left_out = nullptr);
+    // The model of a reverse engineering run, built from the run's resolved tree for the
+    // DbServer `db_server`, replaces the model as it stands: one change, so that the model
+    // before the run is a step back. `left_out` receives what the model could not hold, one
+    // line for the user, or "" when it holds everything.
+    EditOutcome buildFromSchema(const SchemaNode* root, std::int32_t db_server,
+                                std::string* left_out = nullptr);
 
     // ---- generated models -----------------------------------------------------------------
     // The star schema of the dimensions (zdm/multidim.h) added to the model as one change;
@@ -181,6 +183,8 @@ private:
     // load, an undo or a redo, part of that state).
     void settle();
     void startHistory();
+    // Every record goes (the stamp and the add-in texts start anew); answers what went.
+    EditResult emptyModel();
     EditOutcome travel(bool forward);
 
     Model& model_;
