@@ -1,36 +1,61 @@
 // One page of the HTML report.
 #include "html_page.h"
 
+#include <charconv>
+
 namespace zdm::generators {
+
+namespace {
+
+void appendNumber(std::string& out, int value) {
+    char digits[16];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+bool needsEscape(char c) {
+    return c == '<' || c == '>' || c == '&' || c == '"';
+}
+
+} // namespace
+
+void appendEscaped(std::string& out, std::string_view text) {
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t special = start;
+        while (special < text.size() && !needsEscape(text[special]))
+            ++special;
+        out.append(text.substr(start, special - start));
+        if (special == text.size()) return;
+        switch (text[special]) {
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '&':
+            out += "&amp;";
+            break;
+        default:
+            out += "&quot;";
+        }
+        start = special + 1;
+    }
+}
 
 std::string escapeHtml(std::string_view text) {
     std::string result;
     result.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-        case '<':
-            result += "&lt;";
-            break;
-        case '>':
-            result += "&gt;";
-            break;
-        case '&':
-            result += "&amp;";
-            break;
-        case '"':
-            result += "&quot;";
-            break;
-        default:
-            result += c;
-        }
-    }
+    appendEscaped(result, text);
     return result;
 }
 
 void HtmlPage::appendTemplate(std::string& out, std::string_view text) {
-    for (const char c : text) {
-        if (c == '\n') out += '\r';
-        out += c;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t lf = text.find('\n', start);
+        out.append(text.substr(start, lf - start));
+        if (lf == std::string_view::npos) return;
+        out += "\r\n";
+        start = lf + 1;
     }
 }
 
@@ -38,8 +63,8 @@ void HtmlPage::put(std::string_view form, std::initializer_list<Argument> argume
     buffer_.clear();
     const Argument* next = arguments.begin();
     std::size_t plain = 0; // start of the template text not yet copied
-    for (std::size_t i = 0; i < form.size(); ++i) {
-        if (form[i] != '%' || i + 1 >= form.size()) continue;
+    for (std::size_t i = form.find('%'); i != std::string_view::npos && i + 1 < form.size();
+         i = form.find('%', i + 1)) {
         const char conversion = form[i + 1];
         if (conversion != 's' && conversion != 'd' && conversion != '%') continue;
         appendTemplate(buffer_, form.substr(plain, i - plain));
@@ -52,11 +77,11 @@ void HtmlPage::put(std::string_view form, std::initializer_list<Argument> argume
         if (next == arguments.end()) continue;
         const Argument& argument = *next++;
         if (const Text* text = std::get_if<Text>(&argument))
-            buffer_ += escapeHtml(text->value);
+            appendEscaped(buffer_, text->value);
         else if (const Markup* markup = std::get_if<Markup>(&argument))
             buffer_ += markup->value;
         else
-            buffer_ += std::to_string(std::get<int>(argument));
+            appendNumber(buffer_, std::get<int>(argument));
     }
     appendTemplate(buffer_, form.substr(plain));
     file_.write(buffer_);

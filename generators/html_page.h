@@ -22,6 +22,8 @@ struct Markup {
 using Argument = std::variant<Text, Markup, int>;
 
 std::string escapeHtml(std::string_view text);
+// Appends the text escaped as escapeHtml does.
+void appendEscaped(std::string& out, std::string_view text);
 
 class HtmlPage {
 public:
