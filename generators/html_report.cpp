@@ -51,10 +51,12 @@ public:
         for (int e = 0; e < model_.entityCount(); ++e)
             if (!writeTable(*model_.entityAt(e))) return false;
         copyKeyPicture(data_dir);
-        // The frameset goes in place last, once every page it leads to is there.
-        for (auto page = pages_.rbegin(); page != pages_.rend(); ++page)
+        // The frameset goes in place last, once every page it leads to is there, the pages'
+        // new names synced together.
+        for (auto page = pages_.rbegin(); std::next(page) != pages_.rend(); ++page)
             if (!page->file().commit()) return fail(*page);
-        return true;
+        pages_set_.syncFolder();
+        return pages_.front().file().commit() || fail(pages_.front());
     }
 
     const std::string& error() const { return error_; }

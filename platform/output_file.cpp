@@ -46,13 +46,6 @@ std::string folderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
-void syncFolder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 mode_t newFileMode(unsigned requested) {
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -276,7 +269,7 @@ bool OutputFile::commit() {
     }
     temporary_.clear();
     committed_ = true;
-    syncFolder(folderOf(final_));
+    if (options_.sync_folder) platform::syncFolder(folderOf(final_));
     return true;
 }
 

@@ -28,7 +28,13 @@ bool OutputFileSet::open(std::string* error) {
 
 OutputFile OutputFileSet::file(const std::string& name) const {
     const std::string target = folder_ == "/" ? "/" + name : folder_ + "/" + name;
-    return OutputFile(target, OutputFileOptions{.own_name = true, .staging_folder = staging_});
+    return OutputFile(
+        target,
+        OutputFileOptions{.own_name = true, .staging_folder = staging_, .sync_folder = false});
+}
+
+void OutputFileSet::syncFolder() const {
+    platform::syncFolder(folder_);
 }
 
 } // namespace zdm

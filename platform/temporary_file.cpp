@@ -77,6 +77,13 @@ std::string temporaryFileName(const std::string& target, long pid, const std::st
     return temporaryPrefix(target, pid) + random + std::string(SUFFIX);
 }
 
+void syncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 int openUnnamedFile(const std::string& folder) {
     // The file is named later through /proc; without it an unnamed file could not be kept.
     static const bool can_name = ::access("/proc/self/fd", X_OK) == 0;

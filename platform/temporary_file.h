@@ -16,6 +16,9 @@ std::string temporaryFileName(const std::string& target, long pid, const std::st
 // (or EISDIR, EINVAL) tells that the file system has no unnamed files.
 int openUnnamedFile(const std::string& folder);
 
+// Makes the names given in `folder` (renames into it) survive a crash.
+void syncFolder(const std::string& folder);
+
 // True when errno after openUnnamedFile means "no unnamed files here": a named temporary file
 // is then the way.
 bool unnamedFilesUnsupported(int error_number);

@@ -49,6 +49,9 @@ struct OutputFileOptions {
     // With own_name: the file is written under its own name into this folder (one of this
     // run's alone, on the target's file system, see OutputFileSet) and renamed from there.
     std::string staging_folder = {};
+    // The folder is synced after the rename, so that the new name survives a crash. The files
+    // of an OutputFileSet leave it to the set, which syncs the folder once for all of them.
+    bool sync_folder = true;
 };
 
 class OutputFile {

@@ -31,6 +31,8 @@ public:
     // A file of the set named `name` (no "/"), to be opened, written, closed and committed
     // as any OutputFile; it must not outlive the set.
     OutputFile file(const std::string& name) const;
+    // Makes the renames of the committed files survive a crash: once, after the last commit.
+    void syncFolder() const;
 
     const std::string& stagingFolder() const { return staging_; }
 
