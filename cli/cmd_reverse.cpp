@@ -44,6 +44,7 @@ int runReverse(const Invocation& call) {
     std::ostringstream line;
     line << reverseFiguresText(summary) << "; " << summary.log_entries << " statements in the log";
     if (!summary.log_path.empty()) line << " (" << summary.log_path << ")";
+    if (!summary.log_problem.empty()) line << " (not written)";
     if (summary.replaced > 0) line << "; " << summary.replaced << " characters read as \"?\"";
     call.out << line.str() << '\n';
     const int fill_status = fillStatus(call, summary.fill);

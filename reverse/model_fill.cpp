@@ -41,6 +41,19 @@ int childCount(const SchemaNode* node, int kind) {
     return n;
 }
 
+// The indexes a table would bring into the model: its primary key's index, and every other
+// index (one that repeats the key becomes the key's index and is no second one).
+int indexCount(const SchemaNode* table) {
+    int n = 0;
+    for (const auto& c : table->children) {
+        if (c->kind == PRIMARY_KEY)
+            n += childCount(c.get(), COLUMN) > 0;
+        else if (c->kind == INDEX)
+            n += (reverseIndexFlags(c.get()) & INDEX_PRIMARY) == 0;
+    }
+    return n;
+}
+
 std::string leftOutEntry(const std::string& what) {
     return "\n\nLEFT OUT !!\n" + what + "\n";
 }
@@ -204,7 +217,7 @@ public:
         for (; t < tables.size(); ++t) {
             ++fill.tables;
             fill.columns += childCount(tables[t], COLUMN);
-            fill.indexes += childCount(tables[t], INDEX);
+            fill.indexes += indexCount(tables[t]);
             fill.relationships += childCount(tables[t], FOREIGN_KEY);
         }
         for (const auto& [parent, count] : waiting_)

@@ -1,38 +1,8 @@
 #include "zdm/reverse_log.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace zdm {
 
 namespace {
-
-// Opens `path` for the log without following a link or blocking on a pipe; -1 with the reason
-// in `problem` when it is refused.
-int openLogFile(const std::string& path, std::string& problem) {
-    const int fd = ::open(
-        path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd < 0) {
-        // A pipe without a reader refuses a writer that does not wait (ENXIO).
-        problem = errno == ELOOP   ? "it is a symbolic link"
-                  : errno == ENXIO ? "it is not a regular file"
-                                   : std::strerror(errno);
-        return -1;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        problem = "it is not a regular file";
-    else if (st.st_nlink > 1)
-        problem = "it is a further name (hard link) of another file";
-    else if (::ftruncate(fd, 0) != 0)
-        problem = std::strerror(errno);
-    if (problem.empty()) return fd;
-    ::close(fd);
-    return -1;
-}
 
 // The entry as written: every "\n" becomes kLogLineEnd.
 std::string withLogLineEnds(std::string_view entry) {
@@ -51,30 +21,33 @@ std::string withLogLineEnds(std::string_view entry) {
 
 bool ReverseLog::open(const std::string& path, std::uint64_t byte_limit) {
     close();
-    const int fd = openLogFile(path, problem_);
-    if (fd < 0) return false;
-    file_ = ::fdopen(fd, "wb");
-    if (!file_) {
-        problem_ = std::strerror(errno);
-        ::close(fd);
-        return false;
-    }
+    problem_.clear();
+    counting_ = true;
     path_ = path;
     entries_ = 0;
     entries_cut_ = 0;
     written_ = 0;
     limit_ = byte_limit;
-    return true;
+    // The previous log stays whole until this one replaces it at close().
+    file_.emplace(path, OutputFileOptions{.own_name = true});
+    if (file_->open()) return true;
+    problem_ = file_->reason();
+    file_.reset();
+    return false;
 }
 
-void ReverseLog::close() {
-    if (file_) std::fclose(file_);
-    file_ = nullptr;
-    problem_.clear(); // a later run that opens no log has no problem of its own
+bool ReverseLog::close() {
+    if (!counting_) return false;
+    counting_ = false;
+    if (!file_) return false;
+    const bool written = file_->close() && file_->commit();
+    if (!written) problem_ = file_->reason();
+    file_.reset();
+    return written;
 }
 
 void ReverseLog::append(std::string_view entry, bool counted) {
-    if (!file_) return;
+    if (!counting_) return;
     if (entries_cut_ > 0) {
         ++entries_cut_;
         return;
@@ -88,7 +61,7 @@ void ReverseLog::append(std::string_view entry, bool counted) {
     } else if (counted) {
         ++entries_;
     }
-    std::fwrite(out.data(), 1, out.size(), file_);
+    if (file_) file_->write(out);
     written_ += out.size();
 }
 

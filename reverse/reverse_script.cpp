@@ -62,14 +62,14 @@ std::unique_ptr<SchemaNode> readAndResolveScript(const std::string& script_path,
     // A run builds into a cleared model; what it cannot hold is named in the log.
     summary.fill = planModelFill(root.get());
     if (!summary.fill.complete()) log.append(fillUpLogEntry(summary.fill));
-    if (log.isOpen()) {
-        summary.log_path = log.path();
+    if (log.isCounting()) {
         summary.log_entries = log.entries();
         summary.log_entries_cut = log.entriesCut();
-    } else if (summary.refusal.empty()) {
-        summary.log_problem = log.problem();
+        if (log.close())
+            summary.log_path = log.path();
+        else
+            summary.log_problem = log.problem();
     }
-    log.close();
     return root;
 }
 

@@ -345,7 +345,7 @@ TEST(ZdmReverse, AScriptTheModelCannotHoldIsWrittenWithStatusThree) {
     const ZdmRun run = runZdm({"reverse", script, "-o", folder.path("big.zer")});
     EXPECT_EQ(run.status, 3);
     EXPECT_EQ(run.err, "zdm: The model is full (it holds at most 1000 tables): 3 tables were left "
-                       "out, from T11000 on, with 3 columns, 0 indexes and 0 relationships.\n");
+                       "out, from T11000 on, with 3 columns, 3 indexes and 0 relationships.\n");
     EXPECT_EQ(run.out.rfind("1000 tables, 1000 attributes, 0 relationships, 1000 indexes; 1 "
                             "statements in the log",
                             0),

@@ -112,6 +112,10 @@ TEST(ZdmHostile, LogPlantedAsALinkOrPipeIsNotWrittenThrough) {
         {"hard link", [&] { fs::create_hard_link(folder.path("victim"), log); },
          "it is a further name (hard link) of another file"},
     };
+    const ZdmRun written = runZdm({"reverse", folder.path("shop.sql"), "-o", folder.path("o.zer")});
+    EXPECT_EQ(written.out, "2 tables, 4 attributes, 0 relationships, 1 indexes; 1 statements in "
+                           "the log (" +
+                               log + ")\n");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove(log);
@@ -119,8 +123,9 @@ TEST(ZdmHostile, LogPlantedAsALinkOrPipeIsNotWrittenThrough) {
         const ZdmRun run = runZdm({"reverse", folder.path("shop.sql"), "-o", folder.path("o.zer")});
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.err, "zdm: " + log + ": no log written: " + c.problem + "\n");
-        EXPECT_EQ(run.out, "2 tables, 4 attributes, 0 relationships, 1 indexes; 0 statements in "
-                           "the log\n");
+        // The entries are counted as when the log is written.
+        EXPECT_EQ(run.out, "2 tables, 4 attributes, 0 relationships, 1 indexes; 1 statements in "
+                           "the log (not written)\n");
         EXPECT_EQ(readFile(folder.path("victim")), "precious");
     }
 }

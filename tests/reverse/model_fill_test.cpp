@@ -72,7 +72,7 @@ struct FillCase {
     int kept;
     const char* limit;
     const char* first_left_out;
-    int tables, columns, indexes, relationships; // left out
+    int tables, columns, indexes, relationships; // left out; indexes count primary keys too
     int relationships_kept;
 };
 
@@ -88,7 +88,7 @@ const FillCase kCases[] = {
              s.push_back(table(numbered("T", t), 1));
          return s;
      },
-     1000, "1000 tables", "T1000", 500, 1000, 0, 0, 0},
+     1000, "1000 tables", "T1000", 500, 1000, 500, 0, 0},
     // Every child's foreign key column has a name of its own: a derived attribute of the
     // parent's key, which must not take the room of the kept tables' columns.
     {"AttributesWithFamilies",
@@ -101,7 +101,7 @@ const FillCase kCases[] = {
          }
          return s;
      },
-     1 + 476, "10000 attributes", "CH0476", 523, 523 * 21, 0, 523, 476},
+     1 + 476, "10000 attributes", "CH0476", 523, 523 * 21, 523, 523, 476},
     {"Indexes",
      [] {
          std::vector<TableSpec> s;
@@ -112,7 +112,7 @@ const FillCase kCases[] = {
          }
          return s;
      },
-     750, "3000 indexes", "T0750", 150, 600, 450, 0, 0},
+     750, "3000 indexes", "T0750", 150, 600, 150 * 4, 0, 0},
     // Foreign keys to a table declared after its children: when it is left out, so are they.
     {"RelationshipsToALaterTable",
      [] {
@@ -127,7 +127,7 @@ const FillCase kCases[] = {
          s.push_back(table("Z", 1));
          return s;
      },
-     998, "2000 relationships", "Z", 1, 2, 0, 996, 1992},
+     998, "2000 relationships", "Z", 1, 2, 1, 996, 1992},
 };
 
 class ModelFillTest : public ::testing::TestWithParam<FillCase> {};

@@ -147,7 +147,7 @@ TEST_F(ReverseOdbcCommand, ADatabaseTheModelCannotHoldIsWrittenWithStatusThree) 
     ZdmRun r = run({"reverse", "--odbc", dsn, "-o", model.string(), "--server", "524288"});
     EXPECT_EQ(r.status, 3) << r.err.substr(r.err.size() > 300 ? r.err.size() - 300 : 0);
     const std::string last = "zdm: The model is full (it holds at most 1000 tables): 1 tables "
-                             "were left out, from t11000 on, with 2 columns, 0 indexes and 0 "
+                             "were left out, from t11000 on, with 2 columns, 1 indexes and 0 "
                              "relationships.\n";
     ASSERT_GE(r.err.size(), last.size());
     EXPECT_EQ(r.err.substr(r.err.size() - last.size()), last);

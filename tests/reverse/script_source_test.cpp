@@ -1,5 +1,6 @@
 // Reading a script: encodings into code page 1250, sequences cut by the read buffer, what is
 // refused, the byte limit; the log's refusals of what stands in its place, and its limit.
+#include "../platform/file_size_limit.h"
 #include "tree_dump.h"
 #include "zdm/reverse_log.h"
 #include "zdm/reverse_script.h"
@@ -227,6 +228,32 @@ TEST(ReverseLog, RefusesWhatStandsInItsPlace) {
     log.append("entry\n");
     log.close();
     EXPECT_EQ(test::readWholeFile((dir / "old.err").string()), "entry\r\n");
+}
+
+TEST(ReverseLog, PreviousLogStaysWholeUntilTheNewOneIsComplete) {
+    const fs::path dir = freshDir("previous");
+    const std::string path = (dir / "zdmreeng.err").string();
+    writeFile(path, "an earlier run's entries");
+    {
+        ReverseLog log;
+        ASSERT_TRUE(log.open(path)) << log.problem();
+        log.append("entry\n");
+        EXPECT_EQ(test::readWholeFile(path), "an earlier run's entries");
+        EXPECT_TRUE(log.close());
+    }
+    EXPECT_EQ(test::readWholeFile(path), "entry\r\n");
+    // A disk that fills while the log is written leaves the previous one.
+    {
+        ReverseLog log;
+        ASSERT_TRUE(log.open(path)) << log.problem();
+        const test::FileSizeLimit limit(1000);
+        for (int i = 0; i < 100; ++i)
+            log.append("UNRECOGNIZED KEYWORD: a statement of some length\n");
+        EXPECT_FALSE(log.close());
+        EXPECT_EQ(log.problem(), "File too large");
+        EXPECT_EQ(log.entries(), 100);
+    }
+    EXPECT_EQ(test::readWholeFile(path), "entry\r\n");
 }
 
 TEST(ScriptRun, Utf16ScriptGivesItsTables) {

@@ -2,13 +2,17 @@
 // created when the parse starts and closed after the semantic checks.
 //
 // Anyone who may write into the script's folder could put something else in the log's place,
-// so the log is written only into a regular file of that name with no other name: never
-// through a symbolic link, into a device, a pipe or a file with further hard links. Its size
-// is bounded: the entry that would pass the limit is replaced by one saying the rest was cut.
+// so the log replaces only a regular file of that name with no other name: never through a
+// symbolic link, into a device, a pipe or a file with further hard links. It is written like
+// every other output, into a temporary file that replaces the previous log when the run closes
+// it, so a full disk or a killed run leaves the previous log whole. Its size is bounded: the
+// entry that would pass the limit is replaced by one saying the rest was cut.
 #pragma once
 
+#include "zdm/output_file.h"
+
 #include <cstdint>
-#include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,28 +32,35 @@ public:
     ReverseLog& operator=(const ReverseLog&) = delete;
     ~ReverseLog() { close(); }
 
-    // Creates (or truncates) the file; false when it cannot be created or is refused, with
-    // the reason in problem(). At most `byte_limit` bytes are written.
+    // Starts the log of a run; false when its file cannot be created or is refused, with the
+    // reason in problem(). Its entries are counted either way (isCounting()). At most
+    // `byte_limit` bytes are written.
     bool open(const std::string& path, std::uint64_t byte_limit = kDefaultLogLimit);
-    void close();
-    bool isOpen() const { return file_ != nullptr; }
+    // Ends the run's log: the file replaces the previous log. True when it was written;
+    // otherwise problem() says why (until the next open()).
+    bool close();
+    // The log's file is being written.
+    bool isOpen() const { return file_.has_value(); }
+    // A run's log was opened and not closed yet: entries are counted, written or not.
+    bool isCounting() const { return counting_; }
     const std::string& path() const { return path_; }
-    // Number of entries written since the log was opened.
+    // Number of entries since the log was opened, written or not.
     int entries() const { return entries_; }
     // Entries left out because the log reached its limit.
     int entriesCut() const { return entries_cut_; }
-    // Why the last open failed (empty after a successful one, and once closed).
+    // Why the log of the last run is not written (empty when it is).
     const std::string& problem() const { return problem_; }
 
     // Appends one entry; every "\n" of the entry becomes kLogLineEnd. The entries reach the
-    // file as the stream's buffer fills and at close(), not one write each: a script of
-    // thousands of statements left out would otherwise cost a system call apiece. Nothing
-    // happens while the log is closed. An entry about the run rather than about a statement
+    // file as its buffer fills and at close(), not one write each: a script of thousands of
+    // statements left out would otherwise cost a system call apiece. Nothing happens while no
+    // run's log is open. An entry about the run rather than about a statement
     // (the script cut, characters replaced) is not `counted` in entries().
     void append(std::string_view entry, bool counted = true);
 
 private:
-    std::FILE* file_ = nullptr;
+    std::optional<OutputFile> file_;
+    bool counting_ = false;
     std::string path_;
     std::string problem_;
     int entries_ = 0;

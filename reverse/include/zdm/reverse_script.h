@@ -22,7 +22,8 @@ struct ScriptRunSummary : ReverseFigures {
     std::string log_path;       // empty when no log was written (the script could not be opened)
     ModelFill fill;             // what the model kept and left out (fillUpSummary tells the user)
     std::string refusal;        // why the script was not read (empty: it was)
-    std::string log_problem;    // why the log beside the script was not written (empty: it was)
+    std::string log_problem;    // why the log beside the script was not written (empty: it was);
+                                // its entries are counted all the same
     int log_entries_cut = 0;    // entries left out of the log when it reached its limit
     bool script_cut = false;    // only the first ScriptLimits::script_bytes were read
     std::uint64_t replaced = 0; // characters of the script read as "?"
