@@ -3,6 +3,7 @@
 #include "zdm/diagram/canvas.h"
 #include "zdm/diagram/commands.h"
 #include "zdm/diagram/diagram_object.h"
+#include "zdm/diagram/find_panel.h"
 #include "zdm/diagram/main_window.h"
 #include "zdm/diagram/popup_menu.h"
 #include "zdm/diagram/zoom.h"
@@ -127,6 +128,27 @@ void WindowShortcuts::addViewMenu() {
     // The notation of the last session.
     const auto notation = geometry::notationNamed(ProfileSettings().read(settings::kNotation));
     showNotation(notation.value_or(geometry::Notation::Classic));
+    view_menu_->addSeparator();
+    QAction* find = view_menu_->addAction(tr("&Find..."));
+    find->setObjectName(QStringLiteral("find"));
+    find->setShortcuts({QKeySequence::Find});
+    connect(find, &QAction::triggered, this, &WindowShortcuts::find);
+}
+
+void WindowShortcuts::find() {
+    if (!find_panel_) {
+        auto names = [this](std::string_view part) {
+            return findNames(window_.model(), part, window_.state().view_mode == CMD_LOGICAL_VIEW);
+        };
+        find_panel_ =
+            new FindPanel(&window_, names, [this](const NameMatch& m) { showEntity(m.entity_id); });
+    }
+    find_panel_->start();
+}
+
+void WindowShortcuts::showEntity(int id) {
+    if (!canvas_ || !canvas_->scrollToObject(id)) return;
+    canvas_->select(canvas_->findObject(ObjectKind::Entity, id));
 }
 
 void WindowShortcuts::showNotation(geometry::Notation notation) {

@@ -6,6 +6,7 @@
 #include "window_test.h"
 #include "zdm/diagram/canvas.h"
 #include "zdm/diagram/entity_box.h"
+#include "zdm/diagram/find_panel.h"
 #include "zdm/diagram/line_object.h"
 #include "zdm/diagram/main_window.h"
 #include "zdm/diagram/popup_menu.h"
@@ -18,6 +19,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -247,7 +250,8 @@ TEST_F(ShortcutsTest, ZoomKeysAndTheViewMenu) {
     for (QAction* a : window->findChild<QMenu*>("menuView")->actions())
         items << a->text() + " " + a->shortcut().toString();
     EXPECT_EQ(items, (QStringList{"Zoom &in Ctrl++", "Zoom &out Ctrl+-", "&Fit to window Ctrl+0",
-                                  "&Actual size (100 %) Ctrl+1", " ", "&Crow's-foot notation "}));
+                                  "&Actual size (100 %) Ctrl+1", " ", "&Crow's-foot notation ", " ",
+                                  "&Find... Ctrl+F"}));
 }
 
 // View > "Crow's-foot notation" switches the drawing, leaves the model as it was, and the next
@@ -274,6 +278,46 @@ TEST_F(ShortcutsTest, CrowsFootNotationIsKeptForTheNextWindow) {
     EXPECT_EQ(canvas()->notation(), geometry::Notation::Classic);
     EXPECT_NE(readFile(path("zorvudm.ini")).find("Notation=classic"), std::string::npos);
     EXPECT_EQ(readFile(file), before);
+}
+
+// Ctrl+F, a part of a name, Enter: the diagram scrolls to the box and selects it; the model
+// stays as it was.
+TEST_F(ShortcutsTest, FindGoesToTheBoxOfAMatch) {
+    start();
+    key(Qt::Key_F, Qt::ControlModifier);
+    auto* shortcuts = window->findChild<WindowShortcuts*>("shortcuts");
+    ASSERT_NE(shortcuts->findPanel(), nullptr);
+    ASSERT_TRUE(shortcuts->findPanel()->isVisible());
+    auto* text = shortcuts->findPanel()->findChild<QLineEdit*>("findText");
+    auto* list = shortcuts->findPanel()->findChild<QListWidget*>("findMatches");
+    QTest::keyClicks(text, "prod");
+    QStringList shown;
+    for (int i = 0; i < list->count(); ++i)
+        shown << list->item(i)->text();
+    EXPECT_EQ(shown, (QStringList{"ORDER_ITEM.PROD_NO", "PRODUCT", "PRODUCT.PROD_NO"}));
+    EXPECT_EQ(shortcuts->findPanel()->findChild<QLabel*>("findCount")->text(), "3 matches");
+    test::grabToFile(*shortcuts->findPanel(), "find_panel");
+
+    // The first match: the column of ORDER_ITEM.
+    QTest::keyClick(text, Qt::Key_Return);
+    EXPECT_EQ(canvas()->selectedObject(), object(ObjectKind::Entity, ids.item));
+    EXPECT_EQ(canvas()->verticalAxis().offset(),
+              std::min(canvas()->verticalAxis().maximum * geometry::kScrollUnit,
+                       (object(ObjectKind::Entity, ids.item)->canvasY() / geometry::kScrollUnit) *
+                           geometry::kScrollUnit));
+    // Down three times stops at the last match, Up goes back one: the table PRODUCT.
+    for (Qt::Key k : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up})
+        QTest::keyClick(text, k);
+    QTest::keyClick(text, Qt::Key_Return);
+    EXPECT_EQ(canvas()->selectedObject(), object(ObjectKind::Entity, ids.product));
+
+    text->setText("no such name");
+    EXPECT_EQ(list->count(), 0);
+    EXPECT_EQ(shortcuts->findPanel()->findChild<QLabel*>("findCount")->text(),
+              "No table or column holds this name.");
+    QTest::keyClick(text, Qt::Key_Return);
+    EXPECT_EQ(canvas()->selectedObject(), object(ObjectKind::Entity, ids.product));
+    EXPECT_FALSE(dirty());
 }
 
 TEST_F(ShortcutsTest, FileKeysAndSavedBytesAtAnyZoom) {

@@ -1,5 +1,5 @@
 // The keyboard of the main window and its "&View" menu: zoom (Ctrl+plus, Ctrl+minus, fit to
-// window, actual size, the crow's-foot notation), the keys of the selected object (Delete, Enter, the arrows), Ctrl+S,
+// window, actual size, the crow's-foot notation, Find), the keys of the selected object (Delete, Enter, the arrows), Ctrl+S,
 // Ctrl+O and Ctrl+N, Escape, and the status bar that shows the zoom and, while a relationship
 // is being picked, what to click next. Each key stands for what the menus or the mouse
 // already do: Delete for the popup menu's delete command, Enter for the double click, an
@@ -23,6 +23,7 @@ class QMenu;
 namespace zdm {
 
 class Canvas;
+class FindPanel;
 class MainWindow;
 
 class WindowShortcuts : public QObject, public NotificationHandler {
@@ -50,6 +51,9 @@ public:
     // View > "Crow's-foot notation": switches the drawing of relationships and keeps the
     // choice in the settings for the next session (and for printing and pictures).
     void toggleNotation();
+    // View > "Find..." (Ctrl+F): the panel that finds tables and columns by name.
+    void find();
+    FindPanel* findPanel() const { return find_panel_; }
 
     // The status bar's text for the state of the relationship picking (empty when idle).
     QString pickingText() const;
@@ -68,12 +72,15 @@ private:
     void commandOnSelected(int entityCommand, int relationshipCommand);
     void showZoom(int percent);
     void showNotation(geometry::Notation notation);
+    // Scrolls the diagram to the entity's box and selects it.
+    void showEntity(int id);
 
     MainWindow& window_;
     QPointer<Canvas> canvas_;
     QMenu* view_menu_ = nullptr;
     QLabel* zoom_label_ = nullptr;
     QAction* notation_action_ = nullptr;
+    FindPanel* find_panel_ = nullptr; // made at the first Find, owned by the window
 };
 
 } // namespace zdm
