@@ -4,6 +4,7 @@
 
 #include "text_case.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -39,6 +40,25 @@ std::string indexNoColumnEntry(const std::string& key, const std::string& column
 std::string primaryKeyNoColumnEntry(const std::string& column, const std::string& table) {
     return "\n\nSEMANTIC ERROR !!\nPRIMARY KEY:  cannot find column " + column + " on table " +
            table + "\n";
+}
+
+std::string fkNoPrimaryKeyColumnEntry(const std::string& key, int position,
+                                      const std::string& table, const std::string& named) {
+    std::string e = fkNoPrimaryKeyColumnEntry(key, position, table);
+    if (!named.empty()) e.insert(e.size() - 1, " (it names " + named + ")");
+    return e;
+}
+
+std::string fkNotTheKeyEntry(const std::string& key, const std::string& named,
+                             const std::string& table, const std::string& primary) {
+    return "\n\nSEMANTIC ERROR !!\nFK: " + key + " references " + table + " (" + named +
+           "), which is not its primary key (" + primary + "): the foreign key is left out\n";
+}
+
+std::string uniqueKeyBecomesPrimaryEntry(const std::string& key, const std::string& named,
+                                         const std::string& table) {
+    return "\n\nUNIQUE KEY BECOMES THE PRIMARY KEY:\nFK: " + key + " references the unique key (" +
+           named + ") of " + table + ", which has no primary key: those columns are its key\n";
 }
 
 const std::string& loggedKeyName(const SchemaNode* key) {
@@ -140,25 +160,120 @@ private:
         }
     }
 
-    // Stage A: each foreign key's columns matched by position with the parent's primary key.
+    // The parent table a foreign key references, or null.
+    SchemaNode* parentTable(SchemaNode* f) {
+        SchemaNode* referenced = childOfKind(f, REFERENCED_TABLE);
+        if (!referenced || !referenced->hasName()) return nullptr;
+        SchemaNode* p = findTable(root_, referenced->name);
+        if (!p && fold_) p = renamed(*referenced, tables_.find(referenced->name));
+        return p;
+    }
+
+    // The columns of `table` that the COLUMN references under `node` name, in their order; null
+    // for a name the table does not have.
+    std::vector<SchemaNode*> namedColumns(SchemaNode* table, SchemaNode* node) {
+        std::vector<SchemaNode*> out;
+        if (node)
+            for (const auto& c : node->children)
+                if (c->kind == COLUMN) out.push_back(column(table, *c));
+        return out;
+    }
+
+    static bool sameColumns(std::vector<SchemaNode*> a, std::vector<SchemaNode*> b) {
+        if (a.size() != b.size() || std::find(a.begin(), a.end(), nullptr) != a.end()) return false;
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        return a == b;
+    }
+
+    static std::string names(const SchemaNode* node) {
+        std::string out;
+        for (const auto& c : node->children)
+            if (c->kind == COLUMN) out += (out.empty() ? "" : ", ") + c->name;
+        return out;
+    }
+
+    // Stage A: each foreign key's columns matched with the parent's primary key: with the
+    // columns the script names after REFERENCES, or else by position.
     void linkForeignKeys() {
+        forEachForeignKey([this](SchemaNode* t, SchemaNode* f) { keyFromUniqueKey(t, f); });
+        forEachForeignKey([this](SchemaNode* t, SchemaNode* f) { linkForeignKey(t, f); });
+    }
+
+    template <typename F> void forEachForeignKey(F each) {
         for (const auto& t : root_->children) {
             if (t->kind != TABLE) continue;
-            for (const auto& f : t->children) {
-                if (f->kind == FOREIGN_KEY) linkForeignKey(t.get(), f.get());
-            }
+            for (const auto& f : t->children)
+                if (f->kind == FOREIGN_KEY) each(t.get(), f.get());
         }
     }
 
-    void linkForeignKey(SchemaNode* t, SchemaNode* f) {
+    // A foreign key naming a unique key of a parent without a primary key: that unique key
+    // becomes the parent's key, before any foreign key is matched.
+    void keyFromUniqueKey(SchemaNode* t, SchemaNode* f) {
+        SchemaNode* p = parentTable(f);
+        if (!p || childOfKind(p, PRIMARY_KEY)) return;
         SchemaNode* referenced = childOfKind(f, REFERENCED_TABLE);
-        const std::string* ref = referenced && referenced->hasName() ? &referenced->name : nullptr;
-        SchemaNode* p = ref ? findTable(root_, *ref) : nullptr;
-        if (!p && ref && fold_) p = renamed(*referenced, tables_.find(*ref));
-        if (!p)
+        std::vector<SchemaNode*> named = namedColumns(p, referenced);
+        if (named.empty() || named.size() != namedColumns(t, f).size()) return;
+        for (const auto& u : p->children) {
+            const std::string* unique = textOfKind(u.get(), QUALIFIER);
+            if (u->kind != INDEX || !unique || *unique != "UNIQUE" ||
+                !sameColumns(named, namedColumns(p, u.get())))
+                continue;
+            SchemaNode* key = appendChild(p, PRIMARY_KEY, u->name);
+            for (const auto& c : u->children)
+                if (c->kind == COLUMN) appendChild(key, COLUMN, c->name);
+            // The key stands where the sort puts keys: after the columns, before the indexes.
+            auto first_after =
+                std::find_if(p->children.begin(), p->children.end(),
+                             [](const SchemaChild& c) { return c->kind > PRIMARY_KEY; });
+            std::rotate(first_after, p->children.end() - 1, p->children.end());
+            log_.append(uniqueKeyBecomesPrimaryEntry(loggedKeyName(f), names(referenced), p->name));
+            return;
+        }
+    }
+
+    // The columns named after REFERENCES decide which parent column each of the key's columns
+    // takes: the key's columns are put in the order of the parent's key, as the builder pairs
+    // them by position. False, with the key rejected, when the named columns are not that key.
+    bool followNamedColumns(SchemaNode* t, SchemaNode* f, SchemaNode* p, SchemaNode* k) {
+        SchemaNode* referenced = childOfKind(f, REFERENCED_TABLE);
+        std::vector<SchemaNode*> named = namedColumns(p, referenced);
+        if (named.empty()) return true;
+        std::vector<SchemaNode*> own = namedColumns(t, f);
+        if (own.size() != named.size()) {
+            int position = static_cast<int>(std::min(own.size(), named.size()));
+            reject(f, fkNoPrimaryKeyColumnEntry(loggedKeyName(f), position, p->name,
+                                                names(referenced)));
+            return false;
+        }
+        std::vector<SchemaNode*> key = namedColumns(p, k);
+        if (!sameColumns(named, key)) {
+            reject(f, fkNotTheKeyEntry(loggedKeyName(f), names(referenced), p->name, names(k)));
+            return false;
+        }
+        std::vector<SchemaChild> columns, ordered;
+        for (const auto& c : f->children)
+            if (c->kind == COLUMN) columns.push_back(c);
+        for (SchemaNode* key_column : key)
+            ordered.push_back(columns[static_cast<std::size_t>(
+                std::find(named.begin(), named.end(), key_column) - named.begin())]);
+        std::size_t next = 0;
+        for (auto& c : f->children)
+            if (c->kind == COLUMN) c = ordered[next++];
+        return true;
+    }
+
+    void linkForeignKey(SchemaNode* t, SchemaNode* f) {
+        SchemaNode* p = parentTable(f);
+        if (!p) {
+            const std::string* ref = textOfKind(f, REFERENCED_TABLE);
             return reject(f, fkNoSourceTableEntry(loggedKeyName(f), ref ? *ref : std::string()));
+        }
         SchemaNode* k = childOfKind(p, PRIMARY_KEY);
         if (!k) return reject(f, fkNoPrimaryKeyEntry(loggedKeyName(f), p->name));
+        if (!followNamedColumns(t, f, p, k)) return;
         std::vector<SchemaNode*> key_columns;
         for (const auto& c : k->children)
             if (c->kind == COLUMN) key_columns.push_back(c.get());

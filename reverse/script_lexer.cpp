@@ -223,9 +223,12 @@ namespace {
 
 // A name from `p` on (spaces already skipped), owner and database qualifiers dropped; a
 // name longer than kMaxIdentifier fails, or is cut to it when `cut_long`. Yields where the
-// name ends, past its closing quote, or npos.
+// name ends, past its closing quote, or npos. The extended grammar also knows names in
+// backticks, and takes an unquoted name that ends the text (the last word of a statement
+// that the end of its line or of the script ends: REFERENCES parent).
 std::size_t readName(std::string_view text, std::size_t p, std::string_view& name, bool cut_long,
-                     bool backticks) {
+                     bool extended) {
+    const bool backticks = extended;
     auto at = [&](std::size_t i) { return i < text.size() ? text[i] : '\0'; };
     for (;;) {
         char quote = at(p) == '[' || at(p) == '"' || (backticks && at(p) == '`') ? at(p) : '\0';
@@ -235,7 +238,7 @@ std::size_t readName(std::string_view text, std::size_t p, std::string_view& nam
         std::size_t end = p;
         while (end < text.size() && !endsName(text[end], ends))
             ++end;
-        if (end >= text.size()) return std::string_view::npos;
+        if (end >= text.size() && (quote || !extended)) return std::string_view::npos;
         char stop = at(end);
         bool closes = quote && (stop == ']' || stop == '"' || stop == '`');
         if (stop == '.') {

@@ -50,9 +50,18 @@ bool readGenerated(Cursor& cur, ColumnConstraint& c) {
 }
 
 // PRIMARY KEY written on a column (cursor after KEY): the table's key of that column, with
-// an order word and the options of a key after it. A second primary key is an error.
+// an order word and the options of a key after it. A second primary key is an error. With a
+// column list ([CLUSTERED] (id)) it is the table's key clause, its "," before it left out.
 bool readColumnKey(Cursor& cur, SchemaNode* table, std::string_view column, std::string_view name) {
     if (childOfKind(table, PRIMARY_KEY)) return false;
+    std::size_t after_key = cur.pos();
+    if (!cur.matchKeyword("clustered")) cur.matchKeyword("nonclustered");
+    if (cur.matchChar('(')) {
+        if (!readKeyColumnList(cur, appendChild(table, PRIMARY_KEY, name))) return false;
+        skipConstraintTail(cur);
+        return true;
+    }
+    cur.setPos(after_key);
     appendChild(appendChild(table, PRIMARY_KEY, name), COLUMN, column);
     if (!cur.matchWord("ASC")) cur.matchWord("DESC");
     skipConstraintTail(cur);

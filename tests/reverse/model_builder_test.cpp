@@ -207,6 +207,41 @@ TEST(ModelBuilder, RejectedKeysLeaveNoTrace) {
     EXPECT_EQ(entityNamed(model, "c")->attribute_count(), 2);
 }
 
+TEST(ModelBuilder, ForeignKeysTakeTheParentColumnsTheyName) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> statements;
+        int relationships;
+        const char* parent_column; // the parent column k.y refers to ("" for none)
+    } cases[] = {
+        {"a unique key beside the primary key: no relationship on the key",
+         {"create table p (a int not null, b int not null, primary key (a), unique (b));",
+          "create table k (x int not null primary key, y int, foreign key (y) references p (b));"},
+         0, ""},
+        {"a unique key of a parent without a key: it becomes the key",
+         {"create table p (a int not null, b int not null, unique (b));",
+          "create table k (x int not null primary key, y int, foreign key (y) references p (b));"},
+         1, "b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Model model;
+        build(model, c.statements);
+        EXPECT_EQ(model.relationshipCount(), c.relationships);
+        EntityAttribute* y = columnNamed(model, "k", "y");
+        ASSERT_NE(y, nullptr);
+        if (c.relationships == 0) {
+            EXPECT_EQ(y->reference_count, 0);
+            continue;
+        }
+        ASSERT_EQ(y->reference_count, 1);
+        const Attribute* parent = model.findAttribute(y->reference_parent_attribute[0]);
+        ASSERT_NE(parent, nullptr);
+        EXPECT_EQ(parent->physical_name, c.parent_column);
+        EXPECT_TRUE(columnNamed(model, "p", c.parent_column)->flags & PK);
+    }
+}
+
 TEST(ModelBuilder, GridPlacement) {
     std::vector<std::string> tables;
     for (int i = 0; i < 10; ++i)

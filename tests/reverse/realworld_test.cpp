@@ -1,5 +1,6 @@
-// Runs every DDL script of the public sample databases in tests/data/realworld through the
-// parser and the resolver, and checks what the tree gets against what the script declares.
+// Runs every DDL script of the public sample databases and projects in tests/data/realworld
+// and tests/data/realworld-more through the parser and the resolver, and checks what the tree
+// gets against what the script declares.
 #include "tree_dump.h"
 #include "zdm/reverse_log.h"
 #include "zdm/reverse_script.h"
@@ -25,6 +26,7 @@ using zdm::test::readWholeFile;
 namespace {
 
 const fs::path kRealWorld = fs::path(ZDM_TEST_DATA) / "realworld";
+const fs::path kRealWorldMore = fs::path(ZDM_TEST_DATA) / "realworld-more";
 
 // Removes this process's temporary folder (see testTempDir) when the tests end.
 class RemoveTempFolder : public ::testing::Environment {
@@ -60,10 +62,22 @@ ScriptRun runScript(const fs::path& script, std::uint32_t server,
 
 std::vector<fs::path> allScripts() {
     std::vector<fs::path> scripts;
-    for (const auto& e : fs::recursive_directory_iterator(kRealWorld))
-        if (e.is_regular_file() && e.path().extension() == ".sql") scripts.push_back(e.path());
+    for (const fs::path& root : {kRealWorld, kRealWorldMore})
+        for (const auto& e : fs::recursive_directory_iterator(root))
+            if (e.is_regular_file() && e.path().extension() == ".sql") scripts.push_back(e.path());
     std::sort(scripts.begin(), scripts.end());
     return scripts;
+}
+
+// A script as the README's tables name it: its path below its collection's folder.
+std::string listedName(const fs::path& script) {
+    fs::path more = fs::relative(script, kRealWorldMore);
+    bool in_more = !more.empty() && *more.begin() != "..";
+    return (in_more ? more : fs::relative(script, kRealWorld)).generic_string();
+}
+
+fs::path listedScript(const std::string& name) {
+    return fs::exists(kRealWorld / name) ? kRealWorld / name : kRealWorldMore / name;
 }
 
 std::uint32_t naturalServer(const fs::path& script) {
@@ -108,7 +122,11 @@ std::vector<Declared> declaredTables(const std::string& script) {
 TEST(RealWorldScripts, TheCollectionIsThere) {
     ASSERT_TRUE(fs::exists(kRealWorld / "SOURCES.md"));
     ASSERT_TRUE(fs::exists(kRealWorld / "licenses"));
-    EXPECT_GE(allScripts().size(), 35u);
+    for (const char* set : {"set1", "set2", "set3"}) {
+        EXPECT_TRUE(fs::exists(kRealWorldMore / set / "SOURCES.md")) << set;
+        EXPECT_TRUE(fs::exists(kRealWorldMore / set / "licenses")) << set;
+    }
+    EXPECT_GE(allScripts().size(), 79u);
 }
 
 // Each declared table is either in the tree with its columns or its statement is in the log;
@@ -548,12 +566,12 @@ TEST(RealWorldScripts, TheReadmeTableShowsWhatModelsKeep) {
     for (const ReadmeRow& r : rows) {
         SCOPED_TRACE(r.script);
         listed.insert(r.script);
-        KeptFigures k = keptFigures(kRealWorld / r.script);
+        KeptFigures k = keptFigures(listedScript(r.script));
         std::vector<int> got = {k.tables, k.columns, k.keys, k.relationships, k.indexes};
         EXPECT_EQ(got, r.kept) << "kept: " << k.row();
     }
     // Every real script is in the table.
     for (const fs::path& script : allScripts())
-        EXPECT_TRUE(listed.count(fs::relative(script, kRealWorld).generic_string()))
+        EXPECT_TRUE(listed.count(listedName(script)))
             << script << " kept: " << keptFigures(script).row();
 }

@@ -21,7 +21,8 @@ struct Resolved {
 };
 
 // Parses the statements, sorts and resolves the tree as a run does.
-Resolved resolve(const std::vector<std::string>& statements) {
+Resolved resolve(const std::vector<std::string>& statements,
+                 ScriptGrammar grammar = ScriptGrammar::Extended) {
     auto dir = zdm::test::testTempDir("resolver");
     std::filesystem::create_directories(dir);
     std::string path = (dir / "resolve.err").string();
@@ -29,7 +30,7 @@ Resolved resolve(const std::vector<std::string>& statements) {
     EXPECT_TRUE(log.open(path));
     Resolved r{newSchemaRoot(), {}};
     for (const std::string& s : statements)
-        parseStatement(r.root.get(), s, log);
+        parseStatement(r.root.get(), s, log, grammar);
     sortSchemaTree(r.root.get());
     resolveSchema(r.root.get(), log);
     log.close();
@@ -216,4 +217,101 @@ TEST(SchemaResolver, LogEntryFormats) {
               "table P\n");
     EXPECT_EQ(primaryKeyNoColumnEntry("c", "T"),
               "\n\nSEMANTIC ERROR !!\nPRIMARY KEY:  cannot find column c on table T\n");
+}
+
+namespace {
+
+// The parent columns a table's foreign keys took, "child column>parent column" each: the
+// model pairs a foreign key's columns with the parent's primary key by position.
+std::string foreignKeyLinks(SchemaNode* root, const char* child, const char* parent) {
+    std::vector<std::string> key;
+    if (const SchemaNode* k = childOfKind(findTable(root, parent), PRIMARY_KEY))
+        for (const auto& c : k->children)
+            if (c->kind == COLUMN) key.push_back(c->name);
+    std::string out;
+    for (const auto& f : findTable(root, child)->children) {
+        if (f->kind != FOREIGN_KEY) continue;
+        std::size_t i = 0;
+        for (const auto& r : f->children) {
+            if (r->kind != COLUMN) continue;
+            out += std::string(out.empty() ? "" : " ") + r->name + ">" +
+                   (i < key.size() ? key[i] : std::string("?"));
+            ++i;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(SchemaResolver, ForeignKeysLandOnTheColumnsTheyName) {
+    const std::string p_with_key = "create table p (a int not null, b int not null, primary key "
+                                   "(a), unique (b));";
+    const std::string p_unique_only = "create table p (a int not null, b int not null, unique (b));";
+    struct Case {
+        const char* what;
+        std::vector<std::string> statements;
+        ScriptGrammar grammar;
+        std::string links; // the foreign key's columns and the parent columns they took
+        std::string log;
+    } cases[] = {
+        {"a unique key of a parent with another primary key: left out",
+         {p_with_key, "create table k (x int not null primary key, y int, "
+                      "foreign key (y) references p (b));"},
+         ScriptGrammar::Extended, "",
+         semantic("FK: (unnamed) references p (b), which is not its primary key (a): the "
+                  "foreign key is left out")},
+        {"the same in the strict grammar",
+         {"create table p (a int not null, b int not null, primary key (a));",
+          "create table k (x int not null, y int);",
+          "alter table k add constraint fy foreign key (y) references p (b);"},
+         ScriptGrammar::Strict, "",
+         semantic("FK: fy references p (b), which is not its primary key (a): the foreign key "
+                  "is left out")},
+        {"the primary key named: matched",
+         {p_with_key, "create table k (y int, foreign key (y) references p (a));"},
+         ScriptGrammar::Extended, "y>a", ""},
+        {"the primary key named in another order: each column takes the one it names",
+         {"create table p (a int, b int, primary key (a, b));",
+          "create table k (x int, y int, foreign key (y, x) references p (b, a));"},
+         ScriptGrammar::Extended, "x>a y>b", ""},
+        {"a unique key of a parent without a primary key becomes its key",
+         {p_unique_only, "create table k (y int, foreign key (y) references p (b));",
+          "create table m (z int, foreign key (z) references p (b));"},
+         ScriptGrammar::Extended, "y>b",
+         "\n\nUNIQUE KEY BECOMES THE PRIMARY KEY:\nFK: (unnamed) references the unique key (b) "
+         "of p, which has no primary key: those columns are its key\n"},
+        {"a column without a unique key in a parent without a primary key",
+         {"create table p (a int, b int);",
+          "create table k (y int, foreign key (y) references p (b));"},
+         ScriptGrammar::Extended, "", semantic("FK: (unnamed) cannot find primary key on source "
+                                               "table p")},
+        {"more columns than it names",
+         {p_with_key, "create table k (x int, y int, foreign key (x, y) references p (a));"},
+         ScriptGrammar::Extended, "",
+         semantic("FK: (unnamed) cannot find primary key column number 1 on source table p (it "
+                  "names a)")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto r = resolve(c.statements, c.grammar);
+        EXPECT_EQ(r.log, c.log);
+        EXPECT_EQ(foreignKeyLinks(r.root.get(), "k", "p"), c.links);
+        SchemaNode* k = findTable(r.root.get(), "k");
+        EXPECT_EQ(childOfKind(k, REJECTED) != nullptr, c.links.empty());
+    }
+}
+
+TEST(SchemaResolver, UniqueKeyMadePrimaryServesEveryForeignKeyAndIsTheKeyIndex) {
+    auto r = resolve({"create table p (a int not null, b int not null, unique (b));",
+                      "create table k (y int, foreign key (y) references p (b));",
+                      "create table m (z int, foreign key (z) references p);"});
+    SchemaNode* p = findTable(r.root.get(), "p");
+    // The key stands before the index that repeats it, which then stands for it.
+    EXPECT_EQ(dumpTree(p),
+              "COLUMN a\n  DATA_TYPE INT\n  QUALIFIER NOT NULL\nCOLUMN b\n  DATA_TYPE INT\n"
+              "  QUALIFIER NOT NULL\nPRIMARY_KEY b\n  COLUMN b\nINDEX b\n  COLUMN b\n"
+              "    QUALIFIER ASC\n  INDEX_STRUCTURE BTREE\n  QUALIFIER PRIMARY\n");
+    // A later foreign key without named columns finds the key too.
+    EXPECT_EQ(foreignKeyLinks(r.root.get(), "m", "p"), "z>b");
 }

@@ -13,6 +13,7 @@ TEST(ScriptLexer, ScanIdentifier) {
         bool ok;
         const char* name;
         const char* rest; // what follows the cursor afterwards
+        bool strict = false;
     } cases[] = {
         {"plain name stops at a space", "orders (a", true, "orders", " (a"},
         {"leading spaces skipped", "   orders,", true, "orders", ","},
@@ -26,7 +27,9 @@ TEST(ScriptLexer, ScanIdentifier) {
         {"stops at a minus", "a-b x", true, "a", "-b x"},
         {"stops at a comma", "a,b", true, "a", ",b"},
         {"stops at a slash", "a/ x", true, "a", "/ x"},
-        {"runs to the end: fails", "orders", false, "", "orders"},
+        {"runs to the end: the strict grammar fails", "orders", false, "", "orders", true},
+        {"runs to the end: the extended grammar takes it", "orders", true, "orders", ""},
+        {"a quoted name open to the end fails", "\"orders", false, "", "\"orders"},
         {"starts with a parenthesis", "(a)", false, "", "(a)"},
         {"starts with a comma", " ,a", false, "", " ,a"},
         {"empty quotes fail", "\"\" x", false, "", "\"\" x"},
@@ -40,6 +43,7 @@ TEST(ScriptLexer, ScanIdentifier) {
     };
     for (const Case& c : cases) {
         Cursor cur(c.text);
+        cur.setStrictNames(c.strict);
         std::string name;
         EXPECT_EQ(cur.scanIdentifier(name), c.ok) << c.what;
         if (c.ok) {

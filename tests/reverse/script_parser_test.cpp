@@ -139,6 +139,33 @@ TEST(ScriptParser, OracleLineMode) {
     EXPECT_NE(findTable(each.get(), "b"), nullptr);
 }
 
+TEST(ScriptParser, LastWordOfALineEndsItsName) {
+    // Statements that the end of their line ends: in line mode, and in a script without
+    // terminators. The parent's name and the delete rule are the last words.
+    const std::string script = "create table a (id int, primary key (id))\n"
+                               "create table b (id int, a_id int, primary key (id))\n"
+                               "alter table b add constraint b_fk foreign key (a_id) references a\n"
+                               "alter table b add constraint b_fk2 foreign key (id) references a "
+                               "on delete cascade\n";
+    fs::path dir = freshDir("lastword");
+    writeFile(dir / "lines.sql", script);
+    for (std::uint32_t server : {kOracleServer, 2u}) {
+        SCOPED_TRACE(server);
+        auto root = run(dir / "lines.sql", server);
+        EXPECT_EQ(readWholeFile((dir / "zdmreeng.err").string()), "");
+        std::vector<std::string> keys;
+        for (const auto& f : findTable(root.get(), "b")->children)
+            if (f->kind == FOREIGN_KEY)
+                keys.push_back(f->name + ">" + *textOfKind(f.get(), REFERENCED_TABLE) + " " +
+                               *textOfKind(f.get(), DELETE_RULE));
+        EXPECT_EQ(keys, (std::vector<std::string>{"b_fk>a RESTRICT", "b_fk2>a CASCADE"}));
+    }
+    // The strict grammar keeps its rule: a name that ends the text is no name.
+    run(dir / "lines.sql", kOracleServer, ScriptGrammar::Strict);
+    EXPECT_NE(readWholeFile((dir / "zdmreeng.err").string()).find("references ##  a\r\n"),
+              std::string::npos);
+}
+
 TEST(ScriptParser, HostileInputs) {
     fs::path dir = freshDir("hostile");
     std::mt19937 random(20240611);

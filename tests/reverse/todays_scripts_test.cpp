@@ -161,6 +161,14 @@ TEST(TodaysScripts, KeysOnColumns) {
          ""},
         {"a key before the columns", "SQLite", "create table t (primary key (a), a int);\n",
          "t[a INT NULL] PK(a)\n", ""},
+        {"a key clause without the comma before it", "SQL Server",
+         "create table t (id bigint not null, b int default null null primary key clustered "
+         "( [id] asc ) with (pad_index = off) on [primary]);\n",
+         "t[id BIGINT NOT NULL, b INT NULL DEFAULT NULL] PK(id)\n", ""},
+        {"a named key clause without the comma before it", "SQL Anywhere",
+         "create table t (id bigint not null, b int null constraint t_pk primary key clustered "
+         "(id))\ngo\n",
+         "t[id BIGINT NOT NULL, b INT NULL] PK t_pk(id)\n", ""},
     });
 }
 

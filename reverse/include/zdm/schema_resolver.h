@@ -30,6 +30,15 @@ std::string fkNoSourceTableEntry(const std::string& key, const std::string& tabl
 std::string fkNoPrimaryKeyEntry(const std::string& key, const std::string& table);
 std::string fkNoPrimaryKeyColumnEntry(const std::string& key, int position,
                                       const std::string& table);
+// The same, with the referenced columns the script names ("b, c"), when it names them.
+std::string fkNoPrimaryKeyColumnEntry(const std::string& key, int position,
+                                      const std::string& table, const std::string& named);
+// A foreign key whose named referenced columns are not the parent's primary key.
+std::string fkNotTheKeyEntry(const std::string& key, const std::string& named,
+                             const std::string& table, const std::string& primary);
+// A foreign key naming a unique key of a parent without a primary key: it becomes the key.
+std::string uniqueKeyBecomesPrimaryEntry(const std::string& key, const std::string& named,
+                                         const std::string& table);
 std::string fkNoTargetColumnEntry(const std::string& key, const std::string& column,
                                   const std::string& table);
 std::string indexNoColumnEntry(const std::string& key, const std::string& column,
