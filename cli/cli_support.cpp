@@ -104,14 +104,11 @@ bool applyServerOption(const Invocation& call, Model& model, int* exit_status) {
     std::int32_t code = 0;
     const auto result = std::from_chars(text.data(), text.data() + text.size(), code);
     bool known = result.ec == std::errc() && result.ptr == text.data() + text.size();
-    if (known) {
-        known = false;
+    if (!known || !isKnownServer(code)) {
+        std::string codes;
         for (const ServerInfo& server : SERVERS)
-            known = known || server.code == code;
-    }
-    if (!known) {
-        *exit_status =
-            call.usage("unknown server code '" + text + "' (one of 1, 2, 4, 8, 256, 524288)");
+            codes += (codes.empty() ? "" : ", ") + std::to_string(server.code);
+        *exit_status = call.usage("unknown server code '" + text + "' (one of " + codes + ")");
         return false;
     }
     model.stamp.db_server = code;

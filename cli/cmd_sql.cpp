@@ -12,8 +12,12 @@ int runSql(const Invocation& call) {
     if (!output) return status;
     if (!hasTables(call, model, &status)) return status;
     std::string error;
-    if (!writeSqlScript(model, *output, &error))
+    std::vector<std::string> notes;
+    if (!writeSqlScript(model, *output, &error, &notes))
         return call.fail(*output + ": Error saving SQL script. " + oneLine(error));
+    // What the script's header reports, the command says too.
+    for (const std::string& note : notes)
+        call.err << "zdm: " << *output << ": " << note << '\n';
     return STATUS_OK;
 }
 

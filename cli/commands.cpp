@@ -14,7 +14,8 @@ namespace {
 const Option OUTPUT_ZER = {"-o", "OUT.zer", false, "the model file to write"};
 const Option SERVER = {"--server", "CODE", false,
                        "database server: 1 Centura SQLBase, 2 Microsoft SQL Server, 4 Oracle,\n"
-                       "      8 Sybase, 256 MySQL, 524288 SPECIAL (default: the DefaultEngine "
+                       "      8 Sybase, 256 MySQL, 512 PostgreSQL, 1024 SQLite,\n"
+                       "      2048 MariaDB / MySQL 8, 524288 SPECIAL (default: the DefaultEngine "
                        "setting)"};
 
 } // namespace

@@ -272,6 +272,12 @@ private:
             !f.number(6, "database server code", zer::fieldMin(6), zer::fieldMax(6), s.db_server) ||
             !f.int16(4, "x", s.x) || !f.int16(4, "y", s.y) || !f.end())
             return damaged(f.error());
+        // A server this program does not know could be neither offered nor written for.
+        if (!isKnownServer(s.db_server)) {
+            message_ = std::string(CANNOT_OPEN) + "the model is designed for database server " +
+                       std::to_string(s.db_server) + ", which this version does not know.";
+            return false;
+        }
         // The dates are right-aligned in their columns; the padding is not part of them.
         s.created.erase(0, s.created.find_first_not_of(' '));
         s.modified.erase(0, s.modified.find_first_not_of(' '));

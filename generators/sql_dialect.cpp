@@ -1,25 +1,88 @@
 // The dialect table of the SQL script generator.
 #include "zdm/sql_dialect.h"
 
+#include "reserved_words.h"
 #include "zdm/datatypes.h"
 #include "zdm/text.h"
+
+#include <cstdio>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace zdm::generators {
 
 namespace {
 
+using FK = ForeignKeys;
+
 // clang-format off
 constexpr SqlDialect DIALECTS[] = {
-    //  server      terminator  NULL      WD               ALTER   key in  keys   indexes ON DEL  quotes
-    {DB_SQLBASE, ";",       "",       " WITH DEFAULT", "",     false,  true,  true,   true,  '"', '"'},
-    {DB_MSSQL,   "\r\ngo",  " NULL",  "",              " ADD", false,  true,  true,   false, '[', ']'},
-    {DB_ORACLE,  ";",       " NULL",  "",              " ADD", false,  true,  true,   false, '"', '"'},
-    {DB_SYBASE,  "\r\ngo",  " NULL",  "",              " ADD", false,  true,  true,   false, '[', ']'},
-    {DB_MYSQL,   ";",       " NULL",  "",              " ADD", true,   false, false,  false, '`', '`'},
+    //  server         terminator NULL     WD               ALTER   key in keys   indexes ON DEL quotes
+    //  foreign keys          named  parents mixed  limit  table options      reserved words
+    {DB_SQLBASE,    ";",      "",      " WITH DEFAULT", "",     false, true,  true,   true,  '"', '"',
+     FK::AlterNamed,      false, false,  false, 0,     "",                reserved::SQLBASE},
+    {DB_MSSQL,      "\r\ngo", " NULL", "",              " ADD", false, true,  true,   false, '[', ']',
+     FK::AlterNamed,      false, false,  false, 0,     "",                reserved::TRANSACT_SQL},
+    {DB_ORACLE,     ";",      " NULL", "",              " ADD", false, true,  true,   false, '"', '"',
+     FK::AlterNamed,      false, false,  false, 0,     "",                reserved::ORACLE},
+    {DB_SYBASE,     "\r\ngo", " NULL", "",              " ADD", false, true,  true,   false, '[', ']',
+     FK::AlterNamed,      false, false,  false, 0,     "",                reserved::TRANSACT_SQL},
+    {DB_MYSQL,      ";",      " NULL", "",              " ADD", true,  false, false,  false, '`', '`',
+     FK::None,            false, false,  false, 0,     "",                reserved::MYSQL},
+    {DB_POSTGRESQL, ";",      " NULL", "",              " ADD", true,  false, true,   true,  '"', '"',
+     FK::AlterConstraint, true,  false,  true,  63,    "",                reserved::POSTGRESQL},
+    {DB_SQLITE,     ";",      " NULL", "",              " ADD", true,  false, true,   true,  '"', '"',
+     FK::InCreateTable,   true,  true,   false, 0,     "",                reserved::SQLITE},
+    {DB_MARIADB,    ";",      " NULL", "",              " ADD", true,  false, true,   true,  '`', '`',
+     FK::AlterConstraint, true,  false,  false, 64,    " ENGINE=InnoDB",  reserved::MYSQL},
 };
 constexpr SqlDialect GENERAL =
-    {0,          ";",       "",       "",              " ADD", false,  true,  true,   false, '"', '"'};
+    {0,             ";",      "",      "",              " ADD", false, true,  true,   false, '"', '"',
+     FK::AlterNamed,      false, false,  false, 0,     "",                reserved::GENERAL};
 // clang-format on
+
+using WordSet = std::unordered_set<std::string_view>;
+
+WordSet wordsOf(std::string_view list) {
+    WordSet words;
+    while (!list.empty()) {
+        const std::size_t blank = list.find(' ');
+        words.insert(list.substr(0, blank));
+        list = blank == std::string_view::npos ? std::string_view() : list.substr(blank + 1);
+    }
+    return words;
+}
+
+const WordSet& reservedWordsOf(const SqlDialect& dialect) {
+    static const auto sets = [] {
+        std::unordered_map<const char*, WordSet> by_list;
+        for (const SqlDialect& d : DIALECTS)
+            by_list.emplace(d.reserved, wordsOf(d.reserved));
+        by_list.emplace(GENERAL.reserved, wordsOf(GENERAL.reserved));
+        return by_list;
+    }();
+    return sets.at(dialect.reserved);
+}
+
+bool mixedCase(std::string_view name) {
+    bool upper = false, lower = false;
+    for (const char c : name) {
+        upper = upper || (c >= 'A' && c <= 'Z');
+        lower = lower || (c >= 'a' && c <= 'z');
+    }
+    return upper && lower;
+}
+
+// The head of the name and ten decimal digits of a hash of all of it (digits, so that the
+// letter case of the name stays what it was).
+std::string shortened(std::string_view name, int limit) {
+    std::uint32_t hash = 2166136261u;
+    for (const char c : name)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    char tail[12];
+    std::snprintf(tail, sizeof tail, "_%010u", static_cast<unsigned>(hash));
+    return std::string(name.substr(0, static_cast<std::size_t>(limit) - 11)) + tail;
+}
 
 } // namespace
 
@@ -29,8 +92,23 @@ const SqlDialect& sqlDialect(std::int32_t server) {
     return GENERAL;
 }
 
+bool isReservedWord(const SqlDialect& dialect, std::string_view name) {
+    if (name.size() > 40) return false;
+    std::string upper(name);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return reservedWordsOf(dialect).count(upper) > 0;
+}
+
 std::string sqlName(const SqlDialect& dialect, std::string_view name) {
-    if (isValidName(name)) return std::string(name);
+    std::string kept;
+    if (dialect.name_limit > 0 && name.size() > static_cast<std::size_t>(dialect.name_limit)) {
+        kept = shortened(name, dialect.name_limit);
+        name = kept;
+    }
+    if (isValidName(name) && !isReservedWord(dialect, name) &&
+        !(dialect.quote_mixed_case && mixedCase(name)))
+        return std::string(name);
     std::string text(1, dialect.quote_open);
     for (const char c : name) {
         const auto byte = static_cast<unsigned char>(c);

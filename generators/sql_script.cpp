@@ -2,23 +2,36 @@
 #include "zdm/sql_script.h"
 
 #include "generated_file.h"
+#include "table_order.h"
 #include "zdm/sql_statements.h"
+
+#include <algorithm>
 
 namespace zdm {
 
 namespace {
+
+using generators::ForeignKeys;
 
 class ScriptWriter {
 public:
     ScriptWriter(const Model& model, OutputFile& file) : model_(model), file_(file), sql_(model) {}
 
     void write() {
+        const ForeignKeys foreign_keys = sql_.dialect().foreign_keys;
+        const std::vector<const Entity*> tables = tableOrder();
+        if (foreign_keys == ForeignKeys::AlterConstraint ||
+            foreign_keys == ForeignKeys::InCreateTable)
+            noteBrokenForeignKeys();
+        for (const std::string& note : notes_)
+            file_.write("-- " + note + "\r\n");
         file_.write(model_.add_in.begin_text);
         file_.write("\r\n\r\n");
-        for (int e = 0; e < model_.entityCount(); ++e)
-            writeTable(*model_.entityAt(e));
+        for (const Entity* entity : tables)
+            writeTable(*entity);
         file_.write("\r\n");
-        if (sql_.dialect().key_statements) {
+        if (foreign_keys == ForeignKeys::AlterNamed ||
+            foreign_keys == ForeignKeys::AlterConstraint) {
             for (int r = 0; r < model_.relationshipCount(); ++r)
                 file_.write(sql_.foreignKey(*model_.relationshipAt(r)));
             file_.write("\r\n\r\n");
@@ -33,6 +46,8 @@ public:
         file_.write(model_.add_in.end_text);
     }
 
+    const std::vector<std::string>& notes() const { return notes_; }
+
 private:
     void writeTable(const Entity& entity) {
         file_.write(sql_.createTable(entity));
@@ -41,17 +56,55 @@ private:
         file_.write(sql_.addPrimaryKey(entity));
     }
 
+    // Store order; parents before their children where the dialect needs it, with the
+    // tables that a cycle of foreign keys keeps from their place after the others, and a note.
+    std::vector<const Entity*> tableOrder() {
+        std::vector<const Entity*> tables;
+        for (int e = 0; e < model_.entityCount(); ++e)
+            tables.push_back(model_.entityAt(e));
+        if (!sql_.dialect().parents_first) return tables;
+        generators::TableOrder order = generators::parentsFirst(model_);
+        if (!order.cycle.empty()) {
+            std::string names;
+            for (const Entity* entity : order.cycle)
+                names += (names.empty() ? "" : ", ") + entity->physical_name;
+            notes_.push_back("Foreign keys form a cycle among the tables " + names +
+                             ": they follow the others in model order.");
+        }
+        return order.tables;
+    }
+
+    // A foreign key whose columns did not all migrate cannot be written whole: it is left
+    // out, and the header says so.
+    void noteBrokenForeignKeys() {
+        for (int r = 0; r < model_.relationshipCount(); ++r) {
+            const Relationship& relationship = *model_.relationshipAt(r);
+            const Entity* parent = model_.findEntity(relationship.parent_id);
+            const Entity* child = model_.findEntity(relationship.child_id);
+            if (!parent || !child || generators::SqlStatements::keyCount(*parent) == 0) continue;
+            const auto columns = model_.foreignKeyColumns(child, &relationship);
+            if (std::find(columns.begin(), columns.end(), nullptr) == columns.end()) continue;
+            notes_.push_back("Foreign key " + relationship.name + " of table " +
+                             child->physical_name + " left out: not every key column of " +
+                             parent->physical_name + " migrated into it.");
+        }
+    }
+
     const Model& model_;
     OutputFile& file_;
     const generators::SqlStatements sql_;
+    std::vector<std::string> notes_;
 };
 
 } // namespace
 
-bool writeSqlScript(const Model& model, const std::string& path, std::string* error) {
+bool writeSqlScript(const Model& model, const std::string& path, std::string* error,
+                    std::vector<std::string>* notes) {
     OutputFile file = generators::generatedFile(path);
     if (!file.open()) return generators::reportFailure(file, error);
-    ScriptWriter(model, file).write();
+    ScriptWriter writer(model, file);
+    writer.write();
+    if (notes) *notes = writer.notes();
     if (!file.close() || !file.commit()) return generators::reportFailure(file, error);
     return true;
 }

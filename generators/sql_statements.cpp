@@ -2,6 +2,7 @@
 #include "zdm/sql_statements.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace zdm::generators {
 
@@ -42,6 +43,13 @@ std::string SqlStatements::columnDefinition(const EntityAttribute& column) const
 std::string SqlStatements::createTable(const Entity& entity) const {
     if (entity.attribute_count() == 0) return {};
     std::string text = "CREATE TABLE " + name(entity.physical_name) + " (\r\n";
+    text += dialect_.named_key ? tableBody(entity) : columnsWithKey(entity);
+    return text + ")" + dialect_.table_options + terminator_ + "\r\n\r\n";
+}
+
+// The columns, and for MySQL the key after them.
+std::string SqlStatements::columnsWithKey(const Entity& entity) const {
+    std::string text;
     for (int c = 0; c < entity.attribute_count(); ++c) {
         text += "   " + columnDefinition(*entity.attributeAt(c));
         if (c + 1 < entity.attribute_count())
@@ -51,7 +59,33 @@ std::string SqlStatements::createTable(const Entity& entity) const {
         else
             text += "\r\n";
     }
-    return text + ")" + terminator_ + "\r\n\r\n";
+    return text;
+}
+
+// The columns, the key as a constraint named after the primary-key index and, where the
+// dialect keeps them in the table, the table's foreign keys.
+std::string SqlStatements::tableBody(const Entity& entity) const {
+    std::vector<std::string> lines;
+    for (int c = 0; c < entity.attribute_count(); ++c)
+        lines.push_back("   " + columnDefinition(*entity.attributeAt(c)));
+    if (keyCount(entity) > 0)
+        lines.push_back("   " + constraintName(entity.primary_key ? entity.primary_key->name : "") +
+                        "PRIMARY KEY (" + model_.keyList(&entity, quote_) + ")");
+    if (dialect_.foreign_keys == ForeignKeys::InCreateTable)
+        for (int r = 0; r < model_.relationshipCount(); ++r) {
+            const Relationship& relationship = *model_.relationshipAt(r);
+            if (relationship.child_id != entity.id) continue;
+            const std::string clause = foreignKeyClause(relationship);
+            if (!clause.empty()) lines.push_back("   " + clause);
+        }
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        text += lines[i] + (i + 1 < lines.size() ? ",\r\n" : "\r\n");
+    return text;
+}
+
+std::string SqlStatements::constraintName(const std::string& constraint) const {
+    return constraint.empty() ? std::string() : "CONSTRAINT " + name(constraint) + " ";
 }
 
 bool SqlStatements::hasKeyStatements(const Entity& entity) const {
@@ -73,12 +107,33 @@ std::string SqlStatements::foreignKey(const Relationship& relationship) const {
     const Entity* parent = model_.findEntity(relationship.parent_id);
     const Entity* child = model_.findEntity(relationship.child_id);
     if (!parent || !child || keyCount(*parent) == 0) return {};
+    if (dialect_.foreign_keys == ForeignKeys::InCreateTable) return {};
+    if (dialect_.foreign_keys == ForeignKeys::AlterConstraint) {
+        const std::string clause = foreignKeyClause(relationship);
+        if (clause.empty()) return {};
+        return "ALTER TABLE " + name(child->physical_name) + dialect_.alter_word + " " + clause +
+               terminator_ + "\r\n";
+    }
     std::string text = "ALTER TABLE " + name(child->physical_name) + dialect_.alter_word +
                        " FOREIGN KEY " + name(relationship.name) + " (" +
                        model_.foreignKeyList(child, &relationship, quote_) + ")\r\n   REFERENCES " +
                        name(parent->physical_name);
     if (dialect_.on_delete) text += std::string(" ON DELETE ") + deleteRule(relationship);
     return text + terminator_ + "\r\n";
+}
+
+std::string SqlStatements::foreignKeyClause(const Relationship& relationship) const {
+    const Entity* parent = model_.findEntity(relationship.parent_id);
+    const Entity* child = model_.findEntity(relationship.child_id);
+    if (!parent || !child || keyCount(*parent) == 0) return {};
+    std::string list;
+    for (const EntityAttribute* column : model_.foreignKeyColumns(child, &relationship)) {
+        if (!column) return {};
+        list += (list.empty() ? "" : ",") + name(column->physicalName());
+    }
+    return constraintName(relationship.name) + "FOREIGN KEY (" + list + ")\r\n      REFERENCES " +
+           name(parent->physical_name) + " (" + model_.keyList(parent, quote_) + ") ON DELETE " +
+           deleteRule(relationship);
 }
 
 } // namespace zdm::generators

@@ -199,24 +199,32 @@ std::string Model::keyList(const Entity* entity, const NameFormat& format) const
     return text;
 }
 
+std::vector<const EntityAttribute*>
+Model::foreignKeyColumns(const Entity* child, const Relationship* relationship) const {
+    std::vector<const EntityAttribute*> columns;
+    if (!child || !relationship) return columns;
+    const Entity* parent = findEntity(relationship->parent_id);
+    if (!parent) return columns;
+    for (const std::int16_t key : keyAttributeIds(parent)) {
+        const EntityAttribute* migrated = nullptr;
+        for (const auto& column : child->attributes) {
+            for (int r = 0; r < referenceCount(column.get()) && !migrated; ++r)
+                if (refersTo(column.get(), r, relationship, key)) migrated = column.get();
+            if (migrated) break;
+        }
+        columns.push_back(migrated);
+    }
+    return columns;
+}
+
 std::string Model::foreignKeyList(const Entity* child, const Relationship* relationship,
                                   const NameFormat& format) const {
     std::string text;
-    if (!child || !relationship) return text;
-    const Entity* parent = findEntity(relationship->parent_id);
-    if (!parent) return text;
-    const std::vector<std::int16_t> keys = keyAttributeIds(parent);
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        for (const auto& column : child->attributes) {
-            bool found = false;
-            for (int r = 0; r < referenceCount(column.get()) && !found; ++r)
-                found = refersTo(column.get(), r, relationship, keys[i]);
-            if (found) {
-                text += formatName(format, physicalNameOf(column.get()));
-                if (i + 1 < keys.size()) text += ",";
-                break;
-            }
-        }
+    const std::vector<const EntityAttribute*> columns = foreignKeyColumns(child, relationship);
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (!columns[i]) continue;
+        text += formatName(format, physicalNameOf(columns[i]));
+        if (i + 1 < columns.size()) text += ",";
     }
     return text;
 }

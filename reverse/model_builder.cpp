@@ -56,14 +56,14 @@ std::int16_t deleteRule(const SchemaNode* key) {
 // same few types thousands of times, and the catalogue does not change while it runs.
 class TypeIdCache {
 public:
-    std::int16_t find(const DataTypeCatalogue& catalogue, std::string_view name,
-                      std::int16_t form) {
+    // The types the model's server may use: those of today's servers alone only on theirs.
+    std::int16_t find(const Model& model, std::string_view name, std::int16_t form) {
         key_.assign(name);
         key_.push_back('\0');
         key_.append(std::to_string(form));
         auto it = ids_.find(key_);
         if (it != ids_.end()) return it->second;
-        std::int16_t id = catalogue.findDataTypeId(name, form);
+        std::int16_t id = model.catalogue.findDataTypeId(name, form, model.stamp.db_server);
         ids_.emplace(key_, id);
         return id;
     }
@@ -187,8 +187,8 @@ bool createAttributeFor(Model& model, TypeIdCache& types, const SchemaNode* node
     TypeTextParts parts = splitTypeText(text ? std::string_view(*text) : std::string_view());
     std::string_view name = parts.name;
     std::int16_t length = parts.length, decimals = parts.decimals, form = parts.form;
-    std::int16_t data_type = types.find(model.catalogue, name, form);
-    if (data_type == 0) data_type = types.find(model.catalogue, "UNKNOWN", 0);
+    std::int16_t data_type = types.find(model, name, form);
+    if (data_type == 0) data_type = types.find(model, "UNKNOWN", 0);
     std::string logical = modelText(table_name);
     logical.append(".").append(modelText(column_name));
     model.createAttribute(id, parent > 0 ? parent : 0, logical, physicalName(column_name),

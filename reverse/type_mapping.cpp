@@ -217,7 +217,7 @@ private:
         return offered_.count(key(name, form)) > 0;
     }
     bool known(std::string_view name, std::int16_t form) const {
-        return catalogue_.findDataTypeId(name, form) != 0;
+        return catalogue_.findDataTypeId(name, form, server_) != 0;
     }
 
     std::string mapped(const std::string& text) {

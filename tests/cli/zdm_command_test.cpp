@@ -104,8 +104,8 @@ TEST(ZdmUsage, WrongUsageIsStatusTwoWithOneLine) {
          "zdm multidim: 2DAY: Incorrect physical name of table: name can contain only "
          "characters A-Z, 0-9 and _ (see 'zdm help multidim')"},
         {{"multidim", "-o", "m.zer", "--dimension=Time=DAY", "--server", "3"},
-         "zdm multidim: unknown server code '3' (one of 1, 2, 4, 8, 256, 524288) (see 'zdm help "
-         "multidim')"},
+         "zdm multidim: unknown server code '3' (one of 1, 2, 4, 8, 256, 512, 1024, 2048, "
+         "524288) (see 'zdm help multidim')"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

@@ -135,7 +135,10 @@ TEST_F(ReverseDialogTest, OpensOnTheScriptWithTheModelsServerAndFromTheTemplate)
     EXPECT_TRUE(at<QPushButton>(REENG_START)->isDefault());
     EXPECT_FALSE(at<QProgressBar>(REENG_PROGRESS)->isVisible());
     QComboBox* servers = at<QComboBox>(REENG_SERVER);
-    ASSERT_EQ(servers->count(), 6);
+    ASSERT_EQ(servers->count(), 9);
+    EXPECT_EQ(servers->itemText(5), "PostgreSQL");
+    EXPECT_EQ(servers->itemText(7), "MariaDB / MySQL 8");
+    EXPECT_EQ(servers->itemText(8), "SPECIAL - all data types");
     EXPECT_EQ(servers->currentText().toStdString(), serverName(model.stamp.db_server));
     EXPECT_EQ(servers->currentData().toInt(), model.stamp.db_server);
     EXPECT_FALSE(dialog->isModal());

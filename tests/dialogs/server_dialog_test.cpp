@@ -1,4 +1,4 @@
-// The database server dialog: the six servers, the refusal to convert data types, and
+// The database server dialog: the servers, the refusal to convert data types, and
 // "Set as default" writing "DefaultEngine".
 #include "small_dialog_support.h"
 
@@ -30,7 +30,7 @@ void choose(QDialog& dialog, std::int32_t code) {
     list->setCurrentIndex(list->findData(code));
 }
 
-TEST(ServerDialog, ListsTheSixServersAndSelectsTheCurrentOne) {
+TEST(ServerDialog, ListsTheServersAndSelectsTheCurrentOne) {
     test::SmallDialogFixture f;
     f.editor.setDbServer(DB_SYBASE);
     runDriven(
@@ -38,12 +38,13 @@ TEST(ServerDialog, ListsTheSixServersAndSelectsTheCurrentOne) {
         [&](QDialog& dialog) {
             EXPECT_EQ(dialog.windowTitle(), "Change database server");
             auto* list = dialogControl<QComboBox>(&dialog, 6);
-            ASSERT_EQ(list->count(), 6);
-            const QStringList names = {"Centura SQLBase", "Microsoft SQL Server",
-                                       "Oracle",          "Sybase",
-                                       "MySQL  [beta]",   "SPECIAL - all data types"};
-            const std::int32_t codes[] = {1, 2, 4, 8, 256, 524288};
-            for (int i = 0; i < 6; ++i) {
+            ASSERT_EQ(list->count(), 9);
+            const QStringList names = {
+                "Centura SQLBase", "Microsoft SQL Server", "Oracle",
+                "Sybase",          "MySQL  [beta]",        "PostgreSQL",
+                "SQLite",          "MariaDB / MySQL 8",    "SPECIAL - all data types"};
+            const std::int32_t codes[] = {1, 2, 4, 8, 256, 512, 1024, 2048, 524288};
+            for (int i = 0; i < 9; ++i) {
                 EXPECT_EQ(list->itemText(i), names[i]);
                 EXPECT_EQ(list->itemData(i).toInt(), codes[i]);
             }

@@ -95,6 +95,10 @@ const DamageCase DAMAGE[] = {
      "line 7: stamp: the line ends before its version."},
     {"stamp line too long", [](const std::string& f) { return withLine(f, 7, lineOf(f, 7) + "X"); },
      "line 7: stamp: there is unexpected text after the last field."},
+    {"server code this version does not know",
+     [](const std::string& f) { return withLine(f, 7, lineOf(f, 7).replace(152, 6, "16    ")); },
+     "Cannot open ZER file\n\n- the model is designed for database server 16, which this "
+     "version does not know."},
     {"entity identifier twice",
      [](const std::string& f) { return withLine(f, 10, "10001" + lineOf(f, 10).substr(5)); },
      "line 10: entity: its identifier is used twice."},

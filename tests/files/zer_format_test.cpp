@@ -218,6 +218,25 @@ TEST(ZerFormat, SpecialServerCodeFillsHeaderColumns15To20) {
     EXPECT_EQ(modelFileBytes(model).substr(15, 6), "256   ");
 }
 
+TEST(ZerFormat, TodaysServersAndTheirTypesReadBack) {
+    for (const std::int32_t server : {DB_POSTGRESQL, DB_SQLITE, DB_MARIADB}) {
+        Model model;
+        model.catalogue.buildDataTypeCatalogue();
+        model.stamp.db_server = server;
+        model.createAttribute(1, 0, "Flag", "FLAG", 1001, 0, 0, ""); // BOOLEAN
+        const std::string bytes = modelFileBytes(model);
+        std::string code = std::to_string(server);
+        code.resize(6, ' ');
+        EXPECT_EQ(bytes.substr(15, 6), code);
+        Model back;
+        back.catalogue.buildDataTypeCatalogue();
+        ASSERT_TRUE(readModelBytes(back, bytes, LoadMode::Full, nullptr)) << server;
+        EXPECT_EQ(back.stamp.db_server, server);
+        EXPECT_EQ(back.findAttribute(1)->data_type_id, 1001);
+        EXPECT_EQ(modelFileBytes(back), bytes);
+    }
+}
+
 // Values that do not fit their fixed columns are held to what the columns can show, so the
 // file always reads back as it was written.
 struct OversizedCase {

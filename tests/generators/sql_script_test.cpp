@@ -59,7 +59,9 @@ INSTANTIATE_TEST_SUITE_P(
     AllServers, SqlScriptDialect,
     ::testing::Values(DialectCase{"sqlbase", DB_SQLBASE}, DialectCase{"mssql", DB_MSSQL},
                       DialectCase{"oracle", DB_ORACLE}, DialectCase{"sybase", DB_SYBASE},
-                      DialectCase{"mysql", DB_MYSQL}, DialectCase{"special", DB_SPECIAL}),
+                      DialectCase{"mysql", DB_MYSQL}, DialectCase{"postgresql", DB_POSTGRESQL},
+                      DialectCase{"sqlite", DB_SQLITE}, DialectCase{"mariadb", DB_MARIADB},
+                      DialectCase{"special", DB_SPECIAL}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Rules of each dialect, each checked on the shop model's script.
@@ -226,29 +228,145 @@ TEST_P(SqlNameQuoting, QuotesAsTheDialectDoes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, SqlNameQuoting,
-    ::testing::Values(QuoteCase{"PlainIdentifierUnchanged", DB_MSSQL, "_Order_2", "_Order_2"},
-                      QuoteCase{"ReservedWordStaysAsBefore", DB_ORACLE, "ORDER", "ORDER"},
-                      QuoteCase{"BlankInSqlServer", DB_MSSQL, "Order Details", "[Order Details]"},
-                      QuoteCase{"BlankInSybase", DB_SYBASE, "Order Details", "[Order Details]"},
-                      QuoteCase{"BlankInMySql", DB_MYSQL, "Order Details", "`Order Details`"},
-                      QuoteCase{"BlankInOracle", DB_ORACLE, "Order Details", "\"Order Details\""},
-                      QuoteCase{"BlankInSqlBase", DB_SQLBASE, "a b", "\"a b\""},
-                      QuoteCase{"BlankInSpecial", DB_SPECIAL, "a b", "\"a b\""},
-                      QuoteCase{"BracketDoubled", DB_MSSQL, "a]b[c", "[a]]b[c]"},
-                      QuoteCase{"BackquoteDoubled", DB_MYSQL, "a`b", "`a``b`"},
-                      QuoteCase{"DoubleQuoteDoubled", DB_ORACLE, "a\"b", "\"a\"\"b\""},
-                      QuoteCase{"InjectionStaysInsideTheName", DB_ORACLE, "x\"; DROP TABLE y; --",
-                                "\"x\"\"; DROP TABLE y; --\""},
-                      QuoteCase{"LineBreakCannotStartAGoLine", DB_MSSQL, "a\r\ngo\r\nb",
-                                "[a__go__b]"},
-                      QuoteCase{"LeadingDigit", DB_ORACLE, "1ST", "\"1ST\""},
-                      QuoteCase{"AccentedLetter", DB_ORACLE,
-                                "K\xe8"
-                                "D",
-                                "\"K\xe8"
-                                "D\""},
-                      QuoteCase{"EmptyName", DB_MSSQL, "", "[]"}),
+    ::testing::Values(
+        QuoteCase{"PlainIdentifierUnchanged", DB_MSSQL, "_Order_2", "_Order_2"},
+        QuoteCase{"ReservedWordIsQuoted", DB_ORACLE, "ORDER", "\"ORDER\""},
+        QuoteCase{"ReservedInAnyCase", DB_MYSQL, "default", "`default`"},
+        QuoteCase{"ReservedInTransactSql", DB_SYBASE, "Key", "[Key]"},
+        QuoteCase{"NotReservedOnThatServer", DB_ORACLE, "LIMIT", "LIMIT"},
+        QuoteCase{"ReservedInGeneral", DB_SPECIAL, "select", "\"select\""},
+        QuoteCase{"ReservedOnPostgreSql", DB_POSTGRESQL, "user", "\"user\""},
+        QuoteCase{"ReservedOnSqlite", DB_SQLITE, "Order", "\"Order\""},
+        QuoteCase{"ReservedOnMariaDb", DB_MARIADB, "DESC", "`DESC`"},
+        QuoteCase{"MixedCaseKeptOnPostgreSql", DB_POSTGRESQL, "OrderId", "\"OrderId\""},
+        QuoteCase{"UpperCaseFoldsOnPostgreSql", DB_POSTGRESQL, "ORDER_ID", "ORDER_ID"},
+        QuoteCase{"MixedCasePlainOnMariaDb", DB_MARIADB, "OrderId", "OrderId"},
+        QuoteCase{"MixedCasePlainOnSqlite", DB_SQLITE, "OrderId", "OrderId"},
+        QuoteCase{"LongNameShortenedOnPostgreSql", DB_POSTGRESQL,
+                  "IPK_A_VERY_LONG_TABLE_NAME_THAT_COMES_FROM_A_SCRIPT_AND_GOES_ON_AND_ON",
+                  "IPK_A_VERY_LONG_TABLE_NAME_THAT_COMES_FROM_A_SCRIPT__0561974614"},
+        QuoteCase{"NameAtTheLimitKept", DB_POSTGRESQL,
+                  "A23456789012345678901234567890123456789012345678901234567890123",
+                  "A23456789012345678901234567890123456789012345678901234567890123"},
+        QuoteCase{"BlankInSqlServer", DB_MSSQL, "Order Details", "[Order Details]"},
+        QuoteCase{"BlankInSybase", DB_SYBASE, "Order Details", "[Order Details]"},
+        QuoteCase{"BlankInMySql", DB_MYSQL, "Order Details", "`Order Details`"},
+        QuoteCase{"BlankInOracle", DB_ORACLE, "Order Details", "\"Order Details\""},
+        QuoteCase{"BlankInSqlBase", DB_SQLBASE, "a b", "\"a b\""},
+        QuoteCase{"BlankInSpecial", DB_SPECIAL, "a b", "\"a b\""},
+        QuoteCase{"BracketDoubled", DB_MSSQL, "a]b[c", "[a]]b[c]"},
+        QuoteCase{"BackquoteDoubled", DB_MYSQL, "a`b", "`a``b`"},
+        QuoteCase{"DoubleQuoteDoubled", DB_ORACLE, "a\"b", "\"a\"\"b\""},
+        QuoteCase{"InjectionStaysInsideTheName", DB_ORACLE, "x\"; DROP TABLE y; --",
+                  "\"x\"\"; DROP TABLE y; --\""},
+        QuoteCase{"LineBreakCannotStartAGoLine", DB_MSSQL, "a\r\ngo\r\nb", "[a__go__b]"},
+        QuoteCase{"LeadingDigit", DB_ORACLE, "1ST", "\"1ST\""},
+        QuoteCase{"AccentedLetter", DB_ORACLE,
+                  "K\xe8"
+                  "D",
+                  "\"K\xe8"
+                  "D\""},
+        QuoteCase{"EmptyName", DB_MSSQL, "", "[]"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+std::string scriptWithNotes(const Model& model, std::vector<std::string>& notes) {
+    const std::string path = freshFolder("sql") + "/out.sql";
+    std::string error;
+    EXPECT_TRUE(writeSqlScript(model, path, &error, &notes)) << error;
+    return readFile(path);
+}
+
+// Two tables A and B, each with its key K_A, K_B, and the relationships of `links` between
+// them (parent, child), the tables in the store as `order` gives them.
+void buildLinked(Model& model, std::int32_t server, const std::vector<std::string>& order,
+                 const std::vector<std::pair<std::string, std::string>>& links) {
+    model.catalogue.buildDataTypeCatalogue();
+    model.stamp.db_server = server;
+    std::int16_t attribute = 1;
+    for (const std::string& table : order) {
+        model.createAttribute(attribute, 0, "K_" + table, "K_" + table, INT, 0, 0, "");
+        Entity* entity = model.createEntity(static_cast<std::int16_t>(10000 + attribute), table,
+                                            table, 0, 0, "");
+        model.addEntityAttribute(entity, attribute, PK | NN, 0, 0);
+        ++attribute;
+    }
+    std::int16_t id = 1;
+    for (const auto& [parent, child] : links) {
+        const auto entityId = [&](const std::string& name) {
+            for (int e = 0; e < model.entityCount(); ++e)
+                if (model.entityAt(e)->physical_name == name) return model.entityAt(e)->id;
+            return std::int16_t{0};
+        };
+        model.createRelationship(id, entityId(parent), entityId(child), -1, -1, 0, 1, Restrict,
+                                 "FK_" + child + "_" + parent, "", 0);
+        ++id;
+    }
+}
+
+TEST(SqlScript, SqliteWritesParentsBeforeChildren) {
+    Model model;
+    buildLinked(model, DB_SQLITE, {"C", "B", "A"}, {{"A", "B"}, {"B", "C"}});
+    std::vector<std::string> notes;
+    const std::string text = scriptWithNotes(model, notes);
+    const std::size_t a = text.find("CREATE TABLE A ("), b = text.find("CREATE TABLE B ("),
+                      c = text.find("CREATE TABLE C (");
+    EXPECT_LT(a, b);
+    EXPECT_LT(b, c);
+    EXPECT_NE(c, std::string::npos);
+    EXPECT_TRUE(notes.empty());
+    EXPECT_EQ(text.rfind("\r\n\r\nCREATE TABLE A (", 0), 0u); // no header without a note
+    EXPECT_NE(text.find("   CONSTRAINT FK_C_B FOREIGN KEY (K_B)\r\n      REFERENCES B (K_B) ON "
+                        "DELETE RESTRICT\r\n);"),
+              std::string::npos);
+    EXPECT_EQ(text.find("ALTER TABLE"), std::string::npos);
+}
+
+TEST(SqlScript, SqliteReportsACycleOfForeignKeysInTheHeader) {
+    Model model;
+    buildLinked(model, DB_SQLITE, {"A", "B", "C"}, {{"A", "B"}, {"B", "A"}, {"A", "C"}});
+    std::vector<std::string> notes;
+    const std::string text = scriptWithNotes(model, notes);
+    const std::string note =
+        "Foreign keys form a cycle among the tables A, B: they follow the others in model order.";
+    ASSERT_EQ(notes, std::vector<std::string>{note});
+    // C waits for A, which the cycle keeps from its place: all three follow in model order.
+    EXPECT_EQ(text.rfind("-- " + note + "\r\n\r\n\r\nCREATE TABLE A (", 0), 0u);
+    EXPECT_LT(text.find("CREATE TABLE A ("), text.find("CREATE TABLE B ("));
+    EXPECT_LT(text.find("CREATE TABLE B ("), text.find("CREATE TABLE C ("));
+}
+
+TEST(SqlScript, ForeignKeyWithoutAllItsColumnsIsLeftOutAndReported) {
+    for (const std::int32_t server : {DB_POSTGRESQL, DB_SQLITE, DB_MARIADB}) {
+        Model model;
+        buildLinked(model, server, {"P", "C"}, {{"P", "C"}});
+        Entity* child = model.findEntity(10002);
+        ASSERT_EQ(child->attribute_count(), 2);
+        child->attributes[1]->reference_count = 0; // the migrated column lost its reference
+        std::vector<std::string> notes;
+        const std::string text = scriptWithNotes(model, notes);
+        EXPECT_EQ(text.find("FOREIGN KEY"), std::string::npos) << server;
+        EXPECT_EQ(notes, std::vector<std::string>{"Foreign key FK_C_P of table C left out: not "
+                                                  "every key column of P migrated into it."})
+            << server;
+        EXPECT_EQ(text.rfind("-- Foreign key FK_C_P", 0), 0u) << server;
+    }
+}
+
+// mywind's column "default": a reserved word of the server is quoted in every dialect.
+TEST(SqlScript, ReservedWordsAreQuotedInEveryDialect) {
+    const std::vector<std::pair<std::int32_t, std::string>> servers = {
+        {DB_SQLBASE, "\"default\""}, {DB_MSSQL, "[default]"},   {DB_ORACLE, "\"default\""},
+        {DB_SYBASE, "[default]"},    {DB_MYSQL, "`default`"},   {DB_POSTGRESQL, "\"default\""},
+        {DB_SQLITE, "\"default\""},  {DB_MARIADB, "`default`"}, {DB_SPECIAL, "\"default\""}};
+    for (const auto& [server, quoted] : servers) {
+        Model model;
+        buildOrders(model, server);
+        model.findAttribute(2)->physical_name = "default";
+        const std::string text = script(model);
+        EXPECT_NE(text.find("   " + quoted + " VARCHAR (40)"), std::string::npos) << server;
+        EXPECT_NE(text.find("   ORDER_ID INT NOT NULL"), std::string::npos) << server;
+    }
+}
 
 } // namespace
 } // namespace zdm

@@ -30,11 +30,13 @@ TEST(DataTypeCatalogue, StartsEmpty) {
     EXPECT_EQ(empty.findDataTypeId("CHAR", 1), 0);
 }
 
+constexpr int ALL_TYPES = BUILT_IN_DATA_TYPES + TODAYS_DATA_TYPES;
+
 TEST_F(DataTypesTest, BuildGivesTheNinetyFiveTypesWithTheirIdentifiers) {
-    EXPECT_EQ(catalogue.count(), 95);
+    EXPECT_EQ(catalogue.count(), ALL_TYPES);
     EXPECT_EQ(catalogue.next_data_type_id, 96);
     std::set<int> ids;
-    for (int i = 0; i < catalogue.count(); ++i) {
+    for (int i = 0; i < BUILT_IN_DATA_TYPES; ++i) {
         ids.insert(catalogue.at(i)->id);
         EXPECT_TRUE(catalogue.at(i)->server_mask & DB_SPECIAL) << catalogue.at(i)->name;
     }
@@ -50,10 +52,97 @@ TEST_F(DataTypesTest, BuildGivesTheNinetyFiveTypesWithTheirIdentifiers) {
     EXPECT_EQ(catalogue.at(94)->server_mask, 0x800FF);
 }
 
+// Today's servers' own types follow the built-in ones with identifiers of their own, offered
+// by today's servers alone; none of the six servers sees them, so their lists and look-ups
+// are as before.
+TEST_F(DataTypesTest, TodaysTypesFollowTheBuiltInOnes) {
+    std::set<int> ids;
+    for (int i = BUILT_IN_DATA_TYPES; i < ALL_TYPES; ++i) {
+        const DataType* type = catalogue.at(i);
+        ids.insert(type->id);
+        EXPECT_GT(type->id, 1000) << type->name;
+        EXPECT_EQ(type->server_mask & ~TODAYS_SERVERS, 0) << type->name;
+        EXPECT_NE(type->server_mask & TODAYS_SERVERS, 0) << type->name;
+    }
+    EXPECT_EQ(ids.size(), static_cast<std::size_t>(TODAYS_DATA_TYPES));
+    EXPECT_EQ(catalogue.at(BUILT_IN_DATA_TYPES)->display_name, "BOOLEAN");
+}
+
+struct ServerFindCase {
+    const char* name;
+    const char* type_name;
+    std::int16_t form;
+    std::int32_t server;
+    std::int16_t expected;
+};
+
+class FindForServer : public DataTypesTest, public ::testing::WithParamInterface<ServerFindCase> {};
+
+TEST_P(FindForServer, SeesTodaysTypesOnlyOnTheirServers) {
+    const ServerFindCase& c = GetParam();
+    EXPECT_EQ(catalogue.findDataTypeId(c.type_name, c.form, c.server), c.expected) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FindForServer,
+    ::testing::Values(ServerFindCase{"boolean on PostgreSQL", "boolean", 0, DB_POSTGRESQL, 1001},
+                      ServerFindCase{"boolean on SQLite", "BOOLEAN", 0, DB_SQLITE, 1001},
+                      ServerFindCase{"boolean on MySQL", "BOOLEAN", 0, DB_MYSQL, 0},
+                      ServerFindCase{"boolean on SPECIAL", "BOOLEAN", 0, DB_SPECIAL, 0},
+                      ServerFindCase{"json on MariaDB", "json", 0, DB_MARIADB, 1008},
+                      ServerFindCase{"datetime(fsp) on MariaDB", "DATETIME", 1, DB_MARIADB, 1011},
+                      ServerFindCase{"datetime(fsp) on MySQL", "DATETIME", 1, DB_MYSQL, 0},
+                      ServerFindCase{"shared integer", "integer", 0, DB_POSTGRESQL, 22},
+                      ServerFindCase{"built-in types on any server", "LONG RAW", 0, DB_SQLITE, 25}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+struct TodaysServerCase {
+    const char* name;
+    std::int32_t code;
+    std::vector<std::string> offered;
+};
+
+class TodaysServers : public DataTypesTest,
+                      public ::testing::WithParamInterface<TodaysServerCase> {};
+
+TEST_P(TodaysServers, OfferTheirTypes) {
+    std::set<std::string> names;
+    for (const DataType* type : catalogue.typesOfServer(GetParam().code))
+        names.insert(type->display_name);
+    for (const std::string& name : GetParam().offered)
+        EXPECT_TRUE(names.count(name)) << GetParam().name << ": " << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, TodaysServers,
+    ::testing::Values(
+        TodaysServerCase{"PostgreSQL",
+                         DB_POSTGRESQL,
+                         {"SMALLINT",    "INTEGER",      "BIGINT",     "SERIAL",
+                          "BIGSERIAL",   "NUMERIC(n,p)", "REAL",       "DOUBLE PRECISION",
+                          "BOOLEAN",     "CHAR(n)",      "VARCHAR(n)", "TEXT",
+                          "BYTEA",       "DATE",         "TIME",       "TIMESTAMP",
+                          "TIMESTAMPTZ", "INTERVAL",     "UUID",       "JSON",
+                          "JSONB",       "INET",         "MONEY"}},
+        TodaysServerCase{
+            "SQLite",
+            DB_SQLITE,
+            {"INTEGER", "REAL", "TEXT", "BLOB", "NUMERIC", "VARCHAR(n)", "DATETIME", "BOOLEAN"}},
+        TodaysServerCase{"MariaDB",
+                         DB_MARIADB,
+                         {"BIGINT", "INT", "DATETIME", "DATETIME(n)", "TIMESTAMP(n)", "JSON",
+                          "BIGINT UNSIGNED", "TINYINT(n)", "LONGTEXT", "YEAR"}}),
+    [](const auto& info) { return "server" + std::to_string(info.index); });
+
+TEST_F(DataTypesTest, MariaDbOffersEveryMySqlType) {
+    for (const DataType* type : catalogue.typesOfServer(DB_MYSQL))
+        EXPECT_TRUE(type->server_mask & DB_MARIADB) << type->display_name;
+}
+
 TEST_F(DataTypesTest, RebuildStartsAgain) {
     catalogue.createDataTypeWithNextId("USERTYPE", 0, DB_ORACLE);
     catalogue.buildDataTypeCatalogue();
-    EXPECT_EQ(catalogue.count(), 95);
+    EXPECT_EQ(catalogue.count(), ALL_TYPES);
     EXPECT_EQ(catalogue.next_data_type_id, 96);
     EXPECT_EQ(catalogue.findDataTypeId("USERTYPE", 0), 0);
 }
@@ -128,7 +217,7 @@ TEST_F(DataTypesTest, UserTypesTakeTheNextIdentifiers) {
     EXPECT_EQ(second->id, 97);
     EXPECT_EQ(catalogue.findDataTypeId("domain_b", 0), 97);
     EXPECT_EQ(catalogue.findDataType(96), first);
-    EXPECT_EQ(catalogue.dataTypePosition(second), 96);
+    EXPECT_EQ(catalogue.dataTypePosition(second), ALL_TYPES + 1);
 }
 
 TEST_F(DataTypesTest, FullCatalogueLeavesTheEntryOutside) {
@@ -146,13 +235,13 @@ TEST_F(DataTypesTest, FullCatalogueLeavesTheEntryOutside) {
 }
 
 TEST_F(DataTypesTest, DestroyMovesTheLastEntryIntoTheGap) {
-    const DataType* last = catalogue.at(94);
+    const DataType* last = catalogue.at(ALL_TYPES - 1);
     catalogue.destroyDataType(catalogue.findDataType(63));
-    EXPECT_EQ(catalogue.count(), 94);
+    EXPECT_EQ(catalogue.count(), ALL_TYPES - 1);
     EXPECT_EQ(catalogue.at(0), last);
     EXPECT_EQ(catalogue.findDataType(63), nullptr);
     catalogue.destroyDataType(nullptr);
-    EXPECT_EQ(catalogue.count(), 94);
+    EXPECT_EQ(catalogue.count(), ALL_TYPES - 1);
 }
 
 TEST_F(DataTypesTest, FindsEveryEntryByItsIdentifierAfterAnyChange) {
@@ -178,7 +267,7 @@ TEST_F(DataTypesTest, FindsEveryEntryByItsIdentifierAfterAnyChange) {
 
 TEST_F(DataTypesTest, PositionsOutsideTheCatalogueGiveNull) {
     EXPECT_EQ(catalogue.at(-1), nullptr);
-    EXPECT_EQ(catalogue.at(95), nullptr);
+    EXPECT_EQ(catalogue.at(ALL_TYPES), nullptr);
 }
 
 struct ServerNameCase {
@@ -192,20 +281,24 @@ TEST_P(ServerName, NamesEveryCodeAndFallsBackToTheFirst) {
     EXPECT_STREQ(serverName(GetParam().code), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, ServerName,
-                         ::testing::Values(ServerNameCase{1, "Centura SQLBase"},
-                                           ServerNameCase{2, "Microsoft SQL Server"},
-                                           ServerNameCase{4, "Oracle"}, ServerNameCase{8, "Sybase"},
-                                           ServerNameCase{256, "MySQL  [beta]"},
-                                           ServerNameCase{524288, "SPECIAL - all data types"},
-                                           ServerNameCase{16, "Centura SQLBase"},
-                                           ServerNameCase{0, "Centura SQLBase"},
-                                           ServerNameCase{-1, "Centura SQLBase"}));
+INSTANTIATE_TEST_SUITE_P(
+    Codes, ServerName,
+    ::testing::Values(ServerNameCase{1, "Centura SQLBase"},
+                      ServerNameCase{2, "Microsoft SQL Server"}, ServerNameCase{4, "Oracle"},
+                      ServerNameCase{8, "Sybase"}, ServerNameCase{256, "MySQL  [beta]"},
+                      ServerNameCase{512, "PostgreSQL"}, ServerNameCase{1024, "SQLite"},
+                      ServerNameCase{2048, "MariaDB / MySQL 8"},
+                      ServerNameCase{524288, "SPECIAL - all data types"},
+                      ServerNameCase{16, "Centura SQLBase"}, ServerNameCase{0, "Centura SQLBase"},
+                      ServerNameCase{-1, "Centura SQLBase"}));
 
 TEST(Servers, AreOfferedInOrder) {
-    const std::int32_t expected[6] = {1, 2, 4, 8, 0x100, 0x80000};
-    for (int i = 0; i < 6; ++i)
+    const std::int32_t expected[9] = {1, 2, 4, 8, 0x100, 0x200, 0x400, 0x800, 0x80000};
+    for (int i = 0; i < 9; ++i)
         EXPECT_EQ(SERVERS[i].code, expected[i]);
+    EXPECT_TRUE(isKnownServer(0x400));
+    EXPECT_FALSE(isKnownServer(0x10));
+    EXPECT_FALSE(isKnownServer(0));
 }
 
 } // namespace

@@ -165,7 +165,7 @@ TEST_F(EntityStoreTest, ClearModelKeepsCountersButTheEntityOne) {
     EXPECT_EQ(model.indexCount(), 0);
     EXPECT_EQ(model.add_in.begin_text, "");
     EXPECT_EQ(model.stamp.project, "");
-    EXPECT_EQ(model.catalogue.count(), 95);
+    EXPECT_EQ(model.catalogue.count(), BUILT_IN_DATA_TYPES + TODAYS_DATA_TYPES);
     EXPECT_EQ(model.next_entity_id, 10001);
     EXPECT_EQ(model.next_attribute_id, next_attribute);
     EXPECT_EQ(model.next_relationship_id, next_relationship);

@@ -119,7 +119,7 @@ TEST_F(StampTest, ClearModelResetsTheStampThroughTheReader) {
 
 TEST(NewModel, IsReadyToUse) {
     Model model;
-    EXPECT_EQ(model.catalogue.count(), 95);
+    EXPECT_EQ(model.catalogue.count(), BUILT_IN_DATA_TYPES + TODAYS_DATA_TYPES);
     EXPECT_EQ(model.stamp.db_server, DB_SPECIAL);
     EXPECT_EQ(model.stamp.created.size(), 16u);
     EXPECT_EQ(model.next_entity_id, 10001);

@@ -26,7 +26,9 @@ public:
 
     // "NAME TYPE NOT NULL", as a line of CREATE TABLE has it (without the leading blanks).
     std::string columnDefinition(const EntityAttribute& column) const;
-    // "CREATE TABLE ... )<terminator>\r\n\r\n"; empty for an entity without columns.
+    // "CREATE TABLE ... )<terminator>\r\n\r\n"; empty for an entity without columns. Where
+    // the dialect names the key, it is "CONSTRAINT <primary-key index> PRIMARY KEY (...)",
+    // and a dialect that keeps foreign keys in the table lists the entity's there.
     std::string createTable(const Entity& entity) const;
     // Whether the script gives the entity a primary-key index and ALTER TABLE ... PRIMARY KEY.
     bool hasKeyStatements(const Entity& entity) const;
@@ -34,14 +36,23 @@ public:
     std::string addPrimaryKey(const Entity& entity) const;
     // The CREATE INDEX statement; empty for an index without columns or without its table.
     std::string createIndex(const Index& index) const;
-    // "ALTER TABLE C ADD FOREIGN KEY N (A)\r\n   REFERENCES P<terminator>\r\n"; empty when
-    // the script writes none (a parent without key, a table that is missing).
+    // "ALTER TABLE C ADD FOREIGN KEY N (A)\r\n   REFERENCES P<terminator>\r\n", or for a
+    // dialect of named constraints "ALTER TABLE C ADD <foreignKeyClause><terminator>\r\n";
+    // empty when the script writes none (a parent without key, a table that is missing, a
+    // dialect whose foreign keys stand in CREATE TABLE).
     std::string foreignKey(const Relationship& relationship) const;
+    // "CONSTRAINT N FOREIGN KEY (A)\r\n      REFERENCES P (K) ON DELETE rule"; empty when
+    // the relationship cannot give a whole foreign key (not every key column migrated).
+    std::string foreignKeyClause(const Relationship& relationship) const;
 
     // The key columns in use: key_count kept within the column list.
     static int keyCount(const Entity& entity);
 
 private:
+    std::string columnsWithKey(const Entity& entity) const;
+    std::string tableBody(const Entity& entity) const;
+    std::string constraintName(const std::string& constraint) const;
+
     const Model& model_;
     const SqlDialect& dialect_;
     const std::string terminator_;

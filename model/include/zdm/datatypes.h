@@ -16,18 +16,27 @@ enum DbServer : std::int32_t {
     DB_ORACLE = 4,
     DB_SYBASE = 8,
     DB_MYSQL = 0x100,
+    DB_POSTGRESQL = 0x200,
+    DB_SQLITE = 0x400,
+    DB_MARIADB = 0x800,
     DB_SPECIAL = 0x80000,
 };
+
+// The servers whose types were added after the built-in catalogue: a type offered by them
+// alone is invisible to the other servers, so that their models and scripts read as before.
+constexpr std::int32_t TODAYS_SERVERS = DB_POSTGRESQL | DB_SQLITE | DB_MARIADB;
 
 struct ServerInfo {
     std::int32_t code;
     const char* name;
 };
-// The six selectable servers in the order they are offered.
-extern const ServerInfo SERVERS[6];
+// The selectable servers in the order they are offered.
+extern const ServerInfo SERVERS[9];
 
 // Display name of a server code; an unknown code gives "Centura SQLBase".
 const char* serverName(std::int32_t code);
+// Whether a code is one of the selectable servers.
+bool isKnownServer(std::int32_t code);
 
 struct DataType {
     std::int16_t id = 0;
@@ -38,6 +47,8 @@ struct DataType {
 };
 
 constexpr int MAX_DATA_TYPES = 200;
+constexpr int BUILT_IN_DATA_TYPES = 95; // the types of the six servers, identifiers 1 to 95
+constexpr int TODAYS_DATA_TYPES = 12;   // after them: those of today's servers alone
 
 class DataTypeCatalogue {
 public:
@@ -46,7 +57,8 @@ public:
     DataTypeCatalogue(const DataTypeCatalogue&) = delete;
     DataTypeCatalogue& operator=(const DataTypeCatalogue&) = delete;
 
-    void buildDataTypeCatalogue(); // the 95 built-in types, next id 96
+    // The 95 built-in types and after them the types of today's servers; next id 96.
+    void buildDataTypeCatalogue();
     DataType* createDataType(std::int16_t id, std::string_view name, std::int16_t form,
                              std::int32_t server_mask);
     DataType* createDataTypeWithNextId(std::string_view name, std::int16_t form,
@@ -55,7 +67,10 @@ public:
 
     DataType* findDataType(std::int16_t id) const;
     int dataTypePosition(const DataType* entry) const;
-    std::int16_t findDataTypeId(std::string_view name, std::int16_t form) const; // 0 when none
+    // The first entry of that name (any case) and form that the server may use: every entry
+    // but those of today's servers alone, which only their own servers see. 0 when none.
+    std::int16_t findDataTypeId(std::string_view name, std::int16_t form,
+                                std::int32_t server = DB_SPECIAL) const;
     std::vector<const DataType*> typesOfServer(std::int32_t code) const;
 
     int count() const { return static_cast<int>(types_.size()); }

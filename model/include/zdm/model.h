@@ -328,6 +328,9 @@ public:
     // the relationship, separated by ","; a key column without one adds nothing.
     std::string foreignKeyList(const Entity* child, const Relationship* relationship,
                                const NameFormat& format = {}) const;
+    // The same columns, one place per key column of the parent (null where none migrated).
+    std::vector<const EntityAttribute*> foreignKeyColumns(const Entity* child,
+                                                          const Relationship* relationship) const;
     // False when a relationship from parent to child would close a cycle, for parent = child
     // and when either entity is not in the model.
     bool relationshipAllowed(std::int16_t parent_id, std::int16_t child_id) const;
