@@ -196,7 +196,14 @@ void WindowShortcuts::commandOnSelected(int entityCommand, int relationshipComma
 void WindowShortcuts::nudgeSelected(int dx, int dy) {
     DiagramObject* o = window_.canvas()->selectedObject();
     if (!o || !windowIdle() || DiagramObject::dragged()) return;
+    // Nudges of one object, one after another, are one step to take back.
+    const std::uint64_t series =
+        (std::uint64_t(o->kind()) + 1) << 32 | std::uint16_t(o->identifier());
+    window_.editor().beginStep(series);
     o->moveBy(dx, dy);
+    window_.editor().endStep();
+    window_.followCleanMark();
+    window_.updateEditItems();
 }
 
 void WindowShortcuts::escape() {

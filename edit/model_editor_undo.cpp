@@ -41,16 +41,25 @@ void ModelEditor::startHistory() {
 
 void ModelEditor::settle() {
     if (keep_history_) {
-        if (absorb_)
+        if (absorb_) {
             history_.amend(model_);
-        else
-            history_.commit(model_);
+        } else {
+            const bool merge = series_ != 0 && series_ == last_series_;
+            if (history_.commit(model_, merge)) last_series_ = series_;
+        }
     }
     absorb_ = false;
+    series_ = 0;
 }
 
 void ModelEditor::beginStep() {
-    if (depth_++ == 0) settle(); // whatever changed outside a step is a step before this one
+    beginStep(0);
+}
+
+void ModelEditor::beginStep(std::uint64_t series) {
+    if (depth_++ > 0) return;
+    settle(); // whatever changed outside a step is a step before this one
+    series_ = series;
 }
 
 void ModelEditor::endStep() {
@@ -73,6 +82,7 @@ EditOutcome ModelEditor::redo() {
 
 EditOutcome ModelEditor::travel(bool forward) {
     settle();
+    last_series_ = 0; // a series goes on only from the step it made
     if (forward ? !history_.canRedo() : !history_.canUndo()) return refused(EditRefusal::NotFound);
     const DiagramRecords before = diagramRecords(model_);
     // The level each box was drawn at is the diagram's, not the file's: it stays.

@@ -177,13 +177,15 @@ void UndoHistory::reset(const Model& model) {
     counters_ = countersOf(model);
 }
 
-bool UndoHistory::commit(const Model& model) {
+bool UndoHistory::commit(const Model& model, bool merge) {
     std::string now = modelFileBytes(model);
     const ModelCounters counters = countersOf(model);
     if (now == current_) {
         counters_ = counters;
         return false;
     }
+    if (merge && applied_ > 0 && applied_ == int(steps_.size()) && clean_ != applied_)
+        return mergeIntoLatest(std::move(now), counters);
     // A new step ends the redo branch; a clean state on it can no longer be reached.
     for (int i = int(steps_.size()) - 1; i >= applied_; --i)
         step_memory_ -= steps_[i].memory;
@@ -194,9 +196,7 @@ bool UndoHistory::commit(const Model& model) {
     step.hunks = lineDifference(current_, now);
     step.before = counters_;
     step.after = counters;
-    step.memory = sizeof(Step);
-    for (const LineHunk& h : step.hunks)
-        step.memory += sizeof(LineHunk) + h.old_text.capacity() + h.new_text.capacity();
+    step.memory = memoryOf(step);
     step_memory_ += step.memory;
     steps_.push_back(std::move(step));
     applied_ = int(steps_.size());
@@ -204,6 +204,31 @@ bool UndoHistory::commit(const Model& model) {
     counters_ = counters;
     while (step_memory_ > memory_limit_ && steps_.size() > 1)
         dropOldest();
+    return true;
+}
+
+std::size_t UndoHistory::memoryOf(const Step& step) {
+    std::size_t memory = sizeof(Step);
+    for (const LineHunk& h : step.hunks)
+        memory += sizeof(LineHunk) + h.old_text.capacity() + h.new_text.capacity();
+    return memory;
+}
+
+bool UndoHistory::mergeIntoLatest(std::string now, const ModelCounters& counters) {
+    Step& latest = steps_.back();
+    const std::string before = applyHunks(current_, latest.hunks, false);
+    step_memory_ -= latest.memory;
+    current_ = std::move(now);
+    counters_ = counters;
+    if (before == current_) { // back where the step started: no step at all
+        steps_.pop_back();
+        applied_ = int(steps_.size());
+        return true;
+    }
+    latest.hunks = lineDifference(before, current_);
+    latest.after = counters;
+    latest.memory = memoryOf(latest);
+    step_memory_ += latest.memory;
     return true;
 }
 

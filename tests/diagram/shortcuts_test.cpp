@@ -182,6 +182,39 @@ TEST_F(ShortcutsTest, ArrowsMoveTheSelectedObjectThroughTheEditor) {
     EXPECT_EQ(entity(ids.customer)->y, 0);
 }
 
+// Arrow nudges of one selection, one after another, are one undo step; another object's
+// nudges are a step of their own, and nudges that come back to the start leave it clean.
+TEST_F(ShortcutsTest, NudgesOfOneSelectionAreOneUndoStep) {
+    start();
+    const int px = entity(ids.product)->x, cy = entity(ids.customer)->y;
+    click(ObjectKind::Entity, ids.customer);
+    key(Qt::Key_Down);
+    key(Qt::Key_Down, Qt::ShiftModifier);
+    click(ObjectKind::Entity, ids.product);
+    for (int i = 0; i < 5; ++i)
+        key(Qt::Key_Right);
+    ASSERT_EQ(entity(ids.product)->x, px + 5);
+    ASSERT_EQ(entity(ids.customer)->y, cy + 11);
+    EXPECT_EQ(window->editor().history().stepCount(), 2);
+
+    window->command(CMD_UNDO); // the five nudges of the product
+    EXPECT_EQ(entity(ids.product)->x, px);
+    EXPECT_EQ(entity(ids.customer)->y, cy + 11);
+    window->command(CMD_UNDO); // the two of the customer
+    EXPECT_EQ(entity(ids.customer)->y, cy);
+    EXPECT_FALSE(window->commandAction(CMD_UNDO)->isEnabled());
+    EXPECT_FALSE(dirty());
+
+    // Out and back again: no step, and the model is the one in its file.
+    click(ObjectKind::Entity, ids.product);
+    key(Qt::Key_Left);
+    EXPECT_TRUE(dirty());
+    key(Qt::Key_Right);
+    EXPECT_EQ(entity(ids.product)->x, px);
+    EXPECT_FALSE(dirty());
+    EXPECT_FALSE(window->commandAction(CMD_UNDO)->isEnabled());
+}
+
 TEST_F(ShortcutsTest, EscapeCancelsPickingAndTheStatusBarSaysWhatToClick) {
     start();
     const int before = model.relationshipCount();
@@ -332,11 +365,13 @@ TEST_F(ShortcutsTest, FileKeysAndSavedBytesAtAnyZoom) {
     for (int percent : {100, 50, 200}) {
         canvas()->setZoom(percent);
         click(ObjectKind::Entity, ids.item);
-        key(Qt::Key_Right);
-        key(Qt::Key_Left);
-        ASSERT_TRUE(dirty());
-        key(Qt::Key_S, Qt::ControlModifier);
-        EXPECT_FALSE(dirty());
+        // Out and back, each saved (back without a save would be the file's state again).
+        for (Qt::Key arrow : {Qt::Key_Right, Qt::Key_Left}) {
+            key(arrow);
+            ASSERT_TRUE(dirty());
+            key(Qt::Key_S, Qt::ControlModifier);
+            EXPECT_FALSE(dirty());
+        }
         saved.push_back(savedDiagram());
     }
     EXPECT_EQ(saved[1], saved[0]);

@@ -75,6 +75,8 @@ public:
     void applyPageScale();
     // The Undo, Redo and Arrange items follow the history and the reverse engineering state.
     void updateEditItems();
+    // The modified flag from the undo history, once no step is open.
+    void followCleanMark();
 
     AppState& state() { return state_; }
     Model& model() { return model_; }
@@ -167,7 +169,6 @@ private:
     int dispatchNotification(Message message, ObjectKind kind, int id, int x, int y);
     // The model is the one in its file (or a new one): the clean mark, and saved.
     void markSaved();
-    void followCleanMark(); // the modified flag from the undo history, once no step is open
     // The latest step taken back / done again; the title follows the clean mark.
     void travel(bool forward);
     // "Arrange diagram": the entities `only` (all when empty), as one step.

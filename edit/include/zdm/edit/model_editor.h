@@ -68,6 +68,9 @@ public:
     void keepUndoHistory();
     // Steps nest; the outermost endStep() settles the changes into one step.
     void beginStep();
+    // A step of a series (a non-zero key, such as the nudges of one selection): it joins the
+    // step before it when that one is of the same series and nothing came between.
+    void beginStep(std::uint64_t series);
     void endStep();
     bool stepOpen() const { return depth_ > 0; }
     bool canUndo() const { return history_.canUndo(); }
@@ -191,6 +194,8 @@ private:
     EditResult changes_;
     UndoHistory history_;
     int depth_ = 0;
+    std::uint64_t series_ = 0;      // of the step open
+    std::uint64_t last_series_ = 0; // of the latest step settled
     bool absorb_ = false;
     bool keep_history_ = false;
 };

@@ -50,8 +50,10 @@ public:
     // The model as it stands starts a new history: no steps, and it is the clean state.
     void reset(const Model& model);
     // What changed since the latest state becomes a step; false (no step) when the saved form
-    // is the same. Steps that were undone are dropped.
-    bool commit(const Model& model);
+    // is the same. Steps that were undone are dropped. With `merge` the change joins the
+    // latest step instead, when that step is the last one and not the clean state (a step
+    // that comes back to the state before it goes).
+    bool commit(const Model& model, bool merge = false);
     // The model as it stands replaces the latest state without a step (a change that is not
     // the user's, such as a junction placing itself, or the date a save writes). A change of
     // the number of lines cannot be fitted under the steps: the history then starts anew.
@@ -84,6 +86,8 @@ private:
     bool restore(Model& model, std::string state, const ModelCounters& counters,
                  std::string* reason);
     void dropOldest();
+    bool mergeIntoLatest(std::string now, const ModelCounters& counters);
+    static std::size_t memoryOf(const Step& step);
 
     std::vector<Step> steps_;
     int applied_ = 0;
