@@ -9,7 +9,6 @@
 #include "zdm/zer_file.h"
 
 #include <QApplication>
-#include <QtGlobal>
 
 #include <cstring>
 #include <string>
@@ -52,35 +51,5 @@ zdm_render_model(const char* model_path, const char* path, const char* view, con
     return cli::RENDER_FAILED;
 }
 
-extern "C" __attribute__((visibility("default"))) int
-zdm_measure_model(const char* model_bytes, long size, int* ids, int* widths, int* heights,
-                  int capacity, char* error, int error_size) {
-    using namespace zdm;
-    Model model;
-    std::string reason;
-    if (!readModelBytes(model, std::string_view(model_bytes, std::size_t(size)), LoadMode::Full,
-                        &reason)) {
-        copyError(error, error_size, reason);
-        return -1;
-    }
-    // The caller's standard error is its own: the drawing library's notes are no part of it.
-    const QtMessageHandler previous =
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    const auto application = drawingApplication();
-    const RenderLayout layout = measureDiagram(model, RenderOptions{});
-    qInstallMessageHandler(previous);
-    int count = 0;
-    for (const RenderLayout::Object& object : layout.objects) {
-        if (object.kind != ObjectKind::Entity && object.kind != ObjectKind::Stamp) continue;
-        if (count == capacity) break;
-        ids[count] = object.id;
-        widths[count] = object.rect.width();
-        heights[count] = object.rect.height();
-        ++count;
-    }
-    return count;
-}
-
-// The entries have the types the program calls them through.
+// The entry has the type the program calls it through.
 static_assert(std::is_same_v<decltype(&zdm_render_model), zdm::cli::RenderModelFunction>);
-static_assert(std::is_same_v<decltype(&zdm_measure_model), zdm::cli::MeasureModelFunction>);

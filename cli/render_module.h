@@ -27,16 +27,8 @@ using RenderModelFunction = int (*)(const char* model_path, const char* path, co
                                     const char* level, const char* notation, char* error,
                                     int error_size);
 
-// The sizes of the boxes as the diagram draws a model, for the arrangement of `zdm reverse`:
-// the model file's bytes in, for each entity box and the stamp box its identifier, width and
-// height out (at most `capacity` of them; the stamp has the identifier 32222). The answer is
-// the number of boxes, or -1 when the bytes are no model (the reader's message in `error`).
-inline constexpr const char* MEASURE_ENTRY = "zdm_measure_model";
-using MeasureModelFunction = int (*)(const char* model_bytes, long size, int* ids, int* widths,
-                                     int* heights, int capacity, char* error, int error_size);
-
 // The entry `name` of the drawing module, loaded once; null with the reason in `error` when
-// the module or the entry cannot be found (also in a build without the GUI).
+// the module or the entry cannot be found.
 void* renderModuleEntry(const char* name, std::string& error);
 
 } // namespace zdm::cli

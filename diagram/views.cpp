@@ -7,6 +7,7 @@
 #include "zdm/diagram/stamp_box.h"
 
 #include "zdm/edit/model_editor.h"
+#include "zdm/measure/box_measure.h"
 #include "zdm/model.h"
 #include "zdm/ui/message_texts.h"
 #include "zdm/ui/model_text.h"
@@ -17,54 +18,47 @@ namespace zdm {
 
 namespace {
 
-QString fromModel(const std::string& text) {
-    return fromModelText(text);
+QString fromUtf8(const std::string& text) {
+    return QString::fromStdString(text);
 }
-QString fromModel(const char* text) {
-    return fromModelText(text);
+
+RowIcon iconOf(measure::RowMark mark) {
+    switch (mark) {
+    case measure::RowMark::Key:
+        return RowIcon::Key;
+    case measure::RowMark::NotNull:
+        return RowIcon::NotNull;
+    case measure::RowMark::None:
+        break;
+    }
+    return RowIcon::None;
 }
 
 } // namespace
 
 EntityBoxContent entityBoxContent(const Entity& entity, int view_mode, int level) {
+    const measure::EntityBoxText text = measure::entityBoxText(
+        entity,
+        view_mode == CMD_LOGICAL_VIEW ? measure::NameView::Logical : measure::NameView::Physical,
+        level == CMD_ATTRIBUTE_LEVEL    ? measure::Detail::Attribute
+        : level == CMD_DEFINITION_LEVEL ? measure::Detail::Definition
+                                        : measure::Detail::Entity);
     EntityBoxContent content;
     content.level = level;
-    const bool logical = view_mode == CMD_LOGICAL_VIEW;
-    content.title = fromModel(logical ? entity.logical_name : entity.physical_name);
-    if (level == CMD_ATTRIBUTE_LEVEL) {
-        content.has_rows = true;
-        for (const auto& column : entity.attributes) {
-            BoxRowContent row;
-            row.icon = (column->flags & PK)   ? RowIcon::Key
-                       : (column->flags & NN) ? RowIcon::NotNull
-                                              : RowIcon::None;
-            row.foreign_key = (column->flags & FK) != 0;
-            if (logical)
-                row.text = fromModel(column->logicalName());
-            else
-                row.text = fromModel(column->physicalName()) + QStringLiteral(":  ") +
-                           fromModel(column->dataTypeText());
-            content.rows.push_back(row);
-        }
-    } else if (level == CMD_DEFINITION_LEVEL) {
-        content.has_paragraph = true;
-        content.paragraph = entity.description.empty() ? QString::fromLatin1(texts::kNoDescription)
-                                                       : fromModel(entity.description);
-    }
+    content.title = fromUtf8(text.title);
+    content.has_rows = text.has_rows;
+    for (const measure::EntityBoxText::Row& row : text.rows)
+        content.rows.push_back({fromUtf8(row.text), row.foreign_key, iconOf(row.mark)});
+    content.has_paragraph = text.has_paragraph;
+    content.paragraph = fromUtf8(text.paragraph);
     return content;
 }
 
 std::vector<std::pair<QString, QString>> stampRows(const Model& model) {
-    const Stamp& s = model.stamp;
-    return {
-        {QStringLiteral("PROJECT:"), fromModel(s.project)},
-        {QStringLiteral("VERSION:"), fromModel(s.version)},
-        {QStringLiteral("DB SERVER:"), fromModel(serverName(s.db_server))},
-        {QStringLiteral("AUTHOR:"), fromModel(s.author)},
-        {QStringLiteral("COMPANY:"), fromModel(s.company)},
-        {QStringLiteral("CREATED:"), fromModel(s.created)},
-        {QStringLiteral("MODIFIED:"), fromModel(s.modified)},
-    };
+    std::vector<std::pair<QString, QString>> rows;
+    for (const auto& [label, value] : measure::stampRowTexts(model))
+        rows.emplace_back(fromUtf8(label), fromUtf8(value));
+    return rows;
 }
 
 DiagramView::DiagramView(ModelEditor& editor, Canvas& canvas, ViewSettings& settings,
@@ -236,8 +230,8 @@ bool DiagramView::deleteEntity(std::int16_t id, QWidget* window) {
     const Entity* entity = model().findEntity(id);
     if (!entity) return false;
     const QString text = QString::fromLatin1(texts::kDeleteEntity) + QLatin1Char('\n') +
-                         fromModel(entity->logical_name) + QStringLiteral(" (") +
-                         fromModel(entity->physical_name) + QStringLiteral(") ?");
+                         fromModelText(entity->logical_name) + QStringLiteral(" (") +
+                         fromModelText(entity->physical_name) + QStringLiteral(") ?");
     if (ask({window, MessageIcon::Question, text, MessageButtons::YesNo}) != MessageAnswer::Yes)
         return false;
     removeObjects(editor_.deleteEntity(id));

@@ -1,5 +1,7 @@
 #include "zdm/ui/fonts.h"
 
+#include "zdm/measure/box_measure.h"
+
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -13,10 +15,13 @@ namespace zdm {
 
 namespace {
 
+// Boxes are measured with unhinted advances wherever the diagram runs (the desktop's hinting
+// settings would otherwise change the widths), so that `zdm` measures them alike without Qt.
 QFont boxFont(int weight) {
-    QFont font(QStringLiteral("MS Sans Serif"));
+    QFont font(QString::fromLatin1(measure::kBoxFontFamily));
     font.setStyleHint(QFont::SansSerif, QFont::PreferDefault);
-    font.setPixelSize(11);
+    font.setHintingPreference(QFont::PreferVerticalHinting);
+    font.setPixelSize(measure::kBoxFontPixels);
     font.setWeight(QFont::Weight(weight));
     font.setItalic(false);
     font.setUnderline(false);

@@ -72,6 +72,57 @@ TEST(ZdmUsage, StartsWithoutGuiLibrariesOrTheSharedCppRuntime) {
         EXPECT_EQ(libraries.out.find(library), std::string::npos) << libraries.out;
 }
 
+// The libraries a run loads, from its start to its end (modules it opens included), as the
+// dynamic loader reports them.
+std::string librariesLoadedBy(const std::vector<std::string>& args, ZdmRun* run) {
+    TempFolder trace;
+    *run = runZdm(args, "/nonexistent/zdm.ini",
+                  {"LD_DEBUG=files", "LD_DEBUG_OUTPUT=" + trace.path("loader")});
+    std::string loaded;
+    for (const auto& entry : std::filesystem::directory_iterator(trace.root()))
+        loaded += readFile(entry.path().string());
+    return loaded;
+}
+
+// Only `zdm render` draws; every other subcommand, `zdm reverse` with its arrangement too,
+// runs without loading a Qt library.
+TEST(ZdmUsage, OnlyRenderLoadsTheQtLibraries) {
+    TempFolder folder;
+    const std::string script = folder.path("shop.sql");
+    writeFile(script, "CREATE TABLE CUSTOMER (ID INTEGER NOT NULL, PRIMARY KEY (ID));\n"
+                      "CREATE TABLE ORDERS (NO INTEGER NOT NULL, ID INTEGER, PRIMARY KEY (NO),\n"
+                      "  FOREIGN KEY (ID) REFERENCES CUSTOMER);\n");
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"stats", {"stats", shop()}},
+        {"sql", {"sql", shop(), "-o", folder.path("shop.sql.out")}},
+        {"html", {"html", shop(), "-o", folder.path("html/shop.htm")}},
+        {"txt", {"txt", shop(), "-o", folder.path("shop.txt")}},
+        {"resave", {"resave", shop(), "-o", folder.path("again.zer")}},
+        {"multidim", {"multidim", "-o", folder.path("star.zer"), "--dimension", "TIME=DAY,MONTH"}},
+        {"reverse", {"reverse", script, "-o", folder.path("reversed.zer")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZdmRun run;
+        const std::string loaded = librariesLoadedBy(c.args, &run);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(loaded.find("libc.so"), std::string::npos) << "no trace of the loader";
+        EXPECT_EQ(loaded.find("libQt"), std::string::npos) << loaded;
+    }
+    // The arrangement measured its boxes all the same.
+    ZdmRun run;
+    EXPECT_NE(librariesLoadedBy(cases[6].args, &run).find("libharfbuzz"), std::string::npos);
+#ifdef ZDM_WITH_RENDER
+    const std::string drawn =
+        librariesLoadedBy({"render", shop(), "-o", folder.path("shop.png")}, &run);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(drawn.find("libQt6Gui"), std::string::npos);
+#endif
+}
+
 TEST(ZdmUsage, WrongUsageIsStatusTwoWithOneLine) {
     const struct {
         std::vector<std::string> args;

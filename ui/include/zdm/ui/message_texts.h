@@ -31,6 +31,5 @@ inline constexpr const char* kErrorPicture = "Error saving diagram picture.";
 inline constexpr const char* kDiagramCrowded =
     "The diagram does not fit the drawing area: some boxes still overlap.";
 inline constexpr const char* kDeleteEntity = "Do you really want to delete entity:";
-inline constexpr const char* kNoDescription = ">> no description <<";
 
 } // namespace zdm::texts

@@ -1,0 +1,103 @@
+#include "zdm/measure/box_measure.h"
+
+#include "zdm/edit/geometry.h"
+#include "zdm/model.h"
+#include "zdm/text.h"
+
+#include <algorithm>
+
+namespace zdm::measure {
+
+namespace {
+
+std::string utf8(const char* cp1250) {
+    return cp1250 ? cp1250ToUtf8(cp1250) : std::string();
+}
+std::string utf8(const std::string& cp1250) {
+    return cp1250ToUtf8(cp1250);
+}
+
+} // namespace
+
+EntityBoxText entityBoxText(const Entity& entity, NameView view, Detail detail) {
+    EntityBoxText box;
+    const bool logical = view == NameView::Logical;
+    box.title = utf8(logical ? entity.logical_name : entity.physical_name);
+    if (detail == Detail::Attribute) {
+        box.has_rows = true;
+        for (const auto& column : entity.attributes) {
+            EntityBoxText::Row row;
+            row.mark = (column->flags & PK)   ? RowMark::Key
+                       : (column->flags & NN) ? RowMark::NotNull
+                                              : RowMark::None;
+            row.foreign_key = (column->flags & FK) != 0;
+            row.text = logical
+                           ? utf8(column->logicalName())
+                           : utf8(column->physicalName()) + ":  " + utf8(column->dataTypeText());
+            box.rows.push_back(std::move(row));
+        }
+    } else if (detail == Detail::Definition) {
+        box.has_paragraph = true;
+        box.paragraph =
+            entity.description.empty() ? std::string(kNoDescription) : utf8(entity.description);
+    }
+    return box;
+}
+
+std::vector<std::pair<std::string, std::string>> stampRowTexts(const Model& model) {
+    const Stamp& s = model.stamp;
+    return {
+        {"PROJECT:", utf8(s.project)},
+        {"VERSION:", utf8(s.version)},
+        {"DB SERVER:", utf8(serverName(s.db_server))},
+        {"AUTHOR:", utf8(s.author)},
+        {"COMPANY:", utf8(s.company)},
+        {"CREATED:", utf8(s.created)},
+        {"MODIFIED:", utf8(s.modified)},
+    };
+}
+
+std::unique_ptr<BoxMeasurer> BoxMeasurer::open(std::string* error) {
+    auto attribute = FontMeasure::open({kBoxFontFamily, kBoxFontPixels, false}, error);
+    if (!attribute) return nullptr;
+    auto title = FontMeasure::open({kBoxFontFamily, kBoxFontPixels, true}, error);
+    if (!title) return nullptr;
+    return std::unique_ptr<BoxMeasurer>(new BoxMeasurer(std::move(attribute), std::move(title)));
+}
+
+BoxMeasurer::BoxMeasurer(std::unique_ptr<FontMeasure> attribute, std::unique_ptr<FontMeasure> title)
+    : attribute_(std::move(attribute)), title_(std::move(title)) {}
+
+// The box as the diagram lays it out: a title section, then the rows (with room for their
+// icons, and never less than 10 pixels a row) or the paragraph, word-wrapped to the width.
+BoxSize BoxMeasurer::entityBox(const Entity& entity, NameView view, Detail detail) const {
+    const EntityBoxText text = entityBoxText(entity, view, detail);
+    std::vector<geometry::SectionMeasure> measures{{1, title_->width(text.title), 0}};
+    if (text.has_rows) {
+        int widest = 0;
+        for (const EntityBoxText::Row& row : text.rows)
+            widest = std::max(widest, attribute_->width(row.text));
+        measures.push_back({2, widest, 0});
+    }
+    if (text.has_paragraph) measures.push_back({3, 0, 100});
+    const int width = geometry::boxWidth(geometry::entityContentWidth(measures));
+    int content = title_->lineHeight();
+    if (text.has_rows) content += std::max(attribute_->lineHeight(), 10) * int(text.rows.size());
+    if (text.has_paragraph) content += attribute_->wrappedHeight(text.paragraph, width - 8);
+    return {width, geometry::boxHeight(content, int(measures.size()))};
+}
+
+// The stamp: one group of two columns, each as wide as its widest text, rows one line high.
+BoxSize BoxMeasurer::stampBox(const Model& model) const {
+    int labels = 0, values = 0, content = 0;
+    for (const auto& [label, value] : stampRowTexts(model)) {
+        labels = std::max(labels, attribute_->width(label));
+        values = std::max(values, attribute_->width(value));
+        content += attribute_->lineHeight();
+    }
+    const int columns[] = {labels, values};
+    const int total = std::max(geometry::kMinObjectSize, geometry::columnGroupTotal(columns));
+    return {geometry::boxWidth(total), geometry::boxHeight(content, 1)};
+}
+
+} // namespace zdm::measure

@@ -1,0 +1,71 @@
+// The sizes of the diagram's entity boxes and stamp box without a window system: the texts a
+// box shows, measured in the diagram's default fonts by FontMeasure, put together as the
+// diagram puts its boxes together. `zdm` arranges a reverse-engineered model with them.
+#pragma once
+
+#include "zdm/measure/font_measure.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zdm {
+struct Entity;
+class Model;
+} // namespace zdm
+
+namespace zdm::measure {
+
+// The diagram's default fonts: the attribute font and, bold, the title font.
+inline constexpr const char* kBoxFontFamily = "MS Sans Serif";
+inline constexpr int kBoxFontPixels = 11;
+
+// The paragraph of an entity without a description at definition level.
+inline constexpr const char* kNoDescription = ">> no description <<";
+
+enum class NameView { Physical, Logical };
+enum class Detail { Entity, Attribute, Definition };
+enum class RowMark { None, Key, NotNull };
+
+// What an entity box shows, in UTF-8.
+struct EntityBoxText {
+    std::string title;
+    struct Row {
+        std::string text;
+        RowMark mark = RowMark::None;
+        bool foreign_key = false;
+    };
+    bool has_rows = false; // attribute level
+    std::vector<Row> rows;
+    bool has_paragraph = false; // definition level
+    std::string paragraph;
+};
+
+EntityBoxText entityBoxText(const Entity& entity, NameView view, Detail detail);
+
+// The seven rows of the stamp box: label and value, in UTF-8.
+std::vector<std::pair<std::string, std::string>> stampRowTexts(const Model& model);
+
+struct BoxSize {
+    int width = 0, height = 0;
+    friend bool operator==(BoxSize, BoxSize) = default;
+};
+
+class BoxMeasurer {
+public:
+    // Both default fonts; null with the reason in `error` when one cannot be found.
+    static std::unique_ptr<BoxMeasurer> open(std::string* error);
+
+    BoxSize entityBox(const Entity& entity, NameView view, Detail detail) const;
+    BoxSize stampBox(const Model& model) const;
+
+    const FontMeasure& attributeFont() const { return *attribute_; }
+    const FontMeasure& titleFont() const { return *title_; }
+
+private:
+    BoxMeasurer(std::unique_ptr<FontMeasure> attribute, std::unique_ptr<FontMeasure> title);
+    std::unique_ptr<FontMeasure> attribute_, title_;
+};
+
+} // namespace zdm::measure

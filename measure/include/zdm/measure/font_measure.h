@@ -1,0 +1,47 @@
+// Text measured without a window system, exactly as the diagram measures it: the face that
+// fontconfig gives for the requested family, its outlines read by FreeType, the text shaped by
+// HarfBuzz (kerning included), advances in 1/64 pixels as the diagram adds them up, with
+// unhinted (design) advances. The diagram's fonts ask for the same advances, so a width here
+// is the width the canvas draws, to the pixel.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace zdm::measure {
+
+struct FontRequest {
+    std::string family;
+    int pixel_size = 11;
+    bool bold = false;
+};
+
+class FontMeasure {
+public:
+    // The face fontconfig matches for the request (a missing family falls back to the
+    // system's sans serif); null with the reason in `error` when there is none.
+    static std::unique_ptr<FontMeasure> open(const FontRequest& request, std::string* error);
+    ~FontMeasure();
+    FontMeasure(const FontMeasure&) = delete;
+    FontMeasure& operator=(const FontMeasure&) = delete;
+
+    // Width of one line of UTF-8 text in whole pixels (the summed advances, rounded).
+    int width(std::string_view utf8) const;
+    // Height of a line: ascent and descent, rounded.
+    int lineHeight() const;
+    // Height of the text word-wrapped into lines of the given width ("\n" ends a line, "\r"
+    // counts as a blank); an empty text is one line high.
+    int wrappedHeight(std::string_view utf8, int width) const;
+
+    const std::string& file() const;
+    const std::string& family() const;
+
+    struct Face;
+
+private:
+    explicit FontMeasure(std::unique_ptr<Face> face);
+    std::unique_ptr<Face> face_;
+};
+
+} // namespace zdm::measure
