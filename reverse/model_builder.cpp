@@ -14,17 +14,25 @@ namespace {
 
 // A name of the script as the model file can hold it: control characters (which the file
 // reads as line breaks or never ends a line with) become "?".
+void appendModelText(std::string& text, std::string_view name) {
+    const std::size_t start = text.size();
+    text.append(name);
+    for (std::size_t i = start; i < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i]) < 0x20 || text[i] == '\x7F') text[i] = '?';
+}
+
 std::string modelText(std::string_view name) {
-    std::string text(name);
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || c == '\x7F') c = '?';
+    std::string text;
+    appendModelText(text, name);
     return text;
 }
 
 // Physical names and the names of keys and indexes are kept, as the model file keeps them,
 // without trailing blanks (a quoted name of a script may end in some).
 std::string physicalName(std::string_view name) {
-    return trimmedRight(modelText(name));
+    std::string text = modelText(name);
+    trimRight(text);
+    return text;
 }
 
 constexpr int kGridStart = 10;
@@ -58,19 +66,21 @@ class TypeIdCache {
 public:
     // The types the model's server may use: those of today's servers alone only on theirs.
     std::int16_t find(const Model& model, std::string_view name, std::int16_t form) {
-        key_.assign(name);
-        key_.push_back('\0');
-        key_.append(std::to_string(form));
-        auto it = ids_.find(key_);
-        if (it != ids_.end()) return it->second;
-        std::int16_t id = model.catalogue.findDataTypeId(name, form, model.stamp.db_server);
-        ids_.emplace(key_, id);
+        // A script uses a handful of types: a short list searched in order beats hashing.
+        for (const Known& known : known_)
+            if (known.form == form && known.name == name) return known.id;
+        const std::int16_t id = model.catalogue.findDataTypeId(name, form, model.stamp.db_server);
+        known_.push_back({std::string(name), form, id});
         return id;
     }
 
 private:
-    std::string key_;
-    std::unordered_map<std::string, std::int16_t> ids_;
+    struct Known {
+        std::string name;
+        std::int16_t form;
+        std::int16_t id;
+    };
+    std::vector<Known> known_;
 };
 
 bool createAttributeFor(Model& model, TypeIdCache& types, const SchemaNode* node, std::int16_t id,
@@ -189,8 +199,11 @@ bool createAttributeFor(Model& model, TypeIdCache& types, const SchemaNode* node
     std::int16_t length = parts.length, decimals = parts.decimals, form = parts.form;
     std::int16_t data_type = types.find(model, name, form);
     if (data_type == 0) data_type = types.find(model, "UNKNOWN", 0);
-    std::string logical = modelText(table_name);
-    logical.append(".").append(modelText(column_name));
+    std::string logical;
+    logical.reserve(table_name.size() + 1 + column_name.size());
+    appendModelText(logical, table_name);
+    logical += '.';
+    appendModelText(logical, column_name);
     model.createAttribute(id, parent > 0 ? parent : 0, logical, physicalName(column_name),
                           data_type, length, decimals, "");
     return true;
@@ -213,6 +226,11 @@ bool buildModelFromSchema(Model& model, const SchemaNode* root, ModelFill* fill_
     // What does not fit whole is left out from the first such table on.
     const ModelFill fill = planModelFill(root, storeUse(model));
     if (fill_out) *fill_out = fill;
+    return buildModelFromPlan(model, root, fill);
+}
+
+bool buildModelFromPlan(Model& model, const SchemaNode* root, const ModelFill& fill) {
+    if (!root || root->children.empty()) return false;
     const AttributeIds ids(root, fill);
     for (const auto& c : root->children)
         if (c->kind == USER_TYPE)

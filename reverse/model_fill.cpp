@@ -196,6 +196,31 @@ void forAttributeNumbers(const SchemaNode* table, const TableFit& fit,
     }
 }
 
+// Attribute numbers: the resolver counts them from 1, so a bit for each number up to the
+// largest seen holds them; others (never made by the resolver) go into a hash set.
+class NumberSet {
+public:
+    bool contains(int number) const {
+        if (!dense(number)) return others_.count(number) != 0;
+        const auto bit = static_cast<std::size_t>(number);
+        return bit < bits_.size() && bits_[bit];
+    }
+    void insert(int number) {
+        if (!dense(number)) {
+            others_.insert(number);
+            return;
+        }
+        const auto bit = static_cast<std::size_t>(number);
+        if (bit >= bits_.size()) bits_.resize(std::max(bit + 1, 2 * bits_.size()));
+        bits_[bit] = true;
+    }
+
+private:
+    static bool dense(int number) { return number >= 0 && number < (1 << 24); }
+    std::vector<bool> bits_;
+    std::unordered_set<int> others_;
+};
+
 class Planner {
 public:
     Planner(const SchemaNode* root, const StoreUse& used)
@@ -244,9 +269,10 @@ private:
     std::string take(const SchemaNode* table, const TableFit& fit) {
         if (used_.entities + 1 > MAX_ENTITIES) return std::to_string(MAX_ENTITIES) + " tables";
 
-        std::vector<int> fresh;
+        std::vector<int>& fresh = fresh_;
+        fresh.clear();
         forAttributeNumbers(table, fit, roots_, [&](int number) {
-            if (!attributes_.count(number) &&
+            if (!attributes_.contains(number) &&
                 std::find(fresh.begin(), fresh.end(), number) == fresh.end())
                 fresh.push_back(number);
         });
@@ -282,7 +308,8 @@ private:
 
         ++used_.entities;
         used_.attributes += static_cast<int>(fresh.size());
-        attributes_.insert(fresh.begin(), fresh.end());
+        for (const int number : fresh)
+            attributes_.insert(number);
         used_.indexes = indexes;
         used_.relationships += relationships;
         if (first_of_name) waiting_.erase(table->name);
@@ -300,7 +327,8 @@ private:
     const SchemaNode* root_;
     std::unordered_map<int, int> roots_;
     StoreUse used_;
-    std::unordered_set<int> attributes_;
+    NumberSet attributes_;
+    std::vector<int> fresh_; // the attributes a table adds, kept for the next table's use
     std::unordered_set<std::string> kept_names_;
     // Foreign keys of kept tables whose parent has not been kept (yet), by parent name.
     std::unordered_map<std::string, int> waiting_;

@@ -91,7 +91,12 @@ ScriptRunSummary reverseEngineerScript(Model& model, const std::string& script_p
                                        const ScriptLimits& limits) {
     ScriptRunSummary summary;
     auto root = readAndResolveScript(script_path, db_server, summary, grammar, limits);
-    buildModelFromSchema(model, root.get(), &summary.fill);
+    // The summary's plan was made for an empty model.
+    const StoreUse used = storeUse(model);
+    if (used.entities == 0 && used.attributes == 0 && used.relationships == 0 && used.indexes == 0)
+        buildModelFromPlan(model, root.get(), summary.fill);
+    else
+        buildModelFromSchema(model, root.get(), &summary.fill);
     freeSchemaTree(root);
     static_cast<ReverseFigures&>(summary) = reverseFigures(model);
     return summary;

@@ -36,5 +36,8 @@ std::uint16_t reverseIndexFlags(const SchemaNode* index);
 // hold everything it keeps whole tables up to the first that does not fit; `fill` (when
 // given) says what was kept and what was left out.
 bool buildModelFromSchema(Model& model, const SchemaNode* root, ModelFill* fill = nullptr);
+// The same with the plan already made for the model's stores as they are
+// (planModelFill(root, storeUse(model))).
+bool buildModelFromPlan(Model& model, const SchemaNode* root, const ModelFill& fill);
 
 } // namespace zdm
