@@ -101,7 +101,10 @@ SchemaNode* findOrAddTable(SchemaNode* root, const std::string& name, ParseState
             if (t->kind == TABLE && equalsNoCase(t->name, name)) return t.get();
     }
     if (state.lost_tables.erase(upperAscii(name)) > 0) log.append(lostTableEntry(name, statement));
-    return appendChild(root, TABLE, name);
+    SchemaNode* placeholder = appendChild(root, TABLE, name);
+    if (state.grammar == ScriptGrammar::Extended)
+        state.placeholders.emplace(upperAscii(name), placeholder);
+    return placeholder;
 }
 
 SchemaNode* appendIndex(SchemaNode* table, std::string_view name, bool unique, bool clustered) {
@@ -225,9 +228,28 @@ std::size_t parseCreateTable(SchemaNode* root, Cursor& cur, ReverseLog& log, Par
         return 0;
     }
     cur.setPos(after_name);
-    SchemaNode* table = appendChild(root, TABLE, name);
+    // A table that earlier statements named is filled, and keeps what they asked of it.
+    auto placeholder =
+        extended ? state.placeholders.find(upperAscii(name)) : state.placeholders.end();
+    SchemaNode* table = nullptr;
+    std::size_t asked = 0;
+    const bool filling = placeholder != state.placeholders.end();
+    if (filling) {
+        table = placeholder->second;
+        asked = table->children.size();
+        state.placeholders.erase(placeholder);
+    } else {
+        table = appendChild(root, TABLE, name);
+    }
     bool read = state.grammar == ScriptGrammar::Strict ? readStrictTableElements(cur, table)
                                                        : readTableElements(cur, table, state.types);
+    if (!read && filling) {
+        while (table->children.size() > asked)
+            removeLastChild(table);
+        state.placeholders.emplace(upperAscii(table->name), table);
+        logSyntaxError(log, "CREATE TABLE", cur, from);
+        return 0;
+    }
     if (!read) {
         removeLastChild(root);
         logSyntaxError(log, "CREATE TABLE", cur, from);

@@ -263,6 +263,29 @@ TEST(TodaysScripts, SqliteScripts) {
                      "VIRTUAL TABLE f USING fts4(a, b);\n");
 }
 
+TEST(TodaysScripts, CreateTableFillsTheTableEarlierStatementsNamed) {
+    // An index and keys written before their table's CREATE TABLE (a schema built in steps).
+    const std::string script = "create index ix_b on t (b);\n"
+                               "alter table t add constraint pk_t primary key (a);\n"
+                               "create table p (id int, primary key (id));\n"
+                               "alter table t add constraint fk_t foreign key (b) references p;\n"
+                               "create table t (a int not null, b int);\n";
+    Parsed extended = parse(script, ScriptGrammar::Extended);
+    EXPECT_EQ(extended.tables, "t[a INT NOT NULL, b INT NULL] PK pk_t(a) IX ix_b(b) FK fk_t(b)->p "
+                               "RESTRICT\np[id INT NULL] PK(id)\n");
+    EXPECT_EQ(extended.log, "");
+    // The strict grammar makes a second table and keeps the first one empty.
+    EXPECT_EQ(parse(script, ScriptGrammar::Strict).tables,
+              "t[] PK pk_t(a) IX ix_b(b) FK fk_t(b)->p RESTRICT\np[id INT NULL] PK(id)\n"
+              "t[a INT NOT NULL, b INT NULL]\n");
+    // A CREATE TABLE that fails leaves the table as the earlier statements made it.
+    Parsed failed = parse("create index ix_b on t (b);\ncreate table t (a int foo);\n"
+                          "create table t (b int);\n",
+                          ScriptGrammar::Extended);
+    EXPECT_EQ(failed.tables, "t[b INT NULL] IX ix_b(b)\n");
+    EXPECT_NE(failed.log.find("CREATE TABLE t (a int ##  foo);"), std::string::npos) << failed.log;
+}
+
 TEST(TodaysScripts, LogNamesWhatIsLeftOut) {
     // A second primary key, on a column or not, stays an error.
     Parsed second =

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -176,6 +177,9 @@ struct ParseState {
     ScriptGrammar grammar = ScriptGrammar::Extended;
     // Tables whose CREATE TABLE failed: a later statement that names one says so in the log.
     std::unordered_set<std::string> lost_tables;
+    // Empty tables that statements naming a table before its CREATE TABLE made (upper-case
+    // name): the extended grammar's CREATE TABLE fills them.
+    std::unordered_map<std::string, SchemaNode*> placeholders;
     // Views the script creates (upper case): the model holds no views, nor their indexes.
     std::unordered_set<std::string> views;
     // When set, user types and column types become the model server's types as they are read.
