@@ -1,4 +1,5 @@
-// ALTER TABLE ... ADD: primary keys, foreign keys and (extended grammar) unique constraints.
+// ALTER TABLE ... ADD: primary keys, foreign keys and (extended grammar) unique constraints;
+// the forms that add or change columns are in script_alter_column.cpp.
 #include "script_forms.h"
 
 #include "script_columns.h"
@@ -123,6 +124,7 @@ bool parseAlterTable(StatementContext& ctx, Cursor& cur) {
     } else {
         cur.matchKeyword("nocheck ");
     }
+    if (!ctx.strict() && parseAlterColumn(ctx, cur, table)) return true;
     cur.matchKeyword("add ");
     if (!ctx.strict()) cur.matchChar('('); // ADD ( CONSTRAINT ... ) reads like ADD CONSTRAINT
     std::size_t here = cur.pos();

@@ -68,6 +68,15 @@ std::size_t parseCreateTable(SchemaNode* root, Cursor& cur, ReverseLog& log, Par
 // The elements after the table name, up to the closing parenthesis, in each grammar.
 bool readTableElements(Cursor& cur, SchemaNode* table, ColumnTypes* types);
 bool readStrictTableElements(Cursor& cur, SchemaNode* table);
+// One column as CREATE TABLE declares it, appended to the table (extended grammar): its name,
+// type and what follows up to its "," or ")" or the end of the text. False, cursor unchanged
+// when nothing was added, when the text there declares no column.
+bool readColumnDefinition(Cursor& cur, SchemaNode* table, ColumnTypes* types);
+
+// ALTER TABLE t ADD [COLUMN] c ..., ALTER [COLUMN] c ... and MODIFY [COLUMN] c ... (extended
+// grammar), cursor after the table's name: the column added to the table, or its type and
+// nullability changed. False when the statement is none of them.
+bool parseAlterColumn(StatementContext& ctx, Cursor& cur, const std::string& table_name);
 
 // The strict grammar's type text and constraint text of a column.
 std::optional<std::string> parseStrictColumnType(Cursor& cur, std::string_view type_word);

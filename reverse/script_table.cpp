@@ -494,6 +494,19 @@ bool readTableElement(TableReading& r) {
 
 } // namespace
 
+bool readColumnDefinition(Cursor& cur, SchemaNode* table, ColumnTypes* types) {
+    TableReading reading{cur, table, types, extendedTableTolerance()};
+    std::size_t start = cur.pos();
+    std::string_view name;
+    if (opensTableConstraint(cur)) return false;
+    if (!cur.scanIdentifier(name) || equalsNoCase(name, "PRIMARY") ||
+        equalsNoCase(name, "FOREIGN")) {
+        cur.setPos(start);
+        return false;
+    }
+    return readColumnElement(reading, name, start);
+}
+
 bool readTableElements(Cursor& cur, SchemaNode* table, ColumnTypes* types) {
     if (!cur.matchChar('(')) return false;
     if (cur.matchChar(')')) return true;

@@ -581,14 +581,76 @@ TEST(ScriptStatements, AlterTable) {
          {"alter table t add primary key a;"},
          "TABLE t\n",
          syntax("ALTER TABLE t (ADD) PRIMARY KEY  ##  a;")},
-        {"other alter forms are unrecognised",
+        {"the strict grammar knows no added columns",
          {"alter table t add c int;"},
          "",
-         "\n\nUNRECOGNIZED KEYWORD: alter table t add c int;\n"},
+         "\n\nUNRECOGNIZED KEYWORD: alter table t add c int;\n",
+         kStrict},
         {"check constraint is unrecognised",
          {"alter table t add constraint ck check (a > 0);"},
          "",
          "\n\nUNRECOGNIZED KEYWORD: alter table t add constraint ck check (a > 0);\n"},
+    });
+}
+
+TEST(ScriptStatements, AlterTableColumns) {
+    const std::string t = "create table t (a int not null, b varchar(10));";
+    auto column = [](const char* name, const char* type, const char* qualifier) {
+        return std::string("  COLUMN ") + name + "\n    DATA_TYPE " + type + "\n    QUALIFIER " +
+               qualifier + "\n";
+    };
+    const std::string a = column("a", "INT", "NOT NULL"), b = column("b", "VARCHAR(10)", "NULL");
+    runCases({
+        {"add a column",
+         {t, "alter table t add c int;"},
+         "TABLE t\n" + a + b + column("c", "INT", "NULL"),
+         ""},
+        {"add column with its options and a place",
+         {t, "ALTER TABLE t ADD COLUMN c bigint NOT "
+             "NULL DEFAULT 0 COMMENT 'x' AFTER a, ADD COLUMN d int FIRST;"},
+         "TABLE t\n" + a + b + column("c", "BIGINT", "NOT NULL DEFAULT 0") +
+             column("d", "INT", "NULL"),
+         ""},
+        {"add a column with a foreign key",
+         {t, "alter table only t add column if not exists p_id "
+             "int references p (id) on delete cascade"},
+         "TABLE t\n" + a + b + column("p_id", "INT", "NULL") +
+             "  FOREIGN_KEY\n    COLUMN p_id\n    REFERENCED_TABLE p\n      COLUMN id\n"
+             "    DELETE_RULE CASCADE\n",
+         ""},
+        {"a column added before its table's definition",
+         {"alter table t add c int;", "create table t (a int not null, b varchar(10))"},
+         "TABLE t\n" + column("c", "INT", "NULL") + a + b,
+         ""},
+        {"SQL Server changes a type and nullability",
+         {t, "ALTER TABLE t ALTER COLUMN b "
+             "nvarchar(20) NOT NULL"},
+         "TABLE t\n" + a + column("b", "NVARCHAR(20)", "NOT NULL"),
+         ""},
+        {"PostgreSQL changes one thing at a time",
+         {t, "ALTER TABLE ONLY t ALTER COLUMN a DROP NOT NULL;",
+          "alter table t alter b set not null, alter column b type text;",
+          "alter table t alter column a set data type bigint, alter a set default 1;"},
+         "TABLE t\n" + column("a", "BIGINT", "NULL") + column("b", "TEXT", "NOT NULL"),
+         ""},
+        {"MySQL redefines a column",
+         {t, "alter table t modify column b varchar(40) not null default "
+             "'' after a;"},
+         "TABLE t\n" + a + column("b", "VARCHAR(40)", "NOT NULL DEFAULT ''"),
+         ""},
+        {"Oracle changes nullability in parentheses",
+         {t, "ALTER TABLE t MODIFY (a NULL, b NOT "
+             "NULL);"},
+         "TABLE t\n" + column("a", "INT", "NULL") + column("b", "VARCHAR(10)", "NOT NULL"),
+         ""},
+        {"a change of a column the table does not have",
+         {t, "alter table t modify x int;"},
+         "TABLE t\n" + a + b,
+         "\n\nSTATEMENT LEFT OUT (a change of a column its table does not have): modify x int\n"},
+        {"an added column that is no column",
+         {t, "alter table t add c int foo;"},
+         "TABLE t\n" + a + b,
+         "\n\nSYNTAX CHECK ERROR AT COMMAND:\nALTER TABLE (ADD) COLUMN  ## add c int foo\n"},
     });
 }
 
