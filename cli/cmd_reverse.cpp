@@ -15,7 +15,7 @@ int runReverse(const Invocation& call) {
     const auto output = outputPath(call, &status);
     if (!output) return status;
     if (call.positional.empty()) return call.usage("the SQL script is missing");
-    for (const char* option : {"--user", "--owner", "--per-table"})
+    for (const char* option : {"--user", "--owner", "--per-table", "--timeout"})
         if (call.has(option))
             return call.usage(std::string(option) + " goes with --odbc, not with a script");
     const std::string& script = call.positional[0];

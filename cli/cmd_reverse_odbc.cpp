@@ -6,13 +6,16 @@
 #include "cli_support.h"
 
 #include "zdm/odbc_import.h"
+#include "zdm/profile.h"
 #include "zdm/zer_file.h"
 
 #include <termios.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 
 namespace zdm::cli {
 
@@ -38,6 +41,15 @@ std::string promptPassword(const Invocation& call, const std::string& user,
     return password;
 }
 
+std::optional<int> positiveSeconds(const std::string& text) {
+    int seconds = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, failure] = std::from_chars(text.data(), end, seconds);
+    if (text.empty() || failure != std::errc() || stop != end || seconds < 1 || seconds > 86400)
+        return std::nullopt;
+    return seconds;
+}
+
 std::string passwordFor(const Invocation& call, const std::string& user, const std::string& dsn) {
     if (std::optional<std::string> given = takePasswordFromEnvironment()) return std::move(*given);
     if (isatty(STDIN_FILENO)) return promptPassword(call, user, dsn);
@@ -58,6 +70,12 @@ int runReverseOdbc(const Invocation& call) {
     source.user = call.value("--user");
     source.owner = call.value("--owner");
     source.per_table = call.has("--per-table");
+    source.timeouts = odbcTimeouts(ProfileSettings());
+    if (call.has("--timeout")) {
+        const std::optional<int> seconds = positiveSeconds(call.value("--timeout"));
+        if (!seconds) return call.usage("--timeout needs a number of seconds from 1 to 86400");
+        source.timeouts = {*seconds, *seconds};
+    }
 
     // A run starts on an empty model bound to the chosen server.
     Model model;

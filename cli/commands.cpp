@@ -81,7 +81,7 @@ const std::vector<Command>& commands() {
         {"reverse",
          "SCRIPT.sql -o OUT.zer [--server CODE] [--keep-grid] [--strict]\n"
          "      zdm reverse --odbc DSN -o OUT.zer [--user NAME] [--owner NAME] [--server CODE]\n"
-         "                  [--per-table] [--keep-grid]",
+         "                  [--per-table] [--keep-grid] [--timeout S]",
          "build a model from an SQL script or an ODBC data source (reverse engineering)",
          "Reads the tables, columns, keys, foreign keys and indexes the script declares and\n"
          "writes them as a model. Statements that cannot be read are listed in the log\n"
@@ -93,7 +93,9 @@ const std::vector<Command>& commands() {
          "of log written.\n"
          "With --odbc the catalogue of the data source is read instead, progress on standard\n"
          "error. The password comes from the environment variable ZDM_PASSWORD or, on a\n"
-         "terminal, from a prompt that does not echo; it is never an argument.\n"
+         "terminal, from a prompt that does not echo; it is never an argument. A server that\n"
+         "does not answer fails the run after the settings LoginTimeout (30 s) for the login\n"
+         "and QueryTimeout (300 s) for each answer, or after --timeout S for either.\n"
          "When the model cannot hold everything, it keeps whole tables up to the first that\n"
          "does not fit; the model is written, standard error says what was left out and the\n"
          "exit status is 3.\n"
@@ -112,7 +114,10 @@ const std::vector<Command>& commands() {
            "read the catalogue table by table on three connections (with --odbc; default:\n"
            "      the whole catalogue at once where the driver allows)"},
           {"--keep-grid", nullptr, false,
-           "keep the entities on the grid of the run (default: arrange the diagram)"}},
+           "keep the entities on the grid of the run (default: arrange the diagram)"},
+          {"--timeout", "S", false,
+           "wait at most S seconds for the server's login and for each answer (with --odbc;\n"
+           "      default: the settings LoginTimeout and QueryTimeout)"}},
          runReverse},
 #ifdef ZDM_WITH_RENDER
         {"render",

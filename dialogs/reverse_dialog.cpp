@@ -275,6 +275,7 @@ void ReverseDialog::start() {
         request.odbc.user = text(REENG_USER);
         request.odbc.password = text(REENG_PASSWORD);
         request.odbc.owner = text(REENG_OWNER);
+        request.odbc.timeouts = odbcTimeouts(ProfileSettings());
     }
     beginRun(std::move(request));
 }

@@ -302,7 +302,11 @@ int importOdbcSchema(SchemaNode* root, int kind, const char* data_source, const 
     Connections connections(hooks);
     const bool owner_given = owner && owner[0];
     const auto obtain = [&](std::size_t i) {
-        if ((connections.all[i] = open(kind))) return true;
+        if ((connections.all[i] = open(kind))) {
+            connections.all[i]->setTimeouts(hooks.timeouts.login_seconds,
+                                            hooks.timeouts.query_seconds);
+            return true;
+        }
         reportFailure(error, error_size, ZDBC_LOADER_MESSAGE, nullptr);
         return false;
     };

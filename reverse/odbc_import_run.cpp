@@ -4,15 +4,26 @@
 #include "zdm/odbc_import.h"
 #include "zdm/reverse_log.h"
 #include "zdm/schema_resolver.h"
+#include "zdm/settings.h"
 #include "zdm/zdbc.h"
 
+#include <algorithm>
+
 namespace zdm {
+
+OdbcTimeouts odbcTimeouts(const ProfileSettings& settings) {
+    const auto seconds = [&](const Setting& setting) {
+        return static_cast<int>(std::clamp<std::int64_t>(settings.readNumber(setting), 0, 86400));
+    };
+    return {seconds(settings::kLoginTimeout), seconds(settings::kQueryTimeout)};
+}
 
 int readOdbcSchema(SchemaNode* root, const OdbcSource& source, std::string& error,
                    const OdbcProgress& progress, const OdbcImportHooks& hooks) {
     char text[kOdbcErrorSize * 4] = {};
     OdbcImportHooks chosen = hooks;
     chosen.per_table = chosen.per_table || source.per_table;
+    chosen.timeouts = source.timeouts;
     const int result = importOdbcSchema(root, ZDBC_KIND_ODBC, source.data_source.c_str(),
                                         source.user.c_str(), source.password.c_str(),
                                         source.owner.c_str(), text, sizeof text, progress, chosen);

@@ -140,6 +140,7 @@ int ReverseWorker::countTables(const ReverseRequest& request) {
     if (!db) return -1; // the import reports the loader
     int total = -1;
     const OdbcSource& source = request.odbc;
+    db->setTimeouts(source.timeouts.login_seconds, source.timeouts.query_seconds);
     if (!db->connect(source.data_source.c_str(), source.user.c_str(), source.password.c_str())) {
         char text[kOdbcErrorSize] = {};
         db->errorText(text, sizeof text);

@@ -290,6 +290,19 @@ TEST_P(PostgresDriver, NestedListsOnThreeConnections) {
                     {"shipment", "shipment_item_fk", "order_id", "order_id"}}));
 }
 
+TEST_P(PostgresDriver, StatementThatOutlastsTheQueryTimeoutFailsWithItsText) {
+    ASSERT_EQ(db->setTimeouts(0, 1), 1);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(db->run("SELECT pg_sleep(6)", (void*)nullptr), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_EQ(errorText(*db), "the server did not answer within 1 s");
+    // The connection goes on with the next statement.
+    std::int32_t one = 0;
+    ASSERT_EQ(db->run("SELECT 1", &one, ZDBC_LONG, (void*)nullptr), 1) << errorText(*db);
+    ASSERT_EQ(db->fetch(), 1);
+    EXPECT_EQ(one, 1);
+}
+
 TEST_P(PostgresDriver, DatabaseSystemNameAsTheDriverReportsIt) {
     char name[32] = {};
     EXPECT_EQ(db->dbmsName(name, sizeof name), 1);

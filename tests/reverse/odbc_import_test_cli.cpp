@@ -1,6 +1,7 @@
 // `zdm reverse --odbc` as a user runs it: the real program over the real SQLite and
 // PostgreSQL drivers, progress on standard error, the password from ZDM_PASSWORD or from a
 // prompt on a terminal that does not echo, and never in any output or file.
+#include "../dbc/silent_server.h"
 #include "../support/sanitizer_environment.h"
 #include "odbc_import_test_support.h"
 
@@ -14,6 +15,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -34,6 +37,22 @@ std::string readAll(const fs::path& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+constexpr int TIMED_OUT = -2;
+
+int waitBounded(pid_t pid, int bound_seconds) {
+    int status = 0;
+    for (int waited_ms = 0; bound_seconds > 0 && waited_ms < bound_seconds * 1000;
+         waited_ms += 10) {
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (bound_seconds > 0) ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    if (bound_seconds > 0) return TIMED_OUT;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 class ReverseOdbcCommand : public ::testing::Test {
@@ -61,8 +80,9 @@ protected:
         all.insert(all.end(), args.begin(), args.end());
         return all;
     }
-    // Runs zdm with its standard input from /dev/null.
-    ZdmRun run(const std::vector<std::string>& args) {
+    // Runs zdm with its standard input from /dev/null; with a bound, a run that has not ended
+    // after so many seconds is killed and gets the status -2.
+    ZdmRun run(const std::vector<std::string>& args, int bound_seconds = 0) {
         const fs::path out = folder / "stdout", err = folder / "stderr";
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -79,11 +99,8 @@ protected:
         ZdmRun result;
         pid_t pid = 0;
         std::vector<char*> env = envp();
-        if (posix_spawn(&pid, ZDM_PROGRAM, &actions, nullptr, argv.data(), env.data()) == 0) {
-            int status = 0;
-            ::waitpid(pid, &status, 0);
-            result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
+        if (posix_spawn(&pid, ZDM_PROGRAM, &actions, nullptr, argv.data(), env.data()) == 0)
+            result.status = waitBounded(pid, bound_seconds);
         posix_spawn_file_actions_destroy(&actions);
         result.out = readAll(out);
         result.err = readAll(err);
@@ -153,6 +170,53 @@ TEST_F(ReverseOdbcCommand, ADatabaseTheModelCannotHoldIsWrittenWithStatusThree) 
     EXPECT_EQ(r.err.substr(r.err.size() - last.size()), last);
     EXPECT_EQ(r.out.rfind("1000 tables, 2000 attributes, 0 relationships", 0), 0u) << r.out;
     EXPECT_EQ(load(model).entities, 1000);
+}
+
+TEST_F(ReverseOdbcCommand, ServerThatNeverAnswersEndsTheRunAfterItsTimeout) {
+    const SilentServer server;
+    ASSERT_NE(server.port(), 0);
+    const std::string dsn = "zdm_silent_" + std::to_string(server.port());
+    std::ofstream(OdbcSandbox::instance().folder() + "/odbc.ini", std::ios::app)
+        << "\n[" << dsn << "]\nDriver=PostgreSQL ANSI\nServername=127.0.0.1\nPort=" << server.port()
+        << "\nDatabase=none\n";
+    // The wait comes from --timeout, or else from the setting.
+    std::ofstream(folder / "zdm.ini") << "[ZORVUDM_ini]\nLoginTimeout=1\n";
+    const struct {
+        const char* name;
+        std::vector<std::string> options;
+        std::string config;
+        int seconds;
+    } cases[] = {
+        {"--timeout", {"--timeout", "2"}, "/nonexistent/zdm.ini", 2},
+        {"setting", {}, (folder / "zdm.ini").string(), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        environment[2] = "ZORVUDM_CONFIG=" + c.config;
+        std::vector<std::string> args = {"reverse", "--odbc", dsn, "-o",
+                                         (folder / "silent.zer").string()};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const auto started = std::chrono::steady_clock::now();
+        const ZdmRun r = run(args, 60);
+        ASSERT_NE(r.status, TIMED_OUT) << "the run waited for the server for ever";
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_EQ(r.err, "zdm: " + dsn +
+                             ": the database catalogue cannot be read: the server did not answer "
+                             "within " +
+                             std::to_string(c.seconds) + " s\n");
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+        EXPECT_FALSE(fs::exists(folder / "silent.zer"));
+    }
+}
+
+TEST_F(ReverseOdbcCommand, TimeoutMustBeASecondsCount) {
+    for (const char* value : {"0", "-3", "ten", "1.5", "86401"}) {
+        SCOPED_TRACE(value);
+        const ZdmRun r = run({"reverse", "--odbc", SQLITE_DSN, "-o", (folder / "t.zer").string(),
+                              "--timeout", value});
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_NE(r.err.find("--timeout needs a number of seconds"), std::string::npos) << r.err;
+    }
 }
 
 TEST_F(ReverseOdbcCommand, PostgresOwnerWithThePasswordFromTheEnvironment) {

@@ -55,6 +55,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace zdm {
 
@@ -328,7 +329,21 @@ public:
         if (buffer && size > 0) buffer[0] = '\0';
         return 0;
     }
+    // Slot 31. How long the next connect() waits for the server to log in, and each statement
+    // and catalogue list for its answer, in seconds (0: as long as the driver waits). A wait
+    // that runs out fails with ZDBC_ERR_ODBC and the text "the server did not answer within
+    // N s". Objects that cannot bound their waits keep this one and return 0.
+    virtual int setTimeouts(int login_seconds, int query_seconds) {
+        (void)login_seconds;
+        (void)query_seconds;
+        return 0;
+    }
 };
+
+// The text of a wait for the server that ran out after `seconds`.
+inline std::string zdbcTimeoutText(int seconds) {
+    return "the server did not answer within " + std::to_string(seconds) + " s";
+}
 
 } // namespace zdm
 

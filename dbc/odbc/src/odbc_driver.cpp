@@ -2,7 +2,9 @@
 #include "odbc_driver.h"
 #include "odbc_environment.h"
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstring>
 
 namespace zdm {
@@ -55,6 +57,13 @@ SQLLEN numberSize(int type) {
     }
 }
 
+// The states of a wait that ran out, the driver's (HYT00, HYT01) and the server's when it
+// cancels a statement for its time (57014), told in the program's words.
+bool timedOut(const char* state) {
+    return std::strcmp(state, "HYT00") == 0 || std::strcmp(state, "HYT01") == 0 ||
+           std::strcmp(state, "57014") == 0;
+}
+
 } // namespace
 
 void copyText(char* buffer, int size, const char* text) {
@@ -100,6 +109,9 @@ int OdbcDriver::failOdbc(SQLSMALLINT handle_type, SQLHANDLE handle) {
                           reinterpret_cast<SQLCHAR*>(odbc_message_), sizeof odbc_message_, &length);
         if (result != SQL_SUCCESS && result != SQL_SUCCESS_WITH_INFO) odbc_message_[0] = '\0';
         odbc_message_[sizeof odbc_message_ - 1] = '\0';
+        const int seconds = handle_type == SQL_HANDLE_STMT ? query_timeout_ : login_timeout_;
+        if (odbc_message_[0] && seconds > 0 && timedOut(reinterpret_cast<const char*>(state)))
+            copyText(odbc_message_, sizeof odbc_message_, zdbcTimeoutText(seconds).c_str());
     }
     if (!odbc_message_[0])
         copyText(odbc_message_, sizeof odbc_message_,
@@ -118,9 +130,15 @@ int OdbcDriver::connect(const char* data_source, const char* user, const char* p
     auto text = [](const char* s) {
         return reinterpret_cast<SQLCHAR*>(const_cast<char*>(s ? s : ""));
     };
+    applyTimeouts(SQL_HANDLE_DBC, connection_);
+    const auto started = std::chrono::steady_clock::now();
     if (failed(SQLConnect(connection_, text(data_source), SQL_NTS, text(user), SQL_NTS,
                           text(password), SQL_NTS))) {
         failOdbc(SQL_HANDLE_DBC, connection_);
+        // Drivers tell a login that ran out in words of their own ("timeout expired").
+        if (login_timeout_ > 0 &&
+            std::chrono::steady_clock::now() - started >= std::chrono::seconds(login_timeout_))
+            copyText(odbc_message_, sizeof odbc_message_, zdbcTimeoutText(login_timeout_).c_str());
         SQLFreeHandle(SQL_HANDLE_DBC, connection_);
         connection_ = nullptr;
         return 0;
@@ -132,6 +150,7 @@ int OdbcDriver::connect(const char* data_source, const char* user, const char* p
         error_code = ZDBC_ERR_ODBC;
         return 0;
     }
+    applyTimeouts(SQL_HANDLE_STMT, statement_);
     char escape[8] = {};
     SQLSMALLINT escape_length = 0;
     if (failed(SQLGetInfo(connection_, SQL_SEARCH_PATTERN_ESCAPE, escape, sizeof escape,
@@ -140,6 +159,29 @@ int OdbcDriver::connect(const char* data_source, const char* user, const char* p
         escape[0] = '\0';
     pattern_escape_[0] = escape[0];
     return 1;
+}
+
+int OdbcDriver::setTimeouts(int login_seconds, int query_seconds) {
+    error_code = ZDBC_OK;
+    login_timeout_ = std::max(login_seconds, 0);
+    query_timeout_ = std::max(query_seconds, 0);
+    if (statement_) applyTimeouts(SQL_HANDLE_STMT, statement_);
+    return 1;
+}
+
+// Drivers that cannot bound a wait refuse the attribute; they wait as they always do.
+void OdbcDriver::applyTimeouts(SQLSMALLINT handle_type, SQLHANDLE handle) {
+    const auto seconds = [](int value) {
+        return reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(value));
+    };
+    if (handle_type == SQL_HANDLE_DBC) {
+        if (login_timeout_ > 0)
+            SQLSetConnectAttr(handle, SQL_ATTR_LOGIN_TIMEOUT, seconds(login_timeout_), 0);
+        if (query_timeout_ > 0)
+            SQLSetConnectAttr(handle, SQL_ATTR_CONNECTION_TIMEOUT, seconds(query_timeout_), 0);
+    } else if (query_timeout_ > 0) {
+        SQLSetStmtAttr(handle, SQL_ATTR_QUERY_TIMEOUT, seconds(query_timeout_), 0);
+    }
 }
 
 int OdbcDriver::dbmsName(char* buffer, int size) {

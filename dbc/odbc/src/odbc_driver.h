@@ -58,6 +58,7 @@ public:
     int describeColumnType(int column, int* type, int* size) override;
     int describeColumn(int column, char* name, int name_size, int* type, int* size) override;
     int dbmsName(char* buffer, int size) override;
+    int setTimeouts(int login_seconds, int query_seconds) override;
 
 private:
     // How getData hands a value over: read into the caller's buffer.
@@ -65,6 +66,7 @@ private:
 
     int fail(std::int32_t code);
     int failOdbc(SQLSMALLINT handle_type, SQLHANDLE handle);
+    void applyTimeouts(SQLSMALLINT handle_type, SQLHANDLE handle);
     bool connected() const { return statement_ != nullptr; }
     int bindItems(void* first, va_list items);
     int getItems(void* first, va_list items);
@@ -100,6 +102,9 @@ private:
     char odbc_message_[512] = {};
     // The driver's escape character of search patterns (empty when it has none).
     char pattern_escape_[2] = {};
+    // setTimeouts(): seconds to wait for the login and for each answer (0: no bound).
+    int login_timeout_ = 0;
+    int query_timeout_ = 0;
 };
 
 } // namespace zdm

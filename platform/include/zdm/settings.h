@@ -36,12 +36,17 @@ inline constexpr Setting kNotation{"Notation", kProgramSection, SettingType::Tex
 // The commands that show a generated SQL script and an HTML report.
 inline constexpr Setting kViewerSql{"ViewerSQL", kProgramSection, SettingType::Text, "xdg-open"};
 inline constexpr Setting kViewerHtm{"ViewerHTM", kProgramSection, SettingType::Text, "xdg-open"};
+// Seconds reverse engineering from a database waits for the server to log in, and for each
+// answer of the server (0: as long as the ODBC driver waits).
+inline constexpr Setting kLoginTimeout{"LoginTimeout", kProgramSection, SettingType::Number, "30"};
+inline constexpr Setting kQueryTimeout{"QueryTimeout", kProgramSection, SettingType::Number, "300"};
 // The installation folder, written by the installer into app-paths.ini (appPathsFilePath()).
 inline constexpr Setting kInstallPath{"Path", "zorvudm", SettingType::Text, ""};
 
 // Every setting, for the tests that check the rows against each other.
 inline constexpr std::array kAll = {&kDefaultEngine, &kStrictScriptGrammar, &kArrangeAfterReverse,
-                                    &kNotation,      &kViewerSql,     &kViewerHtm,           &kInstallPath};
+                                    &kNotation,      &kViewerSql,           &kViewerHtm,
+                                    &kLoginTimeout,  &kQueryTimeout,        &kInstallPath};
 
 } // namespace settings
 

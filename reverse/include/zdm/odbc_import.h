@@ -26,6 +26,7 @@
 
 #include "zdm/model.h"
 #include "zdm/model_fill.h"
+#include "zdm/profile.h"
 #include "zdm/reverse_figures.h"
 #include "zdm/schema_tree.h"
 
@@ -53,6 +54,16 @@ using OdbcProgress = std::function<void(int completed, const char* table)>;
 // The progress line: "N entities completed. Processing: TABLE" (an absent name shows empty).
 std::string odbcProgressText(int completed, const char* table);
 
+// How long a run waits for the server, in seconds (0: as long as the ODBC driver waits): to
+// log in, and for each answer. A wait that runs out fails the run with zdbcTimeoutText().
+struct OdbcTimeouts {
+    int login_seconds = 0;
+    int query_seconds = 0;
+};
+
+// The waits of the settings "LoginTimeout" and "QueryTimeout".
+OdbcTimeouts odbcTimeouts(const ProfileSettings& settings);
+
 // What the import uses from its surroundings; tests replace the pause and the connections.
 struct OdbcImportHooks {
     // Waits between connecting the connections (500 ms each by default, a plain sleep).
@@ -63,6 +74,8 @@ struct OdbcImportHooks {
     // Walk the catalogue table by table on three connections, as every driver allows, even
     // where the whole catalogue can be read in one sweep on one connection.
     bool per_table = false;
+    // Given to every connection before it connects.
+    OdbcTimeouts timeouts = {};
     // Called once no further connection will be made (before a walk table by table reads the
     // catalogue, after a sweep): the caller wipes the password there. Failure texts after it
     // are not searched for the password, which a driver shows, if ever, only when connecting.
@@ -87,8 +100,9 @@ struct OdbcSource {
     std::string data_source;
     std::string user;
     std::string password;
-    std::string owner;      // empty: all owners
-    bool per_table = false; // OdbcImportHooks::per_table
+    std::string owner;          // empty: all owners
+    bool per_table = false;     // OdbcImportHooks::per_table
+    OdbcTimeouts timeouts = {}; // OdbcImportHooks::timeouts
 };
 
 // The worker's part of a run: import, sort, resolve. The tree is filled (possibly partly)
