@@ -370,14 +370,21 @@ void MainWindow::viewFile(const std::string& command, const std::string& file,
     // The View items do nothing until their file was written.
     if (file.empty()) return;
     // A viewer that cannot start, and the desktop's opener finding no viewer for the file's
-    // type (which it says when it ends), are reported alike.
+    // type (which it says when it ends), are reported alike; a viewer that was found and
+    // failed is reported as what it is.
     const QPointer<MainWindow> window(this);
-    const auto report = [window, failure] {
+    const QString viewer = QString::fromStdString(command);
+    const auto report = [window, failure, viewer](int status) {
         if (!window) return;
         if (window->dialogs.beep) window->dialogs.beep();
-        window->message(window, MessageIcon::Warning, failure);
+        QString text = QString::fromLatin1(failure);
+        if (status == -1)
+            text = QString::fromLatin1(texts::kViewerCrashed).arg(viewer);
+        else if (status != kOpenerFoundNoViewer)
+            text = QString::fromLatin1(texts::kViewerFailed).arg(viewer).arg(status);
+        window->message(window, MessageIcon::Warning, text);
     };
-    if (!startViewer(command, file, dialogs.start_program, report)) report();
+    if (!startViewer(command, file, dialogs.start_program, report)) report(kOpenerFoundNoViewer);
 }
 
 } // namespace zdm

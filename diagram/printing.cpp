@@ -6,10 +6,12 @@
 #include "zdm/ui/colours.h"
 #include "zdm/ui/message_texts.h"
 
+#include <QDialogButtonBox>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
 
 namespace zdm {
 
@@ -66,6 +68,11 @@ std::unique_ptr<QPrinter> printerSetup(QWidget* owner) {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     QPrintDialog dialog(printer.get(), owner);
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    // It only chooses the printer: nothing is printed when it closes.
+    dialog.setWindowTitle(QStringLiteral("Printer setup"));
+    for (QDialogButtonBox* buttons : dialog.findChildren<QDialogButtonBox*>())
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
+            ok->setText(QStringLiteral("OK"));
     if (dialog.exec() != QDialog::Accepted) return nullptr;
     return printer;
 }

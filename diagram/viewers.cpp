@@ -29,7 +29,7 @@ bool startDetachedProgram(const QString& program, const QStringList& arguments,
     QObject::connect(opener, &QProcess::finished, opener,
                      [opener, failed_later](int code, QProcess::ExitStatus status) {
                          if ((status != QProcess::NormalExit || code != 0) && failed_later)
-                             failed_later();
+                             failed_later(status == QProcess::NormalExit ? code : -1);
                          opener->deleteLater();
                      });
     opener->start();

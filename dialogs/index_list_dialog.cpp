@@ -54,6 +54,7 @@ public:
     IndexListDialog(DialogEnvironment& env, std::int16_t entity_id)
         : QDialog(env.owner), env_(env) {
         buildDialog(*this, kIndexListTemplate, env.scheme);
+        placeDialog(*this, parentWidget(), 20, 10);
         tables_ = dialogControl<QComboBox>(this, ID_TABLES);
         indexes_ = dialogControl<QListWidget>(this, ID_INDEXES);
         delete_ = dialogControl<QPushButton>(this, ID_DELETE);

@@ -74,6 +74,7 @@ public:
     IndexDialog(DialogEnvironment& env, const Entity& entity, const Index* index)
         : QDialog(env.owner), env_(env), entity_(entity), index_(index) {
         buildDialog(*this, kIndexTemplate, env.scheme);
+        placeDialog(*this, parentWidget(), 20, 10);
         name_ = dialogControl<QLineEdit>(this, ID_NAME);
         unique_ = dialogControl<QCheckBox>(this, ID_UNIQUE);
         columns_ = dialogControl<QListWidget>(this, ID_COLUMNS);

@@ -79,6 +79,7 @@ public:
     RelationshipDialog(DialogEnvironment& env, const Relationship& relationship)
         : QDialog(env.owner), env_(env), relationship_(relationship) {
         buildDialog(*this, kRelationshipTemplate, env.scheme);
+        placeDialog(*this, parentWidget(), 20, 15);
         name_ = dialogControl<QLineEdit>(this, ID_NAME);
         description_ = dialogControl<QPlainTextEdit>(this, ID_DESCRIPTION);
         description_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -165,6 +165,36 @@ TEST_F(SmallDialogsWindow, OtherOptionsPutTheViewersInUseAtOnce) {
     EXPECT_EQ(ProfileSettings().getString("ZORVUDM_ini", "ViewerHTM", ""), "firefox");
 }
 
+// The index list, a new index and the relationship detail open where their templates put
+// them, in dialog units from their owner's corner.
+TEST_F(SmallDialogsWindow, IndexAndRelationshipDialogsOpenWhereTheirTemplatesPutThem) {
+    const auto expectPlace = [](const QDialog& dialog, int x, int y) {
+        const DialogUnits units = dialogUnits(dialog.font());
+        ASSERT_NE(dialog.parentWidget(), nullptr);
+        EXPECT_EQ(dialog.pos(), dialog.parentWidget()->mapToGlobal(
+                                    QPoint(units.toPixelsX(x), units.toPixelsY(y))))
+            << dialog.objectName().toStdString();
+    };
+    QStringList seen;
+    whenOpen<QDialog>([&](QDialog& list) {
+        seen << list.objectName();
+        expectPlace(list, 20, 10);
+        whenOpen<QDialog>([&](QDialog& index) {
+            seen << index.objectName();
+            expectPlace(index, 20, 10);
+        });
+        press(list, 162); // "&New index"
+    });
+    window->state().selected_object_id = ids.orders;
+    window->command(CMD_INDEXES_ON_TABLE);
+    whenOpen<QDialog>([&](QDialog& detail) {
+        seen << detail.objectName();
+        expectPlace(detail, 20, 15);
+    });
+    window->notify(WM_OBJ_DBLCLK, ObjectKind::Line, ids.customer_orders, 5, 5);
+    EXPECT_EQ(seen, (QStringList{"DLG_INDEXY", "DLG_NEWINDEX", "DLG_DETAILVAZBY"}));
+}
+
 // A dialog closed without a change, by its Cancel or Close button or by Escape, leaves the model as
 // its file has it: no "*" in the title and no "Save changes?" on closing the window.
 TEST_F(SmallDialogsWindow, ADialogClosedWithoutAChangeLeavesTheModelClean) {

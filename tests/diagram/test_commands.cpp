@@ -534,12 +534,19 @@ TEST(Viewers, TheOpenerFindingNoViewerIsReportedWhenItEnds) {
     for (const Case c : {Case{0, false}, Case{3, true}, Case{4, true}}) {
         SCOPED_TRACE(c.status);
         bool reported = false;
+        int status = 0;
         const QString opener = fakeOpener(dir, c.status);
-        ASSERT_TRUE(startDetachedProgram(opener, {"/tmp/report.htm"}, [&] { reported = true; }));
+        ASSERT_TRUE(startDetachedProgram(opener, {"/tmp/report.htm"}, [&](int ended) {
+            reported = true;
+            status = ended;
+        }));
         // The end arrives later, through the event loop.
         for (int i = 0; i < 100 && !reported; ++i)
             QTest::qWait(10);
         EXPECT_EQ(reported, c.reported);
+        if (c.reported) {
+            EXPECT_EQ(status, c.status);
+        }
     }
 }
 

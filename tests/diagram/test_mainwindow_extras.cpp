@@ -277,26 +277,46 @@ TEST_F(UndoWindowTest, ExportWritesThePictureOfRender) {
     EXPECT_FALSE(enabled(CMD_UNDO));
 }
 
-TEST_F(UndoWindowTest, TheOpenerFindingNoViewerIsReportedAsAViewerThatCannotStart) {
+// The desktop's opener ends with a failure status later: finding no viewer is reported as a
+// viewer that cannot start, a viewer that was found and failed (a browser refusing to run,
+// status 4) with the status it ended with.
+TEST_F(UndoWindowTest, AViewerFailingLaterIsReportedByWhatTheOpenerSays) {
     dialogs.start_program = startDetachedProgram; // the real one
     start();
+    struct Case {
+        int status;
+        int command;
+        std::string text;
+    };
     const QString opener = QString::fromStdString(path("xdg-open"));
-    QFile script(opener);
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\nexit 3\n");
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    window->state().viewer_sql = opener.toStdString();
-    window->state().txt_export_file = path("repository.txt");
-    window->command(CMD_VIEW_TXT);
-    for (int i = 0; i < 100 && asked.empty(); ++i)
-        QTest::qWait(10);
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].icon, MessageIcon::Warning);
-    EXPECT_EQ(asked[0].text.toStdString(),
-              "You have not set up path to viewer of TXT and SQL files.\n\nUse menu [Settings] / "
-              "[Other options...]");
-    EXPECT_EQ(beeps, 1);
+    const Case cases[] = {
+        {3, CMD_VIEW_TXT,
+         "You have not set up path to viewer of TXT and SQL files.\n\nUse menu [Settings] / "
+         "[Other options...]"},
+        {4, CMD_USERS_MANUAL,
+         "The viewer \"" + opener.toStdString() + "\" failed: it ended with exit status 4."},
+    };
+    int beeped = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        QFile::remove(opener);
+        QFile script(opener);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QByteArray("#!/bin/sh\nexit ") + QByteArray::number(c.status) + "\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        window->state().viewer_sql = opener.toStdString();
+        window->state().viewer_htm = opener.toStdString();
+        window->state().txt_export_file = path("repository.txt");
+        asked.clear();
+        window->command(c.command);
+        for (int i = 0; i < 100 && asked.empty(); ++i)
+            QTest::qWait(10);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].icon, MessageIcon::Warning);
+        EXPECT_EQ(asked[0].text.toStdString(), c.text);
+        EXPECT_EQ(beeps, ++beeped);
+    }
 }
 
 } // namespace

@@ -31,6 +31,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -147,18 +148,27 @@ TEST(Printer, TheDefaultPrinterIsThePrintSystems) {
 }
 
 TEST(Printer, SetupIsThePrintDialogOfferingAPdfFile) {
-    QStringList printers;
+    QStringList printers, buttons;
+    QString title;
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
+        title = dialog->windowTitle();
         for (const QComboBox* list : dialog->findChildren<QComboBox*>())
             for (int i = 0; i < list->count(); ++i)
                 printers << list->itemText(i);
+        for (const QPushButton* button : dialog->findChildren<QPushButton*>())
+            if (button->isVisible()) buttons << button->text();
         dialog->accept();
     });
     const std::unique_ptr<QPrinter> chosen = printerSetup(nullptr);
     EXPECT_NE(chosen, nullptr);
     EXPECT_TRUE(printers.contains("Print to File (PDF)")) << printers.join(", ").toStdString();
+    // It chooses the printer and prints nothing: its title and button say so.
+    EXPECT_EQ(title, "Printer setup");
+    EXPECT_TRUE(buttons.contains("OK")) << buttons.join(", ").toStdString();
+    EXPECT_FALSE(buttons.contains("&Print") || buttons.contains("Print"))
+        << buttons.join(", ").toStdString();
 
     QTimer::singleShot(0, [] {
         if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget()))

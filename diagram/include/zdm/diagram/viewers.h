@@ -21,14 +21,19 @@ struct ViewerLaunch {
 // the setting names no program.
 std::optional<ViewerLaunch> viewerLaunch(const std::string& command, const std::string& file);
 
-// Called, later, when a launcher that started reports that it found no viewer.
-using ProgramFailure = std::function<void()>;
+// The failure status the desktop's opener ends with when it finds no viewer for the file's
+// type; any other failure status means that it found one and the viewer failed.
+inline constexpr int kOpenerFoundNoViewer = 3;
+
+// Called, later, with the exit status of a launcher that started and then failed (-1 when it
+// crashed).
+using ProgramFailure = std::function<void(int status)>;
 
 // Starts a program without waiting for it; false when it cannot be started. The desktop's
-// opener "xdg-open" starts the viewer of the file's type and ends at once; when it finds none
-// it ends with a failure status instead. Its end is watched (the window does not wait), and a
-// failure status calls `failed_later`. Any other program is not watched: how it ends is the
-// viewer's own business.
+// opener "xdg-open" starts the viewer of the file's type and ends at once; when it finds none,
+// or the viewer fails, it ends with a failure status instead. Its end is watched (the window
+// does not wait), and a failure status calls `failed_later`. Any other program is not
+// watched: how it ends is the viewer's own business.
 using ProgramStarter = std::function<bool(const QString& program, const QStringList& arguments,
                                           const ProgramFailure& failed_later)>;
 bool startDetachedProgram(const QString& program, const QStringList& arguments,

@@ -27,6 +27,10 @@ inline constexpr const char* kNoTxtViewer =
 inline constexpr const char* kNoHtmViewer =
     "You have not set up path to viewer of HTM files.\n\nUse menu [Settings] / [Other "
     "options...]";
+// A viewer that started and then failed: the viewer setting and the status it ended with.
+inline constexpr const char* kViewerFailed =
+    "The viewer \"%1\" failed: it ended with exit status %2.";
+inline constexpr const char* kViewerCrashed = "The viewer \"%1\" failed: it crashed.";
 inline constexpr const char* kErrorPicture = "Error saving diagram picture.";
 inline constexpr const char* kDiagramCrowded =
     "The diagram does not fit the drawing area: some boxes still overlap.";
