@@ -18,27 +18,27 @@ using FK = ForeignKeys;
 // clang-format off
 constexpr SqlDialect DIALECTS[] = {
     //  server         terminator NULL     WD               ALTER   key in keys   indexes ON DEL quotes
-    //  foreign keys          named  parents mixed  limit  table options      reserved words
+    //  foreign keys          named  parents mixed  limit  table options      reserved words  SET NULL needs NULL
     {DB_SQLBASE,    ";",      "",      " WITH DEFAULT", "",     false, true,  true,   true,  '"', '"',
-     FK::AlterNamed,      false, false,  false, 0,     "",                reserved::SQLBASE},
+     FK::AlterNamed,      false, false,  false, 0,     "",                reserved::SQLBASE, false},
     {DB_MSSQL,      "\r\ngo", " NULL", "",              " ADD", false, true,  true,   false, '[', ']',
-     FK::AlterNamed,      false, false,  false, 0,     "",                reserved::TRANSACT_SQL},
+     FK::AlterNamed,      false, false,  false, 0,     "",                reserved::TRANSACT_SQL, false},
     {DB_ORACLE,     ";",      " NULL", "",              " ADD", false, true,  true,   false, '"', '"',
-     FK::AlterNamed,      false, false,  false, 0,     "",                reserved::ORACLE},
+     FK::AlterNamed,      false, false,  false, 0,     "",                reserved::ORACLE, false},
     {DB_SYBASE,     "\r\ngo", " NULL", "",              " ADD", false, true,  true,   false, '[', ']',
-     FK::AlterNamed,      false, false,  false, 0,     "",                reserved::TRANSACT_SQL},
+     FK::AlterNamed,      false, false,  false, 0,     "",                reserved::TRANSACT_SQL, false},
     {DB_MYSQL,      ";",      " NULL", "",              " ADD", true,  false, false,  false, '`', '`',
-     FK::None,            false, false,  false, 0,     "",                reserved::MYSQL},
+     FK::None,            false, false,  false, 0,     "",                reserved::MYSQL, false},
     {DB_POSTGRESQL, ";",      " NULL", "",              " ADD", true,  false, true,   true,  '"', '"',
-     FK::AlterConstraint, true,  false,  true,  63,    "",                reserved::POSTGRESQL},
+     FK::AlterConstraint, true,  false,  true,  63,    "",                reserved::POSTGRESQL, false},
     {DB_SQLITE,     ";",      " NULL", "",              " ADD", true,  false, true,   true,  '"', '"',
-     FK::InCreateTable,   true,  true,   false, 0,     "",                reserved::SQLITE},
+     FK::InCreateTable,   true,  true,   false, 0,     "",                reserved::SQLITE, false},
     {DB_MARIADB,    ";",      " NULL", "",              " ADD", true,  false, true,   true,  '`', '`',
-     FK::AlterConstraint, true,  false,  false, 64,    " ENGINE=InnoDB",  reserved::MYSQL},
+     FK::AlterConstraint, true,  false,  false, 64,    " ENGINE=InnoDB",  reserved::MYSQL, true},
 };
 constexpr SqlDialect GENERAL =
     {0,             ";",      "",      "",              " ADD", false, true,  true,   false, '"', '"',
-     FK::AlterNamed,      false, false,  false, 0,     "",                reserved::GENERAL};
+     FK::AlterNamed,      false, false,  false, 0,     "",                reserved::GENERAL, false};
 // clang-format on
 
 using WordSet = std::unordered_set<std::string_view>;

@@ -75,7 +75,7 @@ private:
     }
 
     // A foreign key whose columns did not all migrate cannot be written whole: it is left
-    // out, and the header says so.
+    // out, and the header says so; so it does of a delete rule that the server refuses.
     void noteBrokenForeignKeys() {
         for (int r = 0; r < model_.relationshipCount(); ++r) {
             const Relationship& relationship = *model_.relationshipAt(r);
@@ -83,10 +83,14 @@ private:
             const Entity* child = model_.findEntity(relationship.child_id);
             if (!parent || !child || generators::SqlStatements::keyCount(*parent) == 0) continue;
             const auto columns = model_.foreignKeyColumns(child, &relationship);
-            if (std::find(columns.begin(), columns.end(), nullptr) == columns.end()) continue;
-            notes_.push_back("Foreign key " + relationship.name + " of table " +
-                             child->physical_name + " left out: not every key column of " +
-                             parent->physical_name + " migrated into it.");
+            const std::string head =
+                "Foreign key " + relationship.name + " of table " + child->physical_name;
+            if (std::find(columns.begin(), columns.end(), nullptr) != columns.end())
+                notes_.push_back(head + " left out: not every key column of " +
+                                 parent->physical_name + " migrated into it.");
+            else if (sql_.setNullRefused(relationship))
+                notes_.push_back(head + ": ON DELETE SET NULL written as RESTRICT, as a column "
+                                        "of the key does not allow NULL.");
         }
     }
 

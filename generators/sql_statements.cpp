@@ -21,6 +21,20 @@ const char* deleteRule(const Relationship& relationship) {
 
 } // namespace
 
+bool SqlStatements::setNullRefused(const Relationship& relationship) const {
+    if (relationship.on_delete != SetNull || !dialect_.set_null_needs_nullable) return false;
+    const Entity* child = model_.findEntity(relationship.child_id);
+    for (const EntityAttribute* column : model_.foreignKeyColumns(child, &relationship))
+        if (column && (column->flags & NN)) return true;
+    return false;
+}
+
+// SET NULL where the server can keep it; RESTRICT, which a delete meets all the same when a
+// column of the key cannot be NULL, where it cannot.
+const char* SqlStatements::deleteRuleText(const Relationship& relationship) const {
+    return setNullRefused(relationship) ? "RESTRICT" : deleteRule(relationship);
+}
+
 SqlStatements::SqlStatements(const Model& model)
     : SqlStatements(model, sqlDialect(model.stamp.db_server)) {}
 
@@ -133,7 +147,7 @@ std::string SqlStatements::foreignKeyClause(const Relationship& relationship) co
     }
     return constraintName(relationship.name) + "FOREIGN KEY (" + list + ")\r\n      REFERENCES " +
            name(parent->physical_name) + " (" + model_.keyList(parent, quote_) + ") ON DELETE " +
-           deleteRule(relationship);
+           deleteRuleText(relationship);
 }
 
 } // namespace zdm::generators

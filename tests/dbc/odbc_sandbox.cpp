@@ -69,11 +69,18 @@ OdbcSandbox::OdbcSandbox() {
     pg_.running = !server["ZDM_PG_PORT"].empty();
     pg_.port = server["ZDM_PG_PORT"];
     pg_.password = server["ZDM_PG_PASSWORD"];
+    std::map<std::string, std::string> maria =
+        readEnvFile(std::string(ZDM_MARIA_STATE) + "/server.env");
+    maria_.running = !maria["ZDM_MARIA_PORT"].empty();
+    maria_.port = maria["ZDM_MARIA_PORT"];
+    maria_.user = maria["ZDM_MARIA_USER"];
+    maria_.password = maria["ZDM_MARIA_PASSWORD"];
 
     std::ofstream drivers(folder_ + "/odbcinst.ini");
     drivers << "[SQLite3]\nDriver=" << ZDM_SQLITE_ODBC_DRIVER << "\n\n"
             << "[PostgreSQL ANSI]\nDriver=" << ZDM_PG_ODBC_DRIVER << "\n\n"
-            << "[PostgreSQL Unicode]\nDriver=" << ZDM_PG_ODBC_UNICODE_DRIVER << "\n";
+            << "[PostgreSQL Unicode]\nDriver=" << ZDM_PG_ODBC_UNICODE_DRIVER << "\n\n"
+            << "[MariaDB Unicode]\nDriver=" << ZDM_MARIA_ODBC_DRIVER << "\n";
     drivers.close();
     std::ofstream sources(folder_ + "/odbc.ini");
     sources << "[" << SQLITE_DSN << "]\nDriver=SQLite3\nDatabase=" << sqlite_database_ << "\n";
@@ -82,6 +89,9 @@ OdbcSandbox::OdbcSandbox() {
                                    std::pair{PG_UNICODE_DSN, "PostgreSQL Unicode"}})
             sources << "\n[" << dsn << "]\nDriver=" << driver
                     << "\nServername=127.0.0.1\nPort=" << pg_.port << "\nDatabase=zdmtest\n";
+    if (maria_.running)
+        sources << "\n[" << MARIA_DSN << "]\nDriver=MariaDB Unicode\nServer=127.0.0.1\nPort="
+                << maria_.port << "\nDatabase=zdmtest\n";
     sources.close();
     setenv("ODBCSYSINI", folder_.c_str(), 1);
     setenv("ODBCINI", (folder_ + "/odbc.ini").c_str(), 1);

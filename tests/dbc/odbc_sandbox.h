@@ -15,12 +15,21 @@ namespace zdm::test {
 inline constexpr const char* SQLITE_DSN = "zdm_sqlite";
 inline constexpr const char* PG_DSN = "zdm_pg";          // PostgreSQL ANSI driver
 inline constexpr const char* PG_UNICODE_DSN = "zdm_pgw"; // PostgreSQL Unicode driver
+inline constexpr const char* MARIA_DSN = "zdm_maria";    // MariaDB (database zdmtest)
 
 // The test server of pg-server-start.sh, as its state file describes it.
 struct PgServer {
     bool running = false;
     std::string port;
     std::string password; // of both owners
+};
+
+// The test server of maria-server-start.sh, as its state file describes it.
+struct MariaServer {
+    bool running = false;
+    std::string port;
+    std::string user;
+    std::string password;
 };
 
 class OdbcSandbox {
@@ -32,6 +41,7 @@ public:
     const std::string& folder() const { return folder_; }
     const std::string& sqliteDatabase() const { return sqlite_database_; }
     const PgServer& pg() const { return pg_; }
+    const MariaServer& maria() const { return maria_; }
 
 private:
     OdbcSandbox();
@@ -41,6 +51,7 @@ private:
     std::string folder_;
     std::string sqlite_database_;
     PgServer pg_;
+    MariaServer maria_;
 };
 
 // Disconnects and frees an object of zdb_init().

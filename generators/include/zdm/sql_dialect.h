@@ -35,6 +35,7 @@ struct SqlDialect {
     int name_limit;            // longest name in bytes the server keeps whole; 0 no limit
     const char* table_options; // after the closing parenthesis of CREATE TABLE
     const char* reserved;      // the server's reserved words, upper case, blank separated
+    bool set_null_needs_nullable; // ON DELETE SET NULL refused on a NOT NULL column
 };
 
 // The dialect of a server code; codes without a dialect of their own (among them

@@ -45,6 +45,10 @@ public:
     // the relationship cannot give a whole foreign key (not every key column migrated).
     std::string foreignKeyClause(const Relationship& relationship) const;
 
+    // Whether the server refuses the relationship's ON DELETE SET NULL (a column of the foreign
+    // key is NOT NULL): the foreign key is written with RESTRICT instead.
+    bool setNullRefused(const Relationship& relationship) const;
+
     // The key columns in use: key_count kept within the column list.
     static int keyCount(const Entity& entity);
 
@@ -52,6 +56,7 @@ private:
     std::string columnsWithKey(const Entity& entity) const;
     std::string tableBody(const Entity& entity) const;
     std::string constraintName(const std::string& constraint) const;
+    const char* deleteRuleText(const Relationship& relationship) const;
 
     const Model& model_;
     const SqlDialect& dialect_;
