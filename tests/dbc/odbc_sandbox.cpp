@@ -90,8 +90,9 @@ OdbcSandbox::OdbcSandbox() {
             sources << "\n[" << dsn << "]\nDriver=" << driver
                     << "\nServername=127.0.0.1\nPort=" << pg_.port << "\nDatabase=zdmtest\n";
     if (maria_.running)
-        sources << "\n[" << MARIA_DSN << "]\nDriver=MariaDB Unicode\nServer=127.0.0.1\nPort="
-                << maria_.port << "\nDatabase=zdmtest\n";
+        sources << "\n[" << MARIA_DSN
+                << "]\nDriver=MariaDB Unicode\nServer=127.0.0.1\nPort=" << maria_.port
+                << "\nDatabase=zdmtest\n";
     sources.close();
     setenv("ODBCSYSINI", folder_.c_str(), 1);
     setenv("ODBCINI", (folder_ + "/odbc.ini").c_str(), 1);
