@@ -17,6 +17,16 @@
 
 namespace zdm {
 
+EditOutcome MainWindow::edit(const std::function<EditOutcome(ModelEditor&)>& change) {
+    editor_.beginStep();
+    const EditOutcome outcome = change(editor_);
+    afterwards(outcome.afterwards);
+    editor_.endStep();
+    followCleanMark();
+    updateEditItems();
+    return outcome;
+}
+
 bool MainWindow::undoStep(int) {
     travel(false);
     return false;

@@ -12,17 +12,21 @@
 #include "zdm/ui/message_box.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QStatusBar>
 
 namespace zdm {
 
 namespace {
 
-constexpr int kNudge = 1;      // canvas pixels an arrow moves the selected object
-constexpr int kLongNudge = 10; // with Shift
+constexpr int kNudge = 1;        // canvas pixels an arrow moves the selected object
+constexpr int kLongNudge = 10;   // with Shift
+constexpr int kPasteOffset = 20; // a pasted box stands this far right of and below its copy
 
 const char* const kPickParent = "Click the parent entity of the new relationship (Esc cancels).";
 const char* const kPickChild = "Click the child entity of the new relationship (Esc cancels).";
@@ -61,6 +65,9 @@ WindowShortcuts::WindowShortcuts(MainWindow& window)
     addKey(QStringLiteral("keyOpen"), {QKeySequence::Open},
            [this] { fileCommand(CMD_OPEN_MODEL); });
     addKey(QStringLiteral("keyNew"), {QKeySequence::New}, [this] { fileCommand(CMD_NEW_MODEL); });
+    addKey(QStringLiteral("keyCopy"), {QKeySequence::Copy}, [this] { copySelected(); });
+    addKey(QStringLiteral("keyCut"), {QKeySequence::Cut}, [this] { cutSelected(); });
+    addKey(QStringLiteral("keyPaste"), {QKeySequence::Paste}, [this] { paste(); });
     addViewMenu();
 
     zoom_label_ = new QLabel(&window_);
@@ -181,6 +188,38 @@ void WindowShortcuts::deleteSelected() {
 void WindowShortcuts::openSelected() {
     // As a double click on the object.
     commandOnSelected(CMD_EDIT_ENTITY, CMD_EDIT_RELATIONSHIP);
+}
+
+// ---- copy and paste ------------------------------------------------------------------------
+
+bool WindowShortcuts::copySelected() {
+    const DiagramObject* o = window_.canvas()->selectedObject();
+    if (!o || o->kind() != ObjectKind::Entity) return false;
+    const std::string bytes = window_.editor().copyEntities({std::int16_t(o->identifier())});
+    if (bytes.empty()) return false;
+    auto* data = new QMimeData;
+    data->setData(QString::fromLatin1(kClipboardFormat), QByteArray::fromStdString(bytes));
+    QGuiApplication::clipboard()->setMimeData(data);
+    return true;
+}
+
+void WindowShortcuts::cutSelected() {
+    // The copy first; the box then goes as Delete takes it, with its question.
+    if (copySelected()) deleteSelected();
+}
+
+void WindowShortcuts::paste() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    const QString format = QString::fromLatin1(kClipboardFormat);
+    if (!windowIdle() || !data || !data->hasFormat(format)) return;
+    const std::string bytes = data->data(format).toStdString();
+    const EditOutcome pasted = window_.edit([&bytes](ModelEditor& editor) {
+        return editor.pasteEntities(bytes, kPasteOffset, kPasteOffset);
+    });
+    if (pasted.refusal == EditRefusal::Full)
+        window_.dialogs.ask(
+            {&window_, MessageIcon::Warning, tr("The model cannot hold the pasted entities.")});
+    if (pasted.done) showEntity(pasted.id);
 }
 
 void WindowShortcuts::commandOnSelected(int entityCommand, int relationshipCommand) {

@@ -353,6 +353,48 @@ TEST_F(ShortcutsTest, FindGoesToTheBoxOfAMatch) {
     EXPECT_FALSE(dirty());
 }
 
+// Ctrl+C and Ctrl+V: a pasted entity is a new box under a free name, selected, one undo step;
+// Ctrl+X takes the box away as Delete does, and a paste brings it back under its own name; a
+// second window pastes what the first copied.
+TEST_F(ShortcutsTest, CopyCutAndPasteOfAnEntity) {
+    start();
+    const int entities = model.entityCount();
+    click(ObjectKind::Entity, ids.customer);
+    key(Qt::Key_C, Qt::ControlModifier);
+    key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(model.entityCount(), entities + 1);
+    const Entity* copy = model.entityAt(entities);
+    EXPECT_EQ(copy->physical_name, "CUSTOMER_2");
+    EXPECT_EQ(copy->x, entity(ids.customer)->x + 20);
+    EXPECT_EQ(canvas()->selectedObject(), object(ObjectKind::Entity, copy->id));
+    EXPECT_TRUE(dirty());
+    test::grabToFile(*window, "window_pasted");
+    ASSERT_TRUE(window->commandAction(CMD_UNDO)->isEnabled());
+    window->commandAction(CMD_UNDO)->trigger();
+    EXPECT_EQ(model.entityCount(), entities);
+    EXPECT_FALSE(dirty());
+
+    click(ObjectKind::Entity, ids.product);
+    answers = {MessageAnswer::Yes};
+    key(Qt::Key_X, Qt::ControlModifier);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(asked[0].text.startsWith(QString::fromLatin1(texts::kDeleteEntity)));
+    EXPECT_EQ(model.entityCount(), entities - 1);
+    key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(model.entityCount(), entities);
+    EXPECT_EQ(model.entityAt(entities - 1)->physical_name, "PRODUCT");
+
+    Model other;
+    MainWindow second(other, "", dialogs);
+    second.show();
+    auto* pasteKey = second.findChild<QAction*>("keyPaste");
+    ASSERT_NE(pasteKey, nullptr);
+    pasteKey->trigger();
+    ASSERT_EQ(other.entityCount(), 1);
+    EXPECT_EQ(other.entityAt(0)->physical_name, "PRODUCT");
+    EXPECT_NE(second.canvas()->findObject(ObjectKind::Entity, other.entityAt(0)->id), nullptr);
+}
+
 TEST_F(ShortcutsTest, FileKeysAndSavedBytesAtAnyZoom) {
     start();
     // The same nudges at 100 %, 50 % and 200 % save the same entities and relationships (the

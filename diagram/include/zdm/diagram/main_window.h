@@ -77,6 +77,9 @@ public:
     void updateEditItems();
     // The modified flag from the undo history, once no step is open.
     void followCleanMark();
+    // Runs a change of the window's own (a paste) as one step, then applies what it says
+    // must follow; answers its outcome.
+    EditOutcome edit(const std::function<EditOutcome(ModelEditor&)>& change);
 
     AppState& state() { return state_; }
     Model& model() { return model_; }

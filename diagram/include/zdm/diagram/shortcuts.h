@@ -1,11 +1,11 @@
 // The keyboard of the main window and its "&View" menu: zoom (Ctrl+plus, Ctrl+minus, fit to
-// window, actual size, the crow's-foot notation, Find), the keys of the selected object (Delete, Enter, the arrows), Ctrl+S,
-// Ctrl+O and Ctrl+N, Escape, and the status bar that shows the zoom and, while a relationship
-// is being picked, what to click next. Each key stands for what the menus or the mouse
-// already do: Delete for the popup menu's delete command, Enter for the double click, an
-// arrow for a drag by one pixel (ten with Shift), the file keys for the Model menu's items.
-// The "&View" menu comes after every menu of the menu bar, so the menus before it keep
-// their places.
+// window, actual size, the crow's-foot notation, Find), the keys of the selected object (Delete,
+// Enter, the arrows), Ctrl+S, Ctrl+O and Ctrl+N, copy, cut and paste of entities, Escape, and the
+// status bar that shows the zoom and, while a relationship is being picked, what to click next.
+// Each key stands for what the menus or the mouse already do: Delete for the popup menu's delete
+// command, Enter for the double click, an arrow for a drag by one pixel (ten with Shift), the file
+// keys for the Model menu's items. The "&View" menu comes after every menu of the menu bar, so the
+// menus before it keep their places.
 #pragma once
 
 #include "zdm/diagram/notifications.h"
@@ -38,6 +38,13 @@ public:
     void deleteSelected();
     void openSelected();
     void nudgeSelected(int dx, int dy);
+    // Ctrl+C, Ctrl+X, Ctrl+V: the selected entity on the clipboard in the model file form
+    // (kClipboardFormat), so that another window of the program pastes it too; a paste is one
+    // step and selects the first pasted box. Copy answers false when nothing was copied.
+    bool copySelected();
+    void cutSelected();
+    void paste();
+    static constexpr const char* kClipboardFormat = "application/x-zorvudm-entities";
     // Escape: ends the picking of a relationship, or else clears the selection.
     void escape();
     // Runs a Model menu command the way its item would: not while the item or its menu is

@@ -180,6 +180,19 @@ public:
     // are placed as well as they go all the same, and the outcome says what must follow.
     EditOutcome arrangeDiagram(const layout::ModelRequest& request);
 
+    // ---- copy and paste ----------------------------------------------------------------
+    // The model file form of the entities with their columns, the attributes they use, the
+    // relationships among them and their indexes (a copied child keeps the columns of a
+    // relationship left behind as plain columns); empty when none of them is in the model.
+    std::string copyEntities(const std::vector<std::int16_t>& ids) const;
+    // Adds the entities of a copy as new records moved by (dx, dy), in one step: an attribute
+    // of the same physical name (letter case aside) is used as it is, any other is created;
+    // entity, attribute, index and relationship names that are taken get a suffix ("_2").
+    // The outcome's id is the first pasted entity; `pasted` receives them all. Refused
+    // Failed for bytes that are no copy, Full when the model cannot take it all.
+    EditOutcome pasteEntities(std::string_view bytes, int dx, int dy,
+                              std::vector<std::int16_t>* pasted = nullptr);
+
 private:
     EditOutcome record(EditOutcome outcome);
     // The changes since the latest state of the history become a step (or, after a clear, a
@@ -189,6 +202,11 @@ private:
     // Every record goes (the stamp and the add-in texts start anew); answers what went.
     EditResult emptyModel();
     EditOutcome travel(bool forward);
+    struct Paste;
+    void pasteRelationships(Paste& paste);
+    void pasteIndexes(Paste& paste);
+    // A foreign key name that no relationship of the model has yet.
+    std::string relationshipName(const std::string& name) const;
 
     Model& model_;
     EditResult changes_;
