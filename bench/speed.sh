@@ -61,7 +61,7 @@ for tables in 1000 2000 5000; do
   if [[ $tables == 5000 ]]; then
     arranged=$(median_ms "$build/cli/zdm" reverse "$script" -o "$work/rev.zer" --server 256)
     peak=$(peak_mib "$build/cli/zdm" reverse "$script" -o "$work/rev.zer" --server 256)
-    reverse_rows+=("$(row "zdm reverse of the same, arranged by the drawing module, peak $peak MiB" \
+    reverse_rows+=("$(row "zdm reverse of the same, arranged (boxes measured without Qt), peak $peak MiB" \
       "$arranged" "the same floor" "$floor")")
   fi
 done
