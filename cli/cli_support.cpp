@@ -70,9 +70,9 @@ void useProfile(Model& model) {
     model.resetStamp();
 }
 
-bool openModel(const Invocation& call, Model& model, int* exit_status) {
+bool openModel(const Invocation& call, Model& model, int* exit_status, std::size_t position) {
     useProfile(model);
-    const std::string& path = call.positional.at(0);
+    const std::string& path = call.positional.at(position);
     std::string message;
     if (loadModel(model, path, LoadMode::Full, &message)) return true;
     *exit_status = call.fail(path + ": " + oneLine(message));

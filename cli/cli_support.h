@@ -17,6 +17,9 @@ namespace zdm::cli {
 void removePasswordFromEnvironment();
 // The value removePasswordFromEnvironment took (once; empty when there was none).
 std::optional<std::string> takePasswordFromEnvironment();
+// The password for a data source: the one removePasswordFromEnvironment took or, when standard
+// input is a terminal, one read from it without echo; else empty.
+std::string passwordFor(const Invocation& call, const std::string& user, const std::string& dsn);
 // Overwrites a secret before its memory goes back.
 void forgetSecret(std::string& secret);
 
@@ -26,9 +29,9 @@ std::string oneLine(const std::string& message);
 // A model that takes its settings ("DefaultEngine") from the user's profile.
 void useProfile(Model& model);
 
-// Reads the model file given as the first argument into `model`; on failure writes the
-// reader's message and gives false.
-bool openModel(const Invocation& call, Model& model, int* exit_status);
+// Reads the model file given as the argument at `position` (the first by default) into
+// `model`; on failure writes the reader's message and gives false.
+bool openModel(const Invocation& call, Model& model, int* exit_status, std::size_t position = 0);
 
 // The "-o" value, or a usage error when it is missing.
 std::optional<std::string> outputPath(const Invocation& call, int* exit_status);

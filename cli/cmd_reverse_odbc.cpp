@@ -9,37 +9,12 @@
 #include "zdm/profile.h"
 #include "zdm/zer_file.h"
 
-#include <termios.h>
-#include <unistd.h>
-
 #include <charconv>
-#include <cstdlib>
-#include <iostream>
 #include <optional>
 
 namespace zdm::cli {
 
 namespace {
-
-// Reads one line from the terminal on standard input with the echo turned off.
-std::string promptPassword(const Invocation& call, const std::string& user,
-                           const std::string& dsn) {
-    call.err << "Password for " << (user.empty() ? std::string() : user + "@") << dsn << ": ";
-    call.err.flush();
-    termios saved{};
-    const bool terminal = tcgetattr(STDIN_FILENO, &saved) == 0;
-    if (terminal) {
-        termios quiet = saved;
-        quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
-    }
-    std::string password;
-    password.reserve(256); // no copies left behind by growing
-    std::getline(std::cin, password);
-    if (terminal) tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
-    call.err << '\n';
-    return password;
-}
 
 std::optional<int> positiveSeconds(const std::string& text) {
     int seconds = 0;
@@ -48,12 +23,6 @@ std::optional<int> positiveSeconds(const std::string& text) {
     if (text.empty() || failure != std::errc() || stop != end || seconds < 1 || seconds > 86400)
         return std::nullopt;
     return seconds;
-}
-
-std::string passwordFor(const Invocation& call, const std::string& user, const std::string& dsn) {
-    if (std::optional<std::string> given = takePasswordFromEnvironment()) return std::move(*given);
-    if (isatty(STDIN_FILENO)) return promptPassword(call, user, dsn);
-    return {};
 }
 
 } // namespace

@@ -119,6 +119,40 @@ const std::vector<Command>& commands() {
            "wait at most S seconds for the server's login and for each answer (with --odbc;\n"
            "      default: the settings LoginTimeout and QueryTimeout)"}},
          runReverse},
+        {"diff",
+         "OLD.zer NEW.zer -o CHANGES.sql [--server CODE] [--allow-drop] [--match ids|names]\n"
+         "      zdm diff --odbc DSN [--user NAME] [--owner NAME] NEW.zer -o CHANGES.sql\n"
+         "               [--server CODE] [--allow-drop]",
+         "write the ALTER script that takes a database from one model to another",
+         "Compares the old model (or the database of an ODBC data source, as it is) with the\n"
+         "new one and writes the statements that change what the old model's script made\n"
+         "into what the new one's makes, in the dialect of the new model's server: foreign\n"
+         "keys and indexes that change or go are dropped first, then tables are altered,\n"
+         "new tables created, keys and indexes added, foreign keys last. The header lists\n"
+         "the changes in words.\n"
+         "Models match by identifiers, so a renamed table or column is renamed. Models made\n"
+         "separately match by names (--match names; a data source always does): a rename\n"
+         "then shows as a drop and an add. When identifiers and names disagree for most\n"
+         "tables, standard error proposes --match names.\n"
+         "Statements that may lose data (DROP TABLE, DROP COLUMN, a narrower type, NOT NULL\n"
+         "on a column that may hold NULLs) are written as comments after a warning line,\n"
+         "unless --allow-drop is given. Models of different servers are refused unless\n"
+         "--server chooses the script's server. Without changes the script is empty and\n"
+         "standard output says \"no changes\". The password of a data source comes as for\n"
+         "'zdm reverse --odbc'; nothing is written when the catalogue cannot be read whole.",
+         1,
+         2,
+         {{"-o", "CHANGES.sql", false, "the ALTER script to write"},
+          {"--server", "CODE", false,
+           "the server whose script is written (default: the new model's; codes as for 'zdm help reverse')"},
+          {"--allow-drop", nullptr, false,
+           "write the statements that may lose data instead of comments"},
+          {"--match", "ids|names", false,
+           "match tables and columns by identifiers (default) or by names"},
+          {"--odbc", "DSN", false, "compare the database of the data source with NEW.zer"},
+          {"--user", "NAME", false, "the user name of the data source (with --odbc)"},
+          {"--owner", "NAME", false, "compare only this owner's tables (with --odbc)"}},
+         runDiff},
 #ifdef ZDM_WITH_RENDER
         {"render",
          "MODEL.zer -o OUT.png|OUT.svg|OUT.pdf [--view physical|logical] [--level "

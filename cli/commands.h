@@ -69,6 +69,7 @@ int runTxt(const Invocation&);
 int runMultidim(const Invocation&);
 int runReverse(const Invocation&);
 int runReverseOdbc(const Invocation&); // runReverse with --odbc
+int runDiff(const Invocation&);
 int runRender(const Invocation&);      // with the Qt programs only
 
 } // namespace zdm::cli

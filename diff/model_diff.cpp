@@ -1,0 +1,367 @@
+// The list of changes between two models.
+#include "alter_dialect.h"
+#include "matching.h"
+#include "type_change.h"
+
+#include "zdm/sql_statements.h"
+#include "zdm/text.h"
+
+namespace zdm::diff {
+
+namespace {
+
+using generators::SqlStatements;
+
+bool descending(const Index& index, int c) {
+    return index.column_descending[c] != 0;
+}
+
+class Comparer {
+public:
+    explicit Comparer(Comparison& comparison)
+        : c_(comparison), old_(*comparison.old_model), new_(*comparison.new_model),
+          dialect_(generators::sqlDialect(comparison.server)), old_sql_(old_, dialect_),
+          new_sql_(new_, dialect_) {}
+
+    void run() {
+        for (const TableMatch& match : c_.tables) {
+            if (match.old_table)
+                compareTable(match);
+            else
+                addTable(*match.new_table);
+        }
+        for (int e = 0; e < old_.entityCount(); ++e) {
+            const Entity* table = old_.entityAt(e);
+            if (isTable(table) && !c_.matchOfOld(table)) dropTable(*table);
+        }
+    }
+
+private:
+    void add(Change change) { c_.changes.push_back(change); }
+
+    bool writesKeys() const { return dialect_.key_statements || dialect_.key_in_create_table; }
+
+    void addTable(const Entity& table) {
+        add({ChangeKind::TableAdded, nullptr, &table});
+        for (const Index* index : secondaryIndexes(new_, table))
+            add({ChangeKind::IndexAdded, nullptr, &table, {}, {}, {}, {}, nullptr, index});
+        for (const Relationship* key : foreignKeysOf(new_, new_sql_, table))
+            add({ChangeKind::ForeignKeyAdded, nullptr, &table, {}, {}, nullptr, key});
+    }
+
+    // The table goes with its indexes; its own foreign keys are dropped first, so that the
+    // tables that go can go in any order.
+    void dropTable(const Entity& table) {
+        add({ChangeKind::TableDropped, &table, nullptr, {}, {}, {}, {}, {}, {}, true});
+        for (const Relationship* key : foreignKeysOf(old_, old_sql_, table))
+            add({ChangeKind::ForeignKeyDropped, &table, nullptr, {}, {}, key});
+    }
+
+    void compareTable(const TableMatch& match) {
+        const Entity* o = match.old_table;
+        const Entity* n = match.new_table;
+        if (!sameSqlName(o->physical_name, n->physical_name)) add({ChangeKind::TableRenamed, o, n});
+        compareColumns(match);
+        // The index before the key: the key takes the index that has its columns.
+        compareKeyIndex(match);
+        if (writesKeys() && keyChanged(match)) add({ChangeKind::KeyChanged, o, n});
+        compareIndexes(match);
+        compareForeignKeys(match);
+    }
+
+    void compareColumns(const TableMatch& match) {
+        const Entity* o = match.old_table;
+        const Entity* n = match.new_table;
+        for (int i = 0; i < n->attribute_count(); ++i) {
+            const EntityAttribute* column = n->attributeAt(i);
+            const EntityAttribute* before = oldColumnOf(match, column);
+            if (!before) {
+                add({ChangeKind::ColumnAdded,
+                     o,
+                     n,
+                     nullptr,
+                     column,
+                     {},
+                     {},
+                     {},
+                     {},
+                     (column->flags & NN) != 0});
+                continue;
+            }
+            if (!sameSqlName(name(before), name(column)))
+                add({ChangeKind::ColumnRenamed, o, n, before, column});
+            const TypeChange type = typeChange(old_, *before, new_, *column);
+            if (type != TypeChange::None)
+                add({ChangeKind::ColumnRetyped,
+                     o,
+                     n,
+                     before,
+                     column,
+                     {},
+                     {},
+                     {},
+                     {},
+                     type == TypeChange::Narrower});
+            if ((before->flags & NN) != (column->flags & NN))
+                add({ChangeKind::ColumnNullChanged,
+                     o,
+                     n,
+                     before,
+                     column,
+                     {},
+                     {},
+                     {},
+                     {},
+                     (column->flags & NN) != 0});
+        }
+        for (int i = 0; i < o->attribute_count(); ++i) {
+            const EntityAttribute* column = o->attributeAt(i);
+            if (!c_.newColumnOf(o, column))
+                add({ChangeKind::ColumnDropped, o, n, column, nullptr, {}, {}, {}, {}, true});
+        }
+    }
+
+    bool keyChanged(const TableMatch& match) const {
+        const Entity* o = match.old_table;
+        const Entity* n = match.new_table;
+        const int keys = SqlStatements::keyCount(*n);
+        if (SqlStatements::keyCount(*o) != keys) return true;
+        for (int i = 0; i < keys; ++i)
+            if (c_.newColumnOf(o, o->attributeAt(i)) != n->attributeAt(i)) return true;
+        return false;
+    }
+
+    void compareKeyIndex(const TableMatch& match) {
+        if (!dialect_.key_statements) return;
+        compareIndex(match, keyIndex(old_sql_, *match.old_table),
+                     keyIndex(new_sql_, *match.new_table));
+    }
+
+    static const Index* keyIndex(const SqlStatements& sql, const Entity& table) {
+        const Index* index = table.primary_key;
+        return sql.hasKeyStatements(table) && index && index->column_count > 0 ? index : nullptr;
+    }
+
+    void compareIndex(const TableMatch& match, const Index* before, const Index* after) {
+        const Entity* o = match.old_table;
+        const Entity* n = match.new_table;
+        if (!before && after)
+            add({ChangeKind::IndexAdded, o, n, {}, {}, {}, {}, nullptr, after});
+        else if (before && !after)
+            add({ChangeKind::IndexDropped, o, n, {}, {}, {}, {}, before, nullptr});
+        else if (before && !sameIndex(match, *before, *after, true))
+            add({ChangeKind::IndexChanged,
+                 o,
+                 n,
+                 {},
+                 {},
+                 {},
+                 {},
+                 before,
+                 after,
+                 false,
+                 sameIndex(match, *before, *after, false)});
+    }
+
+    bool sameIndex(const TableMatch& match, const Index& before, const Index& after,
+                   bool with_name) const {
+        if ((with_name && !sameSqlName(before.name, after.name)) ||
+            before.column_count != after.column_count ||
+            (before.flags & INDEX_UNIQUE) != (after.flags & INDEX_UNIQUE))
+            return false;
+        for (int i = 0; i < after.column_count && i < MAX_INDEX_COLUMNS; ++i) {
+            const EntityAttribute* was =
+                old_.findEntityAttribute(match.old_table, before.column_attribute[i]);
+            const EntityAttribute* is =
+                new_.findEntityAttribute(match.new_table, after.column_attribute[i]);
+            if (!was || !is || c_.newColumnOf(match.old_table, was) != is ||
+                descending(before, i) != descending(after, i))
+                return false;
+        }
+        return true;
+    }
+
+    void compareIndexes(const TableMatch& match) {
+        if (!dialect_.index_statements) return;
+        const auto before = secondaryIndexes(old_, *match.old_table);
+        const auto after = secondaryIndexes(new_, *match.new_table);
+        std::vector<bool> taken(before.size());
+        for (const Index* index : after) {
+            const Index* partner = nullptr;
+            for (std::size_t b = 0; b < before.size() && !partner; ++b)
+                if (!taken[b] &&
+                    samePartner(before[b]->id, before[b]->name, index->id, index->name))
+                    taken[b] = (partner = before[b]) != nullptr;
+            compareIndex(match, partner, index);
+        }
+        for (std::size_t b = 0; b < before.size(); ++b)
+            if (!taken[b]) compareIndex(match, before[b], nullptr);
+    }
+
+    // Indexes and foreign keys pair by identifier, or by name when the models match by names.
+    bool samePartner(std::int16_t old_id, const std::string& old_name, std::int16_t new_id,
+                     const std::string& new_name) const {
+        return c_.match == MatchBy::Names ? equalsIgnoreCase(old_name, new_name) : old_id == new_id;
+    }
+
+    std::vector<const Index*> secondaryIndexes(const Model& model, const Entity& table) const {
+        std::vector<const Index*> indexes;
+        if (!dialect_.index_statements) return indexes;
+        for (const Index* index : model.indexesOf(&table))
+            if (!(index->flags & INDEX_PRIMARY) && index->column_count > 0)
+                indexes.push_back(index);
+        return indexes;
+    }
+
+    std::vector<const Relationship*> foreignKeysOf(const Model& model, const SqlStatements& sql,
+                                                   const Entity& child) const {
+        std::vector<const Relationship*> keys;
+        if (!dialect_.key_statements) return keys;
+        for (int r = 0; r < model.relationshipCount(); ++r) {
+            const Relationship* key = model.relationshipAt(r);
+            if (key->child_id == child.id && isTable(model.findEntity(key->parent_id)) &&
+                !sql.foreignKey(*key).empty())
+                keys.push_back(key);
+        }
+        return keys;
+    }
+
+    // Foreign keys of the table as child. A key whose parent's primary key changes is made
+    // again: it depends on the key it refers to.
+    void compareForeignKeys(const TableMatch& match) {
+        const auto before = foreignKeysOf(old_, old_sql_, *match.old_table);
+        const auto after = foreignKeysOf(new_, new_sql_, *match.new_table);
+        std::vector<bool> taken(before.size());
+        for (const Relationship* key : after) {
+            const Relationship* partner = nullptr;
+            for (std::size_t b = 0; b < before.size() && !partner; ++b)
+                if (!taken[b] && samePartner(before[b]->id, before[b]->name, key->id, key->name))
+                    taken[b] = (partner = before[b]) != nullptr;
+            if (!partner)
+                add({ChangeKind::ForeignKeyAdded,
+                     match.old_table,
+                     match.new_table,
+                     {},
+                     {},
+                     nullptr,
+                     key});
+            else if (!sameForeignKey(*partner, *key))
+                add({ChangeKind::ForeignKeyChanged,
+                     match.old_table,
+                     match.new_table,
+                     {},
+                     {},
+                     partner,
+                     key});
+        }
+        for (std::size_t b = 0; b < before.size(); ++b)
+            if (!taken[b])
+                add({ChangeKind::ForeignKeyDropped,
+                     match.old_table,
+                     match.new_table,
+                     {},
+                     {},
+                     before[b],
+                     nullptr});
+    }
+
+    bool sameForeignKey(const Relationship& before, const Relationship& after) const {
+        const Entity* old_parent = old_.findEntity(before.parent_id);
+        const Entity* new_parent = new_.findEntity(after.parent_id);
+        const TableMatch* parent = c_.matchOfNew(new_parent);
+        if (!sameSqlName(before.name, after.name) || !parent || parent->old_table != old_parent)
+            return false;
+        if (dialect_.on_delete && before.on_delete != after.on_delete) return false;
+        // The key it refers to is made again when it changes.
+        if (keyChanged(*parent) || !sameIndexOrNone(*parent)) return false;
+        const Entity* old_child = old_.findEntity(before.child_id);
+        const auto was = old_.foreignKeyColumns(old_child, &before);
+        const auto is = new_.foreignKeyColumns(new_.findEntity(after.child_id), &after);
+        if (was.size() != is.size()) return false;
+        for (std::size_t i = 0; i < is.size(); ++i)
+            if (!was[i] || c_.newColumnOf(old_child, was[i]) != is[i]) return false;
+        return true;
+    }
+
+    bool sameIndexOrNone(const TableMatch& match) const {
+        if (!dialect_.key_statements) return true;
+        const Index* before = keyIndex(old_sql_, *match.old_table);
+        const Index* after = keyIndex(new_sql_, *match.new_table);
+        if (!before || !after) return before == after;
+        // A key index that is renamed stays what the foreign key refers to.
+        return sameIndex(match, *before, *after, !*alterDialect(c_.server).rename_index);
+    }
+
+    static std::string_view name(const EntityAttribute* column) {
+        return column->physicalName() ? column->physicalName() : "";
+    }
+
+    static const EntityAttribute* oldColumnOf(const TableMatch& match,
+                                              const EntityAttribute* column) {
+        for (const ColumnMatch& pair : match.columns)
+            if (pair.new_column == column) return pair.old_column;
+        return nullptr;
+    }
+
+    Comparison& c_;
+    const Model& old_;
+    const Model& new_;
+    const generators::SqlDialect& dialect_;
+    const SqlStatements old_sql_;
+    const SqlStatements new_sql_;
+};
+
+} // namespace
+
+const TableMatch* Comparison::matchOfNew(const Entity* new_table) const {
+    const auto found = by_new_.find(new_table);
+    return found == by_new_.end() ? nullptr : &tables[found->second];
+}
+
+const TableMatch* Comparison::matchOfOld(const Entity* old_table) const {
+    const auto found = by_old_.find(old_table);
+    return found == by_old_.end() ? nullptr : &tables[found->second];
+}
+
+const EntityAttribute* Comparison::newColumnOf(const Entity* old_table,
+                                               const EntityAttribute* old_column) const {
+    const TableMatch* match = matchOfOld(old_table);
+    if (!match) return nullptr;
+    for (const ColumnMatch& pair : match->columns)
+        if (pair.old_column == old_column) return pair.new_column;
+    return nullptr;
+}
+
+void Comparison::indexTables() {
+    by_old_.clear();
+    by_new_.clear();
+    for (std::size_t t = 0; t < tables.size(); ++t) {
+        if (!tables[t].old_table) continue;
+        by_old_[tables[t].old_table] = t;
+        by_new_[tables[t].new_table] = t;
+    }
+}
+
+Comparison compareModels(const Model& old_model, const Model& new_model,
+                         const CompareOptions& options) {
+    Comparison comparison;
+    comparison.old_model = &old_model;
+    comparison.new_model = &new_model;
+    comparison.match = options.match;
+    comparison.server = options.server ? options.server : new_model.stamp.db_server;
+    comparison.tables =
+        matchTables(old_model, new_model, options.match, &comparison.disagreeing_tables);
+    comparison.indexTables();
+    const int matched = static_cast<int>(comparison.by_old_.size());
+    comparison.new_tables = static_cast<int>(comparison.tables.size());
+    comparison.propose_names = options.match == MatchBy::Identifiers &&
+                               comparison.disagreeing_tables * 2 > comparison.new_tables;
+    bool old_has_tables = false;
+    for (int e = 0; e < old_model.entityCount() && !old_has_tables; ++e)
+        old_has_tables = isTable(old_model.entityAt(e));
+    comparison.nothing_in_common = old_has_tables && comparison.new_tables > 0 && matched == 0;
+    Comparer(comparison).run();
+    return comparison;
+}
+
+} // namespace zdm::diff
