@@ -2,7 +2,7 @@
 //
 // A form is a text with places for names: {t} the table, {n} the new name (of a table,
 // column or index), {c} the column, {k} the constraint or index, {y} the column's type,
-// {d} the column's whole definition, {null} " NOT NULL" or " NULL" for forms that restate
+// {d} the column's whole definition (the key constraint's name for drop_primary_key in {k}), {null} " NOT NULL" or " NULL" for forms that restate
 // the column; {lt}, {ln}, {lc} and {lk} are string literals of the table, the bare new
 // name, "table.column" and "table.index" for the servers that rename through a procedure.
 // An empty form means the server has no such statement.
@@ -25,8 +25,14 @@ struct AlterDialect {
     const char* drop_foreign_key;
     const char* drop_index;
     const char* rename_index; // empty: the index is dropped and made again
+    // A key named after its index in CREATE TABLE takes the new name of the index; empty
+    // where the server keeps no name of the key.
+    const char* rename_key;
     const char* begin;        // the script's transaction, where the server has one for DDL
     const char* commit;
+    // The server alters little of a table: a table whose columns, key or foreign keys
+    // change is made again, its rows copied.
+    bool rebuild;
 };
 
 // The row of a server code; codes without one get the general, standard forms.

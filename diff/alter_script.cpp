@@ -199,21 +199,32 @@ private:
 
     // ---- 2. primary keys, then indexes -------------------------------------------------
     void dropKeysAndIndexes() {
-        for (const Change& change : c_.changes)
-            if (change.kind == ChangeKind::KeyChanged &&
-                SqlStatements::keyCount(*change.old_table) && !keyless_.count(change.new_table))
-                statement(fill(dialect_.drop_primary_key,
-                               tablePlaces(old_sql_, change.old_table->physical_name)));
         for (const Change& change : c_.changes) {
-            const bool renamed = change.rename_only && *dialect_.rename_index;
+            if (change.kind != ChangeKind::KeyChanged ||
+                !SqlStatements::keyCount(*change.old_table) || keyless_.count(change.new_table))
+                continue;
+            Places p = tablePlaces(old_sql_, change.old_table->physical_name);
+            if (change.old_table->primary_key)
+                p.k = old_sql_.name(change.old_table->primary_key->name);
+            statement(fill(dialect_.drop_primary_key, p));
+        }
+        for (const Change& change : c_.changes) {
             if ((change.kind != ChangeKind::IndexDropped &&
-                 (change.kind != ChangeKind::IndexChanged || renamed)) ||
+                 (change.kind != ChangeKind::IndexChanged || renamedInPlace(change))) ||
                 keyIndexStays(change))
                 continue;
             Places p = tablePlaces(old_sql_, change.old_table->physical_name);
             p.k = old_sql_.name(change.old_index->name);
             statement(fill(dialect_.drop_index, p));
         }
+    }
+
+    // An index (or a key named after its index) that takes its new name without being made
+    // again.
+    bool renamedInPlace(const Change& change) const {
+        if (!change.rename_only) return false;
+        const bool key = (change.new_index->flags & INDEX_PRIMARY) && sql_dialect_.named_key;
+        return key || *dialect_.rename_index;
     }
 
     bool keyIndexStays(const Change& change) const {
@@ -266,7 +277,7 @@ private:
                 dropColumn(table, change);
                 break;
             case ChangeKind::IndexChanged:
-                if (change.rename_only && *dialect_.rename_index) renameIndex(table, change);
+                if (renamedInPlace(change)) renameIndex(table, change);
                 break;
             default:
                 break;
@@ -364,7 +375,9 @@ private:
         p.n = new_sql_.name(change.new_index->name);
         p.ln = literal(change.new_index->name);
         p.lk = literal(p.t + "." + p.k);
-        statement(fill(dialect_.rename_index, p));
+        const bool key = (change.new_index->flags & INDEX_PRIMARY) && sql_dialect_.named_key;
+        const char* form = key ? dialect_.rename_key : dialect_.rename_index;
+        if (*form) statement(fill(form, p));
     }
 
     // ---- 4. new tables -------------------------------------------------------------------
@@ -386,8 +399,7 @@ private:
                        SqlStatements::keyCount(*change.new_table) > 0) {
                 addPrimaryKey(*change.new_table);
             } else if (change.kind == ChangeKind::IndexAdded ||
-                       (change.kind == ChangeKind::IndexChanged &&
-                        !(change.rename_only && *dialect_.rename_index))) {
+                       (change.kind == ChangeKind::IndexChanged && !renamedInPlace(change))) {
                 addIndex(change);
             }
         }

@@ -132,9 +132,30 @@ private:
     }
 
     void compareKeyIndex(const TableMatch& match) {
-        if (!dialect_.key_statements) return;
-        compareIndex(match, keyIndex(old_sql_, *match.old_table),
-                     keyIndex(new_sql_, *match.new_table));
+        if (dialect_.key_statements) {
+            compareIndex(match, keyIndex(old_sql_, *match.old_table),
+                         keyIndex(new_sql_, *match.new_table));
+            return;
+        }
+        // A key named after its index in CREATE TABLE: only its name can change apart from
+        // the key.
+        const Entity* o = match.old_table;
+        const Entity* n = match.new_table;
+        if (!dialect_.named_key || !o->primary_key || !n->primary_key ||
+            SqlStatements::keyCount(*o) == 0 || keyChanged(match) ||
+            sameSqlName(o->primary_key->name, n->primary_key->name))
+            return;
+        add({ChangeKind::IndexChanged,
+             o,
+             n,
+             {},
+             {},
+             {},
+             {},
+             o->primary_key,
+             n->primary_key,
+             false,
+             true});
     }
 
     static const Index* keyIndex(const SqlStatements& sql, const Entity& table) {
@@ -216,11 +237,11 @@ private:
     std::vector<const Relationship*> foreignKeysOf(const Model& model, const SqlStatements& sql,
                                                    const Entity& child) const {
         std::vector<const Relationship*> keys;
-        if (!dialect_.key_statements) return keys;
+        if (dialect_.foreign_keys == generators::ForeignKeys::None) return keys;
         for (int r = 0; r < model.relationshipCount(); ++r) {
             const Relationship* key = model.relationshipAt(r);
             if (key->child_id == child.id && isTable(model.findEntity(key->parent_id)) &&
-                !sql.foreignKey(*key).empty())
+                (!sql.foreignKey(*key).empty() || !sql.foreignKeyClause(*key).empty()))
                 keys.push_back(key);
         }
         return keys;
@@ -283,6 +304,7 @@ private:
         return true;
     }
 
+    // The primary-key index a foreign key refers to, where the script makes one of its own.
     bool sameIndexOrNone(const TableMatch& match) const {
         if (!dialect_.key_statements) return true;
         const Index* before = keyIndex(old_sql_, *match.old_table);

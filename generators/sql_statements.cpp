@@ -107,8 +107,11 @@ bool SqlStatements::hasKeyStatements(const Entity& entity) const {
 }
 
 std::string SqlStatements::addPrimaryKey(const Entity& entity) const {
-    return "ALTER TABLE " + name(entity.physical_name) + dialect_.alter_word + " PRIMARY KEY (" +
-           model_.keyList(&entity, quote_) + ")" + terminator_ + "\r\n\r\n";
+    const std::string constraint =
+        dialect_.named_key ? constraintName(entity.primary_key ? entity.primary_key->name : "")
+                           : std::string();
+    return "ALTER TABLE " + name(entity.physical_name) + dialect_.alter_word + " " + constraint +
+           "PRIMARY KEY (" + model_.keyList(&entity, quote_) + ")" + terminator_ + "\r\n\r\n";
 }
 
 std::string SqlStatements::createIndex(const Index& index) const {

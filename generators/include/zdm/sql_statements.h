@@ -32,7 +32,8 @@ public:
     std::string createTable(const Entity& entity) const;
     // Whether the script gives the entity a primary-key index and ALTER TABLE ... PRIMARY KEY.
     bool hasKeyStatements(const Entity& entity) const;
-    // "ALTER TABLE T ADD PRIMARY KEY (A,B)<terminator>\r\n\r\n".
+    // "ALTER TABLE T ADD PRIMARY KEY (A,B)<terminator>\r\n\r\n"; where the dialect names the
+    // key, "ALTER TABLE T ADD CONSTRAINT <primary-key index> PRIMARY KEY (A,B)...".
     std::string addPrimaryKey(const Entity& entity) const;
     // The CREATE INDEX statement; empty for an index without columns or without its table.
     std::string createIndex(const Index& index) const;
