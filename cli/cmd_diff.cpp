@@ -8,6 +8,7 @@
 
 #include "zdm/alter_script.h"
 #include "zdm/odbc_import.h"
+#include "zdm/profile.h"
 
 namespace zdm::cli {
 
@@ -53,6 +54,7 @@ bool readDatabase(const Invocation& call, Model& old_model, std::int32_t server,
     }
     source.user = call.value("--user");
     source.owner = call.value("--owner");
+    source.timeouts = odbcTimeouts(ProfileSettings());
     useProfile(old_model);
     old_model.stamp.db_server = server;
     source.password = passwordFor(call, source.user, source.data_source);
