@@ -246,7 +246,8 @@ TEST_F(UndoWindowTest, ReverseEngineeringResultWithItsArrangementIsOneStep) {
     EXPECT_FALSE(enabled(CMD_UNDO));
 
     // Kept on the grid when the setting says so; the menu item shows it.
-    EXPECT_EQ(boxAt(10001), run(false));
+    const QPoint kept = run(false); // before the box is looked at
+    EXPECT_EQ(boxAt(10001), kept);
     EXPECT_FALSE(window->commandAction(CMD_ARRANGE_AFTER_REVERSE)->isChecked());
     window->command(CMD_ARRANGE_AFTER_REVERSE);
     EXPECT_TRUE(window->commandAction(CMD_ARRANGE_AFTER_REVERSE)->isChecked());
