@@ -367,6 +367,37 @@ bool readTypeParameters(Cursor& cur, std::string_view word, bool sized, std::str
     return true;
 }
 
+// Informix's qualifier of DATETIME and INTERVAL: first TO last, each of YEAR, MONTH, DAY, HOUR,
+// MINUTE, SECOND and FRACTION, with a precision on FRACTION and on an interval's first field.
+// The type text becomes the standard type of that range: DATE, TIME or DATETIME, and INTERVAL
+// YEAR TO MONTH or INTERVAL DAY TO SECOND.
+bool readInformixQualifier(Cursor& cur, std::string_view word, std::string& text) {
+    static constexpr std::string_view kFields[] = {"YEAR",   "MONTH",  "DAY",     "HOUR",
+                                                   "MINUTE", "SECOND", "FRACTION"};
+    auto field = [&](int& rank) {
+        std::string_view name, digits;
+        if (!cur.scanIdentifier(name)) return false;
+        for (rank = 0; rank < 7; ++rank)
+            if (equalsNoCase(name, kFields[rank])) break;
+        if (rank == 7) return false;
+        std::size_t before = cur.pos();
+        if (!(cur.matchChar('(') && cur.scanNumber(digits) && cur.matchChar(')')))
+            cur.setPos(before);
+        return true;
+    };
+    std::size_t start = cur.pos();
+    int first = 0, last = 0;
+    if (!field(first) || !cur.matchWord("TO") || !field(last) || last < first) {
+        cur.setPos(start);
+        return false;
+    }
+    if (equalsNoCase(word, "INTERVAL"))
+        text = last <= 1 ? "INTERVAL YEAR TO MONTH" : "INTERVAL DAY TO SECOND";
+    else
+        text = last <= 2 ? "DATE" : first >= 3 ? "TIME" : "DATETIME";
+    return true;
+}
+
 // The words that complete some types: WITH [LOCAL] TIME ZONE or WITHOUT TIME ZONE after
 // TIME and TIMESTAMP (WITHOUT is the plain type), YEAR TO MONTH and DAY TO SECOND after
 // INTERVAL, SUB_TYPE after BLOB, and [] after an array type.
@@ -384,6 +415,9 @@ void readTypeTail(Cursor& cur, std::string_view word, std::string& text) {
             }
         }
         cur.setPos(start);
+    } else if ((equalsNoCase(word, "DATETIME") || equalsNoCase(word, "INTERVAL")) &&
+               readInformixQualifier(cur, word, text)) {
+        return;
     } else if (equalsNoCase(word, "INTERVAL")) {
         std::string from, to;
         if (cur.scanIdentifier(from) && (equalsNoCase(from, "YEAR") || equalsNoCase(from, "DAY"))) {
@@ -417,6 +451,8 @@ void readTypeTail(Cursor& cur, std::string_view word, std::string& text) {
 
 std::optional<std::string> parseColumnType(Cursor& cur, std::string_view type_word) {
     std::size_t start = cur.pos();
+    // Informix's LVARCHAR(n) is a VARCHAR(n) longer than 255.
+    if (equalsNoCase(type_word, "LVARCHAR")) type_word = "VARCHAR";
     std::string text(type_word);
     bool sized = isSizedType(type_word);
     auto fail = [&]() -> std::optional<std::string> {

@@ -363,6 +363,14 @@ TEST(TodaysScripts, MoreDialects) {
          "IF NOT EXISTS (SELECT * FROM sys.objects WHERE name = 't') BEGIN CREATE TABLE "
          "[dbo].[t] ([a] [int] NULL) END\nGO\n",
          "t[a INT NULL]\n", ""},
+        {"date and time ranges and long texts", "Informix",
+         "create table t (a datetime year to fraction(3), b datetime hour to second, c datetime "
+         "year to day, d interval day to second, e interval hour(2) to minute, f interval year(4) "
+         "to month, g lvarchar(300) not null, h serial8, i int8, j boolean, k text, l byte);\n",
+         "t[a DATETIME NULL, b TIME NULL, c DATE NULL, d INTERVAL DAY TO SECOND NULL, e INTERVAL "
+         "DAY TO SECOND NULL, f INTERVAL YEAR TO MONTH NULL, g VARCHAR(300) NOT NULL, h SERIAL8 "
+         "NULL, i INT8 NULL, j BOOLEAN NULL, k TEXT NULL, l BYTE NULL]\n",
+         ""},
         {"temporary tables are no part of the schema", "SQL Server",
          "create table #tmp (a int);\ncreate table t (a int);\n", "t[a INT NULL]\n",
          "#tmp[a INT NULL]\nt[a INT NULL]\n"},
