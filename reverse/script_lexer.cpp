@@ -221,18 +221,49 @@ bool Cursor::scanNumber(std::string_view& digits) {
 
 namespace {
 
+// Where the quoted name from `p` on closes (the extended grammar): at the first `close` that is
+// not doubled, a doubled one standing for one character of the name; npos when it does not
+// close. When the name holds a doubled quote, `unescaped` receives it as it is meant.
+std::size_t closingQuote(std::string_view text, std::size_t p, char close, std::string& unescaped) {
+    unescaped.clear();
+    std::size_t from = p;
+    for (std::size_t e = p; e < text.size(); ++e) {
+        if (text[e] != close) continue;
+        if (e + 1 < text.size() && text[e + 1] == close) {
+            unescaped.append(text.substr(from, e + 1 - from));
+            from = ++e + 1;
+            continue;
+        }
+        if (!unescaped.empty()) unescaped.append(text.substr(from, e - from));
+        return e;
+    }
+    return std::string_view::npos;
+}
+
 // A name from `p` on (spaces already skipped), owner and database qualifiers dropped; a
 // name longer than kMaxIdentifier fails, or is cut to it when `cut_long`. Yields where the
 // name ends, past its closing quote, or npos. The extended grammar also knows names in
 // backticks, and takes an unquoted name that ends the text (the last word of a statement
 // that the end of its line or of the script ends: REFERENCES parent).
 std::size_t readName(std::string_view text, std::size_t p, std::string_view& name, bool cut_long,
-                     bool extended) {
+                     bool extended, std::string& unescaped) {
     const bool backticks = extended;
     auto at = [&](std::size_t i) { return i < text.size() ? text[i] : '\0'; };
     for (;;) {
         char quote = at(p) == '[' || at(p) == '"' || (backticks && at(p) == '`') ? at(p) : '\0';
         if (quote) ++p;
+        if (quote && extended) {
+            std::size_t close = closingQuote(text, p, quote == '[' ? ']' : quote, unescaped);
+            if (close == std::string_view::npos || close == p) return std::string_view::npos;
+            if (at(close + 1) == '.') {
+                p = close + 2; // an owner or database qualifier
+                continue;
+            }
+            name = unescaped.empty() ? text.substr(p, close - p) : std::string_view(unescaped);
+            if (name.size() > kMaxIdentifier && !cut_long) return std::string_view::npos;
+            name = name.substr(0, kMaxIdentifier);
+            return close + 1;
+        }
         if (cannotStartName(at(p))) return std::string_view::npos;
         const NameEnds& ends = nameEnds(quote);
         std::size_t end = p;
@@ -261,9 +292,16 @@ std::size_t readName(std::string_view text, std::size_t p, std::string_view& nam
 bool Cursor::scanIdentifier(std::string_view& name) {
     std::size_t start = pos_;
     skipSpaces();
-    std::size_t end = readName(text_, pos_, name, false, !strict_names_);
+    std::string unescaped;
+    std::size_t end = readName(text_, pos_, name, false, !strict_names_, unescaped);
     pos_ = end == std::string_view::npos ? start : end;
-    return end != std::string_view::npos;
+    if (end == std::string_view::npos) return false;
+    // A name that differs from its text is kept as long as the cursor (they are rare).
+    if (!unescaped.empty()) {
+        if (!unescaped_) unescaped_ = std::make_shared<std::deque<std::string>>();
+        name = unescaped_->emplace_back(name);
+    }
+    return true;
 }
 
 bool Cursor::scanIdentifier(std::string& name) {
@@ -277,7 +315,8 @@ bool scanKeyName(Cursor& cur, std::string& name) {
     std::size_t start = cur.pos();
     peekPastSpaces(cur);
     std::string_view found;
-    std::size_t end = readName(cur.text(), cur.pos(), found, true, !cur.strictNames());
+    std::string unescaped;
+    std::size_t end = readName(cur.text(), cur.pos(), found, true, !cur.strictNames(), unescaped);
     cur.setPos(end == std::string_view::npos ? start : end);
     if (end == std::string_view::npos) return false;
     name.assign(found);
@@ -415,8 +454,7 @@ void readTypeTail(Cursor& cur, std::string_view word, std::string& text) {
             }
         }
         cur.setPos(start);
-    } else if ((equalsNoCase(word, "DATETIME") || equalsNoCase(word, "INTERVAL")) &&
-               readInformixQualifier(cur, word, text)) {
+    } else if (equalsNoCase(word, "DATETIME") && readInformixQualifier(cur, word, text)) {
         return;
     } else if (equalsNoCase(word, "INTERVAL")) {
         std::string from, to;
@@ -433,6 +471,7 @@ void readTypeTail(Cursor& cur, std::string_view word, std::string& text) {
             }
         }
         cur.setPos(start);
+        if (readInformixQualifier(cur, word, text)) return;
     } else if (equalsNoCase(word, "BLOB")) {
         std::string sub;
         if (cur.matchKeyword("SUB_TYPE ") && cur.scanIdentifier(sub)) {

@@ -368,9 +368,13 @@ TEST(TodaysScripts, MoreDialects) {
          "year to day, d interval day to second, e interval hour(2) to minute, f interval year(4) "
          "to month, g lvarchar(300) not null, h serial8, i int8, j boolean, k text, l byte);\n",
          "t[a DATETIME NULL, b TIME NULL, c DATE NULL, d INTERVAL DAY TO SECOND NULL, e INTERVAL "
-         "DAY TO SECOND NULL, f INTERVAL YEAR TO MONTH NULL, g VARCHAR(300) NOT NULL, h SERIAL8 "
+         "DAY TO SECOND NULL, f INTERVAL YEAR(4) TO MONTH NULL, g VARCHAR(300) NOT NULL, h SERIAL8 "
          "NULL, i INT8 NULL, j BOOLEAN NULL, k TEXT NULL, l BYTE NULL]\n",
          ""},
+        {"quoted names holding a semicolon or doubled quotes", "PostgreSQL",
+         "create table \"a;b\" (\"say \"\"hi\"\"\" int, \"x;\" int);\n"
+         "create table [y]]z] ([[w] int, `q``r` int);\n",
+         "a;b[say \"hi\" INT NULL, x; INT NULL]\ny]z[[w INT NULL, q`r INT NULL]\n", ""},
         {"temporary tables are no part of the schema", "SQL Server",
          "create table #tmp (a int);\ncreate table t (a int);\n", "t[a INT NULL]\n",
          "#tmp[a INT NULL]\nt[a INT NULL]\n"},

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -157,6 +158,8 @@ private:
     std::string_view text_;
     std::size_t pos_;
     bool strict_names_ = false;
+    // Names whose text holds doubled quotes, as they are meant; shared by copies of the cursor.
+    std::shared_ptr<std::deque<std::string>> unescaped_;
 };
 
 // Column type text and constraint text as the grammar reads them; empty on failure
