@@ -29,7 +29,7 @@ namespace {
 
 MainWindow::MainWindow(Model& model, const std::string& command_line_file,
                        WindowDialogs window_dialogs, QWidget* parent)
-    : QMainWindow(parent), dialogs(std::move(window_dialogs)), model_(model), editor_(model) {
+    : QMainWindow(parent), dialogs(std::move(window_dialogs)), document_(model) {
     setObjectName(QStringLiteral("ClassZORVUDM"));
     setWindowTitle(QString::fromLatin1(texts::kProgramTitle));
     setWindowIcon(applicationIcon());
@@ -65,7 +65,6 @@ MainWindow::MainWindow(Model& model, const std::string& command_line_file,
     if (dialogs.default_printer) printer_ = dialogs.default_printer();
 
     view_ = std::make_unique<DiagramView>(editor_, *canvas, state_, fonts_);
-    view_->on_modified = [this] { setModified(true, false); };
     view_->ask = [this](const MessageRequest& request) { return dialogs.ask(request); };
     view_->on_view_items_changed = [this] {
         for (int id : {CMD_LOGICAL_VIEW, CMD_PHYSICAL_VIEW, CMD_ENTITY_LEVEL, CMD_ATTRIBUTE_LEVEL,
@@ -80,14 +79,13 @@ MainWindow::MainWindow(Model& model, const std::string& command_line_file,
     // catalogue is built with the model.
     editor_.useProfile(defaultServerReader());
 
-    state_.current_file.clear();
     resetFileState();
     // The model the program starts with is where the undo history begins.
     editor_.keepUndoHistory();
     editor_.beginStep();
     if (!state_.command_line_file.empty()) {
         view_->clearModel();
-        if (openModel(state_.command_line_file)) state_.current_file = state_.command_line_file;
+        if (openModel(state_.command_line_file)) document_.setFile(state_.command_line_file);
     }
     // Junctions without a stored place place themselves while the diagram is built; that
     // is no change of the user's, so the file starts unmodified as after "Open model...".
@@ -155,18 +153,20 @@ void MainWindow::message(QWidget* owner, MessageIcon icon, const QString& text) 
 
 // ---- title, modified flag, file state ---------------------------------------------------
 
-void MainWindow::setModified(bool dirty, bool force) {
-    const bool changed = state_.dirty != dirty;
-    state_.dirty = dirty;
-    if (force || changed) updateTitle();
+void MainWindow::afterStep() {
+    // The history settles a step at its end: only then does the clean mark say whether the
+    // model differs from its file (a dialog looked at and cancelled leaves it clean).
+    if (!editor_.stepOpen()) updateTitle();
+    updateEditItems();
 }
 
 void MainWindow::updateTitle() {
-    setWindowTitle(QString::fromStdString(zdm::windowTitle(state_.current_file, state_.dirty)));
+    setWindowTitle(
+        QString::fromStdString(zdm::windowTitle(document_.file(), document_.modified())));
 }
 
 void MainWindow::resetFileState() {
-    state_.current_file.clear();
+    document_.setFile({});
     state_.sql_script_file.clear();
     state_.html_report_file.clear();
     state_.txt_export_file.clear();
@@ -201,7 +201,7 @@ void MainWindow::applyColourScheme(bool repaint) {
 // ---- asking to save, closing ---------------------------------------------------------------
 
 bool MainWindow::askSaveChanges() {
-    if (!state_.dirty) return true;
+    if (!document_.modified()) return true;
     const MessageAnswer answer =
         dialogs.ask({this, MessageIcon::Question, QString::fromLatin1(texts::kSaveChanges),
                      MessageButtons::YesNoCancel});
@@ -213,8 +213,8 @@ bool MainWindow::askSaveChanges() {
 }
 
 void MainWindow::markSaved() {
-    editor_.markClean();
-    setModified(false, true);
+    document_.markSaved();
+    updateTitle();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -230,14 +230,13 @@ int MainWindow::notify(Message message, ObjectKind kind, int id, int x, int y) {
     // A reverse engineering run opens and closes its own step.
     if (message == WM_REENG_STATE) {
         reverseState();
-        updateEditItems();
+        afterStep();
         return 0;
     }
     editor_.beginStep();
     const int result = dispatchNotification(message, kind, id, x, y);
     editor_.endStep();
-    followCleanMark();
-    updateEditItems();
+    afterStep();
     return result;
 }
 
@@ -320,7 +319,6 @@ void MainWindow::createPickedRelationship(std::int16_t parent, std::int16_t chil
     view_->rebuildEntityBox(model_.entityPositionById(child), true, state_.detail_level);
     view_->addRelationshipLine(model_.relationshipCount() - 1, false);
     view_->refreshDiagram(true, 0);
-    setModified(true, false);
 }
 
 void MainWindow::toggleBoxLevel(std::int16_t entity_id) {
@@ -367,7 +365,6 @@ void MainWindow::reverseState() {
     }
     if (reverse_step_open_) editor_.endStep();
     reverse_step_open_ = false;
-    if (changes.afterwards.has(AFTER_REBUILD)) setModified(!editor_.isClean(), true);
 }
 
 } // namespace zdm

@@ -30,9 +30,10 @@ void logReason(const std::string& reason) {
 struct GeneratorOutput {
     int command;
     FileDialogKind kind;
-    // The HTML report and the text export sort the model's lists as they write them.
-    bool (*write)(Model& model, const AppState& state, const std::string& file,
-                  std::string* reason);
+    // The HTML report and the text export sort the model's lists as they write them, so they
+    // are editing operations.
+    bool (*write)(ModelEditor& editor, const AppState& state, const std::string& model_file,
+                  const std::string& file, std::string* reason);
     std::string AppState::*file;
     const char* failure;
     int view_command;
@@ -42,20 +43,22 @@ struct GeneratorOutput {
 
 const GeneratorOutput kGeneratorOutputs[] = {
     {CMD_SAVE_SQL, FileDialogKind::SaveSql,
-     [](Model& model, const AppState&, const std::string& file, std::string* reason) {
-         return writeSqlScript(model, file, reason);
-     },
+     [](ModelEditor& editor, const AppState&, const std::string&, const std::string& file,
+        std::string* reason) { return writeSqlScript(editor.model(), file, reason); },
      &AppState::sql_script_file, texts::kErrorSql, CMD_VIEW_SQL, &AppState::viewer_sql,
      texts::kNoTxtViewer},
     {CMD_SAVE_HTML, FileDialogKind::SaveHtml,
-     [](Model& model, const AppState& state, const std::string& file, std::string* reason) {
-         return writeHtmlReport(model, file, state.install_dir, state.current_file, reason);
+     [](ModelEditor& editor, const AppState& state, const std::string& model_file,
+        const std::string& file, std::string* reason) {
+         return editor.writeHtmlReport(file, state.install_dir, model_file, reason).refusal ==
+                EditRefusal::None;
      },
      &AppState::html_report_file, texts::kErrorHtml, CMD_VIEW_HTML, &AppState::viewer_htm,
      texts::kNoHtmViewer},
     {CMD_EXPORT_TXT, FileDialogKind::ExportTxt,
-     [](Model& model, const AppState&, const std::string& file, std::string* reason) {
-         return writeTextExport(model, file, reason);
+     [](ModelEditor& editor, const AppState&, const std::string&, const std::string& file,
+        std::string* reason) {
+         return editor.writeTextExport(file, reason).refusal == EditRefusal::None;
      },
      &AppState::txt_export_file, texts::kErrorTxt, CMD_VIEW_TXT, &AppState::viewer_sql,
      texts::kNoTxtViewer},
@@ -74,14 +77,7 @@ void MainWindow::command(int id) {
     editor_.beginStep();
     dispatchCommand(id);
     editor_.endStep();
-    followCleanMark();
-    updateEditItems();
-}
-
-void MainWindow::followCleanMark() {
-    // A step that changed nothing (a dialog looked at and cancelled) leaves the model as its
-    // file has it: the title and "Save changes?" say what the history knows.
-    if (!editor_.stepOpen()) setModified(!editor_.isClean(), false);
+    afterStep();
 }
 
 void MainWindow::dispatchCommand(int id) {
@@ -107,8 +103,6 @@ void MainWindow::afterwards(Afterwards steps) {
     if (steps.has(AFTER_POSITIONS)) view_->placeObjects();
     if (steps.has(AFTER_REFRESH)) view_->refreshDiagram(true, 0);
     if (steps.has(AFTER_LEVEL_REFRESH)) view_->refreshDiagram(true, state_.detail_level);
-    if (steps.has(AFTER_MODIFIED)) setModified(true, false);
-    if (steps.has(AFTER_MODIFIED_FORCED)) setModified(true, true);
     if (steps.has(AFTER_SAVED)) markSaved();
     if (steps.has(AFTER_STAMP)) view_->buildStampBox(true);
     if (steps.has(AFTER_PAGE_SCALE)) applyPageScale();
@@ -151,8 +145,11 @@ DialogEnvironment MainWindow::dialogEnvironment() {
     env.window.scroll_to_entity = [this](std::int16_t entity_id) {
         canvas_->scrollToObject(entity_id);
     };
-    env.window.viewer_sql = &state_.viewer_sql;
-    env.window.viewer_htm = &state_.viewer_htm;
+    env.window.viewers = [this] { return ViewerCommands{state_.viewer_sql, state_.viewer_htm}; };
+    env.window.use_viewers = [this](const ViewerCommands& commands) {
+        state_.viewer_sql = commands.sql;
+        state_.viewer_htm = commands.htm;
+    };
     env.reverse_state = [this](bool running) {
         state_.reverse_running = running;
         notify(WM_REENG_STATE, ObjectKind::None, 0, 0, 0);
@@ -249,18 +246,18 @@ bool MainWindow::openModelFile(int) {
     if (!dialogs.choose_file(this, FileDialogKind::OpenModel, state_.chosen_file)) return false;
     resetFileState();
     view_->clearModel();
-    if (openModel(state_.chosen_file)) state_.current_file = state_.chosen_file;
+    if (openModel(state_.chosen_file)) document_.setFile(state_.chosen_file);
     return true;
 }
 
 bool MainWindow::saveModel(int) {
-    return state_.dirty && saveModelToCurrentFile();
+    return document_.modified() && saveModelToCurrentFile();
 }
 
 bool MainWindow::saveModelAs(int) {
     if (!dialogs.choose_file(this, FileDialogKind::SaveModel, state_.chosen_file)) return false;
     if (!saveModelTo(state_.chosen_file)) return false;
-    state_.current_file = state_.chosen_file;
+    document_.setFile(state_.chosen_file);
     return true;
 }
 
@@ -318,13 +315,13 @@ void MainWindow::clearAll() {
 }
 
 bool MainWindow::saveModelToCurrentFile() {
-    std::string path = state_.current_file;
+    std::string path = document_.file();
     if (path.empty()) {
         if (!dialogs.choose_file(this, FileDialogKind::SaveModel, state_.chosen_file)) return false;
         path = state_.chosen_file;
     }
     if (!saveModelTo(path)) return false;
-    state_.current_file = path;
+    document_.setFile(path);
     return true;
 }
 
@@ -355,7 +352,7 @@ bool MainWindow::saveGeneratorOutput(int id) {
     std::string& file = state_.*output->file;
     file = state_.chosen_file;
     std::string reason;
-    const bool ok = output->write(model_, state_, file, &reason);
+    const bool ok = output->write(editor_, state_, document_.file(), file, &reason);
     if (!ok) {
         file.clear();
         logReason(reason);

@@ -49,7 +49,7 @@ void MainWindow::travel(bool forward) {
     const EditOutcome moved = forward ? editor_.redo() : editor_.undo();
     if (!moved.done) return;
     afterwards(moved.afterwards);
-    setModified(!editor_.isClean(), true);
+    updateTitle();
 }
 
 void MainWindow::arrangeDiagram(const std::vector<std::int16_t>& only) {

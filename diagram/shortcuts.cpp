@@ -4,7 +4,7 @@
 #include "zdm/diagram/commands.h"
 #include "zdm/diagram/diagram_object.h"
 #include "zdm/diagram/find_panel.h"
-#include "zdm/diagram/main_window.h"
+#include "zdm/diagram/interaction.h"
 #include "zdm/diagram/popup_menu.h"
 #include "zdm/diagram/zoom.h"
 
@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -34,8 +35,8 @@ const char* const kPickSelfJoin = "Click the entity of the new self-join (Esc ca
 
 } // namespace
 
-WindowShortcuts::WindowShortcuts(MainWindow& window)
-    : QObject(&window), window_(window), canvas_(window.canvas()) {
+WindowShortcuts::WindowShortcuts(ShortcutHost& window)
+    : QObject(&window.frame()), window_(window), canvas_(window.canvas()) {
     setObjectName(QStringLiteral("shortcuts"));
     Canvas* canvas = window_.canvas();
     canvas->setHandler(this);
@@ -70,15 +71,15 @@ WindowShortcuts::WindowShortcuts(MainWindow& window)
     addKey(QStringLiteral("keyPaste"), {QKeySequence::Paste}, [this] { paste(); });
     addViewMenu();
 
-    zoom_label_ = new QLabel(&window_);
+    zoom_label_ = new QLabel(&window_.frame());
     zoom_label_->setObjectName(QStringLiteral("zoomLabel"));
-    window_.statusBar()->addPermanentWidget(zoom_label_);
+    window_.frame().statusBar()->addPermanentWidget(zoom_label_);
     showZoom(canvas->zoomPercent());
     connect(canvas, &Canvas::zoomChanged, this, &WindowShortcuts::showZoom);
 
     // The commands that start picking come from the background menu.
     for (int id : {CMD_NEW_RELATIONSHIP_FK, CMD_NEW_RELATIONSHIP_PK, CMD_NEW_SELF_JOIN})
-        if (QAction* a = window_.backgroundMenu()->action(id))
+        if (QAction* a = window_.commandAction(id))
             connect(a, &QAction::triggered, this, &WindowShortcuts::showPickingState);
 }
 
@@ -89,17 +90,17 @@ WindowShortcuts::~WindowShortcuts() {
 
 QAction* WindowShortcuts::addKey(const QString& name, const QList<QKeySequence>& keys,
                                  const std::function<void()>& run) {
-    auto* action = new QAction(&window_);
+    auto* action = new QAction(&window_.frame());
     action->setObjectName(name);
     action->setShortcuts(keys);
     action->setShortcutContext(Qt::WindowShortcut);
     connect(action, &QAction::triggered, this, run);
-    window_.addAction(action);
+    window_.frame().addAction(action);
     return action;
 }
 
 void WindowShortcuts::addViewMenu() {
-    view_menu_ = window_.menuBar()->addMenu(tr("&View"));
+    view_menu_ = window_.frame().menuBar()->addMenu(tr("&View"));
     view_menu_->setObjectName(QStringLiteral("menuView"));
     const struct {
         const char* name;
@@ -145,10 +146,10 @@ void WindowShortcuts::addViewMenu() {
 void WindowShortcuts::find() {
     if (!find_panel_) {
         auto names = [this](std::string_view part) {
-            return findNames(window_.model(), part, window_.state().view_mode == CMD_LOGICAL_VIEW);
+            return findNames(window_.model(), part, window_.viewMode() == CMD_LOGICAL_VIEW);
         };
-        find_panel_ =
-            new FindPanel(&window_, names, [this](const NameMatch& m) { showEntity(m.entity_id); });
+        find_panel_ = new FindPanel(&window_.frame(), names,
+                                    [this](const NameMatch& m) { showEntity(m.entity_id); });
     }
     find_panel_->start();
 }
@@ -170,12 +171,12 @@ void WindowShortcuts::toggleNotation() {
     showNotation(notation);
     std::string error;
     if (!ProfileSettings().write(settings::kNotation, geometry::notationWord(notation), &error))
-        window_.dialogs.ask({&window_, MessageIcon::Error, QString::fromStdString(error)});
+        window_.ask({&window_.frame(), MessageIcon::Error, QString::fromStdString(error)});
 }
 
 bool WindowShortcuts::windowIdle() const {
     // While reverse engineering runs the model is the run's; no key edits it.
-    return !window_.state().reverse_running;
+    return !window_.reverseRunning();
 }
 
 // ---- the selected object ------------------------------------------------------------------
@@ -226,8 +227,8 @@ void WindowShortcuts::commandOnSelected(int entityCommand, int relationshipComma
     DiagramObject* o = window_.canvas()->selectedObject();
     if (!o || !windowIdle()) return;
     // A right click and a double click both end the picking of a relationship.
-    cancelPicking(window_.state());
-    window_.state().selected_object_id = static_cast<std::int16_t>(o->identifier());
+    cancelPicking(window_.picking());
+    window_.selectObject(static_cast<std::int16_t>(o->identifier()));
     window_.command(o->kind() == ObjectKind::Entity ? entityCommand : relationshipCommand);
     showPickingState();
 }
@@ -246,8 +247,8 @@ void WindowShortcuts::nudgeSelected(int dx, int dy) {
 }
 
 void WindowShortcuts::escape() {
-    if (window_.state().interaction_state != InteractionState::Idle) {
-        cancelPicking(window_.state());
+    if (window_.picking().interaction_state != InteractionState::Idle) {
+        cancelPicking(window_.picking());
         showPickingState();
         return;
     }
@@ -257,7 +258,7 @@ void WindowShortcuts::escape() {
 void WindowShortcuts::fileCommand(int id) {
     QAction* item = window_.commandAction(id);
     if (!item || !item->isEnabled() || !windowIdle()) return;
-    const QList<QAction*> tops = window_.menuBar()->actions();
+    const QList<QAction*> tops = window_.frame().menuBar()->actions();
     for (QAction* top : tops)
         if (top->menu() && top->menu()->actions().contains(item) && !top->isEnabled()) return;
     window_.command(id);
@@ -288,7 +289,7 @@ void WindowShortcuts::showZoom(int percent) {
 // ---- picking -------------------------------------------------------------------------------
 
 QString WindowShortcuts::pickingText() const {
-    switch (window_.state().interaction_state) {
+    switch (window_.picking().interaction_state) {
     case InteractionState::PickParent:
         return QString::fromLatin1(kPickParent);
     case InteractionState::PickChild:
@@ -304,9 +305,9 @@ QString WindowShortcuts::pickingText() const {
 void WindowShortcuts::showPickingState() {
     const QString text = pickingText();
     if (text.isEmpty())
-        window_.statusBar()->clearMessage();
+        window_.frame().statusBar()->clearMessage();
     else
-        window_.statusBar()->showMessage(text);
+        window_.frame().statusBar()->showMessage(text);
 }
 
 int WindowShortcuts::notify(Message message, ObjectKind kind, int id, int x, int y) {

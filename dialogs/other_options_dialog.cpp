@@ -48,12 +48,12 @@ struct Viewer {
     int edit;
     int browse;
     const Setting* setting;
-    std::string* WindowServices::*current;
+    std::string ViewerCommands::*command;
 };
 
 const Viewer kViewers[] = {
-    {ID_VIEWER_SQL, ID_BROWSE_SQL, &settings::kViewerSql, &WindowServices::viewer_sql},
-    {ID_VIEWER_HTM, ID_BROWSE_HTM, &settings::kViewerHtm, &WindowServices::viewer_htm},
+    {ID_VIEWER_SQL, ID_BROWSE_SQL, &settings::kViewerSql, &ViewerCommands::sql},
+    {ID_VIEWER_HTM, ID_BROWSE_HTM, &settings::kViewerHtm, &ViewerCommands::htm},
 };
 
 void browse(QDialog& dialog, DialogEnvironment& env, QLineEdit& edit) {
@@ -65,20 +65,21 @@ void browse(QDialog& dialog, DialogEnvironment& env, QLineEdit& edit) {
 // Ok: each command without trailing blanks and line breaks, in use at once and saved. A
 // command broken over lines (pasted) is refused before anything changes.
 void acceptViewers(QDialog& dialog, DialogEnvironment& env) {
-    std::string commands[std::size(kViewers)];
-    for (std::size_t i = 0; i < std::size(kViewers); ++i) {
-        commands[i] = dialogControl<QLineEdit>(&dialog, kViewers[i].edit)->text().toStdString();
-        trimRight(commands[i]);
-        if (commands[i].find_first_of("\r\n") != std::string::npos) {
+    ViewerCommands commands;
+    for (const Viewer& viewer : kViewers) {
+        std::string& command = commands.*viewer.command;
+        command = dialogControl<QLineEdit>(&dialog, viewer.edit)->text().toStdString();
+        trimRight(command);
+        if (command.find_first_of("\r\n") != std::string::npos) {
             env.ask({&dialog, MessageIcon::Error, QString::fromLatin1(kOneLine)});
             return;
         }
     }
+    if (env.window.use_viewers) env.window.use_viewers(commands);
     QString failures;
-    for (std::size_t i = 0; i < std::size(kViewers); ++i) {
-        if (std::string* current = env.window.*kViewers[i].current) *current = commands[i];
+    for (const Viewer& viewer : kViewers) {
         std::string reason;
-        if (!ProfileSettings().write(*kViewers[i].setting, commands[i], &reason))
+        if (!ProfileSettings().write(*viewer.setting, commands.*viewer.command, &reason))
             failures += QString::fromStdString(reason) + QLatin1Char('\n');
     }
     if (!failures.isEmpty())
@@ -106,11 +107,11 @@ int runOtherOptionsDialog(DialogEnvironment& env) {
     QDialog dialog(env.owner);
     buildDialog(dialog, kOtherOptionsDialog, env.scheme);
     placeDialog(dialog, env.owner, 18, 18);
+    const ViewerCommands current = env.window.viewers ? env.window.viewers() : ViewerCommands{};
     for (const Viewer& viewer : kViewers) {
         auto* edit = dialogControl<QLineEdit>(&dialog, viewer.edit);
         edit->setMaxLength(kViewerCommandLength);
-        if (const std::string* current = env.window.*viewer.current)
-            edit->setText(QString::fromStdString(*current));
+        edit->setText(QString::fromStdString(current.*viewer.command));
         onButton(dialog, viewer.browse, [&dialog, &env, edit] { browse(dialog, env, *edit); });
     }
     onButton(dialog, 1, [&] { acceptViewers(dialog, env); });

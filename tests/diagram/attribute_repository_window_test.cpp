@@ -64,7 +64,7 @@ TEST(AttributeRepositoryWindow, EditInTheRepositoryReachesTheDiagram) {
     EntityBox* customer = window->canvas()->findEntityBox(ids.customer);
     ASSERT_NE(customer, nullptr);
     EXPECT_EQ(customer->section(1).rows.at(0).text, QStringLiteral("CUSTOMER_NO:  CHAR (10)"));
-    EXPECT_TRUE(window->state().dirty);
+    EXPECT_TRUE(window->document().modified());
     window.reset();
     qunsetenv("ZORVUDM_CONFIG");
 }

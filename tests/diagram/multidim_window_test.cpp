@@ -33,7 +33,10 @@ protected:
         test::buildShopModel(shop);
         openWindow(saveShop(shop));
         QApplication::processEvents();
-        window->setModified(true, true); // changes the user has not saved
+        // A change the user has not saved.
+        window->document().editor().moveStamp(333, 222);
+        window->updateTitle();
+        ASSERT_TRUE(window->document().modified());
     }
 
     // Enters Time (DAY, MONTH) and Shop (SHOP) in the dialog once it opens, then presses
@@ -78,8 +81,8 @@ TEST_F(MultidimWindow, AnsweredNoTheStarReplacesTheModelAndItsDiagram) {
     }
     EXPECT_EQ(entityBoxes(), 4);
     EXPECT_EQ(model.relationshipCount(), 3);
-    EXPECT_TRUE(window->state().dirty);
-    EXPECT_TRUE(window->state().current_file.empty());
+    EXPECT_TRUE(window->document().modified());
+    EXPECT_TRUE(window->document().file().empty());
 }
 
 TEST_F(MultidimWindow, TheGeneratedStarIsOneStepBackToTheEmptyModel) {
@@ -92,8 +95,8 @@ TEST_F(MultidimWindow, TheGeneratedStarIsOneStepBackToTheEmptyModel) {
     window->command(CMD_UNDO);
     EXPECT_EQ(model.entityCount(), 0);
     EXPECT_EQ(entityBoxes(), 0);
-    EXPECT_FALSE(window->state().dirty); // the empty model the star started from
-    window->command(CMD_UNDO);           // nothing before the new model
+    EXPECT_FALSE(window->document().modified()); // the empty model the star started from
+    window->command(CMD_UNDO);                   // nothing before the new model
     EXPECT_EQ(model.entityCount(), 0);
 
     window->command(CMD_REDO);
@@ -101,7 +104,7 @@ TEST_F(MultidimWindow, TheGeneratedStarIsOneStepBackToTheEmptyModel) {
     EXPECT_EQ(entityBoxes(), 4);
     for (int i = 0; i < model.entityCount(); ++i)
         EXPECT_NE(window->canvas()->findEntityBox(model.entityAt(i)->id), nullptr) << i;
-    EXPECT_TRUE(window->state().dirty);
+    EXPECT_TRUE(window->document().modified());
 }
 
 TEST_F(MultidimWindow, CancelInTheQuestionKeepsTheModelAndOpensNoDialog) {
@@ -112,7 +115,7 @@ TEST_F(MultidimWindow, CancelInTheQuestionKeepsTheModelAndOpensNoDialog) {
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(model.entityCount(), tables);
     EXPECT_EQ(entityBoxes(), tables);
-    EXPECT_FALSE(window->state().current_file.empty());
+    EXPECT_FALSE(window->document().file().empty());
 }
 
 TEST_F(MultidimWindow, CancelInTheDialogLeavesTheNewEmptyModel) {

@@ -88,7 +88,7 @@ protected:
     }
     QString status() const { return window->statusBar()->currentMessage(); }
     const Entity* entity(std::int16_t id) const { return model.findEntity(id); }
-    bool dirty() const { return window->state().dirty; }
+    bool dirty() const { return window->document().modified(); }
 
     struct Opened {
         DialogId id;
@@ -429,7 +429,7 @@ TEST_F(ShortcutsTest, FileKeysAndSavedBytesAtAnyZoom) {
     files = {file};
     key(Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(model.entityCount(), 4);
-    EXPECT_EQ(window->state().current_file, file);
+    EXPECT_EQ(window->document().file(), file);
 
     // While reverse engineering runs, the keys do nothing.
     window->state().reverse_running = true;

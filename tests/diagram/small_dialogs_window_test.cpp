@@ -98,7 +98,7 @@ TEST_F(SmallDialogsWindow, DoubleClickOnTheStampEditsItAndTheBoxShowsTheChange) 
         dynamic_cast<const StampBox*>(canvas()->findObject(ObjectKind::Stamp, STAMP_ID));
     ASSERT_NE(stamp, nullptr);
     EXPECT_EQ(stamp->row(0).cells[1].text, "Web shop");
-    EXPECT_TRUE(window->state().dirty);
+    EXPECT_TRUE(window->document().modified());
 }
 
 TEST_F(SmallDialogsWindow, BrowseTablesDeletesThroughTheWindowAndScrollsItsDiagram) {
@@ -128,7 +128,7 @@ TEST_F(SmallDialogsWindow, BrowseTablesDeletesThroughTheWindowAndScrollsItsDiagr
     EXPECT_EQ(asked[0].buttons, MessageButtons::YesNo);
     EXPECT_EQ(model.findEntity(ids.product), nullptr);
     EXPECT_TRUE(canvas()->scrollX() != before_x || canvas()->scrollY() != before_y);
-    EXPECT_TRUE(window->state().dirty);
+    EXPECT_TRUE(window->document().modified());
     // The model keeps the order the browser showed.
     for (int i = 1; i < model.entityCount(); ++i)
         EXPECT_LT(compareIgnoreCase(model.entityAt(i - 1)->physical_name,
@@ -214,7 +214,7 @@ TEST_F(SmallDialogsWindow, ADialogClosedWithoutAChangeLeavesTheModelClean) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_FALSE(window->state().dirty);
+        ASSERT_FALSE(window->document().modified());
         window->state().selected_object_id = ids.customer;
         bool shown = false;
         whenOpen<QDialog>([&](QDialog& dialog) {
@@ -230,7 +230,7 @@ TEST_F(SmallDialogsWindow, ADialogClosedWithoutAChangeLeavesTheModelClean) {
         });
         window->command(c.command);
         EXPECT_TRUE(shown);
-        EXPECT_FALSE(window->state().dirty);
+        EXPECT_FALSE(window->document().modified());
         EXPECT_EQ(window->windowTitle().indexOf("*"), -1);
     }
     asked.clear();

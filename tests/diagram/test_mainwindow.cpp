@@ -58,7 +58,7 @@ TEST_F(MainWindowTest, StartsUntitledWithOnlyTheStamp) {
     EXPECT_EQ(window->objectName(), "ClassZORVUDM");
     ASSERT_EQ(canvas()->objectCount(), 1);
     EXPECT_EQ(canvas()->objects()[0]->identifier(), STAMP_ID);
-    EXPECT_FALSE(window->state().dirty);
+    EXPECT_FALSE(window->document().modified());
     EXPECT_EQ(window->state().interaction_state, InteractionState::Idle);
     EXPECT_EQ(canvas()->pageWidth(), 760);
     EXPECT_EQ(canvas()->pageHeight(), 1100);
@@ -118,13 +118,13 @@ TEST_F(MainWindowTest, CheckMarksOfColoursAndViews) {
     EXPECT_EQ(colours::toQColor(window->colourScheme().dialog_background), QColor(192, 192, 192));
     window->command(CMD_TRUE_COLOURS);
     EXPECT_EQ(colours::toQColor(window->colourScheme().dialog_background), QColor(96, 208, 176));
-    EXPECT_FALSE(window->state().dirty) << "colours are not part of the model";
+    EXPECT_FALSE(window->document().modified()) << "colours are not part of the model";
 }
 
 TEST_F(MainWindowTest, OpensTheModelNamedOnTheCommandLine) {
     const std::string file = shopFile();
     start(file);
-    EXPECT_EQ(window->state().current_file, file);
+    EXPECT_EQ(window->document().file(), file);
     EXPECT_EQ(canvas()->objectCount(), 8);
     EXPECT_EQ(rowCount(ids.customer), 3);
     // Junctions that placed themselves while the diagram was built are no user change.
@@ -207,7 +207,7 @@ TEST_P(RelationshipByClicking, ChildBoxGrowsByTheMigratedKey) {
     const RelationshipCase& c = GetParam();
     const std::string file = shopFile();
     start(file);
-    window->setModified(false, true);
+    ASSERT_FALSE(window->document().modified());
     const int height_before = box(ids.product)->objectHeight();
     const int rows_before = rowCount(ids.product);
     window->command(c.command);
@@ -301,7 +301,7 @@ TEST_F(MainWindowTest, StampAndLinesNeitherAdvanceNorCancelPicking) {
 
 TEST_F(MainWindowTest, DraggingABoxStoresItsPlace) {
     start(shopFile());
-    window->setModified(false, true);
+    ASSERT_FALSE(window->document().modified());
     EntityBox* b = box(ids.customer);
     // Each move is seen inside the box where it stands after the move before.
     mouse(b, QEvent::MouseButtonPress, QPoint(40, 12));
@@ -317,9 +317,9 @@ TEST_F(MainWindowTest, DraggingABoxStoresItsPlace) {
 
 TEST_F(MainWindowTest, AClickWithoutMoveChangesNothing) {
     start(shopFile());
-    window->setModified(false, true);
+    ASSERT_FALSE(window->document().modified());
     clickObject(ids.customer);
-    EXPECT_FALSE(window->state().dirty);
+    EXPECT_FALSE(window->document().modified());
 }
 
 TEST_F(MainWindowTest, CornerTogglesOneBoxLevel) {
@@ -357,7 +357,7 @@ TEST_F(MainWindowTest, ViewsAndLevels) {
     window->command(CMD_PHYSICAL_VIEW);
     window->command(CMD_ATTRIBUTE_LEVEL);
     EXPECT_EQ(box(ids.customer)->section(1).rows.at(0).text, "CUST_NO:  CHAR (10)");
-    EXPECT_FALSE(window->state().dirty) << "views are not part of the model";
+    EXPECT_FALSE(window->document().modified()) << "views are not part of the model";
 }
 
 TEST_F(MainWindowTest, DeleteEntityFromItsMenuWithItsQuestion) {
@@ -392,7 +392,7 @@ TEST_F(MainWindowTest, DeleteRelationshipFromItsMenu) {
     EXPECT_EQ(canvas()->findObject(ObjectKind::Line, ids.product_item), nullptr);
     EXPECT_EQ(rowCount(ids.item), rows - 1);
     EXPECT_TRUE(asked.empty()) << "no confirmation";
-    EXPECT_TRUE(window->state().dirty);
+    EXPECT_TRUE(window->document().modified());
 }
 
 TEST_F(MainWindowTest, AJunctionWithTheNumberOfABoxIsTheRelationshipsOwn) {
@@ -497,7 +497,7 @@ TEST_F(MainWindowTest, SaveFailureKeepsTitleAndFlag) {
     window->command(CMD_SAVE_MODEL_AS);
     EXPECT_EQ(asked.back().icon, MessageIcon::Error);
     EXPECT_EQ(title(), "Zorvu Data Modeller - [Untitled *]");
-    EXPECT_TRUE(window->state().current_file.empty());
+    EXPECT_TRUE(window->document().file().empty());
 }
 
 struct AskCase {
@@ -536,10 +536,10 @@ TEST_P(SaveChangesQuestion, EachAnswer) {
     }
     if (!c.discarded) {
         EXPECT_EQ(model.entityCount(), 2);
-        EXPECT_TRUE(window->state().dirty);
+        EXPECT_TRUE(window->document().modified());
         return;
     }
-    EXPECT_FALSE(window->state().dirty);
+    EXPECT_FALSE(window->document().modified());
     if (c.command == CMD_NEW_MODEL) {
         EXPECT_EQ(model.entityCount(), 0);
         EXPECT_EQ(title(), "Zorvu Data Modeller - [Untitled]");
@@ -570,7 +570,7 @@ TEST_F(MainWindowTest, SaveChangesYesButSaveDialogCancelledAbandons) {
     files = {""};
     window->command(CMD_NEW_MODEL);
     EXPECT_EQ(model.entityCount(), 1);
-    EXPECT_TRUE(window->state().dirty);
+    EXPECT_TRUE(window->document().modified());
 }
 
 TEST_F(MainWindowTest, OpenThenReopenAfterSave) {
@@ -588,7 +588,7 @@ TEST_F(MainWindowTest, OpenThenReopenAfterSave) {
     mouse(b, QEvent::MouseMove, QPoint(120, 110));
     mouse(b, QEvent::MouseButtonRelease, QPoint(120, 110));
     window->command(CMD_SAVE_MODEL);
-    EXPECT_FALSE(window->state().dirty);
+    EXPECT_FALSE(window->document().modified());
     files = {file};
     window->command(CMD_OPEN_MODEL);
     EXPECT_EQ(model.findEntity(ids.product)->x, 140);
@@ -607,7 +607,7 @@ TEST_F(MainWindowTest, ImportRepositoryOnlyIntoAnEmptyRepository) {
     window->command(CMD_IMPORT_REPOSITORY);
     EXPECT_EQ(model.attributeCount(), 9);
     EXPECT_EQ(model.entityCount(), 0);
-    EXPECT_TRUE(window->state().dirty);
+    EXPECT_TRUE(window->document().modified());
 }
 
 // ---- exports and viewers -----------------------------------------------------------------------
@@ -733,7 +733,7 @@ TEST_F(MainWindowTest, ReverseEngineeringGreysTheFirstFourMenus) {
     // A run that ended without a model (stopped) leaves everything as it was.
     EXPECT_EQ(canvas()->objectCount(), objects);
     EXPECT_EQ(QString::fromStdString(title()), before);
-    EXPECT_FALSE(window->state().current_file.empty());
+    EXPECT_FALSE(window->document().file().empty());
 }
 
 // ---- the real message box ----------------------------------------------------------------------
@@ -795,7 +795,7 @@ TEST_F(MainWindowTest, EditEntityOpensTheDialogOnTheEntityAndAppliesItsChanges) 
     EXPECT_EQ(window->dialogContext().entity_id, 0) << "the dialog cleared the record";
     EXPECT_EQ(box(ids.customer)->section(0).lines.at(0), QStringLiteral("CLIENT"))
         << "the diagram is refreshed";
-    EXPECT_TRUE(window->state().dirty);
+    EXPECT_TRUE(window->document().modified());
 
     window->notify(WM_OBJ_DBLCLK, ObjectKind::Entity, ids.customer, 3, 3);
     EXPECT_EQ(opened.size(), 1u) << "a double click in the corner opens nothing";
@@ -814,7 +814,7 @@ TEST_F(MainWindowTest, DoubleClickOpensTheProgramsEntityDialog) {
     window->notify(WM_OBJ_DBLCLK, ObjectKind::Entity, ids.customer, 40, 30);
     EXPECT_EQ(opened, "DLG_ENTITA");
     EXPECT_EQ(box(ids.customer)->section(0).lines.at(0), QStringLiteral("CLIENT"));
-    EXPECT_TRUE(window->state().dirty);
+    EXPECT_TRUE(window->document().modified());
 }
 
 TEST_F(MainWindowTest, ObjectsADialogDeletesLeaveTheDiagram) {
@@ -831,7 +831,7 @@ TEST_F(MainWindowTest, ObjectsADialogDeletesLeaveTheDiagram) {
     EXPECT_EQ(canvas()->findObject(ObjectKind::Line, ids.customer_orders), nullptr);
     EXPECT_EQ(canvas()->findObject(ObjectKind::Line, ids.orders_item), nullptr);
     EXPECT_NE(box(ids.customer), nullptr);
-    EXPECT_TRUE(window->state().dirty);
+    EXPECT_TRUE(window->document().modified());
 }
 
 TEST_F(MainWindowTest, ADialogCancelledStillRunsWhatFollowsItsCommand) {
@@ -846,7 +846,7 @@ TEST_F(MainWindowTest, ADialogCancelledStillRunsWhatFollowsItsCommand) {
     start(shopFile());
     window->command(CMD_BROWSE_INDEXES);
     EXPECT_EQ(opened, 1);
-    EXPECT_FALSE(window->state().dirty) << "a dialog that changed nothing leaves it clean";
+    EXPECT_FALSE(window->document().modified()) << "a dialog that changed nothing leaves it clean";
 }
 
 TEST_F(MainWindowTest, RealIndexAndRelationshipDialogsOpenOnTheirObjects) {
@@ -864,7 +864,7 @@ TEST_F(MainWindowTest, RealIndexAndRelationshipDialogsOpenOnTheirObjects) {
     EXPECT_EQ(relationship->nulls_allowed, 1);
     EXPECT_EQ(relationship->on_delete, Cascade);
     EXPECT_EQ(model.findEntity(ids.orders)->attributeAt(2)->flags, FK);
-    EXPECT_TRUE(window->state().dirty);
+    EXPECT_TRUE(window->document().modified());
 
     // "Indexes on table..." of the entity's popup: the index dialog on that entity.
     window->notify(WM_OBJ_RCLICK, ObjectKind::Entity, ids.orders, 5, 5);

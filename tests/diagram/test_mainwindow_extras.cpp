@@ -225,7 +225,7 @@ TEST_F(UndoWindowTest, ReverseEngineeringResultWithItsArrangementIsOneStep) {
         EXPECT_EQ(modelFileBytes(model), shop) << "the model stays while the run reads";
         ScriptRunSummary summary;
         const auto tree = readAndResolveScript(script, DB_MSSQL, summary);
-        window->editor().buildFromSchema(tree.get(), DB_MSSQL);
+        window->document().editor().buildFromSchema(tree.get(), DB_MSSQL);
         const Entity* first = model.entityAt(0);
         const QPoint grid(first->x, first->y);
         window->state().reverse_running = false;

@@ -108,7 +108,7 @@ TEST_F(MainWindowReverse, OpeningAndCancellingTheDialogKeepsTheModel) {
     EXPECT_EQ(window->canvas()->objectCount(), objects);
     EXPECT_NE(window->canvas()->findObject(ObjectKind::Stamp, STAMP_ID), nullptr);
     EXPECT_EQ(window->windowTitle().toStdString(), title);
-    EXPECT_EQ(window->state().current_file, shop_file);
+    EXPECT_EQ(window->document().file(), shop_file);
     EXPECT_TRUE(window->commandAction(CMD_UNDO)->isEnabled());
 }
 
@@ -161,8 +161,8 @@ TEST_F(MainWindowReverse, ScriptRunGreysTheWindowAndEndsWithTheNewDiagram) {
     EXPECT_EQ(model.entityCount(), 11);
     for (int i = 0; i < model.entityCount(); ++i)
         EXPECT_NE(window->canvas()->findEntityBox(model.entityAt(i)->id), nullptr);
-    EXPECT_TRUE(window->state().current_file.empty());
-    EXPECT_TRUE(window->state().dirty);
+    EXPECT_TRUE(window->document().file().empty());
+    EXPECT_TRUE(window->document().modified());
     EXPECT_NE(window->windowTitle().indexOf("*"), -1);
 
     Model saved;
@@ -198,7 +198,7 @@ TEST_F(MainWindowReverse, ASecondStartAsksToSaveTheFirstRunsResult) {
     EXPECT_EQ(asked[1].text, "Save changes?");
     EXPECT_FALSE(window->state().reverse_running);
     EXPECT_EQ(modelFileBytes(model), result);
-    EXPECT_TRUE(window->state().dirty);
+    EXPECT_TRUE(window->document().modified());
     EXPECT_TRUE(start->isEnabled());
 
     answers = {MessageAnswer::No}; // answered No, the run goes ahead

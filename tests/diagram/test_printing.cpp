@@ -632,7 +632,7 @@ TEST_F(PrintCommandTest, PageSizeAndPrinterSetupRecomputeThePageScale) {
     setup_answer = false;
     window->command(CMD_PRINTER_SETUP);
     EXPECT_EQ(window->printer(), kept);
-    EXPECT_FALSE(window->state().dirty); // the page is no part of the model
+    EXPECT_FALSE(window->document().modified()); // the page is no part of the model
 }
 
 } // namespace

@@ -24,8 +24,11 @@ QLineEdit* edit(QDialog& dialog, int id) {
 
 struct OptionsFixture : test::SmallDialogFixture {
     OptionsFixture() {
-        env.window.viewer_sql = &viewer_sql;
-        env.window.viewer_htm = &viewer_htm;
+        env.window.viewers = [this] { return ViewerCommands{viewer_sql, viewer_htm}; };
+        env.window.use_viewers = [this](const ViewerCommands& commands) {
+            viewer_sql = commands.sql;
+            viewer_htm = commands.htm;
+        };
         env.choose_file = [this](QWidget*, FileDialogKind kind, std::string& buffer) {
             kinds.push_back(kind);
             if (chosen.empty()) return false;

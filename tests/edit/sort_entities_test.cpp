@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace zdm {
@@ -29,6 +31,32 @@ TEST(SortEntities, ByPhysicalNameIgnoringCaseAndTheModelKeepsTheOrder) {
     EXPECT_EQ(order, (std::vector<std::string>{"Address", "clerk", "CLIENT", "orders"}));
     EXPECT_EQ(model.findEntity(ids[1])->physical_name, "CLIENT");
     EXPECT_EQ(model.entityPosition(model.findEntity(ids[2])), 0);
+}
+
+// The HTML report sorts the entities as it writes; through the editor that is a step, which
+// undo takes back. A report that cannot be written is refused.
+TEST(SortEntities, TheHtmlReportSortsAsAStepOfItsOwn) {
+    Model model;
+    ModelEditor editor(model);
+    editor.keepUndoHistory();
+    for (const char* name : {"orders", "CLIENT"}) {
+        const std::int16_t id = editor.createEntity(0, 0).id;
+        editor.changeEntity(id, name, name, "");
+    }
+    std::string reason;
+    EXPECT_EQ(editor.writeHtmlReport("/", "", "", &reason).refusal, EditRefusal::Failed);
+    EXPECT_FALSE(reason.empty());
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) /
+                                         ("zdm_sort_report_" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    EXPECT_EQ(editor.writeHtmlReport((folder / "report.htm").string(), "", "", &reason).refusal,
+              EditRefusal::None)
+        << reason;
+    std::filesystem::remove_all(folder);
+    EXPECT_EQ(model.entityAt(0)->physical_name, "CLIENT");
+    EXPECT_TRUE(editor.undo().done);
+    EXPECT_EQ(model.entityAt(0)->physical_name, "orders");
+    EXPECT_FALSE(editor.isClean());
 }
 
 } // namespace

@@ -13,9 +13,7 @@ namespace zdm {
 struct AppState : RelationshipPicking, ViewSettings {
     std::string install_dir;       // installation directory; always ends with "/"
     std::string command_line_file; // model file named on the command line, or empty
-    std::string current_file;      // the file the diagram belongs to; empty: untitled
     std::string chosen_file;       // the path returned by the last file dialog
-    bool dirty = false;            // the model has unsaved changes
     // Last files written by the generators; a non-empty one enables its View item.
     std::string sql_script_file;
     std::string html_report_file;

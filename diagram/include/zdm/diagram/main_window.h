@@ -8,9 +8,10 @@
 #include "zdm/diagram/app_state.h"
 #include "zdm/diagram/notifications.h"
 #include "zdm/diagram/printing.h"
+#include "zdm/diagram/shortcuts.h"
 #include "zdm/diagram/viewers.h"
 #include "zdm/dialogs/dialog_opener.h"
-#include "zdm/edit/model_editor.h"
+#include "zdm/edit/document.h"
 #include "zdm/ui/dialog_context.h"
 #include "zdm/ui/file_dialogs.h"
 #include "zdm/ui/fonts.h"
@@ -48,7 +49,7 @@ struct WindowDialogs {
     std::function<std::unique_ptr<QPrinter>(QWidget*)> printer_setup = printerSetup;
 };
 
-class MainWindow : public QMainWindow, public NotificationHandler {
+class MainWindow : public QMainWindow, public ShortcutHost {
     Q_OBJECT
 public:
     // The start-up: settings, colours, fonts, canvas, popup menus, the stamp, then the model
@@ -61,11 +62,11 @@ public:
 
     // ---- operations ---------------------------------------------------------------------
     // Runs a command of the table as one step; identifiers without an entry are ignored.
-    void command(int id);
+    void command(int id) override;
     int notify(Message message, ObjectKind kind, int id, int x, int y) override;
     // True when the caller may discard the model (saved, not modified, or answered No).
     bool askSaveChanges();
-    void setModified(bool dirty, bool force);
+    // The title: the document's file, and whether it is modified.
     void updateTitle();
     void resetFileState();
     void enableTopMenus(bool enable);
@@ -82,9 +83,15 @@ public:
     EditOutcome edit(const std::function<EditOutcome(ModelEditor&)>& change);
 
     AppState& state() { return state_; }
-    Model& model() { return model_; }
-    ModelEditor& editor() { return editor_; }
-    Canvas* canvas() const { return canvas_; }
+    Document& document() { return document_; }
+    Canvas* canvas() const override { return canvas_; }
+    const Model& model() const override { return document_.model(); }
+    int viewMode() const override { return state_.view_mode; }
+    MessageAnswer ask(const MessageRequest& request) override { return dialogs.ask(request); }
+    QMainWindow& frame() override { return *this; }
+    RelationshipPicking& picking() override { return state_; }
+    bool reverseRunning() const override { return state_.reverse_running; }
+    void selectObject(std::int16_t id) override { state_.selected_object_id = id; }
     DiagramView& view() { return *view_; }
     DiagramFonts& fonts() { return fonts_; }
     DialogContext& dialogContext() { return dialog_context_; }
@@ -98,7 +105,7 @@ public:
     // A command can run: it has an entry, and its dialog, if it opens one, is available.
     bool commandAvailable(int id) const;
     // The action of a command in the menu bar or the popup menus (null for none).
-    QAction* commandAction(int id) const;
+    QAction* commandAction(int id) const override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -169,6 +176,8 @@ private:
     void objectMoved(ObjectKind kind, int id, int x, int y);
     void reverseState();
     void dispatchCommand(int id);
+    // After a command or a notification: the title and the Edit menu follow the history.
+    void afterStep();
     int dispatchNotification(Message message, ObjectKind kind, int id, int x, int y);
     // The model is the one in its file (or a new one): the clean mark, and saved.
     void markSaved();
@@ -180,8 +189,10 @@ private:
     // setting "ArrangeAfterReverse" says to keep the grid.
     void arrangeAfterReverse();
 
-    Model& model_;
-    ModelEditor editor_;
+    Document document_;
+    // Shorthands of the document's parts, for reading.
+    ModelEditor& editor_ = document_.editor();
+    const Model& model_ = document_.model();
     AppState state_;
     DialogContext dialog_context_;
     Canvas* canvas_ = nullptr;

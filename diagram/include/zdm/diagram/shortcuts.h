@@ -10,28 +10,55 @@
 
 #include "zdm/diagram/notifications.h"
 #include "zdm/edit/geometry.h"
+#include "zdm/ui/message_box.h"
 
 #include <QObject>
 #include <QPointer>
 
+#include <cstdint>
 #include <functional>
 
 class QAction;
 class QLabel;
+class QMainWindow;
 class QMenu;
 
 namespace zdm {
 
 class Canvas;
 class FindPanel;
-class MainWindow;
+class Model;
+struct RelationshipPicking;
+
+// What the keys reach of the main window: its frame (menu bar, status bar, window actions),
+// its canvas, its commands, the picking of a relationship and the selected object. The
+// canvas's notifications go on to it.
+class ShortcutHost : public NotificationHandler {
+public:
+    virtual QMainWindow& frame() = 0;
+    virtual Canvas* canvas() const = 0;
+    virtual const Model& model() const = 0;
+    virtual int viewMode() const = 0; // CMD_LOGICAL_VIEW or CMD_PHYSICAL_VIEW
+    virtual MessageAnswer ask(const MessageRequest& request) = 0;
+    // Runs a command as its menu item would.
+    virtual void command(int id) = 0;
+    virtual QAction* commandAction(int id) const = 0;
+    virtual RelationshipPicking& picking() = 0;
+    // While reverse engineering runs the model is the run's.
+    virtual bool reverseRunning() const = 0;
+    // The object the next command on "the selected object" acts on.
+    virtual void selectObject(std::int16_t id) = 0;
+
+protected:
+    ~ShortcutHost() override = default;
+};
 
 class WindowShortcuts : public QObject, public NotificationHandler {
     Q_OBJECT
 public:
     // Installs the keys, the menu and the status bar on the window (which owns the result);
     // the canvas's notifications pass through it to the window.
-    explicit WindowShortcuts(MainWindow& window);
+    explicit WindowShortcuts(ShortcutHost& window);
     ~WindowShortcuts() override;
 
     // The object keys: each does nothing without a selected box or junction.
@@ -82,7 +109,7 @@ private:
     // Scrolls the diagram to the entity's box and selects it.
     void showEntity(int id);
 
-    MainWindow& window_;
+    ShortcutHost& window_;
     QPointer<Canvas> canvas_;
     QMenu* view_menu_ = nullptr;
     QLabel* zoom_label_ = nullptr;

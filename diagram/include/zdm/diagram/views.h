@@ -71,7 +71,7 @@ public:
     DiagramView(ModelEditor& editor, Canvas& canvas, ViewSettings& settings,
                 const DiagramFonts& fonts);
 
-    // Called whenever the view changes the model (setModified(true, not forced)).
+    // Called whenever the view changes the model.
     std::function<void()> on_modified;
     // The message boxes of the view's edits.
     MessageFunction ask = showMessageBox;

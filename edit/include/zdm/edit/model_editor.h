@@ -174,6 +174,14 @@ public:
     // refuses, Full when the stores have no room for all of it; refused, nothing changes.
     EditOutcome generateStarSchema(const std::vector<MultidimDimension>& dimensions);
 
+    // ---- reports that sort the model ---------------------------------------------------------
+    // The HTML report (zdm/html_report.h) and the text export (zdm/text_export.h): both sort
+    // the model's lists by physical name as they write, for good. Refused Failed when the
+    // file could not be written (`reason` says why); what was sorted by then stays sorted.
+    EditOutcome writeHtmlReport(const std::string& path, const std::string& data_dir,
+                                const std::string& model_file, std::string* reason);
+    EditOutcome writeTextExport(const std::string& path, std::string* reason);
+
     // ---- the arrangement ---------------------------------------------------------------------
     // The entities of `request.only` (all when empty), their junctions and the stamp placed
     // apart (auto_layout.h). Refused Full when the boxes could not all be placed apart: they

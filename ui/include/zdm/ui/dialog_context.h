@@ -35,15 +35,21 @@ struct DialogContext {
 
 // What the main window does on a dialog's behalf. An empty function or a null pointer: the
 // window offers nothing of the kind, and the dialog greys or skips what would need it.
+// The commands that show TXT and SQL files, and HTML files.
+struct ViewerCommands {
+    std::string sql;
+    std::string htm;
+};
+
 struct WindowServices {
     // Asks whether to delete the entity (the question owned by `owner`) and, on Yes, deletes
     // it with its relationships and refreshes the diagram; true when it was deleted.
     std::function<bool(QWidget* owner, std::int16_t entity_id)> delete_entity;
     // Scrolls the diagram so that the entity's box shows.
     std::function<void(std::int16_t entity_id)> scroll_to_entity;
-    // The viewer commands of TXT and SQL files and of HTML files, in use at once when set.
-    std::string* viewer_sql = nullptr;
-    std::string* viewer_htm = nullptr;
+    // The window's viewer commands, and new ones taken into use at once.
+    std::function<ViewerCommands()> viewers;
+    std::function<void(const ViewerCommands&)> use_viewers;
 };
 
 struct DialogEnvironment {
