@@ -153,6 +153,13 @@ void MainWindow::message(QWidget* owner, MessageIcon icon, const QString& text) 
 
 // ---- title, modified flag, file state ---------------------------------------------------
 
+void MainWindow::changeInSeries(std::uint64_t series, const std::function<void()>& change) {
+    editor_.beginStep(series);
+    change();
+    editor_.endStep();
+    afterStep();
+}
+
 void MainWindow::afterStep() {
     // The history settles a step at its end: only then does the clean mark say whether the
     // model differs from its file (a dialog looked at and cancelled leaves it clean).

@@ -22,8 +22,7 @@ EditOutcome MainWindow::edit(const std::function<EditOutcome(ModelEditor&)>& cha
     const EditOutcome outcome = change(editor_);
     afterwards(outcome.afterwards);
     editor_.endStep();
-    followCleanMark();
-    updateEditItems();
+    afterStep();
     return outcome;
 }
 

@@ -218,8 +218,8 @@ void WindowShortcuts::paste() {
         return editor.pasteEntities(bytes, kPasteOffset, kPasteOffset);
     });
     if (pasted.refusal == EditRefusal::Full)
-        window_.dialogs.ask(
-            {&window_, MessageIcon::Warning, tr("The model cannot hold the pasted entities.")});
+        window_.ask({&window_.frame(), MessageIcon::Warning,
+                     tr("The model cannot hold the pasted entities.")});
     if (pasted.done) showEntity(pasted.id);
 }
 
@@ -239,11 +239,7 @@ void WindowShortcuts::nudgeSelected(int dx, int dy) {
     // Nudges of one object, one after another, are one step to take back.
     const std::uint64_t series =
         (std::uint64_t(o->kind()) + 1) << 32 | std::uint16_t(o->identifier());
-    window_.editor().beginStep(series);
-    o->moveBy(dx, dy);
-    window_.editor().endStep();
-    window_.followCleanMark();
-    window_.updateEditItems();
+    window_.changeInSeries(series, [o, dx, dy] { o->moveBy(dx, dy); });
 }
 
 void WindowShortcuts::escape() {

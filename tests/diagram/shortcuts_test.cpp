@@ -195,7 +195,7 @@ TEST_F(ShortcutsTest, NudgesOfOneSelectionAreOneUndoStep) {
         key(Qt::Key_Right);
     ASSERT_EQ(entity(ids.product)->x, px + 5);
     ASSERT_EQ(entity(ids.customer)->y, cy + 11);
-    EXPECT_EQ(window->editor().history().stepCount(), 2);
+    EXPECT_EQ(window->document().editor().history().stepCount(), 2);
 
     window->command(CMD_UNDO); // the five nudges of the product
     EXPECT_EQ(entity(ids.product)->x, px);

@@ -76,11 +76,10 @@ public:
     void applyPageScale();
     // The Undo, Redo and Arrange items follow the history and the reverse engineering state.
     void updateEditItems();
-    // The modified flag from the undo history, once no step is open.
-    void followCleanMark();
     // Runs a change of the window's own (a paste) as one step, then applies what it says
     // must follow; answers its outcome.
-    EditOutcome edit(const std::function<EditOutcome(ModelEditor&)>& change);
+    EditOutcome edit(const std::function<EditOutcome(ModelEditor&)>& change) override;
+    const ModelEditor& editor() const override { return document_.editor(); }
 
     AppState& state() { return state_; }
     Document& document() { return document_; }
@@ -92,6 +91,7 @@ public:
     RelationshipPicking& picking() override { return state_; }
     bool reverseRunning() const override { return state_.reverse_running; }
     void selectObject(std::int16_t id) override { state_.selected_object_id = id; }
+    void changeInSeries(std::uint64_t series, const std::function<void()>& change) override;
     DiagramView& view() { return *view_; }
     DiagramFonts& fonts() { return fonts_; }
     DialogContext& dialogContext() { return dialog_context_; }

@@ -10,6 +10,7 @@
 
 #include "zdm/diagram/notifications.h"
 #include "zdm/edit/geometry.h"
+#include "zdm/edit/model_editor.h"
 #include "zdm/ui/message_box.h"
 
 #include <QObject>
@@ -48,6 +49,12 @@ public:
     virtual bool reverseRunning() const = 0;
     // The object the next command on "the selected object" acts on.
     virtual void selectObject(std::int16_t id) = 0;
+    // Makes a change as one step, joined with the step before when that was of the same
+    // series (ModelEditor::beginStep).
+    virtual void changeInSeries(std::uint64_t series, const std::function<void()>& change) = 0;
+    // Makes a change through the editor as one step (a paste) and applies what follows it.
+    virtual EditOutcome edit(const std::function<EditOutcome(ModelEditor&)>& change) = 0;
+    virtual const ModelEditor& editor() const = 0;
 
 protected:
     ~ShortcutHost() override = default;
