@@ -2,8 +2,10 @@
 # Whole-process figures of `zdm` beside their floors, in one run on one machine:
 #   zdm --help                  beside an empty C++ program
 #   zdm resave (1000 tables)    beside cp of the same file
-#   zdm reverse of MySQL dumps of 1000, 2000 and 5000 tables, with the grid of the run and
-#   arranged, beside one pass that reads the script and splits it into words and statements
+#   zdm sql, txt, html of it    beside cp of what each writes (cp -r of the report's folder)
+#   zdm reverse of MySQL dumps of 700, 1000, 2000 and 5000 tables, with the grid of the run
+#   (and arranged for 700 and 5000), beside one pass that reads the script and splits it into
+#   words and statements
 # Each figure is the median wall time of RUNS runs (default 31). The ODBC import and the model
 # file figures inside one process come from the benchmark programs zdm_odbc_import_bench and
 # zdm_files_bench.
@@ -43,13 +45,30 @@ empty=$(median_ms "$work/empty")
 resave=$(median_ms "$build/cli/zdm" resave "$work/model.zer" -o "$work/out.zer")
 copy=$(median_ms cp "$work/model.zer" "$work/copy.zer")
 
+# Each generator beside a copy of the bytes it wrote.
+generator_rows=()
+mkdir -p "$work/report"
+for kind in sql txt html; do
+  out="$work/out.$kind"
+  [[ $kind == html ]] && out="$work/report/out.htm"
+  made=$(median_ms "$build/cli/zdm" "$kind" "$work/model.zer" -o "$out")
+  if [[ $kind == html ]]; then
+    copied=$(median_ms cp -r "$work/report" "$work/report-copy")
+    bytes=$(du -sb "$work/report" | cut -f1)
+  else
+    copied=$(median_ms cp "$out" "$work/copy.$kind")
+    bytes=$(stat -c %s "$out")
+  fi
+  generator_rows+=("$(row "zdm $kind of that model ($bytes bytes written)" "$made" "cp of what it wrote" "$copied")")
+done
+
 # Peak resident memory in MiB of one run of the command.
 peak_mib() {
   { /usr/bin/time -f %M "$@" 2>&1 >/dev/null || true; } | tail -1 | awk '{ printf "%.0f", $1 / 1024 }'
 }
 
 reverse_rows=()
-for tables in 1000 2000 5000; do
+for tables in 700 1000 2000 5000; do
   script="$work/mysql$tables.sql"
   "$build/bench/reverse/zdm_reverse_bench" --write-mysql-script "$tables" "$script"
   bytes=$(stat -c %s "$script")
@@ -58,7 +77,7 @@ for tables in 1000 2000 5000; do
   peak=$(peak_mib "$build/cli/zdm" reverse "$script" -o "$work/rev.zer" --server 256 --keep-grid)
   reverse_rows+=("$(row "zdm reverse --keep-grid of a $tables-table MySQL dump ($bytes bytes), peak $peak MiB" \
     "$grid" "reading and splitting it into words and statements" "$floor")")
-  if [[ $tables == 5000 ]]; then
+  if [[ $tables == 700 || $tables == 5000 ]]; then
     arranged=$(median_ms "$build/cli/zdm" reverse "$script" -o "$work/rev.zer" --server 256)
     peak=$(peak_mib "$build/cli/zdm" reverse "$script" -o "$work/rev.zer" --server 256)
     reverse_rows+=("$(row "zdm reverse of the same, arranged (boxes measured without Qt), peak $peak MiB" \
@@ -71,4 +90,5 @@ echo "|---|---|---|---|"
 row "zdm --help" "$help" "an empty C++ program" "$empty"
 row "zdm resave of a 1000-table model ($(stat -c %s "$work/model.zer") bytes)" "$resave" \
   "cp of the file" "$copy"
+printf '%s\n' "${generator_rows[@]}"
 printf '%s\n' "${reverse_rows[@]}"

@@ -110,6 +110,9 @@ struct TableDetails {
     std::vector<PrimaryKeyRow> primary_key;
     std::vector<IndexRow> indexes;
     std::vector<ForeignKeyRow> foreign_keys;
+    // The keys and indexes came from the database's own catalogue; else the driver's lists
+    // give them, table by table.
+    bool catalogued = false;
 };
 
 // The column of the current row of a columns list (meta columns 7 to 11, read in increasing
@@ -134,5 +137,9 @@ using DetailsByTable = std::map<TableKey, TableDetails>;
 // each table's own owner; otherwise filed under an empty owner. False with the failure
 // left on `db`.
 bool readPostgresDetails(Zdbc& db, const std::string& owner, DetailsByTable& details);
+
+// The same for an SQLite database from its pragma tables: the tables the database names are
+// marked catalogued. False with the failure left on `db`.
+bool readSqliteDetails(Zdbc& db, DetailsByTable& details);
 
 } // namespace zdm::odbc

@@ -9,8 +9,9 @@ namespace zdm::odbc {
 
 namespace {
 
-// The name the PostgreSQL driver reports for its database.
+// The names the PostgreSQL and SQLite drivers report for their databases.
 constexpr const char* POSTGRES_NAME = "PostgreSQL";
+constexpr const char* SQLITE_NAME = "SQLite";
 
 } // namespace
 
@@ -29,16 +30,7 @@ SweepResult Sweep::run(const OdbcProgress& progress) {
     // A driver that gives no columns without a table name cannot be read this way.
     if (matched == 0 && !details_.empty()) return SweepResult::Unsupported;
 
-    char system[64] = {};
-    bool catalogue_read = db_.dbmsName(system, sizeof system) &&
-                          std::string_view(system) == POSTGRES_NAME &&
-                          readPostgresDetails(db_, owner_, details_);
-    if (!catalogue_read)
-        for (auto& [key, details] : details_) { // a failed query leaves nothing half read
-            details.primary_key.clear();
-            details.indexes.clear();
-            details.foreign_keys.clear();
-        }
+    readCatalogue();
 
     int completed = 0;
     for (const ListedTable& listed : tables_) {
@@ -47,7 +39,7 @@ SweepResult Sweep::run(const OdbcProgress& progress) {
         if (progress) progress(completed, name.c_str());
         const auto found = details_.find(keyOf(listed.owner, listed.table));
         if (found != details_.end()) {
-            if (!catalogue_read && !readTableLists(listed, found->second))
+            if (!found->second.catalogued && !readTableLists(listed, found->second))
                 return SweepResult::Failed;
             appendTableDetails(node, found->second);
         }
@@ -55,6 +47,27 @@ SweepResult Sweep::run(const OdbcProgress& progress) {
     }
     if (progress) progress(completed, nullptr);
     return SweepResult::Done;
+}
+
+void Sweep::readCatalogue() {
+    char system[64] = {};
+    if (!db_.dbmsName(system, sizeof system)) return;
+    const std::string_view name(system);
+    bool read = false;
+    if (name == POSTGRES_NAME) {
+        read = readPostgresDetails(db_, owner_, details_);
+        for (auto& [key, details] : details_)
+            details.catalogued = read;
+    } else if (name == SQLITE_NAME) {
+        read = readSqliteDetails(db_, details_);
+    }
+    if (read) return;
+    for (auto& [key, details] : details_) { // a failed query leaves nothing half read
+        details.primary_key.clear();
+        details.indexes.clear();
+        details.foreign_keys.clear();
+        details.catalogued = false;
+    }
 }
 
 bool Sweep::readTables() {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -29,6 +30,93 @@ const char* const LAB_SCHEMA[] = {
     "CREATE INDEX c_ix ON c (y2 DESC, x1)",
 };
 
+// Keys and indexes the SQLite driver lists in its own ways, one database each: the sweep
+// reads them from the database's pragma tables and must give what the driver's lists give.
+struct PragmaCase {
+    const char* name;
+    std::vector<const char*> schema;
+};
+
+void PrintTo(const PragmaCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const PragmaCase PRAGMA_CASES[] = {
+    {"integer_keys_of_the_row",
+     {"CREATE TABLE t (id INTEGER PRIMARY KEY, v INT)",
+      "CREATE TABLE u (id integer NOT NULL, w INT, CONSTRAINT u_pk PRIMARY KEY (id))",
+      "CREATE TABLE d (id Integer PRIMARY KEY DESC, v INT)",
+      "CREATE TABLE n (v INT, id INTEGER PRIMARY KEY, w INT UNIQUE) WITHOUT ROWID"}},
+    {"one_column_keys_that_are_no_integer",
+     {"CREATE TABLE t (id INT PRIMARY KEY)", "CREATE TABLE u (id INTEGER(10) PRIMARY KEY)",
+      "CREATE TABLE w (id BIGINT PRIMARY KEY)", "CREATE TABLE x (id TEXT PRIMARY KEY)"}},
+    {"key_columns_out_of_the_tables_order",
+     {"CREATE TABLE t (k INT, j INT, PRIMARY KEY (j, k)) WITHOUT ROWID",
+      "CREATE TABLE w (a INTEGER, b INTEGER, c INT, PRIMARY KEY (c, a, b))"}},
+    {"unique_partial_expression_and_descending_indexes",
+     {"CREATE TABLE t (k TEXT PRIMARY KEY, u INT UNIQUE, w INT, UNIQUE (w, u))",
+      "CREATE INDEX t_expr ON t (lower(k), w)",
+      "CREATE UNIQUE INDEX t_partial ON t (w) WHERE w > 0",
+      "CREATE INDEX t_desc ON t (w DESC, u)"}},
+    {"delete_rules_and_references_without_columns",
+     {"CREATE TABLE p (a INT, b INT, PRIMARY KEY (a, b))",
+      "CREATE TABLE c (id INTEGER PRIMARY KEY)",
+      "CREATE TABLE f (a INT, b INT, x INT REFERENCES c ON DELETE RESTRICT,"
+      " y INT REFERENCES c ON DELETE NO ACTION, z INT REFERENCES c (id) ON DELETE SET DEFAULT,"
+      " FOREIGN KEY (a, b) REFERENCES p ON DELETE SET NULL ON UPDATE CASCADE,"
+      " FOREIGN KEY (b, a) REFERENCES p (a, b) ON DELETE cascade)"}},
+    {"quoted_and_long_names",
+     {"CREATE TABLE \"Mixed Case\" (\"Id\" INTEGER PRIMARY KEY, \"a b\" INT UNIQUE)",
+      "CREATE TABLE a_table_whose_name_is_much_longer_than_fifty_characters_yes"
+      " (a_column_whose_name_is_much_longer_than_fifty_characters_too INT UNIQUE,"
+      " r INT REFERENCES \"Mixed Case\")",
+      "CREATE INDEX \"an index name with blanks that is longer than fifty characters\""
+      " ON \"Mixed Case\" (\"a b\")"}},
+    {"autoincrement_with_its_sequence_table",
+     {"CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, v INT)"}},
+    {"tables_without_keys_and_a_view",
+     {"CREATE TABLE t (x INT)", "CREATE TABLE u (y INT, z INT)", "CREATE INDEX u_ix ON u (z, y)",
+      "CREATE VIEW v AS SELECT * FROM u"}},
+};
+
+// Data source names are short: the case's place in the table.
+std::string pragmaDsn(const PragmaCase& c) {
+    const auto same = [&c](const PragmaCase& other) {
+        return std::strcmp(other.name, c.name) == 0;
+    };
+    return "zdm_pragma_" +
+           std::to_string(std::find_if(std::begin(PRAGMA_CASES), std::end(PRAGMA_CASES), same) -
+                          std::begin(PRAGMA_CASES));
+}
+
+// Counts the lists a sweep asks for table by table.
+class CountsTableLists : public PassThrough {
+public:
+    using PassThrough::PassThrough;
+    static inline int lists = 0;
+    int listPrimaryKeys() override { return count(PassThrough::listPrimaryKeys()); }
+    int listIndexes() override { return count(PassThrough::listIndexes()); }
+    int listIndexColumns(const char* n) override { return count(PassThrough::listIndexColumns(n)); }
+    int listForeignKeyColumns(const char* n) override {
+        return count(PassThrough::listForeignKeyColumns(n));
+    }
+
+private:
+    static int count(int result) {
+        ++lists;
+        return result;
+    }
+};
+
+// A connection on which no query of the pragma tables runs.
+class RefusesPragmas : public CountsTableLists {
+public:
+    using CountsTableLists::CountsTableLists;
+    int prepare(const char* sql) override {
+        return std::strstr(sql, "pragma_") ? refuse() : CountsTableLists::prepare(sql);
+    }
+};
+
 class SqliteImport : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -38,6 +126,10 @@ protected:
             << "/lab.sqlite\n\n[" << EMPTY_DSN << "]\nDriver=SQLite3\nDatabase=" << sandbox.folder()
             << "/empty.sqlite\n\n[" << WIDE_DSN
             << "]\nDriver=SQLite3\nDatabase=" << sandbox.folder() << "/wide.sqlite\n";
+        for (const PragmaCase& c : PRAGMA_CASES)
+            std::ofstream(sandbox.folder() + "/odbc.ini", std::ios::app)
+                << "\n[" << pragmaDsn(c) << "]\nDriver=SQLite3\nDatabase=" << sandbox.folder()
+                << "/" << c.name << ".sqlite\n";
         ZdbcPtr db = connected(LAB_DSN);
         ASSERT_TRUE(db);
         for (const char* statement : LAB_SCHEMA)
@@ -119,6 +211,40 @@ TEST_F(SqliteImport, SweepOnOneConnectionEqualsTheWalkTableByTable) {
     expectSweepEqualsWalk(LAB_DSN, "", "", "");
     expectSweepEqualsWalk(SQLITE_DSN, "", "", "");
 }
+
+class SqlitePragmas : public SqliteImport, public ::testing::WithParamInterface<PragmaCase> {};
+
+TEST_P(SqlitePragmas, SweepFromThePragmaTablesEqualsTheWalk) {
+    const std::string dsn = pragmaDsn(GetParam());
+    {
+        ZdbcPtr db = connected(dsn.c_str());
+        ASSERT_TRUE(db);
+        for (const char* statement : GetParam().schema)
+            ASSERT_EQ(db->run(statement, (void*)nullptr), 1) << statement << ": " << errorText(*db);
+    }
+    expectSweepEqualsWalk(dsn.c_str(), "", "", "");
+
+    counting.per_table = true;
+    Imported walked = importInto(dsn.c_str(), "", "", "", counting.hooks());
+    ASSERT_EQ(walked.result, 0) << walked.error;
+    CountsTableLists::lists = 0;
+    Imported swept =
+        importInto(dsn.c_str(), "", "", "", PassThrough::hooksOf<CountsTableLists>(false));
+    ASSERT_EQ(swept.result, 0) << swept.error;
+    EXPECT_EQ(dumpTree(swept.root.get()), dumpTree(walked.root.get()));
+    EXPECT_EQ(CountsTableLists::lists, 0) << "the keys and indexes came table by table";
+
+    // Where the pragma tables cannot be read, the driver's lists give the same, table by table.
+    CountsTableLists::lists = 0;
+    Imported listed =
+        importInto(dsn.c_str(), "", "", "", PassThrough::hooksOf<RefusesPragmas>(false));
+    ASSERT_EQ(listed.result, 0) << listed.error;
+    EXPECT_EQ(dumpTree(listed.root.get()), dumpTree(walked.root.get()));
+    EXPECT_GT(CountsTableLists::lists, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SqlitePragmas, ::testing::ValuesIn(PRAGMA_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A driver that says its database is PostgreSQL but is not: the queries of the system
 // catalogue fail, and the keys and indexes are read per table on the same connection.
