@@ -2,12 +2,7 @@
 
 #include "line_breaks.h"
 
-#include <fontconfig/fontconfig.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_TRUETYPE_TABLES_H
-#include <hb-ot.h>
-#include <hb.h>
+#include "font_libraries.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -17,6 +12,11 @@
 namespace zdm::measure {
 
 namespace {
+
+// The font libraries, once a face has opened them.
+const FontLibraries& lib() {
+    return *fontLibraries(nullptr);
+}
 
 // Lengths are kept as the diagram keeps them: 1/64 pixels in an int.
 using Fixed = std::int64_t;
@@ -58,65 +58,67 @@ struct Match {
 
 std::string stringOf(FcPattern* pattern, const char* object) {
     FcChar8* value = nullptr;
-    if (FcPatternGetString(pattern, object, 0, &value) != FcResultMatch || !value) return {};
+    if (lib().FcPatternGetString(pattern, object, 0, &value) != FcResultMatch || !value) return {};
     return reinterpret_cast<const char*>(value);
 }
 
 std::string substituteFamily(const std::string& family) {
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+    FcPattern* pattern = lib().FcPatternCreate();
+    lib().FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    lib().FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
     FcValue generic;
     generic.type = FcTypeString;
     generic.u.s = reinterpret_cast<const FcChar8*>("sans-serif");
-    FcPatternAddWeak(pattern, FC_FAMILY, generic, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+    lib().FcPatternAddWeak(pattern, FC_FAMILY, generic, FcTrue);
+    lib().FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    lib().FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcFontSet* set = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
-    FcPatternDestroy(pattern);
+    FcFontSet* set = lib().FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+    lib().FcPatternDestroy(pattern);
     std::string first;
     if (set) {
         for (int i = 0; i < set->nfont && first.empty(); ++i)
             first = stringOf(set->fonts[i], FC_FAMILY);
-        FcFontSetDestroy(set);
+        lib().FcFontSetDestroy(set);
     }
     return first;
 }
 
 bool familyInstalled(const std::string& family) {
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
-    FcFontSet* set = FcFontList(nullptr, pattern, objects);
+    FcPattern* pattern = lib().FcPatternCreate();
+    lib().FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcObjectSet* objects = lib().FcObjectSetCreate();
+    lib().FcObjectSetAdd(objects, FC_FAMILY);
+    FcFontSet* set = lib().FcFontList(nullptr, pattern, objects);
     const bool found = set && set->nfont > 0;
-    if (set) FcFontSetDestroy(set);
-    FcObjectSetDestroy(objects);
-    FcPatternDestroy(pattern);
+    if (set) lib().FcFontSetDestroy(set);
+    lib().FcObjectSetDestroy(objects);
+    lib().FcPatternDestroy(pattern);
     return found;
 }
 
 bool matchFace(const FontRequest& request, Match& match) {
-    if (!FcInit()) return false;
+    if (!lib().FcInit()) return false;
     const std::string family =
         familyInstalled(request.family) ? request.family : substituteFamily(request.family);
     if (family.empty()) return false;
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcPatternAddInteger(pattern, FC_WEIGHT, request.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-    FcPatternAddInteger(pattern, FC_WIDTH, FC_WIDTH_NORMAL);
-    FcPatternAddDouble(pattern, FC_PIXEL_SIZE, request.pixel_size);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+    FcPattern* pattern = lib().FcPatternCreate();
+    lib().FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    lib().FcPatternAddInteger(pattern, FC_WEIGHT,
+                              request.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    lib().FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+    lib().FcPatternAddInteger(pattern, FC_WIDTH, FC_WIDTH_NORMAL);
+    lib().FcPatternAddDouble(pattern, FC_PIXEL_SIZE, request.pixel_size);
+    lib().FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    lib().FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* found = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
+    FcPattern* found = lib().FcFontMatch(nullptr, pattern, &result);
+    lib().FcPatternDestroy(pattern);
     if (!found) return false;
     match.file = stringOf(found, FC_FILE);
     match.family = stringOf(found, FC_FAMILY);
-    FcPatternGetInteger(found, FC_INDEX, 0, &match.index);
-    FcPatternDestroy(found);
+    lib().FcPatternGetInteger(found, FC_INDEX, 0, &match.index);
+    lib().FcPatternDestroy(found);
     return !match.file.empty();
 }
 
@@ -134,9 +136,9 @@ struct FontMeasure::Face {
     mutable std::unordered_map<hb_codepoint_t, Fixed> right_bearings;
 
     ~Face() {
-        if (font) hb_font_destroy(font);
-        if (face) FT_Done_Face(face);
-        if (library) FT_Done_FreeType(library);
+        if (font) lib().hb_font_destroy(font);
+        if (face) lib().FT_Done_Face(face);
+        if (library) lib().FT_Done_FreeType(library);
     }
 
     // The unhinted advance of a glyph, as FreeType scales it, in 1/64 pixels.
@@ -144,7 +146,7 @@ struct FontMeasure::Face {
         const auto it = advances.find(glyph);
         if (it != advances.end()) return it->second;
         Fixed value = 0;
-        if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) == 0)
+        if (lib().FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) == 0)
             value = face->glyph->linearHoriAdvance >> 10;
         advances.emplace(glyph, value);
         return value;
@@ -155,7 +157,7 @@ struct FontMeasure::Face {
         const auto it = right_bearings.find(glyph);
         if (it != right_bearings.end()) return it->second;
         Fixed value = 0;
-        if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) == 0) {
+        if (lib().FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) == 0) {
             const FT_Glyph_Metrics& m = face->glyph->metrics;
             const Fixed advance = roundToPixel(face->glyph->advance.x);
             const Fixed right = ceilToPixel(m.horiBearingX + m.width);
@@ -170,7 +172,8 @@ struct FontMeasure::Face {
         return Fixed(units) * pixel_size * kPixel / face->units_per_EM;
     }
     void readHeights() {
-        if (const auto* hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA))) {
+        if (const auto* hhea =
+                static_cast<TT_HoriHeader*>(lib().FT_Get_Sfnt_Table(face, FT_SFNT_HHEA))) {
             if (hhea->Ascender != 0 || hhea->Descender != 0) {
                 ascent = scaled(hhea->Ascender);
                 descent = -scaled(hhea->Descender);
@@ -178,7 +181,7 @@ struct FontMeasure::Face {
             }
             min_right_bearing = std::min<Fixed>(0, scaled(hhea->min_Right_Side_Bearing));
         }
-        const auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+        const auto* os2 = static_cast<TT_OS2*>(lib().FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
         if (!os2 || os2->version == 0xffff) return;
         constexpr unsigned kUseTypoMetrics = 0x80;
         if (os2->fsSelection & kUseTypoMetrics) {
@@ -203,9 +206,9 @@ hb_position_t glyphAdvance(hb_font_t*, void* data, hb_codepoint_t glyph, void*) 
 
 hb_font_funcs_t* advanceFuncs() {
     static hb_font_funcs_t* funcs = [] {
-        hb_font_funcs_t* f = hb_font_funcs_create();
-        hb_font_funcs_set_glyph_h_advance_func(f, glyphAdvance, nullptr, nullptr);
-        hb_font_funcs_make_immutable(f);
+        hb_font_funcs_t* f = lib().hb_font_funcs_create();
+        lib().hb_font_funcs_set_glyph_h_advance_func(f, glyphAdvance, nullptr, nullptr);
+        lib().hb_font_funcs_make_immutable(f);
         return f;
     }();
     return funcs;
@@ -221,12 +224,12 @@ struct Shaped {
 // The script of each character, the common ones (digits, punctuation, blanks) taking the
 // script of the text around them.
 std::vector<hb_script_t> scriptsOf(const std::u32string& text) {
-    hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+    hb_unicode_funcs_t* unicode = lib().hb_unicode_funcs_get_default();
     std::vector<hb_script_t> scripts(text.size(), HB_SCRIPT_COMMON);
     hb_script_t current = HB_SCRIPT_COMMON;
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        hb_script_t s = hb_unicode_script(unicode, text[i]);
+        hb_script_t s = lib().hb_unicode_script(unicode, text[i]);
         if (s == HB_SCRIPT_COMMON || s == HB_SCRIPT_INHERITED || s == HB_SCRIPT_UNKNOWN ||
             s == current)
             continue;
@@ -249,32 +252,33 @@ std::unique_ptr<FontMeasure> FontMeasure::open(const FontRequest& request, std::
         if (error) *error = why;
         return std::unique_ptr<FontMeasure>();
     };
+    if (!fontLibraries(error)) return nullptr;
     Match match;
     if (!matchFace(request, match)) return fail("no font for \"" + request.family + "\"");
     auto face = std::make_unique<Face>();
     face->file = match.file;
     face->family = match.family;
     face->pixel_size = request.pixel_size;
-    if (FT_Init_FreeType(&face->library) != 0) return fail("the font library cannot start");
-    if (FT_New_Face(face->library, match.file.c_str(), match.index, &face->face) != 0 ||
+    if (lib().FT_Init_FreeType(&face->library) != 0) return fail("the font library cannot start");
+    if (lib().FT_New_Face(face->library, match.file.c_str(), match.index, &face->face) != 0 ||
         !FT_IS_SCALABLE(face->face))
         return fail(match.file + ": no scalable font");
     const FT_F26Dot6 size = FT_F26Dot6(request.pixel_size) * kPixel;
-    if (FT_Set_Char_Size(face->face, size, size, 0, 0) != 0)
+    if (lib().FT_Set_Char_Size(face->face, size, size, 0, 0) != 0)
         return fail(match.file + ": the size cannot be set");
     face->readHeights();
 
-    hb_blob_t* blob = hb_blob_create_from_file(match.file.c_str());
-    hb_face_t* hbFace = hb_face_create(blob, unsigned(match.index));
-    hb_blob_destroy(blob);
-    hb_face_set_upem(hbFace, face->face->units_per_EM);
-    hb_font_t* parent = hb_font_create(hbFace);
-    hb_face_destroy(hbFace);
-    hb_font_set_scale(parent, int(size), -int(size));
-    hb_font_set_ppem(parent, unsigned(request.pixel_size), unsigned(request.pixel_size));
-    face->font = hb_font_create_sub_font(parent);
-    hb_font_destroy(parent);
-    hb_font_set_funcs(face->font, advanceFuncs(), face.get(), nullptr);
+    hb_blob_t* blob = lib().hb_blob_create_from_file(match.file.c_str());
+    hb_face_t* hbFace = lib().hb_face_create(blob, unsigned(match.index));
+    lib().hb_blob_destroy(blob);
+    lib().hb_face_set_upem(hbFace, face->face->units_per_EM);
+    hb_font_t* parent = lib().hb_font_create(hbFace);
+    lib().hb_face_destroy(hbFace);
+    lib().hb_font_set_scale(parent, int(size), -int(size));
+    lib().hb_font_set_ppem(parent, unsigned(request.pixel_size), unsigned(request.pixel_size));
+    face->font = lib().hb_font_create_sub_font(parent);
+    lib().hb_font_destroy(parent);
+    lib().hb_font_set_funcs(face->font, advanceFuncs(), face.get(), nullptr);
     return std::unique_ptr<FontMeasure>(new FontMeasure(std::move(face)));
 }
 
@@ -296,23 +300,23 @@ namespace {
 
 void shapeRun(hb_font_t* font, const std::u32string& text, std::size_t from, std::size_t to,
               hb_script_t script, Shaped& out) {
-    hb_buffer_t* buffer = hb_buffer_create();
+    hb_buffer_t* buffer = lib().hb_buffer_create();
     // Each run alone, without the text around it, as the diagram shapes its runs.
-    hb_buffer_add_utf32(buffer, reinterpret_cast<const std::uint32_t*>(text.data() + from),
-                        int(to - from), 0, int(to - from));
-    hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
-    hb_buffer_set_script(buffer, script);
-    hb_buffer_set_language(buffer, hb_language_get_default());
-    hb_shape(font, buffer, nullptr, 0);
+    lib().hb_buffer_add_utf32(buffer, reinterpret_cast<const std::uint32_t*>(text.data() + from),
+                              int(to - from), 0, int(to - from));
+    lib().hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
+    lib().hb_buffer_set_script(buffer, script);
+    lib().hb_buffer_set_language(buffer, lib().hb_language_get_default());
+    lib().hb_shape(font, buffer, nullptr, 0);
     unsigned count = 0;
-    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
-    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
+    const hb_glyph_info_t* infos = lib().hb_buffer_get_glyph_infos(buffer, &count);
+    const hb_glyph_position_t* positions = lib().hb_buffer_get_glyph_positions(buffer, nullptr);
     for (unsigned i = 0; i < count; ++i) {
         const std::size_t at = from + infos[i].cluster;
         if (i == 0 || infos[i - 1].cluster != infos[i].cluster) out.glyph[at] = infos[i].codepoint;
         out.advance[at] += positions[i].x_advance;
     }
-    hb_buffer_destroy(buffer);
+    lib().hb_buffer_destroy(buffer);
 }
 
 // Shapes each run between line separators, split where the script changes.

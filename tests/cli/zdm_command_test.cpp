@@ -62,13 +62,14 @@ TEST(ZdmUsage, CommandListAndHelp) {
 
 // What the program needs before its first line runs: neither a GUI library nor the shared C++
 // runtime, whose binding would cost more than a short subcommand (`zdm render` loads its
-// drawing module itself). The dynamic loader lists them without running the program.
+// drawing module itself, and a run that measures boxes its font libraries). The dynamic loader lists them without running the program.
 TEST(ZdmUsage, StartsWithoutGuiLibrariesOrTheSharedCppRuntime) {
     const ZdmRun libraries =
         runZdm({"--help"}, "/nonexistent/zdm.ini", {"LD_TRACE_LOADED_OBJECTS=1"});
     EXPECT_EQ(libraries.status, 0);
     EXPECT_NE(libraries.out.find("libc.so"), std::string::npos) << libraries.out;
-    for (const char* library : {"libQt", "libstdc++", "libGL", "libX11", "libodbc"})
+    for (const char* library : {"libQt", "libstdc++", "libGL", "libX11", "libodbc",
+                                "libfontconfig", "libfreetype", "libharfbuzz"})
         EXPECT_EQ(libraries.out.find(library), std::string::npos) << libraries.out;
 }
 
