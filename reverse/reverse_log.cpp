@@ -104,6 +104,12 @@ std::string leftOutEntry(std::string_view reason, std::string_view statement) {
     return e;
 }
 
+std::string readPastEntry(int count, std::string_view kind) {
+    std::string e = "\n\n" + std::to_string(count) + " ";
+    e.append(kind).append(count == 1 ? " statement read past\n" : " statements read past\n");
+    return e;
+}
+
 std::string lostTableEntry(std::string_view table, std::string_view statement) {
     std::string e = "\n\nTABLE ";
     e.append(table).append(" HAS NO DEFINITION: its CREATE TABLE failed (see above), so the ");

@@ -109,6 +109,7 @@ void parseScriptSource(SchemaNode* root, ScriptSource& source, std::uint32_t db_
         else
             parseStatement(root, text, log, state);
     }
+    logStatementsReadPast(log, state);
     if (source.cut()) log.append(scriptCutEntry(source.byteLimit()), false);
     if (source.replaced() > 0) log.append(replacedCharactersEntry(source.replaced()), false);
 }

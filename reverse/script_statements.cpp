@@ -372,6 +372,50 @@ void rememberView(StatementContext& ctx, Cursor& cur) {
         ctx.state.views.insert(upperAscii(view));
 }
 
+// The kind of a statement that declares nothing the model keeps, as the log counts it, or
+// empty: data (INSERT, SET), sequences, comments the model does not keep, triggers, function
+// and procedure bodies, and SQL Server's extended properties.
+std::string_view kindReadPast(Cursor& cur) {
+    struct Kind {
+        std::string_view opening, kind;
+    };
+    static constexpr Kind kKinds[] = {
+        {"insert ", "INSERT"},
+        {"set ", "SET"},
+        {"comment on ", "COMMENT ON"},
+        {"create sequence ", "CREATE SEQUENCE"},
+        {"create trigger ", "CREATE TRIGGER"},
+        {"create function ", "CREATE FUNCTION"},
+        {"create proc", "CREATE PROCEDURE"},
+        {"exec sp_addextendedproperty", "sp_addextendedproperty"},
+        {"exec sys.sp_addextendedproperty", "sp_addextendedproperty"},
+        {"execute sp_addextendedproperty", "sp_addextendedproperty"},
+        {"execute sys.sp_addextendedproperty", "sp_addextendedproperty"},
+    };
+    cur.setPos(0);
+    // CREATE OR REPLACE names the same kinds as CREATE.
+    bool create = cur.matchKeyword("create ");
+    if (create) cur.matchKeyword("or replace ");
+    const std::size_t after = cur.pos();
+    for (const Kind& k : kKinds) {
+        std::string_view opening = k.opening;
+        if (create != opening.starts_with("create ")) continue;
+        if (create) opening.remove_prefix(7);
+        cur.setPos(after);
+        if (cur.matchKeyword(opening)) return k.kind;
+    }
+    return {};
+}
+
+void countReadPast(ParseState& state, std::string_view kind) {
+    for (auto& [k, count] : state.read_past)
+        if (k == kind) {
+            ++count;
+            return;
+        }
+    state.read_past.emplace_back(kind, 1);
+}
+
 // One statement of the strict grammar, or one piece of a batch in the extended one. Yields
 // where a CREATE TABLE's definition ended (see parseCreateTable), 0 otherwise.
 std::size_t dispatch(StatementContext& ctx) {
@@ -415,7 +459,13 @@ std::size_t dispatch(StatementContext& ctx) {
         return 0;
     }
     if (!strict && cur.rest().find_first_not_of(" ;") == std::string_view::npos) return 0;
-    if (!strict) rememberView(ctx, cur);
+    if (!strict) {
+        if (std::string_view kind = kindReadPast(cur); !kind.empty()) {
+            countReadPast(ctx.state, kind);
+            return 0;
+        }
+        rememberView(ctx, cur);
+    }
     ctx.log.append(unrecognizedEntry(ctx.text));
     return 0;
 }
@@ -537,6 +587,12 @@ void parseStatement(SchemaNode* root, std::string_view statement, ReverseLog& lo
         StatementContext ctx{root, log, state, statement.substr(starts[i], end - starts[i])};
         dispatch(ctx);
     }
+}
+
+void logStatementsReadPast(ReverseLog& log, ParseState& state) {
+    for (const auto& [kind, count] : state.read_past)
+        log.append(readPastEntry(count, kind));
+    state.read_past.clear();
 }
 
 void parseStatement(SchemaNode* root, std::string_view statement, ReverseLog& log,

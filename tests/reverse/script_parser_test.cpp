@@ -166,6 +166,41 @@ TEST(ScriptParser, LastWordOfALineEndsItsName) {
               std::string::npos);
 }
 
+TEST(ScriptParser, StatementsReadPastAreCountedByKind) {
+    // A dump's data and the objects the model has no place for give one entry per kind.
+    std::string script = "SET NAMES utf8;\nSET FOREIGN_KEY_CHECKS = 0;\n"
+                         "create table t (a int);\n"
+                         "CREATE SEQUENCE s START WITH 1;\ncreate or replace sequence s2;\n"
+                         "comment on index ix is 'x';\n"
+                         "EXEC sys.sp_addextendedproperty @name = N'MS_Description', @value = "
+                         "N'x';\n"
+                         "CREATE TRIGGER tr BEFORE INSERT ON t FOR EACH ROW SET NEW.a = 1;\n"
+                         "CREATE OR REPLACE FUNCTION f() RETURNS int AS $$ select 1 $$;\n"
+                         "drop table x;\n";
+    for (int i = 0; i < 142; ++i)
+        script += "INSERT INTO t VALUES (" + std::to_string(i) + ");\n";
+    fs::path dir = freshDir("readpast");
+    writeFile(dir / "dump.sql", script);
+    auto root = run(dir / "dump.sql");
+    EXPECT_NE(findTable(root.get(), "t"), nullptr);
+    std::string log;
+    for (char c : readWholeFile((dir / "zdmreeng.err").string()))
+        if (c != '\r') log.push_back(c);
+    EXPECT_EQ(log, "\n\nUNRECOGNIZED KEYWORD: drop table x;\n"
+                   "\n\n2 SET statements read past\n"
+                   "\n\n2 CREATE SEQUENCE statements read past\n"
+                   "\n\n1 COMMENT ON statement read past\n"
+                   "\n\n1 sp_addextendedproperty statement read past\n"
+                   "\n\n1 CREATE TRIGGER statement read past\n"
+                   "\n\n1 CREATE FUNCTION statement read past\n"
+                   "\n\n142 INSERT statements read past\n");
+    // The strict grammar logs each of them.
+    run(dir / "dump.sql", 2, ScriptGrammar::Strict);
+    std::string strict = readWholeFile((dir / "zdmreeng.err").string());
+    EXPECT_NE(strict.find("UNRECOGNIZED KEYWORD: INSERT INTO t VALUES (141);"), std::string::npos);
+    EXPECT_EQ(strict.find("read past"), std::string::npos);
+}
+
 TEST(ScriptParser, HostileInputs) {
     fs::path dir = freshDir("hostile");
     std::mt19937 random(20240611);

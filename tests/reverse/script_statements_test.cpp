@@ -710,7 +710,12 @@ TEST(ScriptStatements, UnrecognisedStatements) {
          {"/* a comment */", "insert into t values (1);"},
          "",
          "\n\nUNRECOGNIZED KEYWORD: /* a comment */\n"
-         "\n\nUNRECOGNIZED KEYWORD: insert into t values (1);\n"},
+         "\n\nUNRECOGNIZED KEYWORD: insert into t values (1);\n",
+         kStrict},
+        {"an insert is counted, not logged, in the extended grammar",
+         {"/* a comment */", "insert into t values (1);"},
+         "",
+         "\n\nUNRECOGNIZED KEYWORD: /* a comment */\n"},
         {"go before create",
          {"GO create table t (a int);"},
          "",

@@ -83,6 +83,8 @@ std::string unrecognizedEntry(std::string_view statement);
 std::string longWordEntry(std::string_view statement_start);
 // A statement read past on purpose, with the reason (a virtual table, ...).
 std::string leftOutEntry(std::string_view reason, std::string_view statement);
+// `count` statements of one kind ("INSERT") read past on purpose.
+std::string readPastEntry(int count, std::string_view kind);
 // A table whose CREATE TABLE failed, named again by a later statement: it stays empty.
 std::string lostTableEntry(std::string_view table, std::string_view statement);
 // The last entry of a log that reached its limit of `limit` bytes.

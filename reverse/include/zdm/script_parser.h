@@ -183,6 +183,9 @@ struct ParseState {
     // Empty tables that statements naming a table before its CREATE TABLE made (upper-case
     // name): the extended grammar's CREATE TABLE fills them.
     std::unordered_map<std::string, SchemaNode*> placeholders;
+    // Statements of kinds the model has no place for (INSERT, SET, CREATE SEQUENCE, ...) that
+    // the extended grammar read past, counted by kind: the log names each kind once.
+    std::vector<std::pair<std::string_view, int>> read_past;
     // Views the script creates (upper case): the model holds no views, nor their indexes.
     std::unordered_set<std::string> views;
     // When set, user types and column types become the model server's types as they are read.
@@ -200,6 +203,10 @@ void parseStatement(SchemaNode* root, std::string_view statement, ReverseLog& lo
                     ParseState& state);
 void parseStatement(SchemaNode* root, std::string_view statement, ReverseLog& log,
                     ScriptGrammar grammar = ScriptGrammar::Extended);
+
+// The kinds of statement the extended grammar reads past without a log entry each, and
+// the entries that count them ("142 INSERT statements read past"), appended to the log.
+void logStatementsReadPast(ReverseLog& log, ParseState& state);
 
 // Parses a whole script into the root. Opens the run's log (currentReverseLog()) beside
 // the script; the caller closes it after resolving. A script that cannot be opened or is
