@@ -110,11 +110,8 @@ ReverseDialog::ReverseDialog(DialogEnvironment& env) : QDialog(env.owner), env_(
 }
 
 ReverseDialog::~ReverseDialog() {
-    if (worker_.busy()) {
-        worker_.stop();
-        worker_.take();
-    }
-    // Only now: the worker's connections are never made or freed while this one is.
+    // A run that waits for a server ends on its own; nothing of it reaches this window.
+    if (worker_.busy()) worker_.abandon();
     if (connection_) {
         connection_->disconnect();
         zdb_free(connection_);
@@ -229,6 +226,8 @@ void ReverseDialog::connectToSource() {
     if (source.empty() || !connection_) return;
     const std::string user = text(REENG_USER);
     std::string password = text(REENG_PASSWORD);
+    const OdbcTimeouts waits = odbcTimeouts(ProfileSettings());
+    connection_->setTimeouts(waits.login_seconds, waits.query_seconds);
     const bool connected = connection_->connect(source.c_str(), user.c_str(), password.c_str());
     wipe(password);
     if (!connected) {
@@ -352,10 +351,10 @@ void ReverseDialog::finishRun() {
 }
 
 // A run the user abandons by closing the window: the worker ends between two tables, nothing
-// it read becomes the model, and the window gets its menus back.
+// it read becomes the model, and the window gets its menus back at once, even while the run
+// still waits for a server that does not answer (it ends on its own when its wait runs out).
 void ReverseDialog::stopRun() {
-    worker_.stop();
-    worker_.take();
+    worker_.abandon();
     clock_.stop();
     running_ = false;
     if (env_.reverse_state) env_.reverse_state(false);

@@ -6,8 +6,52 @@
 #include "zdm/zdbc.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 namespace zdm {
+
+// The state of one run, shared by the worker and the run's thread, so that a run the owner
+// abandons can still finish on its own.
+struct ReverseWorker::Run {
+    std::atomic<bool> stop{false};
+    ReverseOutcome outcome; // written by the run's thread, read after the join
+
+    // The owner's functions; abandon() takes them away. A call is made holding the lock, so
+    // that none is in progress once they are gone.
+    std::mutex calls_mutex;
+    ProgressFunction progress;
+    FinishedFunction finished;
+
+    // The hand-over of a progress report and the pauses, both cut short by the stop.
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool shown = false;
+    bool done = false; // the thread has finished
+
+    // Connections of the ODBC run that are open, so that a stop can disconnect them on the
+    // run's thread; only the run's thread touches the list.
+    std::vector<Zdbc*> open;
+    bool cut = false; // the stop cut the ODBC run short
+
+    void execute(ReverseRequest& request); // wipes the request where it holds a password
+    void runScript(const ReverseRequest& request);
+    void runOdbc(ReverseRequest& request);
+    OdbcImportHooks stoppableHooks(const OdbcImportHooks& hooks);
+    int countTables(const ReverseRequest& request);
+    void report(const ReverseProgress& report);
+    void pause(std::chrono::milliseconds time);
+    void cutShort();
+    void requestStop();
+    void waitUntilShown();
+    void finish();
+
+    // The run whose thread is the calling one (none on other threads).
+    static thread_local Run* current;
+};
+
+thread_local ReverseWorker::Run* ReverseWorker::Run::current = nullptr;
 
 std::string reverseProgressText(const ReverseProgress& progress) {
     return odbcProgressText(progress.completed, progress.final ? nullptr : progress.table.c_str());
@@ -21,109 +65,154 @@ ReverseWorker::~ReverseWorker() {
 bool ReverseWorker::start(ReverseRequest request, ProgressFunction progress,
                           FinishedFunction finished) {
     if (thread_.joinable()) return false;
-    stop_ = false;
-    shown_ = false;
-    progress_ = std::move(progress);
-    finished_ = std::move(finished);
-    outcome_ = ReverseOutcome{};
-    thread_ = std::thread([this, request = std::move(request)]() mutable { run(request); });
+    run_ = std::make_shared<Run>();
+    run_->progress = std::move(progress);
+    run_->finished = std::move(finished);
+    thread_ = std::thread([run = run_, request = std::move(request)]() mutable {
+        Run::current = run.get();
+        run->execute(request);
+        run->finish();
+        Run::current = nullptr;
+    });
     return true;
 }
 
 void ReverseWorker::stop() {
-    {
-        std::lock_guard lock(mutex_);
-        stop_ = true;
-    }
-    wake_.notify_all();
+    if (run_) run_->requestStop();
 }
 
 void ReverseWorker::waitUntilShown() {
-    std::unique_lock lock(mutex_);
-    wake_.wait(lock, [this] { return shown_ || stop_; });
-    shown_ = false;
+    if (Run* run = Run::current ? Run::current : run_.get()) run->waitUntilShown();
 }
 
 void ReverseWorker::shown() {
+    if (!run_) return;
     {
-        std::lock_guard lock(mutex_);
-        shown_ = true;
+        std::lock_guard lock(run_->mutex);
+        run_->shown = true;
     }
-    wake_.notify_all();
+    run_->wake.notify_all();
 }
 
 ReverseOutcome ReverseWorker::take() {
     if (!thread_.joinable()) return {};
     thread_.join();
-    return std::move(outcome_);
+    return std::move(run_->outcome);
 }
 
-void ReverseWorker::run(ReverseRequest& request) {
+void ReverseWorker::abandon(std::chrono::milliseconds grace) {
+    if (!thread_.joinable()) return;
+    run_->requestStop();
+    {
+        // Waits for a call in progress, which the stop releases, and lets no other begin.
+        std::lock_guard calls(run_->calls_mutex);
+        run_->progress = nullptr;
+        run_->finished = nullptr;
+    }
+    bool done = false;
+    {
+        std::unique_lock lock(run_->mutex);
+        done = run_->wake.wait_for(lock, grace, [this] { return run_->done; });
+    }
+    if (done)
+        thread_.join();
+    else
+        thread_.detach(); // it keeps its Run until it ends
+    run_.reset();
+}
+
+// ---- the run's thread --------------------------------------------------------------------------
+
+void ReverseWorker::Run::execute(ReverseRequest& request) {
     if (request.kind == ReverseKind::Odbc)
         runOdbc(request);
     else
         runScript(request);
-    if (finished_) finished_();
 }
 
-void ReverseWorker::runScript(const ReverseRequest& request) {
+void ReverseWorker::Run::finish() {
+    {
+        std::lock_guard calls(calls_mutex);
+        if (finished) finished();
+    }
+    {
+        std::lock_guard lock(mutex);
+        done = true;
+    }
+    wake.notify_all();
+}
+
+void ReverseWorker::Run::requestStop() {
+    {
+        std::lock_guard lock(mutex);
+        stop = true;
+    }
+    wake.notify_all();
+}
+
+void ReverseWorker::Run::waitUntilShown() {
+    std::unique_lock lock(mutex);
+    wake.wait(lock, [this] { return shown || stop; });
+    shown = false;
+}
+
+void ReverseWorker::Run::runScript(const ReverseRequest& request) {
     ScriptRunSummary summary;
-    outcome_.tree =
+    outcome.tree =
         readAndResolveScript(request.script_path, request.db_server, summary, request.grammar);
-    outcome_.log_path = summary.log_path;
-    outcome_.log_entries = summary.log_entries;
-    outcome_.notices = scriptRunNotices(summary, request.script_path);
+    outcome.log_path = summary.log_path;
+    outcome.log_entries = summary.log_entries;
+    outcome.notices = scriptRunNotices(summary, request.script_path);
 }
 
-void ReverseWorker::runOdbc(ReverseRequest& request) {
-    outcome_.tree = newSchemaRoot();
-    cut_ = false;
+void ReverseWorker::Run::runOdbc(ReverseRequest& request) {
+    outcome.tree = newSchemaRoot();
+    cut = false;
     const OdbcImportHooks hooks = stoppableHooks(request.hooks);
     request.hooks = hooks;
     const int total = countTables(request);
-    if (!outcome_.failed) {
-        auto progress = [this, total](int completed, const char* table) {
-            if (!stop_) report({completed, total, table ? table : "", table == nullptr});
-            if (stop_) cutShort();
+    if (!outcome.failed) {
+        auto on_table = [this, total](int completed, const char* table) {
+            if (!stop) report({completed, total, table ? table : "", table == nullptr});
+            if (stop) cutShort();
         };
         std::string error;
-        const int result =
-            readOdbcSchema(outcome_.tree.get(), request.odbc, error, progress, hooks);
-        outcome_.failed = result != 0;
-        outcome_.error = error;
+        const int result = readOdbcSchema(outcome.tree.get(), request.odbc, error, on_table, hooks);
+        outcome.failed = result != 0;
+        outcome.error = error;
     }
     std::fill(request.odbc.password.begin(), request.odbc.password.end(), '\0');
     request.odbc.password.clear();
-    if (cut_) {
-        outcome_.stopped = true;
-        outcome_.failed = false;
-        outcome_.error.clear();
+    if (cut) {
+        outcome.stopped = true;
+        outcome.failed = false;
+        outcome.error.clear();
     }
 }
 
-// The import's connections and pauses, so that stop() can cut a run short: a stopped run opens
+// The import's connections and pauses, so that a stop can cut a run short: a stopped run opens
 // no more connections, its pauses end at once, and the connections it holds are disconnected
 // between two tables, so that the import ends at its next catalogue call.
-OdbcImportHooks ReverseWorker::stoppableHooks(const OdbcImportHooks& hooks) {
+OdbcImportHooks ReverseWorker::Run::stoppableHooks(const OdbcImportHooks& hooks) {
     OdbcImportHooks stoppable = hooks;
     stoppable.pause = [this, inner = hooks.pause](std::chrono::milliseconds time) {
         if (inner) {
-            if (!stop_) inner(time);
+            if (!stop) inner(time);
         } else {
             pause(time);
         }
     };
     stoppable.open = [this, inner = hooks.open](int kind) -> Zdbc* {
-        if (stop_) {
-            cut_ = true;
+        if (stop) {
+            cut = true;
             return nullptr;
         }
         Zdbc* db = inner ? inner(kind) : zdb_init(kind);
-        if (db) open_.push_back(db);
+        if (db) open.push_back(db);
         return db;
     };
     stoppable.release = [this, inner = hooks.release](Zdbc* db) {
-        open_.erase(std::remove(open_.begin(), open_.end(), db), open_.end());
+        open.erase(std::remove(open.begin(), open.end(), db), open.end());
         if (inner)
             inner(db);
         else
@@ -135,7 +224,7 @@ OdbcImportHooks ReverseWorker::stoppableHooks(const OdbcImportHooks& hooks) {
 // The tables the import will read, listed before it starts, so that the progress can be
 // shown against the whole. A connection that fails here fails the run with its text (the
 // import would fail the same way on its first connection); -1 when the count is not known.
-int ReverseWorker::countTables(const ReverseRequest& request) {
+int ReverseWorker::Run::countTables(const ReverseRequest& request) {
     Zdbc* db = request.hooks.open(ZDBC_KIND_ODBC);
     if (!db) return -1; // the import reports the loader
     int total = -1;
@@ -144,8 +233,8 @@ int ReverseWorker::countTables(const ReverseRequest& request) {
     if (!db->connect(source.data_source.c_str(), source.user.c_str(), source.password.c_str())) {
         char text[kOdbcErrorSize] = {};
         db->errorText(text, sizeof text);
-        outcome_.failed = true;
-        outcome_.error = text;
+        outcome.failed = true;
+        outcome.error = text;
     } else if ((source.owner.empty() || db->setFocus(ZDBC_FOCUS_OWNER, source.owner.c_str())) &&
                db->listTables()) {
         total = 0;
@@ -158,18 +247,19 @@ int ReverseWorker::countTables(const ReverseRequest& request) {
     return total;
 }
 
-void ReverseWorker::report(const ReverseProgress& progress) {
-    if (progress_) progress_(progress);
+void ReverseWorker::Run::report(const ReverseProgress& report) {
+    std::lock_guard calls(calls_mutex);
+    if (progress) progress(report);
 }
 
-void ReverseWorker::pause(std::chrono::milliseconds time) {
-    std::unique_lock lock(mutex_);
-    wake_.wait_for(lock, time, [this] { return stop_.load(); });
+void ReverseWorker::Run::pause(std::chrono::milliseconds time) {
+    std::unique_lock lock(mutex);
+    wake.wait_for(lock, time, [this] { return stop.load(); });
 }
 
-void ReverseWorker::cutShort() {
-    cut_ = true;
-    for (Zdbc* db : open_)
+void ReverseWorker::Run::cutShort() {
+    cut = true;
+    for (Zdbc* db : open)
         db->disconnect();
 }
 

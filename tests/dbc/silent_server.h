@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -61,5 +62,17 @@ private:
     std::thread accepting_;
     std::vector<int> held_; // only the accepting thread touches it until the join
 };
+
+// Adds a data source of the PostgreSQL ODBC driver on the server's port to the configuration
+// file `odbc_ini`; its name, `prefix` and the port.
+inline std::string addSilentSource(const SilentServer& server, const std::string& odbc_ini,
+                                   const std::string& prefix) {
+    const std::string name = prefix + std::to_string(server.port());
+    std::ofstream(odbc_ini, std::ios::app)
+        << "\n[" << name
+        << "]\nDriver=PostgreSQL ANSI\nServername=127.0.0.1\nPort=" << server.port()
+        << "\nDatabase=none\n";
+    return name;
+}
 
 } // namespace zdm::test

@@ -25,8 +25,11 @@
 
 #include <gtest/gtest.h>
 
+#include "../dbc/silent_server.h"
+
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -78,6 +81,23 @@ protected:
     }
     void TearDown() override {
         if (dialog) delete dialog.data();
+        if (!config.empty()) {
+            ::unsetenv("ZORVUDM_CONFIG");
+            fs::remove(config);
+        }
+    }
+    // A data source of the PostgreSQL driver on the server's port, listed from now on.
+    static std::string silentSource(const SilentServer& server) {
+        EXPECT_NE(server.port(), 0);
+        return addSilentSource(server, OdbcSandbox::instance().folder() + "/odbc.ini",
+                               "zdm_dialog_silent_");
+    }
+    // Settings of the test's own with the login timeout, until the test ends.
+    void loginTimeout(int seconds) {
+        config = fs::temp_directory_path() /
+                 ("zdm_reverse_dialog_" + std::to_string(::getpid()) + ".ini");
+        std::ofstream(config) << "[ZORVUDM_ini]\nLoginTimeout=" << seconds << "\n";
+        ::setenv("ZORVUDM_CONFIG", config.c_str(), 1);
     }
 
     template <class W> W* at(int id) { return dialogControl<W>(dialog.data(), id); }
@@ -115,6 +135,7 @@ protected:
     std::vector<bool> states;
     std::string chosen_file;
     FileDialogKind chosen_kind{};
+    fs::path config; // the settings of loginTimeout()
 };
 
 // ---- the controls ----------------------------------------------------------------------------
@@ -463,6 +484,46 @@ TEST_F(ReverseDialogTest, ClosingDuringARunStopsItAndGivesTheWindowItsMenusBack)
     EXPECT_EQ(model.entityCount(), 0); // a stopped run builds nothing
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(dialog.isNull());
+}
+
+// A server that answered the Connect and then falls silent: closing the window ends the wait
+// at once, and the run ends on its own when its login times out.
+TEST_F(ReverseDialogTest, ClosingWhileTheServerDoesNotAnswerEndsTheWaitAtOnce) {
+    const SilentServer server;
+    const std::string silent = silentSource(server);
+    loginTimeout(3);
+    chooseOdbc();
+    chooseSource(MANY_DSN);
+    click(REENG_CONNECT);
+    chooseSource(silent.c_str());
+    QSignalSpy ended(dialog.data(), &ReverseDialog::runEnded);
+    click(REENG_START);
+    QTest::qWait(300); // the run waits inside the login
+    ASSERT_TRUE(dialog->running());
+    const auto closing = std::chrono::steady_clock::now();
+    dialog->close();
+    EXPECT_LT(std::chrono::steady_clock::now() - closing, std::chrono::seconds(1));
+    EXPECT_EQ(states, (std::vector<bool>{true, false}));
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_EQ(model.entityCount(), 0);
+    // The abandoned run ends within its login timeout, and nothing of it reaches a window.
+    QTest::qWait(3500);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull());
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ReverseDialogTest, ConnectToAServerThatDoesNotAnswerEndsAfterTheLoginTimeout) {
+    const SilentServer server;
+    const std::string silent = silentSource(server);
+    loginTimeout(1);
+    chooseOdbc();
+    chooseSource(silent.c_str());
+    click(REENG_CONNECT);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Error: the server did not answer within 1 s");
+    EXPECT_FALSE(at<QWidget>(REENG_START)->isEnabled());
 }
 
 // The program ends during a run: the dialog goes with its window and takes the worker along,

@@ -175,10 +175,8 @@ TEST_F(ReverseOdbcCommand, ADatabaseTheModelCannotHoldIsWrittenWithStatusThree) 
 TEST_F(ReverseOdbcCommand, ServerThatNeverAnswersEndsTheRunAfterItsTimeout) {
     const SilentServer server;
     ASSERT_NE(server.port(), 0);
-    const std::string dsn = "zdm_silent_" + std::to_string(server.port());
-    std::ofstream(OdbcSandbox::instance().folder() + "/odbc.ini", std::ios::app)
-        << "\n[" << dsn << "]\nDriver=PostgreSQL ANSI\nServername=127.0.0.1\nPort=" << server.port()
-        << "\nDatabase=none\n";
+    const std::string dsn =
+        addSilentSource(server, OdbcSandbox::instance().folder() + "/odbc.ini", "zdm_silent_");
     // The wait comes from --timeout, or else from the setting.
     std::ofstream(folder / "zdm.ini") << "[ZORVUDM_ini]\nLoginTimeout=1\n";
     const struct {

@@ -2,6 +2,7 @@
 // SQLite driver and over the PostgreSQL server of the zdm_pg_server fixture (an owner, a
 // failed login, the server ending the sessions part-way), one run at a time, and stopping a
 // run between tables, in its pauses and while a report waits to be shown.
+#include "../dbc/silent_server.h"
 #include "odbc_import_test_support.h"
 
 #include "zdm/model_builder.h"
@@ -296,6 +297,45 @@ TEST_F(Worker, DestroyingTheWorkerWhileAReportWaitsEndsTheRun) {
     EXPECT_EQ(finished, 1);
     EXPECT_EQ(counting.opened, counting.released);
     EXPECT_EQ(counting.released_connected, 0);
+}
+
+// The way a window closes while the run waits for a server that never answers: the owner goes
+// on at once, and the run ends on its own when its login times out, calling nobody.
+TEST_F(Worker, AbandonedRunWaitingForASilentServerLetsTheOwnerGoAtOnce) {
+    const SilentServer server;
+    ASSERT_NE(server.port(), 0);
+    const std::string dsn = addSilentSource(server, OdbcSandbox::instance().folder() + "/odbc.ini",
+                                            "zdm_worker_silent_");
+    std::atomic<int> opened{0}, released{0}, reports{0}, finished{0};
+    OdbcImportHooks hooks;
+    hooks.open = [&](int kind) {
+        Zdbc* db = zdb_init(kind);
+        if (db) ++opened;
+        return db;
+    };
+    hooks.release = [&](Zdbc* db) {
+        zdb_free(db);
+        ++released;
+    };
+    ReverseRequest request = odbcRequest(dsn.c_str(), "", "", "", hooks);
+    request.odbc.timeouts = {2, 2};
+    ASSERT_TRUE(worker.start(
+        std::move(request), [&](const ReverseProgress&) { ++reports; }, [&] { ++finished; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // inside the login
+    const auto abandoned = std::chrono::steady_clock::now();
+    worker.abandon();
+    EXPECT_LT(std::chrono::steady_clock::now() - abandoned, std::chrono::seconds(1));
+    EXPECT_FALSE(worker.busy());
+    for (int wait = 0; wait < 1000 && (opened == 0 || released < opened); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(released, 1);
+    EXPECT_EQ(reports, 0);
+    EXPECT_EQ(finished, 0);
+    // The worker takes the next run at once.
+    const WorkerRun next = runToEnd(worker, odbcRequest(SQLITE_DSN, "", "", "", counting.hooks()));
+    ASSERT_TRUE(next.outcome.tree);
+    EXPECT_FALSE(next.outcome.failed) << next.outcome.error;
 }
 
 // ---- PostgreSQL ----------------------------------------------------------------------------

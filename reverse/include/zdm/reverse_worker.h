@@ -12,19 +12,19 @@
 //   thread, which joins the thread and hands over the tree.
 // stop() ends an ODBC run early, between two tables (a waiting progress report and the pauses
 // between connections end at once); a script is always read whole, which takes no longer than
-// reading the file. Destroying the worker stops and joins a run in progress.
+// reading the file. A run that waits for a server is not joined by abandon(): the owner goes
+// on at once, and the run ends on its own when its login or query times out. Destroying the
+// worker stops and joins a run in progress.
 #pragma once
 
 #include "zdm/odbc_import.h"
 #include "zdm/schema_tree.h"
 #include "zdm/script_parser.h"
 
-#include <atomic>
-#include <condition_variable>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -75,7 +75,7 @@ public:
     ~ReverseWorker();
 
     // Starts a run on a new thread; false (nothing started) while a run exists, that is from
-    // start() until take().
+    // start() until take() or abandon().
     bool start(ReverseRequest request, ProgressFunction progress, FinishedFunction finished);
     // A run exists (started and not yet taken).
     bool busy() const { return thread_.joinable(); }
@@ -89,32 +89,18 @@ public:
     // After the finished function was called (or to wait for it): joins the thread and hands
     // over what the run read. An empty outcome when no run exists.
     ReverseOutcome take();
+    // Stops the run and lets it go: a run that ends within `grace` is joined, one that still
+    // waits for a server (inside a login or a query that has not answered) is left to end on
+    // its own when the wait is over, its outcome dropped and its connections released then.
+    // The progress and finished functions are never called after abandon() returns, so their
+    // receiver may go. The worker can start the next run at once.
+    void abandon(std::chrono::milliseconds grace = std::chrono::milliseconds(200));
 
 private:
-    void run(ReverseRequest& request); // the thread's own request, wiped where it holds a password
-    void runScript(const ReverseRequest& request);
-    void runOdbc(ReverseRequest& request);
-    OdbcImportHooks stoppableHooks(const OdbcImportHooks& hooks);
-    int countTables(const ReverseRequest& request);
-    void report(const ReverseProgress& progress);
-    void pause(std::chrono::milliseconds time);
-    void cutShort();
+    struct Run; // what the run's thread uses: it lives as long as the thread needs it
 
+    std::shared_ptr<Run> run_;
     std::thread thread_;
-    std::atomic<bool> stop_{false};
-    ProgressFunction progress_;
-    FinishedFunction finished_;
-    ReverseOutcome outcome_; // written by the worker's thread, read after the join
-
-    // The hand-over of a progress report and the pauses, both cut short by stop().
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool shown_ = false;
-
-    // Connections of the ODBC run that are open, so that a stop can disconnect them on the
-    // worker's thread; only the worker's thread touches the list.
-    std::vector<Zdbc*> open_;
-    bool cut_ = false; // the stop cut the ODBC run short
 };
 
 } // namespace zdm
