@@ -30,6 +30,16 @@ void buildMainMenu(QMenuBar* bar, const std::function<void(int)>& handler,
     addExtraItems(bar, handler);
 }
 
+void moveHelpLast(QMenuBar* bar) {
+    const QString help = QString::fromUtf8(mainMenuTable().back().title);
+    for (QAction* top : bar->actions())
+        if (top->menu() && top->text() == help) {
+            bar->removeAction(top);
+            bar->addAction(top);
+            return;
+        }
+}
+
 void addExtraItems(QMenuBar* bar, const std::function<void(int)>& handler) {
     const QList<QAction*> tops = bar->actions();
     QMenu* own = nullptr;

@@ -5,6 +5,7 @@
 #include "zdm/diagram/diagram_object.h"
 #include "zdm/diagram/find_panel.h"
 #include "zdm/diagram/interaction.h"
+#include "zdm/diagram/menus.h"
 #include "zdm/diagram/popup_menu.h"
 #include "zdm/diagram/zoom.h"
 
@@ -70,6 +71,8 @@ WindowShortcuts::WindowShortcuts(ShortcutHost& window)
     addKey(QStringLiteral("keyCut"), {QKeySequence::Cut}, [this] { cutSelected(); });
     addKey(QStringLiteral("keyPaste"), {QKeySequence::Paste}, [this] { paste(); });
     addViewMenu();
+    // Help goes last, after the program's own menus, as on every desktop.
+    moveHelpLast(window_.frame().menuBar());
 
     zoom_label_ = new QLabel(&window_.frame());
     zoom_label_->setObjectName(QStringLiteral("zoomLabel"));

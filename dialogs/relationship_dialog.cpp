@@ -132,11 +132,15 @@ private:
     // The child's columns that came through this relationship, in the child's order.
     void fillMigratedColumns(const Entity& child) {
         auto* list = dialogControl<QListWidget>(this, ID_ATTRIBUTES);
+        // The list is narrow: a long name is scrolled to, never cut short.
+        list->setTextElideMode(Qt::ElideNone);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         for (int i = 0; i < child.attribute_count(); ++i) {
             const EntityAttribute* column = child.attributeAt(i);
             for (int r = 0; r < column->reference_count; ++r) {
                 if (column->reference_relationship[r] != relationship_.id) continue;
-                list->addItem(fromModelText(column->physicalName()));
+                auto* item = new QListWidgetItem(fromModelText(column->physicalName()), list);
+                item->setToolTip(item->text());
                 break;
             }
         }

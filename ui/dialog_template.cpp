@@ -3,6 +3,9 @@
 #include "zdm/ui/fonts.h"
 #include "zdm/ui/model_text.h"
 
+#include <algorithm>
+
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -12,10 +15,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 
 namespace zdm {
 
@@ -40,7 +45,27 @@ protected:
         }
         QPushButton::keyPressEvent(event);
     }
+    // The button that has the keyboard focus, the one Return presses, carries a black frame
+    // inside its edge: the style's own mark is faint on the dialog colours.
+    void paintEvent(QPaintEvent* event) override {
+        QPushButton::paintEvent(event);
+        if (!hasFocus()) return;
+        QPainter painter(this);
+        painter.setPen(QPen(Qt::black, 1, Qt::SolidLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect().adjusted(2, 2, -3, -3));
+        painter.drawRect(rect().adjusted(3, 3, -4, -4));
+    }
 };
+
+// The width a title bar needs to show the whole caption beside the window's icon and its
+// buttons: a dialog narrower than that is widened, its controls staying where they are.
+int captionRoom(const QDialog& dialog) {
+    QFont title = QApplication::font();
+    title.setBold(true); // window managers often draw captions in bold
+    const int buttons = 4 * dialog.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    return QFontMetrics(title).horizontalAdvance(dialog.windowTitle()) + buttons + 16;
+}
 
 QWidget* makeControl(const ControlTemplate& c, QWidget* parent,
                      const CustomControlFactory& custom) {
@@ -169,7 +194,8 @@ void buildDialog(QDialog& dialog, const DialogTemplate& form, const colours::Col
     dialog.setWindowTitle(fromModelText(form.caption));
     dialog.setFont(dialogFont());
     const DialogUnits units = dialogUnits(dialog.font());
-    dialog.setFixedSize(units.toPixelsX(form.width), units.toPixelsY(form.height));
+    dialog.setFixedSize(std::max(units.toPixelsX(form.width), captionRoom(dialog)),
+                        units.toPixelsY(form.height));
     colourDialog(dialog, scheme);
     QLabel* waiting_label = nullptr; // a label with a "&" key waits for its control
     for (const ControlTemplate& c : form.controls) {

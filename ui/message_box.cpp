@@ -1,8 +1,44 @@
 #include "zdm/ui/message_box.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QMessageBox>
+#include <QPointer>
+#include <QScreen>
 
 namespace zdm {
+
+namespace {
+
+// Keeps a box in the middle of the dialog or window it belongs to, a box without an owner in
+// the middle of the window in use, else of the screen (never where a window without a place
+// lands). The box takes its final size only as it is shown, so it is placed then.
+class PlaceOver : public QObject {
+public:
+    PlaceOver(QMessageBox& box, const QWidget* owner)
+        : QObject(&box), over_(owner ? owner->window() : QApplication::activeWindow()) {
+        box.installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The box settles its size as it is shown (it cannot be resized by the user).
+        if (event->type() == QEvent::Show || event->type() == QEvent::Resize)
+            place(*static_cast<QWidget*>(watched));
+        return false;
+    }
+
+private:
+    void place(QWidget& box) const {
+        QRect area;
+        if (over_ && over_->isVisible())
+            area = over_->frameGeometry();
+        else if (const QScreen* screen = QGuiApplication::primaryScreen())
+            area = screen->availableGeometry();
+        if (!area.isEmpty()) box.move(area.center() - QPoint(box.width() / 2, box.height() / 2));
+    }
+    QPointer<const QWidget> over_;
+};
+
+} // namespace
 
 MessageAnswer showMessageBox(const MessageRequest& request) {
     QMessageBox box(request.owner);
@@ -36,6 +72,7 @@ MessageAnswer showMessageBox(const MessageRequest& request) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }
+    new PlaceOver(box, request.owner); // owned by the box
     switch (box.exec()) {
     case QMessageBox::Yes:
         return MessageAnswer::Yes;

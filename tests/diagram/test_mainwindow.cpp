@@ -73,9 +73,10 @@ TEST_F(MainWindowTest, MenuBarAsTheTable) {
     QStringList titles;
     for (QAction* top : window->menuBar()->actions())
         titles << top->text();
-    // The table's menus, then the program's own menus: undo, redo and the arrangement; the view.
-    EXPECT_EQ(titles, (QStringList{"&Model", "&Repository", "Report", "&Settings", "Help", "&Edit",
-                                   "&View"}));
+    // The table's menus, then the program's own menus (undo, redo and the arrangement; the
+    // view), and Help last.
+    EXPECT_EQ(titles, (QStringList{"&Model", "&Repository", "Report", "&Settings", "&Edit", "&View",
+                                   "Help"}));
     QMenu* model_menu = window->menuBar()->actions()[0]->menu();
     QStringList items;
     for (QAction* a : model_menu->actions())
@@ -720,7 +721,8 @@ TEST_F(MainWindowTest, ReverseEngineeringGreysTheFirstFourMenus) {
     const QList<QAction*> tops = window->menuBar()->actions();
     for (int i = 0; i < 4; ++i)
         EXPECT_FALSE(tops[i]->isEnabled()) << i;
-    EXPECT_TRUE(tops[4]->isEnabled());
+    for (int i = 4; i < tops.size(); ++i) // Edit, View and Help
+        EXPECT_TRUE(tops[i]->isEnabled()) << i;
     // The model and its diagram stay until a run's model replaces them.
     const int objects = canvas()->objectCount();
     EXPECT_EQ(model.entityCount(), 4);
@@ -755,6 +757,32 @@ TEST(MessageBoxes, CaptionIconButtonsAndAnswer) {
     EXPECT_EQ(caption, "Zorvu Data Modeller");
     EXPECT_EQ(text, "Save changes?");
     EXPECT_EQ(buttons, 3);
+}
+
+// A box stands in the middle of the dialog it belongs to, one without an owner in the middle
+// of the window in use.
+TEST(MessageBoxes, OpenOverTheirOwner) {
+    QWidget window;
+    window.setGeometry(100, 80, 900, 700);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QDialog owner(&window);
+    owner.setGeometry(600, 450, 300, 200);
+    owner.show();
+    for (QWidget* belongs : {static_cast<QWidget*>(&owner), static_cast<QWidget*>(nullptr)}) {
+        QApplication::setActiveWindow(&window);
+        const QWidget& over = belongs ? owner : window;
+        QPoint centre;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            centre = box->geometry().center();
+            box->button(QMessageBox::Ok)->click();
+        });
+        showMessageBox({belongs, MessageIcon::Information, "Somewhere", MessageButtons::Ok});
+        EXPECT_LE((centre - over.frameGeometry().center()).manhattanLength(), 4)
+            << (belongs ? "owned" : "no owner") << ": " << centre.x() << ", " << centre.y();
+    }
 }
 
 // ---- dialogs through the opener ------------------------------------------------------------

@@ -40,8 +40,8 @@ protected:
 
 TEST_F(UndoWindowTest, EditMenuWithItsShortcutsAfterTheTablesMenus) {
     start();
-    // After the table's menus, before the View menu.
-    QMenu* edit = window->menuBar()->actions().at(5)->menu();
+    // After the table's menus, before the View menu and Help.
+    QMenu* edit = window->menuBar()->actions().at(4)->menu();
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->title(), "&Edit");
     QStringList items;

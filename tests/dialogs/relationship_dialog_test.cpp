@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -122,6 +123,32 @@ TEST_F(RelationshipDialogTest, IdentifyingRelationshipKeepsItsTypeAndNoNulls) {
     EXPECT_EQ(relationship(identifying).nulls_allowed, 0);
     EXPECT_EQ(relationship(identifying).on_delete, Cascade);
     EXPECT_EQ(flagsOf(grandchild, order_id), PK | FK | NN);
+}
+
+// A migrated column whose name is wider than the narrow list is shown whole: the list
+// scrolls to it instead of cutting it short, and its tip names it.
+TEST_F(RelationshipDialogTest, LongNamesOfMigratedColumnsAreNotCutShort) {
+    const std::int16_t long_key = attribute("CUSTOMER_CONTACT_NUMBER_LONG");
+    editor.addColumn(parent, long_key, PK | NN);
+    editor.takeChanges();
+    bool shown = false;
+    whenOpen([&](QDialog& dialog) {
+        shown = true;
+        auto* columns = dialogControl<QListWidget>(&dialog, 4);
+        QListWidgetItem* item = nullptr;
+        for (int i = 0; i < columns->count(); ++i)
+            if (columns->item(i)->text() == "CUSTOMER_CONTACT_NUMBER_LONG") item = columns->item(i);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->toolTip(), item->text());
+        EXPECT_EQ(columns->textElideMode(), Qt::ElideNone);
+        const int wide = columns->fontMetrics().horizontalAdvance(item->text());
+        ASSERT_GT(wide, columns->viewport()->width())
+            << "the case needs a name wider than the list";
+        EXPECT_GE(columns->viewport()->width() + columns->horizontalScrollBar()->maximum(), wide);
+        click(dialog, 2);
+    });
+    run(non_identifying);
+    EXPECT_TRUE(shown);
 }
 
 TEST_F(RelationshipDialogTest, NullsAllowedClearsNotNullAndWithDefaultOfTheMigratedColumns) {

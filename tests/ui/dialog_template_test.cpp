@@ -6,6 +6,7 @@
 #include "zdm/ui/fonts.h"
 #include "zdm/ui/model_text.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -17,10 +18,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace zdm {
 namespace {
@@ -179,6 +183,49 @@ TEST(DialogTemplate, ColoursFollowTheSchemeItIsGiven) {
         const QImage picture = dialog.grab().toImage();
         EXPECT_EQ(picture.pixelColor(1, picture.height() - 2), c.background);
     }
+}
+
+// The button with the keyboard focus, the one Return presses, stands out on the dialog's
+// colour: its picture differs from the same button without the focus by a clear frame.
+TEST(DialogTemplate, TheFocusedButtonIsPlainToSee) {
+    for (const colours::ColourScheme* scheme : {&colours::kTrueColours, &colours::kBasicColours}) {
+        QDialog dialog;
+        buildDialog(dialog, kForm, *scheme);
+        dialogControl(&dialog, 2)->setEnabled(true);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        auto* ok = dialogControl<QPushButton>(&dialog, 1);
+        auto* cancel = dialogControl<QPushButton>(&dialog, 2);
+        const auto pictureOf = [](QPushButton* focused, QPushButton* shown) {
+            focused->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            return shown->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        const QImage with = pictureOf(ok, ok);
+        const QImage without = pictureOf(cancel, ok);
+        ASSERT_EQ(with.size(), without.size());
+        int strong = 0;
+        for (int y = 0; y < with.height(); ++y)
+            for (int x = 0; x < with.width(); ++x)
+                if (std::abs(qGray(with.pixel(x, y)) - qGray(without.pixel(x, y))) >= 96) ++strong;
+        // At least a frame of one pixel around the button.
+        EXPECT_GE(strong, 2 * (with.width() + with.height()) - 8) << scheme->dialog_background.r;
+    }
+}
+
+// A caption wider than its dialog would be cut in the title bar: the dialog is widened to
+// show it beside the window's buttons, and a dialog wide enough keeps its template's width.
+TEST(DialogTemplate, TheWholeCaptionFitsTheTitleBar) {
+    const DialogTemplate narrow{"DLG_NARROW", "Change database server", 60, 40, {}};
+    QDialog dialog;
+    buildDialog(dialog, narrow, colours::kTrueColours);
+    QFont title = QApplication::font();
+    title.setBold(true);
+    EXPECT_GT(dialog.width(), QFontMetrics(title).horizontalAdvance("Change database server") +
+                                  3 * dialog.style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    QDialog wide;
+    buildDialog(wide, kForm, colours::kTrueColours);
+    EXPECT_EQ(wide.width(), dialogUnits(wide.font()).toPixelsX(kForm.width));
 }
 
 TEST(DialogTemplate, PlacedFromItsOwnersCorner) {

@@ -18,5 +18,7 @@ void buildMainMenu(QMenuBar* bar, const std::function<void(int)>& handler,
 // The items of extraMenuItems() in their places, with their shortcuts; "Arrange after
 // reengineering" carries a check mark.
 void addExtraItems(QMenuBar* bar, const std::function<void(int)>& handler);
+// Puts the table's "Help" menu after every menu added since, as the last of the bar.
+void moveHelpLast(QMenuBar* bar);
 
 } // namespace zdm
