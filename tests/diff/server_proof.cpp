@@ -1,0 +1,105 @@
+// The proof of the ALTER script on a real server.
+#include "server_proof.h"
+
+#include "proof_models.h"
+
+#include "zdm/alter_script.h"
+#include "zdm/sql_script.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace zdm::test {
+
+namespace {
+
+std::string scriptOf(const Model& model) {
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("zdm-proof-" + std::to_string(::getpid()) + "-" +
+                                                  std::to_string(model.entityCount()) + ".sql");
+    std::string error;
+    EXPECT_TRUE(writeSqlScript(model, path.string(), &error)) << error;
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    std::filesystem::remove(path);
+    return bytes.str();
+}
+
+using Values = std::map<std::string, std::vector<std::string>>; // "table.column" -> sorted
+
+Values valuesOf(ProofServer& server, const std::string& space, const Model& model) {
+    Values values;
+    for (int e = 0; e < model.entityCount(); ++e) {
+        const Entity* table = model.entityAt(e);
+        for (int c = 0; c < table->attribute_count(); ++c) {
+            const std::string column = table->attributeAt(c)->physicalName();
+            values[table->physical_name + "." + column] =
+                server.query(space, "SELECT " + server.asText(column) + " FROM " +
+                                        table->physical_name + " ORDER BY 1");
+        }
+    }
+    return values;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+} // namespace
+
+void proveRandomPair(ProofServer& server, std::int32_t code, unsigned seed, bool allow_drop,
+                     const std::string& space_prefix) {
+    const ProofPair pair = randomPair(code, seed, allow_drop);
+    std::string edits;
+    for (const std::string& edit : pair.edits)
+        edits += (edits.empty() ? "" : ", ") + edit;
+    SCOPED_TRACE("seed " + std::to_string(seed) + (allow_drop ? " --allow-drop" : "") +
+                 "; edits: " + edits);
+    const std::string migrated = space_prefix + "m", fresh = space_prefix + "f";
+    server.open(migrated);
+    server.open(fresh);
+
+    ASSERT_EQ(server.run(migrated, scriptOf(*pair.old_model)), "");
+    std::string rows;
+    for (const std::string& insert : insertStatements(*pair.old_model, 3))
+        rows += insert + "\n";
+    ASSERT_EQ(server.run(migrated, rows), "");
+    const Values before = valuesOf(server, migrated, *pair.old_model);
+    for (const auto& [column, values] : before)
+        ASSERT_EQ(values.size(), 3u) << column << " holds not the rows inserted";
+
+    const diff::Comparison comparison = diff::compareModels(*pair.old_model, *pair.new_model);
+    diff::AlterOptions options;
+    options.allow_drop = allow_drop;
+    const std::string script = diff::alterScript(comparison, options);
+    SCOPED_TRACE("ALTER script:\n" + script);
+    ASSERT_EQ(server.run(migrated, script), "");
+    ASSERT_EQ(server.run(fresh, scriptOf(*pair.new_model)), "");
+    const std::vector<std::string> expected = server.catalogue(fresh);
+    ASSERT_GT(expected.size(), static_cast<std::size_t>(pair.new_model->entityCount()));
+    EXPECT_EQ(joined(server.catalogue(migrated)), joined(expected));
+
+    const Values after = valuesOf(server, migrated, *pair.new_model);
+    for (const diff::TableMatch& match : comparison.tables) {
+        if (!match.old_table) continue;
+        for (const diff::ColumnMatch& column : match.columns) {
+            const std::string was =
+                match.old_table->physical_name + "." + column.old_column->physicalName();
+            const std::string is =
+                match.new_table->physical_name + "." + column.new_column->physicalName();
+            EXPECT_EQ(after.at(is), before.at(was)) << was << " became " << is;
+        }
+    }
+    server.close(migrated);
+    server.close(fresh);
+}
+
+} // namespace zdm::test

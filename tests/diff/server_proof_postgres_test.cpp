@@ -1,0 +1,137 @@
+// The ALTER script proven on the PostgreSQL server of the zdm_pg_server fixture, through psql:
+// random pairs of models, with and without the statements that may lose data.
+#include "server_proof.h"
+
+#include "../dbc/odbc_sandbox.h"
+
+#include "zdm/datatypes.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace zdm::test {
+namespace {
+
+std::string readAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+class Postgres : public ProofServer {
+public:
+    Postgres()
+        : folder_(std::filesystem::temp_directory_path() /
+                  ("zdm-pg-proof-" + std::to_string(::getpid()))) {
+        std::filesystem::create_directories(folder_);
+        ::setenv("PGPASSWORD", OdbcSandbox::instance().pg().password.c_str(), 1);
+    }
+    ~Postgres() override { std::filesystem::remove_all(folder_); }
+
+    void open(const std::string& space) override {
+        ZdbcPtr lock = lockPostgresSchemas(false);
+        ASSERT_EQ(psql("",
+                       "DROP SCHEMA IF EXISTS " + space + " CASCADE; CREATE SCHEMA " + space + ";",
+                       nullptr),
+                  "");
+    }
+    void close(const std::string& space) override {
+        ZdbcPtr lock = lockPostgresSchemas(false);
+        EXPECT_EQ(psql("", "DROP SCHEMA " + space + " CASCADE;", nullptr), "");
+    }
+    std::string run(const std::string& space, const std::string& script) override {
+        return psql(space, script, nullptr);
+    }
+    std::vector<std::string> query(const std::string& space, const std::string& sql) override {
+        std::string out;
+        const std::string error = psql(space, sql, &out);
+        EXPECT_EQ(error, "") << sql;
+        return linesOf(out);
+    }
+    std::vector<std::string> catalogue(const std::string& space) override {
+        std::string text;
+        for (const std::string& line : query(space, CATALOGUE)) {
+            std::string cleaned = line;
+            for (std::size_t at; (at = cleaned.find(space + ".")) != std::string::npos;)
+                cleaned.erase(at, space.size() + 1);
+            text += cleaned + "\n";
+        }
+        return linesOf(text);
+    }
+    std::string asText(const std::string& column) const override { return column + "::text"; }
+
+private:
+    static constexpr const char* CATALOGUE =
+        "SELECT 'table ' || c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = "
+        "c.relnamespace WHERE n.nspname = current_schema() AND c.relkind = 'r' "
+        "UNION ALL SELECT 'column ' || table_name || '.' || column_name || ' ' || data_type || "
+        "'(' || coalesce(character_maximum_length::text, '') || ',' || "
+        "coalesce(numeric_precision::text, '') || ',' || coalesce(numeric_scale::text, '') || "
+        "') ' || is_nullable FROM information_schema.columns WHERE table_schema = "
+        "current_schema() "
+        "UNION ALL SELECT 'index ' || indexdef FROM pg_indexes WHERE schemaname = "
+        "current_schema() "
+        "UNION ALL SELECT 'constraint ' || conrelid::regclass::text || ' ' || conname || ' ' || "
+        "pg_get_constraintdef(oid) FROM pg_constraint WHERE connamespace = "
+        "current_schema()::regnamespace "
+        "ORDER BY 1";
+
+    // Runs SQL through psql, stopping at the first error; "" or the error output.
+    std::string psql(const std::string& space, const std::string& sql, std::string* out) {
+        const std::filesystem::path input = folder_ / "in.sql", output = folder_ / "out.txt",
+                                    errors = folder_ / "err.txt";
+        std::ofstream(input, std::ios::binary) << sql;
+        const PgServer& server = OdbcSandbox::instance().pg();
+        const std::string command = "PGOPTIONS='-c client_min_messages=warning" +
+                                    (space.empty() ? std::string() : " -c search_path=" + space) +
+                                    "' " + "psql -X -q -At -v ON_ERROR_STOP=1 -h 127.0.0.1 -p " +
+                                    server.port + " -U zdm_admin -d zdmtest -f " + input.string() +
+                                    " >" + output.string() + " 2>" + errors.string();
+        const int status = std::system(command.c_str());
+        if (out) *out = readAll(output);
+        const std::string error = readAll(errors);
+        return status == 0 && error.empty() ? ""
+                                            : "status " + std::to_string(status) + ": " + error;
+    }
+
+    std::filesystem::path folder_;
+};
+
+struct ProofCase {
+    unsigned seed;
+    bool allow_drop;
+};
+void PrintTo(const ProofCase& row, std::ostream* out) {
+    *out << "seed " << row.seed << (row.allow_drop ? " allow drop" : "");
+}
+class PostgresProof : public ::testing::TestWithParam<ProofCase> {};
+
+TEST_P(PostgresProof, AlterScriptTakesTheOldDatabaseToTheNewModelKeepingItsRows) {
+    if (!OdbcSandbox::instance().pg().running) GTEST_SKIP() << "no PostgreSQL test server";
+    Postgres server;
+    const std::string prefix = "zdm_proof_" + std::to_string(::getpid()) + "_";
+    proveRandomPair(server, DB_POSTGRESQL, GetParam().seed, GetParam().allow_drop, prefix);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, PostgresProof,
+                         ::testing::Values(ProofCase{1, false}, ProofCase{2, false},
+                                           ProofCase{3, false}, ProofCase{4, false},
+                                           ProofCase{5, true}, ProofCase{6, true},
+                                           ProofCase{7, true}, ProofCase{8, true}));
+
+} // namespace
+} // namespace zdm::test
