@@ -40,10 +40,7 @@ public:
 
     bool write(const std::string& path, const std::string& data_dir) {
         if (!writeFrameset(path)) return false;
-        if (!pages_set_.open(&error_)) {
-            error_ = "Cannot write the pages of the report beside \"" + path + "\": " + error_;
-            return false;
-        }
+        if (!pages_set_.open(&error_)) return failPages(path);
         model_.sortEntitiesByPhysicalName();
         if (!writeLeft() || !writeInfo()) return false;
         model_.sortAttributesByPhysicalName();
@@ -51,6 +48,7 @@ public:
         for (int e = 0; e < model_.entityCount(); ++e)
             if (!writeTable(*model_.entityAt(e))) return false;
         copyKeyPicture(data_dir);
+        if (!pages_set_.seal(&error_)) return failPages(path);
         // The frameset goes in place last, once every page it leads to is there, the pages'
         // new names synced together.
         for (auto page = pages_.rbegin(); std::next(page) != pages_.rend(); ++page)
@@ -72,6 +70,11 @@ private:
             return nullptr;
         }
         return page;
+    }
+    // The hidden folder of the pages failed; error_ holds the system's reason.
+    bool failPages(const std::string& path) {
+        error_ = "Cannot write the pages of the report beside \"" + path + "\": " + error_;
+        return false;
     }
     bool end(HtmlPage& page) { return page.file().close() || fail(page); }
     bool fail(HtmlPage& page) {

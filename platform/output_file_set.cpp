@@ -26,6 +26,12 @@ bool OutputFileSet::open(std::string* error) {
     return false;
 }
 
+bool OutputFileSet::seal(std::string* error) {
+    if (platform::sealStagingFolder(staging_)) return true;
+    if (error) *error = std::strerror(errno);
+    return false;
+}
+
 OutputFile OutputFileSet::file(const std::string& name) const {
     const std::string target = folder_ == "/" ? "/" + name : folder_ + "/" + name;
     return OutputFile(

@@ -130,14 +130,35 @@ bool makeStagingFolder(const std::string& folder, const std::string& target, std
 
 namespace {
 
-// Empties the folder `name` of `parent` (a staging folder: files only) and removes it.
+constexpr const char* SEALED_MARK = ".complete";
+
+bool isEntry(std::string_view name) {
+    return name != "." && name != ".." && name != SEALED_MARK;
+}
+
+// Puts a file of a sealed staging folder in place, unless what stands under its name in the
+// folder is anything but a regular file of one name.
+void finishFile(int staging, int parent, const char* name) {
+    struct stat st {};
+    if (::fstatat(staging, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return;
+    if (::fstatat(parent, name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        (!S_ISREG(st.st_mode) || st.st_nlink > 1))
+        return;
+    ::renameat(staging, name, parent, name);
+}
+
+// Empties the folder `name` of `parent` (a staging folder: files only), first putting its
+// files in place when it was sealed, and removes it.
 void removeFolderAt(int parent, const char* name) {
     const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return;
+    const bool sealed = ::faccessat(fd, SEALED_MARK, F_OK, AT_SYMLINK_NOFOLLOW) == 0;
     if (DIR* dir = ::fdopendir(fd)) {
-        while (const dirent* entry = ::readdir(dir))
+        while (const dirent* entry = ::readdir(dir)) {
+            if (sealed && isEntry(entry->d_name)) finishFile(fd, parent, entry->d_name);
             if (std::string_view(entry->d_name) != "." && std::string_view(entry->d_name) != "..")
                 ::unlinkat(fd, entry->d_name, 0);
+        }
         ::closedir(dir);
     } else {
         ::close(fd);
@@ -146,6 +167,18 @@ void removeFolderAt(int parent, const char* name) {
 }
 
 } // namespace
+
+bool sealStagingFolder(const std::string& path) {
+    const int folder = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0) return false;
+    const int mark =
+        ::openat(folder, SEALED_MARK, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const bool sealed = mark >= 0 && ::close(mark) == 0 && ::fsync(folder) == 0;
+    const int code = errno;
+    ::close(folder);
+    errno = code;
+    return sealed;
+}
 
 void removeStagingFolder(const std::string& path) {
     removeFolderAt(AT_FDCWD, path.c_str());

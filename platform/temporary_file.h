@@ -39,12 +39,19 @@ bool makeStagingFolder(const std::string& folder, const std::string& target, std
 // Removes a staging folder with everything in it (its files only: it holds no folders).
 void removeStagingFolder(const std::string& path);
 
+// Marks the staging folder complete: every file in it is whole, and they are about to be
+// renamed into its folder. A run killed from then on is completed by the next run that writes
+// into the folder, which renames the rest of the files into place. False with errno set.
+bool sealStagingFolder(const std::string& path);
+
 // Whether `file_name` (no folder) is a temporary file of this program made on this machine by
 // a process that has ended.
 bool isStaleTemporary(const std::string& file_name);
 
 // Removes the stale temporary files and staging folders of this program from `folder` (the
-// user's own only), once per folder and process.
+// user's own only), once per folder and process. The files of a sealed staging folder are
+// first renamed into `folder`, where what stands under their names is a regular file of one
+// name or nothing.
 void removeStaleTemporaries(const std::string& folder);
 
 } // namespace zdm::platform

@@ -446,6 +446,37 @@ TEST_F(OutputFileTest, StagingFoldersOfEndedRunsAreRemovedOnTheNextWrite) {
     EXPECT_EQ(std::count(left.begin(), left.end(), live), 1);
 }
 
+TEST_F(OutputFileTest, SealedStagingFolderOfAKilledRunIsCompletedByTheNextWrite) {
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ASSERT_GT(ended, 0);
+    ::waitpid(ended, nullptr, 0);
+    // A run killed while it renamed its pages: a.htm is in place, b.htm and c.htm are not.
+    fs::create_directory(folder / "out");
+    write(folder / "out" / "a.htm", "new a");
+    write(folder / "out" / "b.htm", "old b");
+    fs::create_symlink(folder / "victim", folder / "out" / "c.htm");
+    write(folder / "victim", "precious");
+    const fs::path sealed = folder / "out" / platform::temporaryFileName("r.htm", ended, "Ab12Cd");
+    fs::create_directory(sealed);
+    write(sealed / "b.htm", "new b");
+    write(sealed / "c.htm", "new c");
+    ASSERT_TRUE(platform::sealStagingFolder(sealed.string()));
+    // One that was killed before it was sealed leaves nothing of its own.
+    const fs::path unsealed =
+        folder / "out" / platform::temporaryFileName("r.htm", ended, "Zz99Yy");
+    fs::create_directory(unsealed);
+    write(unsealed / "a.htm", "half a run");
+
+    ASSERT_TRUE(replaceFile(at("out/s.sql"), "script", "", nullptr));
+    EXPECT_EQ(read(at("out/a.htm")), "new a");
+    EXPECT_EQ(read(at("out/b.htm")), "new b");
+    // What stands under a name and is no regular file of one name is left, never written.
+    EXPECT_TRUE(fs::is_symlink(folder / "out" / "c.htm"));
+    EXPECT_EQ(read(at("victim")), "precious");
+    EXPECT_EQ(entries(folder / "out"), (Names{"a.htm", "b.htm", "c.htm", "s.sql"}));
+}
+
 TEST_F(OutputFileTest, FilesOfASetReachTheFolderOnlyWhenCommitted) {
     fs::create_directory(folder / "out");
     write(folder / "out" / "a.htm", "old a");

@@ -8,7 +8,8 @@
 // OutputFileOptions::own_name (a regular file is replaced, anything else refused). A failure
 // before the renames leaves every earlier file as it was; the hidden folder goes with the
 // set. A run killed meanwhile leaves only the hidden folder, which the next run of the
-// program that writes into the folder removes.
+// program that writes into the folder removes; one killed while it renames (after seal())
+// is completed by that next run, so the folder never keeps a mix of two runs' files.
 #pragma once
 
 #include "zdm/output_file.h"
@@ -33,6 +34,11 @@ public:
     OutputFile file(const std::string& name) const;
     // Makes the renames of the committed files survive a crash: once, after the last commit.
     void syncFolder() const;
+
+    // Once every file of the set is closed and before the first commit: the files are whole,
+    // so a run killed while it renames them is completed by the next run that writes into
+    // the folder. False with the system's reason in `error` (when given).
+    bool seal(std::string* error = nullptr);
 
     const std::string& stagingFolder() const { return staging_; }
 
