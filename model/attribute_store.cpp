@@ -94,7 +94,7 @@ std::string Model::buildDataTypeText(std::int16_t data_type_id, std::int16_t len
     return text;
 }
 
-Attribute* Model::findAttribute(std::int16_t id) const {
+const Attribute* Model::findAttribute(std::int16_t id) const {
     return attributeAt(lookup_->attributes.find(attributes_, id));
 }
 

@@ -122,7 +122,8 @@ int Model::swapEntityAttributes(Entity* entity, int first, int second) {
     return 1;
 }
 
-EntityAttribute* Model::findEntityAttribute(const Entity* entity, std::int16_t attribute_id) const {
+const EntityAttribute* Model::findEntityAttribute(const Entity* entity,
+                                                  std::int16_t attribute_id) const {
     if (!entity) return nullptr;
     for (const auto& column : entity->attributes)
         if (column->attribute_id == attribute_id) return column.get();

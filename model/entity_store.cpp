@@ -59,7 +59,7 @@ void Model::destroyEntity(Entity* entity) {
     if (entities_.empty()) next_entity_id = FIRST_ENTITY_ID;
 }
 
-Entity* Model::findEntity(std::int16_t id) const {
+const Entity* Model::findEntity(std::int16_t id) const {
     return entityAt(lookup_->entities.find(entities_, id));
 }
 

@@ -72,7 +72,7 @@ void Model::setIndexName(Index* index, std::string_view text) {
     if (index) index->name = std::string(text);
 }
 
-Index* Model::findIndex(std::int16_t id) const {
+const Index* Model::findIndex(std::int16_t id) const {
     return indexAt(lookup_->indexes.find(indexes_, id));
 }
 
@@ -110,10 +110,15 @@ std::string Model::createIndexStatement(const Index* index, std::string_view ter
     return text;
 }
 
-std::vector<Index*> Model::indexesOf(const Entity* entity) const {
+std::vector<Index*> Model::indexesOf(const Entity* entity) {
     if (!entity) return {};
     return inStoreOrder(lookup_->indexes_by_entity.get(entity->id),
                         [this](const Index* index) { return indexPosition(index); });
+}
+
+std::vector<const Index*> Model::indexesOf(const Entity* entity) const {
+    const std::vector<Index*> found = const_cast<Model&>(*this).indexesOf(entity);
+    return {found.begin(), found.end()};
 }
 
 void Model::resetIndexCounter(std::int16_t counter, const std::vector<std::int16_t>& ids) {

@@ -72,7 +72,7 @@ void Model::setRelationshipPosition(Relationship* relationship, std::int16_t x, 
     relationship->y = y;
 }
 
-Relationship* Model::findRelationship(std::int16_t id) const {
+const Relationship* Model::findRelationship(std::int16_t id) const {
     return relationshipAt(lookup_->relationships.find(relationships_, id));
 }
 

@@ -3,18 +3,20 @@
 #include "model_fixture.h"
 
 #include <random>
+#include <type_traits>
+#include <utility>
 
 namespace zdm::test {
 namespace {
 
 class LookupTest : public ModelTest {
 protected:
-    Entity* scanEntity(std::int16_t id) const {
+    const Entity* scanEntity(std::int16_t id) const {
         for (int i = 0; i < model.entityCount(); ++i)
             if (model.entityAt(i)->id == id) return model.entityAt(i);
         return nullptr;
     }
-    Attribute* scanAttribute(std::int16_t id) const {
+    const Attribute* scanAttribute(std::int16_t id) const {
         for (int i = 0; i < model.attributeCount(); ++i)
             if (model.attributeAt(i)->id == id) return model.attributeAt(i);
         return nullptr;
@@ -81,6 +83,38 @@ TEST_F(LookupTest, RelationshipsAndIndexesAgreeAfterRemovals) {
         EXPECT_EQ(model.entityExists(index->entity_id), 1);
     }
     EXPECT_EQ(model.indexCount(), model.entityCount());
+}
+
+// Through a const model every look-up gives const records; only a model that may be changed
+// hands out records to change.
+template <class M> using Found = decltype(std::declval<M&>().findEntity(0));
+static_assert(std::is_same_v<Found<const Model>, const Entity*>);
+static_assert(std::is_same_v<Found<Model>, Entity*>);
+static_assert(std::is_same_v<decltype(std::declval<const Model&>().entityAt(0)), const Entity*>);
+static_assert(
+    std::is_same_v<decltype(std::declval<const Model&>().attributeAt(0)), const Attribute*>);
+static_assert(
+    std::is_same_v<decltype(std::declval<const Model&>().findAttribute(0)), const Attribute*>);
+static_assert(
+    std::is_same_v<decltype(std::declval<const Model&>().relationshipAt(0)), const Relationship*>);
+static_assert(std::is_same_v<decltype(std::declval<const Model&>().findRelationship(0)),
+                             const Relationship*>);
+static_assert(std::is_same_v<decltype(std::declval<const Model&>().indexAt(0)), const Index*>);
+static_assert(std::is_same_v<decltype(std::declval<const Model&>().findIndex(0)), const Index*>);
+static_assert(std::is_same_v<decltype(std::declval<const Model&>().indexesOf(nullptr)),
+                             std::vector<const Index*>>);
+static_assert(
+    std::is_same_v<decltype(std::declval<const Entity&>().attributeAt(0)), const EntityAttribute*>);
+
+TEST_F(LookupTest, ConstAndMutableLookUpsFindTheSameRecords) {
+    const std::int16_t id = 10001;
+    Entity* entity = model.createEntity(id, "E", "E", 0, 0, "");
+    ASSERT_NE(entity, nullptr);
+    const Model& reading = model;
+    EXPECT_EQ(reading.findEntity(id), entity);
+    EXPECT_EQ(reading.entityAt(0), model.entityAt(0));
+    EXPECT_EQ(reading.indexesOf(entity).size(), model.indexesOf(entity).size());
+    EXPECT_EQ(reading.findEntity(id + 1), nullptr);
 }
 
 } // namespace

@@ -32,15 +32,15 @@ void build(Model& model, const std::vector<std::string>& statements,
     ASSERT_TRUE(buildModelFromSchema(model, root.get()));
 }
 
-Entity* entityNamed(const Model& model, const std::string& name) {
+const Entity* entityNamed(const Model& model, const std::string& name) {
     for (int i = 0; i < model.entityCount(); ++i)
         if (model.entityAt(i)->physical_name == name) return model.entityAt(i);
     return nullptr;
 }
 
-EntityAttribute* columnNamed(const Model& model, const std::string& table,
-                             const std::string& column) {
-    Entity* e = entityNamed(model, table);
+const EntityAttribute* columnNamed(const Model& model, const std::string& table,
+                                   const std::string& column) {
+    const Entity* e = entityNamed(model, table);
     for (int p = 0; e && p < e->attribute_count(); ++p)
         if (e->attributeAt(p)->attribute && e->attributeAt(p)->attribute->physical_name == column)
             return e->attributeAt(p);
@@ -60,7 +60,7 @@ TEST(ModelBuilder, IdentifyingKeySharesTheAttribute) {
     ASSERT_NE(a_id, nullptr);
     EXPECT_EQ(a_id->logical_name, "A.a_id");
     EXPECT_EQ(a_id->physical_name, "a_id");
-    EntityAttribute* b_a = columnNamed(model, "B", "a_id");
+    const EntityAttribute* b_a = columnNamed(model, "B", "a_id");
     ASSERT_NE(b_a, nullptr);
     EXPECT_EQ(b_a->attribute_id, 1);
     EXPECT_EQ(b_a->flags, PK | FK | NN);
@@ -154,7 +154,7 @@ TEST(ModelBuilder, IndexesAndThePrimaryKeyIndex) {
                   "create unique clustered index pk_idx on t (a, b);",
                   "create unique index u on t (b desc);", "create index other on t (b, a);",
                   "create unique index XXXX_skip on t (a);"});
-    Entity* t = entityNamed(model, "t");
+    const Entity* t = entityNamed(model, "t");
     ASSERT_NE(t, nullptr);
     auto indexes = model.indexesOf(t);
     ASSERT_EQ(indexes.size(), 4u); // the repeating index replaced the automatic key index
@@ -190,7 +190,7 @@ TEST(ModelBuilder, DeleteRules) {
     EXPECT_EQ(model.relationshipAt(3)->on_delete, SetNull);
     EXPECT_EQ(model.relationshipAt(3)->name, "REL_" + std::to_string(model.relationshipAt(3)->id));
     // The relationships of one child stand 30 units apart, left of its box.
-    Entity* c = entityNamed(model, "c");
+    const Entity* c = entityNamed(model, "c");
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(model.relationshipAt(i)->x, c->x - 10);
         EXPECT_EQ(model.relationshipAt(i)->y, c->y + 30 * i);
@@ -217,18 +217,20 @@ TEST(ModelBuilder, ForeignKeysTakeTheParentColumnsTheyName) {
         {"a unique key beside the primary key: no relationship on the key",
          {"create table p (a int not null, b int not null, primary key (a), unique (b));",
           "create table k (x int not null primary key, y int, foreign key (y) references p (b));"},
-         0, ""},
+         0,
+         ""},
         {"a unique key of a parent without a key: it becomes the key",
          {"create table p (a int not null, b int not null, unique (b));",
           "create table k (x int not null primary key, y int, foreign key (y) references p (b));"},
-         1, "b"},
+         1,
+         "b"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Model model;
         build(model, c.statements);
         EXPECT_EQ(model.relationshipCount(), c.relationships);
-        EntityAttribute* y = columnNamed(model, "k", "y");
+        const EntityAttribute* y = columnNamed(model, "k", "y");
         ASSERT_NE(y, nullptr);
         if (c.relationships == 0) {
             EXPECT_EQ(y->reference_count, 0);

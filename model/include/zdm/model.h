@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zdm {
@@ -107,8 +108,11 @@ struct Entity {
 
     std::int16_t attribute_count() const { return static_cast<std::int16_t>(attributes.size()); }
     // Null for a position outside 0 .. attribute_count - 1.
-    EntityAttribute* attributeAt(int position) const {
+    const EntityAttribute* attributeAt(int position) const {
         return position >= 0 && position < attribute_count() ? attributes[position].get() : nullptr;
+    }
+    EntityAttribute* attributeAt(int position) {
+        return const_cast<EntityAttribute*>(std::as_const(*this).attributeAt(position));
     }
 };
 
@@ -188,11 +192,18 @@ public:
     int attributeCount() const { return static_cast<int>(attributes_.size()); }
     int relationshipCount() const { return static_cast<int>(relationships_.size()); }
     int indexCount() const { return static_cast<int>(indexes_.size()); }
-    // The record at a store position; null for a position outside the store.
-    Entity* entityAt(int position) const { return recordAt(entities_, position); }
-    Attribute* attributeAt(int position) const { return recordAt(attributes_, position); }
-    Relationship* relationshipAt(int position) const { return recordAt(relationships_, position); }
-    Index* indexAt(int position) const { return recordAt(indexes_, position); }
+    // The record at a store position; null for a position outside the store. Through a
+    // const model the records are const too: only the model's own operations change them.
+    const Entity* entityAt(int position) const { return recordAt(entities_, position); }
+    const Attribute* attributeAt(int position) const { return recordAt(attributes_, position); }
+    const Relationship* relationshipAt(int position) const {
+        return recordAt(relationships_, position);
+    }
+    const Index* indexAt(int position) const { return recordAt(indexes_, position); }
+    Entity* entityAt(int position) { return recordAt(entities_, position); }
+    Attribute* attributeAt(int position) { return recordAt(attributes_, position); }
+    Relationship* relationshipAt(int position) { return recordAt(relationships_, position); }
+    Index* indexAt(int position) { return recordAt(indexes_, position); }
 
     // ---- entities ----------------------------------------------------------------------
     // Creates the entity and, when it entered the store, its primary-key index
@@ -206,7 +217,10 @@ public:
     // freed. (The same holds for the other destroy operations: a record left outside its
     // store lives until its creator destroys it, or until clearModel.)
     void destroyEntity(Entity* entity);
-    Entity* findEntity(std::int16_t id) const;
+    const Entity* findEntity(std::int16_t id) const;
+    Entity* findEntity(std::int16_t id) {
+        return mutableRecord(std::as_const(*this).findEntity(id));
+    }
     int entityPosition(const Entity* entity) const;
     int entityPositionById(std::int16_t id) const;
     int entityExists(std::int16_t id) const;
@@ -229,7 +243,11 @@ public:
     // Swaps two columns of the same block (both keys or both non-keys); a swap of keys
     // reorders the key index. 1, or 0 for positions outside the list or across the blocks.
     int swapEntityAttributes(Entity* entity, int first, int second);
-    EntityAttribute* findEntityAttribute(const Entity* entity, std::int16_t attribute_id) const;
+    const EntityAttribute* findEntityAttribute(const Entity* entity,
+                                               std::int16_t attribute_id) const;
+    EntityAttribute* findEntityAttribute(Entity* entity, std::int16_t attribute_id) {
+        return mutableRecord(std::as_const(*this).findEntityAttribute(entity, attribute_id));
+    }
     static std::int16_t keyCount(const Entity* entity) { return entity->key_count; }
     void rebuildPrimaryKey(Entity* entity);
     static int addReference(EntityAttribute* column, std::int16_t relationship_id,
@@ -249,7 +267,10 @@ public:
                          std::int16_t length, std::int16_t decimals, std::string_view description);
     void setDataType(Attribute* attribute, std::int16_t data_type_id, std::int16_t length,
                      std::int16_t decimals);
-    Attribute* findAttribute(std::int16_t id) const;
+    const Attribute* findAttribute(std::int16_t id) const;
+    Attribute* findAttribute(std::int16_t id) {
+        return mutableRecord(std::as_const(*this).findAttribute(id));
+    }
     int attributePosition(const Attribute* attribute) const;
     int attributeExists(std::int16_t id) const;
     // 1 when another attribute has the same logical name (case ignored), else 0.
@@ -289,7 +310,10 @@ public:
                                 std::int16_t on_delete, std::string_view name,
                                 std::string_view description);
     void setRelationshipPosition(Relationship* relationship, std::int16_t x, std::int16_t y);
-    Relationship* findRelationship(std::int16_t id) const;
+    const Relationship* findRelationship(std::int16_t id) const;
+    Relationship* findRelationship(std::int16_t id) {
+        return mutableRecord(std::as_const(*this).findRelationship(id));
+    }
     int relationshipPosition(const Relationship* relationship) const;
     int relationshipExists(std::int16_t id) const;
 
@@ -342,7 +366,8 @@ public:
     static int addIndexColumn(Index* index, std::int16_t attribute_id, std::int16_t descending);
     void setIndexName(Index* index, std::string_view text);
     static void setIndexFlags(Index* index, std::uint16_t flags) { index->flags = flags; }
-    Index* findIndex(std::int16_t id) const;
+    const Index* findIndex(std::int16_t id) const;
+    Index* findIndex(std::int16_t id) { return mutableRecord(std::as_const(*this).findIndex(id)); }
     int indexPosition(const Index* index) const;
     int duplicateIndexName(std::string_view name, const Index* except) const;
     // "COL1 ASC, COL2 DESC"
@@ -350,7 +375,8 @@ public:
     // "CREATE [UNIQUE ]INDEX name ON table (columns)<terminator>\r\n"
     std::string createIndexStatement(const Index* index, std::string_view terminator,
                                      const NameFormat& format = {}) const;
-    std::vector<Index*> indexesOf(const Entity* entity) const;
+    std::vector<const Index*> indexesOf(const Entity* entity) const;
+    std::vector<Index*> indexesOf(const Entity* entity);
     // Sets next_index_id back to `counter`, then moves it past each of `ids` and every index
     // of the store by the rule of creation. The model file reader uses it so that the
     // primary-key indexes it makes and replaces by the file's own spend no identifiers.
@@ -377,6 +403,8 @@ public:
     void setEndText(std::string_view text);
 
 private:
+    // The records belong to the model, which may change what its const look-ups found.
+    template <class T> static T* mutableRecord(const T* record) { return const_cast<T*>(record); }
     template <class T>
     static T* recordAt(const std::vector<std::unique_ptr<T>>& store, int position) {
         return position >= 0 && position < static_cast<int>(store.size()) ? store[position].get()
