@@ -28,7 +28,7 @@ namespace zdm::measure {
     F(hb, hb_font_set_ppem) F(hb, hb_font_set_funcs) F(hb, hb_font_funcs_create) \
     F(hb, hb_font_funcs_set_glyph_h_advance_func) F(hb, hb_font_funcs_make_immutable) \
     F(hb, hb_unicode_funcs_get_default) F(hb, hb_unicode_script) F(hb, hb_buffer_create) \
-    F(hb, hb_buffer_destroy) F(hb, hb_buffer_add_utf32) F(hb, hb_buffer_set_direction) \
+    F(hb, hb_buffer_destroy) F(hb, hb_buffer_clear_contents) F(hb, hb_buffer_add_utf32) F(hb, hb_buffer_set_direction) \
     F(hb, hb_buffer_set_script) F(hb, hb_buffer_set_language) F(hb, hb_language_get_default) \
     F(hb, hb_buffer_get_glyph_infos) F(hb, hb_buffer_get_glyph_positions) F(hb, hb_shape)
 // clang-format on

@@ -130,12 +130,16 @@ struct FontMeasure::Face {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     hb_font_t* font = nullptr;
+    hb_buffer_t* buffer = nullptr; // one for every run shaped
     Fixed ascent = 0, descent = 0, leading = 0;
     Fixed min_right_bearing = 0; // the font's most negative right side bearing, or 0
     mutable std::unordered_map<hb_codepoint_t, Fixed> advances;
     mutable std::unordered_map<hb_codepoint_t, Fixed> right_bearings;
+    // Widths of whole texts: boxes repeat their rows ("ID:  INTEGER") from table to table.
+    mutable std::unordered_map<std::string, int> widths;
 
     ~Face() {
+        if (buffer) lib().hb_buffer_destroy(buffer);
         if (font) lib().hb_font_destroy(font);
         if (face) lib().FT_Done_Face(face);
         if (library) lib().FT_Done_FreeType(library);
@@ -279,6 +283,7 @@ std::unique_ptr<FontMeasure> FontMeasure::open(const FontRequest& request, std::
     face->font = lib().hb_font_create_sub_font(parent);
     lib().hb_font_destroy(parent);
     lib().hb_font_set_funcs(face->font, advanceFuncs(), face.get(), nullptr);
+    face->buffer = lib().hb_buffer_create();
     return std::unique_ptr<FontMeasure>(new FontMeasure(std::move(face)));
 }
 
@@ -298,16 +303,17 @@ int FontMeasure::lineHeight() const {
 
 namespace {
 
-void shapeRun(hb_font_t* font, const std::u32string& text, std::size_t from, std::size_t to,
-              hb_script_t script, Shaped& out) {
-    hb_buffer_t* buffer = lib().hb_buffer_create();
+void shapeRun(const FontMeasure::Face& face, const std::u32string& text, std::size_t from,
+              std::size_t to, hb_script_t script, Shaped& out) {
+    hb_buffer_t* buffer = face.buffer;
+    lib().hb_buffer_clear_contents(buffer);
     // Each run alone, without the text around it, as the diagram shapes its runs.
     lib().hb_buffer_add_utf32(buffer, reinterpret_cast<const std::uint32_t*>(text.data() + from),
                               int(to - from), 0, int(to - from));
     lib().hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
     lib().hb_buffer_set_script(buffer, script);
     lib().hb_buffer_set_language(buffer, lib().hb_language_get_default());
-    lib().hb_shape(font, buffer, nullptr, 0);
+    lib().hb_shape(face.font, buffer, nullptr, 0);
     unsigned count = 0;
     const hb_glyph_info_t* infos = lib().hb_buffer_get_glyph_infos(buffer, &count);
     const hb_glyph_position_t* positions = lib().hb_buffer_get_glyph_positions(buffer, nullptr);
@@ -316,11 +322,10 @@ void shapeRun(hb_font_t* font, const std::u32string& text, std::size_t from, std
         if (i == 0 || infos[i - 1].cluster != infos[i].cluster) out.glyph[at] = infos[i].codepoint;
         out.advance[at] += positions[i].x_advance;
     }
-    lib().hb_buffer_destroy(buffer);
 }
 
 // Shapes each run between line separators, split where the script changes.
-Shaped shape(hb_font_t* font, const std::u32string& text) {
+Shaped shape(const FontMeasure::Face& face, const std::u32string& text) {
     Shaped out;
     out.advance.assign(text.size(), 0);
     out.glyph.assign(text.size(), 0);
@@ -330,7 +335,7 @@ Shaped shape(hb_font_t* font, const std::u32string& text) {
         const bool cut = i == text.size() || scripts[i] != scripts[from] ||
                          text[i] == kLineSeparator || text[i - 1] == kLineSeparator;
         if (!cut) continue;
-        if (text[from] != kLineSeparator) shapeRun(font, text, from, i, scripts[from], out);
+        if (text[from] != kLineSeparator) shapeRun(face, text, from, i, scripts[from], out);
         from = i;
     }
     return out;
@@ -339,12 +344,16 @@ Shaped shape(hb_font_t* font, const std::u32string& text) {
 } // namespace
 
 int FontMeasure::width(std::string_view utf8) const {
-    const std::u32string text = decodeUtf8(utf8);
-    const Shaped shaped = shape(face_->font, text);
+    constexpr std::size_t kMostTexts = 200000;
+    auto& widths = face_->widths;
+    if (const auto found = widths.find(std::string(utf8)); found != widths.end())
+        return found->second;
+    const Shaped shaped = shape(*face_, decodeUtf8(utf8));
     Fixed total = 0;
     for (const Fixed a : shaped.advance)
         total += a;
-    return wholePixels(total);
+    if (widths.size() >= kMostTexts) widths.clear();
+    return widths.emplace(std::string(utf8), wholePixels(total)).first->second;
 }
 
 namespace {
@@ -435,7 +444,7 @@ int FontMeasure::wrappedHeight(std::string_view utf8, int width) const {
         if (c == U'\r' || c == U'\t') c = U' ';
         if (c == U'\n') c = kLineSeparator;
     }
-    const Shaped shaped = shape(face_->font, text);
+    const Shaped shaped = shape(*face_, text);
     const int lines = Wrapper(*face_, text, shaped, Fixed(std::max(0, width)) * kPixel).lineCount();
     const Fixed leading = roundToPixel(face_->leading);
     Fixed height = -leading;

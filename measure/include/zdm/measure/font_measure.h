@@ -17,6 +17,7 @@ struct FontRequest {
     bool bold = false;
 };
 
+// One thread at a time: a measure keeps what it has measured.
 class FontMeasure {
 public:
     // The face fontconfig matches for the request (a missing family falls back to the
