@@ -204,8 +204,10 @@ bool createAttributeFor(Model& model, TypeIdCache& types, const SchemaNode* node
     appendModelText(logical, table_name);
     logical += '.';
     appendModelText(logical, column_name);
+    // A member of a family is another table's column: the family's description is not its.
+    const std::string* about = parent > 0 ? nullptr : textOfKind(node, DESCRIPTION);
     model.createAttribute(id, parent > 0 ? parent : 0, logical, physicalName(column_name),
-                          data_type, length, decimals, "");
+                          data_type, length, decimals, about ? modelText(*about) : "");
     return true;
 }
 
@@ -256,8 +258,10 @@ bool buildModelFromPlan(Model& model, const SchemaNode* root, const ModelFill& f
     std::vector<TableFit> fits;
     for (const auto& t : root->children) {
         if (t->kind != TABLE || id - FIRST_ENTITY_ID >= fill.kept_tables) break;
+        const std::string* about = textOfKind(t.get(), DESCRIPTION);
         model.createEntity(static_cast<std::int16_t>(id), modelText(t->name), physicalName(t->name),
-                           static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), "");
+                           static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                           about ? modelText(*about) : "");
         Entity* entity = model.findEntity(static_cast<std::int16_t>(id));
         if (!entity) break;
         x += grid.step;

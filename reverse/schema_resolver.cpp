@@ -353,6 +353,8 @@ private:
             appendChild(node, TABLE, f.first->parent ? f.first->parent->name : std::string());
             const std::string* type = typeText(f.first);
             appendChild(node, DATA_TYPE, type ? *type : std::string());
+            if (const std::string* about = textOfKind(f.first, DESCRIPTION))
+                appendChild(node, DESCRIPTION, *about);
             for (int m : f.members) {
                 SchemaNode* member = appendChild(
                     node, FAMILY_MEMBER, families_[static_cast<std::size_t>(m)].first->name);

@@ -56,6 +56,13 @@ struct StatementContext {
 // form is not recognised.
 bool parseAlterTable(StatementContext& ctx, Cursor& cur);
 
+// COMMENT ON TABLE t IS 'text' or COMMENT ON COLUMN t.c IS 'text' of a table the script
+// declared (extended grammar): the text becomes the table's or column's DESCRIPTION. False
+// when the statement is not one of them.
+bool parseCommentOn(StatementContext& ctx, Cursor& cur);
+// The DESCRIPTION of a table or column, cut to the length of a description.
+void setDescription(SchemaNode* node, std::string text);
+
 SchemaNode* appendIndex(SchemaNode* table, std::string_view name, bool unique, bool clustered);
 
 // The columns of an index after its "(": for each a name and an order word (ASC when none),

@@ -460,6 +460,7 @@ std::size_t dispatch(StatementContext& ctx) {
     }
     if (!strict && cur.rest().find_first_not_of(" ;") == std::string_view::npos) return 0;
     if (!strict) {
+        if (parseCommentOn(ctx, cur)) return 0;
         if (std::string_view kind = kindReadPast(cur); !kind.empty()) {
             countReadPast(ctx.state, kind);
             return 0;

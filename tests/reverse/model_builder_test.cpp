@@ -244,6 +244,26 @@ TEST(ModelBuilder, ForeignKeysTakeTheParentColumnsTheyName) {
     }
 }
 
+TEST(ModelBuilder, CommentsBecomeDescriptions) {
+    Model model;
+    const std::string long_text(300, 'x');
+    build(model, {"create table p (id int not null, name varchar(20), primary key (id));",
+                  "create table c (id int, p_id int, foreign key (p_id) references p);",
+                  "COMMENT ON TABLE public.p IS 'People we know';",
+                  "comment on column p.id is 'The person''s number   ';",
+                  "comment on column \"P\".\"NAME\" is E'" + long_text + "';",
+                  "comment on table c is 'first';", "comment on table c is 'second';",
+                  "comment on table nowhere is 'lost';", "comment on column p.nothing is 'lost';"});
+    EXPECT_EQ(entityNamed(model, "p")->description, "People we know");
+    EXPECT_EQ(entityNamed(model, "c")->description, "second");
+    // Trailing blanks go and a long text is cut, as the dialogs keep texts.
+    EXPECT_EQ(std::string(columnNamed(model, "p", "id")->description()), "The person's number");
+    EXPECT_EQ(std::string(columnNamed(model, "p", "name")->description()),
+              long_text.substr(0, MAX_DESCRIPTION_LENGTH));
+    // The foreign key column is an attribute of its own family member: not the key's text.
+    EXPECT_EQ(std::string(columnNamed(model, "c", "p_id")->description()), "");
+}
+
 TEST(ModelBuilder, GridPlacement) {
     std::vector<std::string> tables;
     for (int i = 0; i < 10; ++i)

@@ -42,6 +42,8 @@ inline const char* kindName(int kind) {
         return "FAMILY_MEMBER";
     case USER_TYPE:
         return "USER_TYPE";
+    case DESCRIPTION:
+        return "DESCRIPTION";
     case REJECTED:
         return "REJECTED";
     default:

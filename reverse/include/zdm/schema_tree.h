@@ -33,6 +33,7 @@ enum SchemaNodeKind : std::int16_t {
     FAMILY = 19,
     FAMILY_MEMBER = 20,
     USER_TYPE = 21,
+    DESCRIPTION = 22, // of a TABLE or COLUMN: the text a script's COMMENT ON gives it
     REJECTED = 50,
 };
 
