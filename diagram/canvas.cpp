@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRubberBand>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -184,6 +185,7 @@ bool Canvas::removeObject(ObjectKind kind, int id) {
     o->removed_ = true;
     if (DiagramObject::dragged() == o) DiagramObject::cancelDrag();
     if (selectedKind_ == kind && selectedId_ == id) clearSelection();
+    if (kind == ObjectKind::Entity) std::erase(group_, id);
     takeOut(index);
     o->hide();
     o->deleteLater();
@@ -367,7 +369,8 @@ void Canvas::select(DiagramObject* object) {
         clearSelection();
         return;
     }
-    if (object->kind() == selectedKind_ && object->identifier() == selectedId_) return;
+    if (object->kind() == selectedKind_ && object->identifier() == selectedId_ && group_.empty())
+        return;
     clearSelection();
     selectedKind_ = object->kind();
     selectedId_ = object->identifier();
@@ -376,6 +379,8 @@ void Canvas::select(DiagramObject* object) {
 }
 
 void Canvas::clearSelection() {
+    for (int id : std::exchange(group_, {}))
+        repaintObject(ObjectKind::Entity, id);
     if (selectedKind_ == ObjectKind::None) return;
     const ObjectKind kind = selectedKind_;
     selectedKind_ = ObjectKind::None;
@@ -386,6 +391,67 @@ void Canvas::clearSelection() {
 
 DiagramObject* Canvas::selectedObject() const {
     return selectedKind_ == ObjectKind::None ? nullptr : findObject(selectedKind_, selectedId_);
+}
+
+void Canvas::toggleSelected(DiagramObject* object) {
+    if (!object || object->kind() != ObjectKind::Entity ||
+        (selectedKind_ != ObjectKind::Entity && selectedKind_ != ObjectKind::None)) {
+        select(object);
+        return;
+    }
+    const int id = object->identifier();
+    if (selectedKind_ == ObjectKind::None) {
+        select(object);
+    } else if (id == selectedId_) {
+        // The next box of the group becomes the one the selection stands on.
+        selectedKind_ = group_.empty() ? ObjectKind::None : ObjectKind::Entity;
+        selectedId_ = group_.empty() ? 0 : group_.front();
+        if (!group_.empty()) group_.erase(group_.begin());
+    } else if (auto found = std::find(group_.begin(), group_.end(), id); found != group_.end()) {
+        group_.erase(found);
+    } else {
+        group_.push_back(id);
+    }
+    repaintObject(ObjectKind::Entity, id);
+    emit selectionChanged();
+}
+
+void Canvas::selectEntities(const std::vector<int>& ids) {
+    clearSelection();
+    for (int id : ids) {
+        if (!findEntityBox(id)) continue;
+        if (selectedKind_ == ObjectKind::None) {
+            selectedKind_ = ObjectKind::Entity;
+            selectedId_ = id;
+        } else if (id != selectedId_ &&
+                   std::find(group_.begin(), group_.end(), id) == group_.end()) {
+            group_.push_back(id);
+        }
+        repaintObject(ObjectKind::Entity, id);
+    }
+    emit selectionChanged();
+}
+
+std::vector<int> Canvas::selectedEntities() const {
+    std::vector<int> ids;
+    for (const DiagramObject* o : objects_)
+        if (o->kind() == ObjectKind::Entity && isSelected(o)) ids.push_back(o->identifier());
+    return ids;
+}
+
+bool Canvas::isSelected(const DiagramObject* object) const {
+    if (!object) return false;
+    if (object->kind() == selectedKind_ && object->identifier() == selectedId_) return true;
+    return object->kind() == ObjectKind::Entity &&
+           std::find(group_.begin(), group_.end(), object->identifier()) != group_.end();
+}
+
+std::vector<DiagramObject*> Canvas::dragGroup(const DiagramObject* object) const {
+    std::vector<DiagramObject*> group;
+    if (group_.empty() || object->kind() != ObjectKind::Entity || !isSelected(object)) return group;
+    for (int id : selectedEntities())
+        if (id != object->identifier()) group.push_back(findEntityBox(id));
+    return group;
 }
 
 // ---- painting ---------------------------------------------------------------------------
@@ -562,12 +628,38 @@ QRect Canvas::usedArea() const {
 void Canvas::mousePressEvent(QMouseEvent* event) {
     const QPoint at = canvasPoint(event->position().toPoint());
     const int x = at.x(), y = at.y();
-    if (event->button() == Qt::LeftButton) clearSelection();
-    if (event->button() == Qt::LeftButton)
+    bandAdds_ = event->modifiers().testFlag(Qt::ControlModifier);
+    if (event->button() == Qt::LeftButton && !bandAdds_) clearSelection();
+    if (event->button() == Qt::LeftButton) {
         notify(WM_CANVAS_LCLICK, ObjectKind::None, 0, x, y);
-    else if (event->button() == Qt::RightButton)
+        // A drag from here draws a rubber band.
+        bandOrigin_ = event->position().toPoint();
+        if (!band_) band_ = new QRubberBand(QRubberBand::Rectangle, viewport());
+        band_->setGeometry(QRect(bandOrigin_, QSize()));
+    } else if (event->button() == Qt::RightButton)
         notify(WM_CANVAS_RCLICK, ObjectKind::None, 0, x, y);
     event->accept();
+}
+
+void Canvas::mouseMoveEvent(QMouseEvent* event) {
+    event->accept();
+    if (!band_ || !(event->buttons() & Qt::LeftButton)) return;
+    band_->setGeometry(QRect(bandOrigin_, event->position().toPoint()).normalized());
+    band_->show();
+    band_->raise();
+}
+
+void Canvas::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+    if (!band_ || event->button() != Qt::LeftButton || !band_->isVisible()) return;
+    band_->hide();
+    const QRect view = band_->geometry();
+    const QRect area(canvasPoint(view.topLeft()), canvasPoint(view.bottomRight()));
+    std::vector<int> ids = bandAdds_ ? selectedEntities() : std::vector<int>{};
+    for (const DiagramObject* o : objects_)
+        if (o->kind() == ObjectKind::Entity && o->canvasRect().intersects(area))
+            ids.push_back(o->identifier());
+    selectEntities(ids);
 }
 
 void Canvas::mouseDoubleClickEvent(QMouseEvent* event) {

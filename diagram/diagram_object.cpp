@@ -263,7 +263,7 @@ void DiagramObject::paintEvent(QPaintEvent*) {
     const int percent = canvas_->zoomPercent();
     if (percent != 100) p.scale(percent / 100.0, percent / 100.0);
     paintContent(p);
-    if (canvas_->selectedObject() == this) {
+    if (canvas_->isSelected(this)) {
         p.resetTransform();
         paintSelection(p);
     }
@@ -304,11 +304,18 @@ void DiagramObject::mousePressEvent(QMouseEvent* event) {
     }
     if (event->button() != Qt::LeftButton) return;
     raise();
-    canvas_->select(this);
+    const bool toggle =
+        event->modifiers().testFlag(Qt::ControlModifier) && kind_ == ObjectKind::Entity;
+    // A press on one of several selected boxes keeps them all, to be dragged together.
+    if (!toggle && canvas_->dragGroup(this).empty()) canvas_->select(this);
     // The handler may rebuild or remove this object before it answers.
     QPointer<DiagramObject> self(this);
     const int consumed = notify(WM_OBJ_CLICK, pos.x(), pos.y());
     if (!self || removed_ || consumed != 0) return;
+    if (toggle) {
+        canvas_->toggleSelected(this);
+        return;
+    }
     pressX_ = pos.x();
     pressY_ = pos.y();
     g_dragged = this;
@@ -362,7 +369,21 @@ void DiagramObject::dragStep(int px, int py, QPoint viewportMouse, bool ctrl) {
             break;
         }
     }
-    shiftTo(px - pressX_, py - pressY_, ctrl && kind_ != ObjectKind::Line);
+    const std::vector<DiagramObject*> group = canvas_->dragGroup(this);
+    if (group.empty()) {
+        shiftTo(px - pressX_, py - pressY_, ctrl && kind_ != ObjectKind::Line);
+        return;
+    }
+    // The boxes move together, as far as the area lets the whole group go.
+    geometry::Rect bounds = rectOf(this);
+    for (const DiagramObject* o : group)
+        bounds = geometry::unite(bounds, rectOf(o));
+    const geometry::Point p = geometry::dragPosition(bounds, px - pressX_, py - pressY_,
+                                                     canvas_->areaWidth(), canvas_->areaHeight());
+    const int dx = p.x - bounds.x, dy = p.y - bounds.y;
+    shiftTo(dx, dy, false);
+    for (DiagramObject* o : group)
+        o->shiftTo(dx, dy, false);
 }
 
 void DiagramObject::moveBy(int dx, int dy) {
@@ -391,7 +412,17 @@ void DiagramObject::shiftTo(int dx, int dy, bool replace) {
 
 void DiagramObject::drop() {
     g_dragged = nullptr;
+    const std::vector<DiagramObject*> group = canvas_->dragGroup(this);
+    if (group.empty()) {
+        reportPlace();
+        return;
+    }
+    // The places of a group are reported as one change.
+    notify(WM_GROUP_MOVE, 1, 0);
     reportPlace();
+    for (DiagramObject* o : group)
+        o->reportPlace();
+    notify(WM_GROUP_MOVE, 0, 0);
 }
 
 void DiagramObject::reportPlace() {

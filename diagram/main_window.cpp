@@ -287,6 +287,13 @@ int MainWindow::dispatchNotification(Message message, ObjectKind kind, int id, i
     case WM_OBJ_MOVED:
         objectMoved(kind, id, x, y);
         return 0;
+    case WM_GROUP_MOVE:
+        // The moves of a group between the two are one step.
+        if (x)
+            editor_.beginStep();
+        else
+            editor_.endStep();
+        return 0;
     default:
         return 0;
     }

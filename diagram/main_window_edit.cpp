@@ -26,6 +26,10 @@ EditOutcome MainWindow::edit(const std::function<EditOutcome(ModelEditor&)>& cha
     return outcome;
 }
 
+void MainWindow::deleteEntities(const std::vector<int>& ids) {
+    changeInSeries(0, [&] { view_->deleteEntities(ids, this); });
+}
+
 bool MainWindow::undoStep(int) {
     travel(false);
     return false;

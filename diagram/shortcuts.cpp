@@ -7,6 +7,7 @@
 #include "zdm/diagram/interaction.h"
 #include "zdm/diagram/menus.h"
 #include "zdm/diagram/popup_menu.h"
+#include "zdm/diagram/views.h"
 #include "zdm/diagram/zoom.h"
 
 #include "zdm/profile.h"
@@ -185,8 +186,15 @@ bool WindowShortcuts::windowIdle() const {
 // ---- the selected object ------------------------------------------------------------------
 
 void WindowShortcuts::deleteSelected() {
-    // As from the popup menu, which a right click opens.
-    commandOnSelected(CMD_DELETE_ENTITY, CMD_DELETE_RELATIONSHIP);
+    const std::vector<int> boxes = window_.canvas()->selectedEntities();
+    if (boxes.size() < 2) {
+        // As from the popup menu, which a right click opens.
+        commandOnSelected(CMD_DELETE_ENTITY, CMD_DELETE_RELATIONSHIP);
+        return;
+    }
+    if (!windowIdle()) return;
+    cancelPicking(window_.picking());
+    window_.deleteEntities(boxes);
 }
 
 void WindowShortcuts::openSelected() {
@@ -197,9 +205,11 @@ void WindowShortcuts::openSelected() {
 // ---- copy and paste ------------------------------------------------------------------------
 
 bool WindowShortcuts::copySelected() {
-    const DiagramObject* o = window_.canvas()->selectedObject();
-    if (!o || o->kind() != ObjectKind::Entity) return false;
-    const std::string bytes = window_.editor().copyEntities({std::int16_t(o->identifier())});
+    std::vector<std::int16_t> ids;
+    for (int id : window_.canvas()->selectedEntities())
+        ids.push_back(std::int16_t(id));
+    if (ids.empty()) return false;
+    const std::string bytes = window_.editor().copyEntities(ids);
     if (bytes.empty()) return false;
     auto* data = new QMimeData;
     data->setData(QString::fromLatin1(kClipboardFormat), QByteArray::fromStdString(bytes));
@@ -217,13 +227,16 @@ void WindowShortcuts::paste() {
     const QString format = QString::fromLatin1(kClipboardFormat);
     if (!windowIdle() || !data || !data->hasFormat(format)) return;
     const std::string bytes = data->data(format).toStdString();
-    const EditOutcome pasted = window_.edit([&bytes](ModelEditor& editor) {
-        return editor.pasteEntities(bytes, kPasteOffset, kPasteOffset);
+    std::vector<std::int16_t> ids;
+    const EditOutcome pasted = window_.edit([&bytes, &ids](ModelEditor& editor) {
+        return editor.pasteEntities(bytes, kPasteOffset, kPasteOffset, &ids);
     });
     if (pasted.refusal == EditRefusal::Full)
         window_.ask({&window_.frame(), MessageIcon::Warning,
                      tr("The model cannot hold the pasted entities.")});
-    if (pasted.done) showEntity(pasted.id);
+    if (!pasted.done) return;
+    showEntity(pasted.id);
+    window_.canvas()->selectEntities(std::vector<int>(ids.begin(), ids.end()));
 }
 
 void WindowShortcuts::commandOnSelected(int entityCommand, int relationshipCommand) {
@@ -239,10 +252,15 @@ void WindowShortcuts::commandOnSelected(int entityCommand, int relationshipComma
 void WindowShortcuts::nudgeSelected(int dx, int dy) {
     DiagramObject* o = window_.canvas()->selectedObject();
     if (!o || !windowIdle() || DiagramObject::dragged()) return;
-    // Nudges of one object, one after another, are one step to take back.
-    const std::uint64_t series =
-        (std::uint64_t(o->kind()) + 1) << 32 | std::uint16_t(o->identifier());
-    window_.changeInSeries(series, [o, dx, dy] { o->moveBy(dx, dy); });
+    // Nudges of one selection, one after another, are one step to take back.
+    const std::vector<DiagramObject*> group = window_.canvas()->dragGroup(o);
+    const std::uint64_t series = (std::uint64_t(o->kind()) + 1) << 32 |
+                                 std::uint64_t(group.size()) << 16 | std::uint16_t(o->identifier());
+    window_.changeInSeries(series, [o, &group, dx, dy] {
+        o->moveBy(dx, dy);
+        for (DiagramObject* other : group)
+            other->moveBy(dx, dy);
+    });
 }
 
 void WindowShortcuts::escape() {

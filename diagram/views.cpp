@@ -240,6 +240,17 @@ bool DiagramView::deleteEntity(std::int16_t id, QWidget* window) {
     return true;
 }
 
+bool DiagramView::deleteEntities(const std::vector<int>& ids, QWidget* window) {
+    const QString text = QString::fromLatin1(texts::kDeleteEntities).arg(ids.size());
+    if (ask({window, MessageIcon::Question, text, MessageButtons::YesNo}) != MessageAnswer::Yes)
+        return false;
+    for (int id : ids)
+        removeObjects(editor_.deleteEntity(std::int16_t(id)));
+    refreshDiagram(true, 0);
+    if (on_modified) on_modified();
+    return true;
+}
+
 bool DiagramView::relationshipAllowed(std::int16_t parent_id, std::int16_t child_id) const {
     return model().relationshipAllowed(parent_id, child_id);
 }

@@ -132,6 +132,13 @@ std::vector<int> spreadOrder(std::span<const int> keys) {
     return order;
 }
 
+Rect unite(Rect a, Rect b) {
+    const int left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+    const int right = std::max(a.x + a.width, b.x + b.width);
+    const int bottom = std::max(a.y + a.height, b.y + b.height);
+    return {left, top, right - left, bottom - top};
+}
+
 Point extendToward(Point p, char side, int by) {
     switch (side) {
     case 'U':

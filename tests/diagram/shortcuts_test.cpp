@@ -395,6 +395,77 @@ TEST_F(ShortcutsTest, CopyCutAndPasteOfAnEntity) {
     EXPECT_NE(second.canvas()->findObject(ObjectKind::Entity, other.entityAt(0)->id), nullptr);
 }
 
+// Several boxes at once: Ctrl+click and a rubber band select them; the arrows, a drag, Delete
+// and a copy take them all, each one undo step.
+TEST_F(ShortcutsTest, SeveralSelectedBoxesMoveAndGoTogether) {
+    start();
+    const std::string opened = readFile(file);
+    auto place = [this](std::int16_t id) { return QPoint(entity(id)->x, entity(id)->y); };
+    const QPoint customer = place(ids.customer), orders = place(ids.orders);
+    click(ObjectKind::Entity, ids.customer);
+    {
+        DiagramObject* o = object(ObjectKind::Entity, ids.orders);
+        const QPoint at =
+            canvas()
+                ->viewRect(QRect(o->canvasRect().topLeft() + QPoint(30, 8), QSize(1, 1)))
+                .topLeft() -
+            o->pos();
+        mouse(o, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::ControlModifier);
+        mouse(o, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::ControlModifier);
+    }
+    EXPECT_EQ(canvas()->selectedEntities(), (std::vector<int>{ids.customer, ids.orders}));
+    test::grabToFile(*window, "window_two_selected");
+
+    for (int i = 0; i < 3; ++i)
+        key(Qt::Key_Right);
+    EXPECT_EQ(place(ids.customer), customer + QPoint(3, 0));
+    EXPECT_EQ(place(ids.orders), orders + QPoint(3, 0));
+    window->commandAction(CMD_UNDO)->trigger();
+    EXPECT_EQ(place(ids.customer), customer) << "the nudges of the pair are one step";
+    EXPECT_EQ(place(ids.orders), orders);
+
+    // A drag of one of them takes the other along, one step.
+    DiagramObject* box = object(ObjectKind::Entity, ids.orders);
+    mouse(box, QEvent::MouseButtonPress, QPoint(30, 8));
+    mouse(box, QEvent::MouseMove, QPoint(70, 48));
+    mouse(box, QEvent::MouseButtonRelease, QPoint(70, 48));
+    EXPECT_EQ(place(ids.orders), orders + QPoint(40, 40));
+    EXPECT_EQ(place(ids.customer), customer + QPoint(40, 40));
+    window->commandAction(CMD_UNDO)->trigger();
+    EXPECT_EQ(place(ids.customer), customer);
+    EXPECT_EQ(readFile(file), opened);
+
+    // A rubber band over the lower two boxes selects them alone.
+    QWidget* view = canvas()->viewport();
+    const QRect item = object(ObjectKind::Entity, ids.item)->geometry();
+    const QRect product = object(ObjectKind::Entity, ids.product)->geometry();
+    const QRect band = item.united(product).adjusted(-5, -5, 5, 5);
+    mouse(view, QEvent::MouseButtonPress, band.topLeft());
+    mouse(view, QEvent::MouseMove, band.center());
+    mouse(view, QEvent::MouseMove, band.bottomRight());
+    mouse(view, QEvent::MouseButtonRelease, band.bottomRight());
+    EXPECT_EQ(canvas()->selectedEntities(), (std::vector<int>{ids.item, ids.product}));
+
+    // Delete asks once, naming the number.
+    const int entities = model.entityCount();
+    answers = {MessageAnswer::Yes};
+    key(Qt::Key_Delete);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, "Do you really want to delete the 2 selected entities?");
+    EXPECT_EQ(model.entityCount(), entities - 2);
+    window->commandAction(CMD_UNDO)->trigger();
+    EXPECT_EQ(model.entityCount(), entities) << "one step brings both back";
+
+    // A copy of two related boxes pastes both and their relationship.
+    canvas()->selectEntities({ids.customer, ids.orders});
+    const int relationships = model.relationshipCount();
+    key(Qt::Key_C, Qt::ControlModifier);
+    key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(model.entityCount(), entities + 2);
+    EXPECT_EQ(model.relationshipCount(), relationships + 1);
+    EXPECT_EQ(canvas()->selectedEntities().size(), 2u) << "the pasted boxes are selected";
+}
+
 TEST_F(ShortcutsTest, FileKeysAndSavedBytesAtAnyZoom) {
     start();
     // The same nudges at 100 %, 50 % and 200 % save the same entities and relationships (the

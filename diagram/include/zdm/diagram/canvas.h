@@ -20,6 +20,8 @@
 #include <QRegion>
 #include <QString>
 
+class QRubberBand;
+
 #include <unordered_map>
 #include <vector>
 
@@ -114,6 +116,16 @@ public:
     void select(DiagramObject* object);
     void clearSelection();
     DiagramObject* selectedObject() const;
+    // Several entity boxes may be selected together: Ctrl+click adds a box or takes it away,
+    // a rubber band drawn on the background selects the boxes it touches (with Ctrl, adds
+    // them). selectedObject() is the box the selection started from.
+    void toggleSelected(DiagramObject* object);
+    void selectEntities(const std::vector<int>& ids);
+    // The identifiers of the selected entity boxes, in the canvas's order.
+    std::vector<int> selectedEntities() const;
+    bool isSelected(const DiagramObject* object) const;
+    // The other selected boxes that move with `object` (none unless it is one of several).
+    std::vector<DiagramObject*> dragGroup(const DiagramObject* object) const;
 
     // ---- painting ----------------------------------------------------------------------
     // 0 draw the lines, 1 repaint background, grid and lines, 2 erase the lines.
@@ -145,6 +157,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
 signals:
@@ -189,7 +203,11 @@ private:
     QPoint anchorView_{-1, -1}, anchorCanvas_, anchorScroll_; // the last zoom's anchor
     ObjectKind selectedKind_ = ObjectKind::None;
     int selectedId_ = 0;
-    int wheelRest_ = 0; // wheel turns not yet worth a line
+    std::vector<int> group_; // further selected entity boxes
+    QRubberBand* band_ = nullptr;
+    QPoint bandOrigin_;     // viewport point where the band started
+    bool bandAdds_ = false; // Ctrl: the band adds to the selection
+    int wheelRest_ = 0;     // wheel turns not yet worth a line
 };
 
 } // namespace zdm

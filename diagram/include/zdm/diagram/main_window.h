@@ -80,6 +80,7 @@ public:
     // must follow; answers its outcome.
     EditOutcome edit(const std::function<EditOutcome(ModelEditor&)>& change) override;
     const ModelEditor& editor() const override { return document_.editor(); }
+    void deleteEntities(const std::vector<int>& ids) override;
 
     AppState& state() { return state_; }
     Document& document() { return document_; }

@@ -17,6 +17,7 @@ enum Message : int {
     WM_OBJ_RCLICK = 0x4022,     // right press on an object; x, y inside it
     WM_OBJ_DBLCLK = 0x4023,     // left double click on an object; x, y inside it
     WM_OBJ_MOVED = 0x4024,      // drag ended or junction placed; x, y the new canvas position
+    WM_GROUP_MOVE = 0x4025,     // x 1: the places of a group of boxes follow, x 0: they did
     WM_CANVAS_REDRAW = 0x4050,  // to the canvas: x is the mode (0 lines, 1 all, 2 erase lines)
     WM_REENG_STATE = 0x4051,    // reverse engineering run starts or ends
     WM_REENG_PROGRESS = 0x4052, // tables done so far, or 0xFFFF when the run has finished

@@ -55,6 +55,8 @@ public:
     // Makes a change through the editor as one step (a paste) and applies what follows it.
     virtual EditOutcome edit(const std::function<EditOutcome(ModelEditor&)>& change) = 0;
     virtual const ModelEditor& editor() const = 0;
+    // Several entities at once, after one question that names their number, as one step.
+    virtual void deleteEntities(const std::vector<int>& ids) = 0;
 
 protected:
     ~ShortcutHost() override = default;

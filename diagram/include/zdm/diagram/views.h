@@ -92,6 +92,9 @@ public:
     void clearDiagram(const EditResult& cleared);
     bool createEntityAt(QWidget* window, int x, int y);
     bool deleteEntity(std::int16_t id, QWidget* window);
+    // Several entities at once after one question that names their number ("Do you really
+    // want to delete the 3 selected entities?"); false when the answer was not Yes.
+    bool deleteEntities(const std::vector<int>& ids, QWidget* window);
     bool relationshipAllowed(std::int16_t parent_id, std::int16_t child_id) const;
     // Repaints the background, grid and lines and every visible box.
     void repaintCanvas();

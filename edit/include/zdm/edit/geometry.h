@@ -21,6 +21,9 @@ struct Rect {
     friend bool operator==(Rect, Rect) = default;
 };
 
+// The smallest rectangle that holds both.
+Rect unite(Rect a, Rect b);
+
 // ---- scrolling -------------------------------------------------------------------------
 
 constexpr int kScrollUnit = 20; // one scroll position is 20 canvas pixels

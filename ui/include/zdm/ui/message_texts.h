@@ -35,5 +35,8 @@ inline constexpr const char* kErrorPicture = "Error saving diagram picture.";
 inline constexpr const char* kDiagramCrowded =
     "The diagram does not fit the drawing area: some boxes still overlap.";
 inline constexpr const char* kDeleteEntity = "Do you really want to delete entity:";
+// %1: how many entity boxes are selected.
+inline constexpr const char* kDeleteEntities =
+    "Do you really want to delete the %1 selected entities?";
 
 } // namespace zdm::texts
