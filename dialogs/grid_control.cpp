@@ -221,10 +221,13 @@ void GridControl::keyPressEvent(QKeyEvent* event) {
         key = GridKey::End;
         break;
     case Qt::Key_Left:
-        key = GridKey::Left;
+        key = event->modifiers() & Qt::ControlModifier ? GridKey::PreviousCheck : GridKey::Left;
         break;
     case Qt::Key_Right:
-        key = GridKey::Right;
+        key = event->modifiers() & Qt::ControlModifier ? GridKey::NextCheck : GridKey::Right;
+        break;
+    case Qt::Key_Space:
+        key = GridKey::Space;
         break;
     default:
         // Enter, Escape and the rest belong to the dialog.

@@ -235,6 +235,16 @@ GridEffect GridCore::key(GridKey key) {
         return horizontalScroll(GridScroll::LineBack);
     case GridKey::Right:
         return horizontalScroll(GridScroll::LineForward);
+    case GridKey::Space: {
+        GridEffect effect;
+        if (sel >= 0 && sel <= last && focusedCheckColumn() >= 0)
+            toggleCheck(sel, focusedCheckColumn(), effect);
+        return effect;
+    }
+    case GridKey::NextCheck:
+        return moveCheckFocus(1);
+    case GridKey::PreviousCheck:
+        return moveCheckFocus(-1);
     }
     return {};
 }
@@ -330,17 +340,41 @@ GridEffect GridCore::press(int x, int y) {
     } else if (index != selected_) {
         effect = moveSelection(index);
     }
-    if (column >= 0) {
-        const GridColumn& c = columns_[column];
-        const bool read_only = (c.flags & GRID_READONLY) || rows_[index]->readOnlyAt(column);
-        if ((c.flags & GRID_CHECKBOX) && !read_only) {
-            setSelInt(c.id, selInt(c.id) == 0 ? 1 : 0);
-            if (!effect.invalidate) effect.repaint_rows[1] = index;
-            effect.toggled_column = c.id;
-        }
+    if (column >= 0 && (columns_[column].flags & GRID_CHECKBOX)) {
+        check_column_ = column;
+        toggleCheck(index, column, effect);
     }
     effect.take_focus = !has_focus_;
     return effect;
+}
+
+void GridCore::toggleCheck(int index, int column, GridEffect& effect) {
+    const GridColumn& c = columns_[column];
+    const bool read_only = (c.flags & GRID_READONLY) || rows_[index]->readOnlyAt(column);
+    if (!(c.flags & GRID_CHECKBOX) || read_only) return;
+    setSelInt(c.id, selInt(c.id) == 0 ? 1 : 0);
+    if (!effect.invalidate) effect.repaint_rows[1] = index;
+    effect.toggled_column = c.id;
+}
+
+int GridCore::focusedCheckColumn() const {
+    if (check_column_ >= 0 && check_column_ < columnCount() &&
+        (columns_[check_column_].flags & GRID_CHECKBOX))
+        return check_column_;
+    for (int i = 0; i < columnCount(); ++i)
+        if (columns_[i].flags & GRID_CHECKBOX) return i;
+    return -1;
+}
+
+GridEffect GridCore::moveCheckFocus(int step) {
+    const int from = focusedCheckColumn();
+    if (from < 0) return {};
+    for (int i = from + step; i >= 0 && i < columnCount(); i += step)
+        if (columns_[i].flags & GRID_CHECKBOX) {
+            check_column_ = i;
+            return repaintRows(selectedRow(), -1);
+        }
+    return {};
 }
 
 GridEffect GridCore::doubleClick(int, int y) {

@@ -97,6 +97,12 @@ void GridControl::paintRow(QPainter& painter, int index, int width) const {
                 const QPoint corner(x + w / 2 - 6, y + h / 2 - 6);
                 painter.drawImage(corner, gridIcon(gridCheckBoxIcon(on, read_only)),
                                   QRect(0, 0, kGridCheckBoxSize, kGridCheckBoxSize));
+                // The box Space toggles, while the grid has the keyboard.
+                if (selected && focused && i == core_.focusedCheckColumn()) {
+                    painter.setPen(QPen(rgb(selection_text), 1, Qt::DotLine));
+                    painter.drawRect(corner.x() - 2, corner.y() - 2, kGridCheckBoxSize + 3,
+                                     kGridCheckBoxSize + 3);
+                }
             } else {
                 std::uint32_t text =
                     column.text_colour == GRID_STRIPE_COLOUR ? stripe.text : column.text_colour;

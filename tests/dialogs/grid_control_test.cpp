@@ -257,6 +257,42 @@ TEST(GridControl, CheckBoxClicksToggle) {
     EXPECT_EQ(notes(spy), (std::vector<Note>{{GRID_SELCHANGE, 101, 0}, {GRID_SELCHANGE, 101, 0}}));
 }
 
+// Space toggles the focused check box of the selected row, as a click does: the first check
+// box column, or the one last clicked; Ctrl+Right and Ctrl+Left move among the check box
+// columns; a read-only box stays.
+TEST(GridControl, SpaceTogglesTheFocusedCheckBox) {
+    GridWindow w(6);
+    GridControl* grid = w.grid;
+    grid->setFocus();
+    QSignalSpy spy(grid, &GridControl::gridNotify);
+    QTest::keyClick(grid, Qt::Key_Down);
+    QTest::keyClick(grid, Qt::Key_Down); // row 1
+    ASSERT_EQ(grid->selectedRow(), 1);
+    spy.clear();
+    const int key = grid->rowInt(1, kKey);
+    QTest::keyClick(grid, Qt::Key_Space);
+    EXPECT_EQ(grid->rowInt(1, kKey), 1 - key) << "the first check box column";
+    EXPECT_EQ(notes(spy), (std::vector<Note>{{WM_GRID_TOGGLED, 101, kKey}}));
+    spy.clear();
+    QTest::keyClick(grid, Qt::Key_Right, Qt::ControlModifier);
+    QTest::keyClick(grid, Qt::Key_Space);
+    EXPECT_EQ(grid->rowInt(1, kNotNull), 1);
+    EXPECT_EQ(grid->rowInt(1, kKey), 1 - key);
+    EXPECT_EQ(notes(spy), (std::vector<Note>{{WM_GRID_TOGGLED, 101, kNotNull}}));
+    spy.clear();
+    QTest::keyClick(grid, Qt::Key_Right, Qt::ControlModifier); // the read-only "FK" column
+    QTest::keyClick(grid, Qt::Key_Space);
+    EXPECT_EQ(grid->rowInt(1, kMigrated), 1);
+    EXPECT_TRUE(spy.isEmpty());
+    // A click on a check box focuses its column for the keys.
+    w.click(w.cell(kNotNullX, 2));
+    spy.clear();
+    const int not_null = grid->rowInt(2, kNotNull);
+    QTest::keyClick(grid, Qt::Key_Space);
+    EXPECT_EQ(grid->rowInt(2, kNotNull), not_null == 0 ? 1 : 0);
+    EXPECT_EQ(notes(spy), (std::vector<Note>{{WM_GRID_TOGGLED, 101, kNotNull}}));
+}
+
 TEST(GridControl, DoubleClickNotifiesOnce) {
     GridWindow w(6);
     QSignalSpy spy(w.grid, &GridControl::gridNotify);

@@ -96,7 +96,21 @@ struct GridEffect {
     friend bool operator==(const GridEffect&, const GridEffect&) = default;
 };
 
-enum class GridKey { Up, Down, PageUp, PageDown, Home, End, Left, Right };
+// Space toggles the focused check box of the selected row; NextCheck and PreviousCheck move
+// that focus to the next or previous check box column.
+enum class GridKey {
+    Up,
+    Down,
+    PageUp,
+    PageDown,
+    Home,
+    End,
+    Left,
+    Right,
+    Space,
+    NextCheck,
+    PreviousCheck
+};
 
 // Scroll bar requests; the thumb requests carry the thumb position.
 enum class GridScroll { LineBack, LineForward, PageBack, PageForward, Thumb };
@@ -152,6 +166,9 @@ public:
     int sortColumnIndex() const { return sort_column_index_; }
     int sortDirection() const { return sort_direction_; }
     bool hasFocus() const { return has_focus_; }
+    // Index of the check box column whose box of the selected row Space toggles: the one last
+    // pressed or moved to, else the first; -1 when the grid has none.
+    int focusedCheckColumn() const;
 
     // Selected-row forms: false or empty results while no row is selected.
     bool setSelText(int id, std::string_view text);
@@ -181,6 +198,10 @@ public:
 
 private:
     GridEffect moveSelection(int index);
+    // Toggles the box of row `index` in column `column` when it is a check box the user may
+    // change; the effect repaints the row and notifies the owner.
+    void toggleCheck(int index, int column, GridEffect& effect);
+    GridEffect moveCheckFocus(int step);
     GridEffect moveWithTop(int index, int top);
     int clampTop(int top) const;
     static int scrolledPosition(GridScroll request, int position, int page, int maximum, int thumb);
@@ -195,6 +216,7 @@ private:
     int top_row_ = 0;
     int selected_ = -1;
     bool has_focus_ = false;
+    int check_column_ = -1; // the check box column last pressed or moved to
     int sort_column_id_ = 0;
     int sort_column_index_ = -1;
     int sort_direction_ = kGridAscending;
