@@ -150,6 +150,9 @@ DialogEnvironment MainWindow::dialogEnvironment() {
         state_.viewer_sql = commands.sql;
         state_.viewer_htm = commands.htm;
     };
+    env.window.view_text_file = [this](const std::string& file) {
+        viewFile(state_.viewer_sql, file, texts::kNoTxtViewer);
+    };
     env.reverse_state = [this](bool running) {
         state_.reverse_running = running;
         notify(WM_REENG_STATE, ObjectKind::None, 0, 0, 0);

@@ -55,7 +55,8 @@ const DialogTemplate kReverseTemplate{
         {-1, ControlKind::Static, "Info:", 7, 137, 22, 8},
         {REENG_INFO, ControlKind::Edit, "", 30, 135, 175, 12, STYLE_READ_ONLY},
         {REENG_PROGRESS, ControlKind::Custom, "", 209, 135, 74, 12},
-        {REENG_ELAPSED, ControlKind::Static, "", 7, 160, 120, 8},
+        {REENG_ELAPSED, ControlKind::Static, "", 7, 160, 108, 8},
+        {REENG_VIEW_LOG, ControlKind::PushButton, "View log", 121, 157, 50, 14},
         {REENG_START, ControlKind::PushButton, "Start", 177, 157, 50, 14, STYLE_DEFAULT_BUTTON},
         {REENG_CANCEL, ControlKind::PushButton, "Cancel", 233, 157, 50, 14},
     }};
@@ -105,6 +106,7 @@ ReverseDialog::ReverseDialog(DialogEnvironment& env) : QDialog(env.owner), env_(
     clicked(REENG_CONNECT, &ReverseDialog::connectToSource);
     clicked(REENG_START, &ReverseDialog::start);
     clicked(REENG_CANCEL, &ReverseDialog::cancel);
+    clicked(REENG_VIEW_LOG, &ReverseDialog::viewLog);
     clock_.setInterval(1000);
     connect(&clock_, &QTimer::timeout, this, &ReverseDialog::showElapsed);
 }
@@ -153,7 +155,14 @@ void ReverseDialog::updateControls() {
     control(REENG_OWNER)->setEnabled(false);
     control(REENG_LABEL_OWNER)->setEnabled(false);
     if (idle) control(REENG_PROGRESS)->hide();
+    // The log of the last script run, while the window can show it.
+    control(REENG_VIEW_LOG)
+        ->setEnabled(idle && !log_path_.empty() && bool(env_.window.view_text_file));
     setInfo(QString());
+}
+
+void ReverseDialog::viewLog() {
+    if (!log_path_.empty() && env_.window.view_text_file) env_.window.view_text_file(log_path_);
 }
 
 void ReverseDialog::fillServers() {
@@ -282,6 +291,7 @@ void ReverseDialog::start() {
 void ReverseDialog::beginRun(ReverseRequest request) {
     if (env_.reverse_may_start && !env_.reverse_may_start()) return;
     running_ = true;
+    log_path_.clear();
     updateControls();
     if (env_.reverse_state) env_.reverse_state(true);
     // The model the user has stays until the run's model replaces it.
@@ -335,8 +345,9 @@ void ReverseDialog::finishRun() {
     env_.editor.buildFromSchema(outcome.tree.get(), db_server_, &left_out);
     outcome.tree.reset();
     running_ = false;
+    log_path_ = outcome.log_path;
     updateControls();
-    setInfo(QStringLiteral("O.K."));
+    setInfo(finishedText(outcome));
     if (env_.reverse_state) env_.reverse_state(false);
     // The model shows what was read; the user learns why it is not all.
     if (outcome.failed) errorBox(outcome.error);
@@ -348,6 +359,18 @@ void ReverseDialog::finishRun() {
     }
     if (!left_out.empty()) env_.ask({this, MessageIcon::Information, fromModelText(left_out)});
     emit runEnded();
+}
+
+// "O.K.", and after a script run what it read and what its log holds, which "View log"
+// shows.
+QString ReverseDialog::finishedText(const ReverseOutcome& outcome) const {
+    if (outcome.log_path.empty()) return QStringLiteral("O.K.");
+    const int tables = env_.editor.model().entityCount();
+    return QStringLiteral("O.K. %1 %2 read, %3 %4 logged.")
+        .arg(tables)
+        .arg(tables == 1 ? QStringLiteral("table") : QStringLiteral("tables"))
+        .arg(outcome.log_entries)
+        .arg(outcome.log_entries == 1 ? QStringLiteral("statement") : QStringLiteral("statements"));
 }
 
 // A run the user abandons by closing the window: the worker ends between two tables, nothing

@@ -19,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -70,6 +71,7 @@ protected:
             path = chosen_file;
             return !chosen_file.empty();
         };
+        env.window.view_text_file = [this](const std::string& file) { viewed.push_back(file); };
         // The window's part: its running flag and a cleared model at the start of each run.
         env.reverse_state = [this](bool running) {
             states.push_back(running);
@@ -133,6 +135,7 @@ protected:
     QPointer<ReverseDialog> dialog;
     std::vector<MessageRequest> boxes;
     std::vector<bool> states;
+    std::vector<std::string> viewed; // files the window was asked to show
     std::string chosen_file;
     FileDialogKind chosen_kind{};
     fs::path config; // the settings of loginTimeout()
@@ -246,12 +249,21 @@ TEST_F(ReverseDialogTest, ScriptRunBuildsTheModelWithTheChosenServer) {
         EXPECT_FALSE(at<QWidget>(id)->isEnabled()) << id;
     ASSERT_TRUE(waitForEnd(ended));
     EXPECT_EQ(states, (std::vector<bool>{true, false}));
-    EXPECT_EQ(info(), "O.K.");
+    // What the run read and what its log holds, and the log a button away.
+    const fs::path log = fs::path(path).parent_path() / "zdmreeng.err";
+    const QRegularExpression said(
+        QStringLiteral("^O\\.K\\. 11 tables read, (\\d+) statements logged\\.$"));
+    const QRegularExpressionMatch figures = said.match(info());
+    ASSERT_TRUE(figures.hasMatch()) << info().toStdString();
     EXPECT_EQ(model.entityCount(), 11);
     EXPECT_GT(model.relationshipCount(), 0);
     EXPECT_EQ(model.stamp.db_server, DB_MSSQL);
     EXPECT_TRUE(at<QWidget>(REENG_START)->isEnabled());
-    EXPECT_TRUE(fs::exists(fs::path(path).parent_path() / "zdmreeng.err"));
+    EXPECT_TRUE(fs::exists(log));
+    ASSERT_TRUE(at<QWidget>(REENG_VIEW_LOG)->isEnabled());
+    click(REENG_VIEW_LOG);
+    ASSERT_EQ(viewed.size(), 1u);
+    EXPECT_TRUE(fs::equivalent(viewed[0], log));
     EXPECT_TRUE(at<QLabel>(REENG_ELAPSED)->text().startsWith("Elapsed time: 0:0"));
     EXPECT_TRUE(boxes.empty());
 }
@@ -287,7 +299,7 @@ TEST_F(ReverseDialogTest, RunThatFillsTheModelTellsWhatWasLeftOut) {
     ASSERT_TRUE(waitForEnd(ended));
     fs::remove_all(folder);
     EXPECT_EQ(model.entityCount(), MAX_ENTITIES);
-    EXPECT_EQ(info(), "O.K.");
+    EXPECT_EQ(info(), "O.K. 1000 tables read, 1 statement logged.");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].icon, MessageIcon::Information);
     EXPECT_EQ(boxes[0].caption, "Zorvu Data Modeller");
@@ -317,7 +329,7 @@ TEST_F(ReverseDialogTest, RunWithAnIndexLargerThanTheModelHoldsTellsWhatWasLeftO
     fs::remove_all(folder);
     EXPECT_EQ(model.entityCount(), 1);
     EXPECT_EQ(model.indexCount(), 1) << "only the key index";
-    EXPECT_EQ(info(), "O.K.");
+    EXPECT_EQ(info(), "O.K. 1 table read, 1 statement logged.");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].icon, MessageIcon::Information);
     EXPECT_EQ(boxes[0].text.toStdString(),

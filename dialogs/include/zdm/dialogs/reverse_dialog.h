@@ -38,6 +38,7 @@ enum ReverseDialogControl : int {
     REENG_START = 271,    // "Start"
     REENG_PROGRESS = 272, // tables read of those listed, during ODBC runs
     REENG_ELAPSED = 273,  // time the run has taken
+    REENG_VIEW_LOG = 274, // "View log": the log of the last script run in the TXT viewer
     REENG_CANCEL = 2,     // "Cancel"
     REENG_LABEL_FILENAME = 15,
     REENG_LABEL_SOURCE = 12,
@@ -67,6 +68,7 @@ public:
     void browse();
     void start();
     void cancel();
+    void viewLog();
 
 signals:
     // A run has ended and its model is built (tests wait for it).
@@ -85,6 +87,7 @@ private:
     bool odbcChecked() const;
     std::int32_t chosenServer() const;
     void beginRun(ReverseRequest request);
+    QString finishedText(const ReverseOutcome& outcome) const;
     void showProgress(const ReverseProgress& progress);
     void finishRun();
     void stopRun();
@@ -99,6 +102,7 @@ private:
     Zdbc* connection_ = nullptr; // lists data sources and owners; none when the loader failed
     bool sources_listed_ = false;
     bool running_ = false;
+    std::string log_path_;                          // of the last script run that wrote one
     std::int32_t db_server_ = REENG_DEFAULT_SERVER; // of the run in progress
     ReverseWorker worker_;
     QElapsedTimer elapsed_;

@@ -50,6 +50,8 @@ struct WindowServices {
     // The window's viewer commands, and new ones taken into use at once.
     std::function<ViewerCommands()> viewers;
     std::function<void(const ViewerCommands&)> use_viewers;
+    // Shows a text file (a log) in the viewer of TXT and SQL files, reporting a failure.
+    std::function<void(const std::string& file)> view_text_file;
 };
 
 struct DialogEnvironment {
@@ -63,8 +65,8 @@ struct DialogEnvironment {
     FileChooser choose_file = chooseFile;
     WindowServices window = {};
     // The reverse engineering dialog tells the window that a run starts (true: the window
-    // sets its running flag, clears its model and greys its first four menus) or has ended
-    // (false: it rebuilds the diagram of the new model and gives the menus back).
+    // sets its running flag and greys its first four menus) or has ended (false: it rebuilds
+    // the diagram of the new model, if the run built one, and gives the menus back).
     std::function<void(bool running)> reverse_state = {};
     // Asked before a run replaces the window's model (the dialog stays open after a run, and
     // the model may have changed since it opened); false: the run does not start.
