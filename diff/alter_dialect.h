@@ -2,10 +2,10 @@
 //
 // A form is a text with places for names: {t} the table, {n} the new name (of a table,
 // column or index), {c} the column, {k} the constraint or index, {y} the column's type,
-// {d} the column's whole definition (the key constraint's name for drop_primary_key in {k}), {null} " NOT NULL" or " NULL" for forms that restate
-// the column; {lt}, {ln}, {lc} and {lk} are string literals of the table, the bare new
-// name, "table.column" and "table.index" for the servers that rename through a procedure.
-// An empty form means the server has no such statement.
+// {d} the column's whole definition (the key constraint's name for drop_primary_key in {k}), {null}
+// " NOT NULL" or " NULL" for forms that restate the column; {lt}, {ln}, {lc} and {lk} are string
+// literals of the table, the bare new name, "table.column" and "table.index" for the servers that
+// rename through a procedure. An empty form means the server has no such statement.
 #pragma once
 
 #include <cstdint>
@@ -28,11 +28,12 @@ struct AlterDialect {
     // A key named after its index in CREATE TABLE takes the new name of the index; empty
     // where the server keeps no name of the key.
     const char* rename_key;
-    const char* begin;        // the script's transaction, where the server has one for DDL
+    const char* begin; // the script's transaction, where the server has one for DDL
     const char* commit;
-    // The server alters little of a table: a table whose columns, key or foreign keys
-    // change is made again, its rows copied.
-    bool rebuild;
+    // Where the server alters little of a table, a table whose columns, key or foreign keys
+    // change is made again, its rows copied: this form renames the new table to the old
+    // one's name without touching what refers to that name. Empty for the other servers.
+    const char* rebuild_rename;
 };
 
 // The row of a server code; codes without one get the general, standard forms.

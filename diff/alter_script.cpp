@@ -3,6 +3,8 @@
 
 #include "alter_dialect.h"
 #include "rename_order.h"
+#include "statement_form.h"
+#include "table_rebuild.h"
 
 #include "zdm/output_file.h"
 #include "zdm/sql_statements.h"
@@ -15,52 +17,6 @@ namespace zdm::diff {
 namespace {
 
 using generators::SqlStatements;
-
-// A text inside a string literal of the script: quotes doubled.
-std::string literal(std::string_view text) {
-    std::string quoted = "'";
-    for (const char c : text) {
-        if (c == '\'') quoted += c;
-        quoted += c;
-    }
-    return quoted + "'";
-}
-
-// The places of a statement form.
-struct Places {
-    std::string t, n, c, k, y, d, null_text;
-    std::string lt, ln, lc, lk;
-};
-
-std::string fill(std::string_view form, const Places& p) {
-    static const std::pair<const char*, std::string Places::*> PLACES[] = {
-        {"{t}", &Places::t},
-        {"{n}", &Places::n},
-        {"{c}", &Places::c},
-        {"{k}", &Places::k},
-        {"{y}", &Places::y},
-        {"{d}", &Places::d},
-        {"{null}", &Places::null_text},
-        {"{lt}", &Places::lt},
-        {"{ln}", &Places::ln},
-        {"{lc}", &Places::lc},
-        {"{lk}", &Places::lk},
-    };
-    std::string text;
-    for (std::size_t i = 0; i < form.size();) {
-        bool placed = false;
-        for (const auto& [mark, member] : PLACES) {
-            const std::string_view m(mark);
-            if (form.substr(i, m.size()) != m) continue;
-            text += p.*member;
-            i += m.size();
-            placed = true;
-            break;
-        }
-        if (!placed) text += form[i++];
-    }
-    return text;
-}
 
 // Lines of a header or warning: a name can hold no line break that would end the comment.
 std::string commentLine(std::string_view text) {
@@ -151,6 +107,10 @@ private:
     // The NOT NULL rules left out, and the primary keys that need one of them: such a table
     // keeps its old key, and the foreign keys to it stay as they are.
     void planLeftOut() {
+        if (*dialect_.rebuild_rename)
+            for (const TableMatch& match : c_.tables)
+                if (match.old_table && needsRebuild(c_, match.new_table, options_.allow_drop))
+                    rebuilt_.insert(match.new_table);
         if (options_.allow_drop) return;
         for (const Change& change : c_.changes) {
             const bool added =
@@ -185,6 +145,7 @@ private:
 
     // ---- 1. foreign keys that change or go -------------------------------------------------
     void dropForeignKeys() {
+        if (*dialect_.rebuild_rename) return; // they go with the tables made again
         for (const Change& change : c_.changes) {
             if ((change.kind != ChangeKind::ForeignKeyDropped &&
                  change.kind != ChangeKind::ForeignKeyChanged) ||
@@ -211,7 +172,7 @@ private:
         for (const Change& change : c_.changes) {
             if ((change.kind != ChangeKind::IndexDropped &&
                  (change.kind != ChangeKind::IndexChanged || renamedInPlace(change))) ||
-                keyIndexStays(change))
+                keyIndexStays(change) || rebuilt_.count(change.new_table))
                 continue;
             Places p = tablePlaces(old_sql_, change.old_table->physical_name);
             p.k = old_sql_.name(change.old_index->name);
@@ -260,7 +221,12 @@ private:
 
     void alterColumns(const TableMatch& match) {
         const std::string& table = match.new_table->physical_name;
+        // Renames first: they carry the new names into what refers to the columns.
         renameColumns(match);
+        if (rebuilt_.count(match.new_table)) {
+            rebuildTable(match);
+            return;
+        }
         for (const Change& change : c_.changes) {
             if (change.new_table != match.new_table) continue;
             switch (change.kind) {
@@ -283,6 +249,21 @@ private:
                 break;
             }
         }
+    }
+
+    void rebuildTable(const TableMatch& match) {
+        const std::string text = rebuildStatements(match, new_sql_, dialect_.rebuild_rename);
+        bool loses = false;
+        for (const Change& change : c_.changes)
+            loses = loses || (change.new_table == match.new_table && change.destructive);
+        if (!loses || options_.allow_drop) {
+            body_ += text;
+            return;
+        }
+        guarded(false,
+                "making " + match.new_table->physical_name +
+                    " again with its new columns may lose data",
+                text);
     }
 
     void renameColumns(const TableMatch& match) {
@@ -390,6 +371,7 @@ private:
     // ---- 5. keys and indexes ---------------------------------------------------------------
     void addKeysAndIndexes() {
         for (const Change& change : c_.changes) {
+            if (rebuilt_.count(change.new_table)) continue; // made with the table
             if (change.kind == ChangeKind::TableAdded &&
                 new_sql_.hasKeyStatements(*change.new_table)) {
                 if (change.new_table->primary_key)
@@ -431,6 +413,7 @@ private:
                 change.kind != ChangeKind::ForeignKeyChanged)
                 continue;
             const std::string text = new_sql_.foreignKey(*change.new_key);
+            if (text.empty()) continue; // in CREATE TABLE
             if (!keyStays(change) && !keyless_.count(new_.findEntity(change.new_key->parent_id)))
                 body_ += text;
             else
@@ -471,6 +454,7 @@ private:
     int left_out_ = 0;
     std::set<const EntityAttribute*> nullable_;                // NOT NULL left out
     std::set<const Entity*> keyless_;                          // primary key left out
+    std::set<const Entity*> rebuilt_;                          // made again
     std::set<const Entity*> kept_tables_;                      // DROP TABLE left out
     std::map<const EntityAttribute*, std::string> kept_types_; // new type left out
 };

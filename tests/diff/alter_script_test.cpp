@@ -45,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ServerCase{"sqlbase", DB_SQLBASE}, ServerCase{"mssql", DB_MSSQL},
                       ServerCase{"oracle", DB_ORACLE}, ServerCase{"sybase", DB_SYBASE},
                       ServerCase{"mysql", DB_MYSQL}, ServerCase{"postgresql", DB_POSTGRESQL},
-                      ServerCase{"mariadb", DB_MARIADB}, ServerCase{"special", DB_SPECIAL}),
+                      ServerCase{"sqlite", DB_SQLITE}, ServerCase{"mariadb", DB_MARIADB},
+                      ServerCase{"special", DB_SPECIAL}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AlterScript, NoChangesGiveAnEmptyScript) {

@@ -18,6 +18,7 @@ public:
     explicit SqlStatements(const Model& model);
     SqlStatements(const Model& model, const SqlDialect& dialect);
 
+    const Model& model() const { return model_; }
     const SqlDialect& dialect() const { return dialect_; }
     const std::string& terminator() const { return terminator_; }
     const Model::NameFormat& nameFormat() const { return quote_; }

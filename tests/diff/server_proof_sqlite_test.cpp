@@ -1,0 +1,122 @@
+// The ALTER script proven on SQLite, through its command-line shell: random pairs of models,
+// with and without the statements that may lose data. SQLite alters little, so most changes
+// make their table again; the check of foreign keys at the end of the script must find none
+// broken.
+#include "server_proof.h"
+
+#include "zdm/datatypes.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace zdm::test {
+namespace {
+
+std::string readAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+class Sqlite : public ProofServer {
+public:
+    Sqlite()
+        : folder_(std::filesystem::temp_directory_path() /
+                  ("zdm-sqlite-proof-" + std::to_string(::getpid()))) {
+        std::filesystem::create_directories(folder_);
+    }
+    ~Sqlite() override { std::filesystem::remove_all(folder_); }
+
+    void open(const std::string& space) override { std::filesystem::remove(database(space)); }
+    void close(const std::string& space) override { std::filesystem::remove(database(space)); }
+    // A script that runs whole and whose check of foreign keys prints nothing.
+    std::string run(const std::string& space, const std::string& script) override {
+        std::string out;
+        const std::string error = shell(space, script, &out);
+        return !error.empty() ? error : out.empty() ? "" : "foreign keys broken: " + out;
+    }
+    std::vector<std::string> query(const std::string& space, const std::string& sql) override {
+        std::string out;
+        EXPECT_EQ(shell(space, sql + ";", &out), "") << sql;
+        return linesOf(out);
+    }
+    std::vector<std::string> catalogue(const std::string& space) override {
+        return query(space, CATALOGUE);
+    }
+    std::string asText(const std::string& column) const override {
+        return "CAST(" + column + " AS TEXT)";
+    }
+
+private:
+    static constexpr const char* CATALOGUE =
+        "SELECT 'table ' || name FROM sqlite_schema WHERE type = 'table' "
+        "UNION ALL SELECT 'column ' || m.name || '.' || p.name || ' ' || p.type || ' ' || "
+        "p.\"notnull\" || ' ' || p.pk FROM sqlite_schema m JOIN pragma_table_info(m.name) p "
+        "WHERE m.type = 'table' "
+        "UNION ALL SELECT 'foreign key ' || m.name || ' ' || f.\"table\" || ' ' || f.\"from\" || "
+        "' ' || f.\"to\" || ' ' || f.on_delete FROM sqlite_schema m JOIN "
+        "pragma_foreign_key_list(m.name) f WHERE m.type = 'table' "
+        "UNION ALL SELECT 'index ' || m.name || ' ' || CASE WHEN l.origin = 'pk' THEN 'key' ELSE "
+        "l.name END || ' ' || l.\"unique\" || ' ' || x.seqno || ' ' || x.name || ' ' || x.\"desc\" "
+        "FROM sqlite_schema m JOIN pragma_index_list(m.name) l JOIN pragma_index_xinfo(l.name) x "
+        "WHERE m.type = 'table' AND x.key = 1 "
+        "ORDER BY 1";
+
+    std::filesystem::path database(const std::string& space) const {
+        return folder_ / (space + ".sqlite");
+    }
+
+    // Runs SQL through the shell, stopping at the first error; "" or the error output.
+    std::string shell(const std::string& space, const std::string& sql, std::string* out) {
+        const std::filesystem::path input = folder_ / "in.sql", output = folder_ / "out.txt",
+                                    errors = folder_ / "err.txt";
+        std::ofstream(input, std::ios::binary) << sql;
+        const std::string command = "sqlite3 -batch -bail " + database(space).string() + " <" +
+                                    input.string() + " >" + output.string() + " 2>" +
+                                    errors.string();
+        const int status = std::system(command.c_str());
+        if (out) *out = readAll(output);
+        const std::string error = readAll(errors);
+        return status == 0 && error.empty() ? ""
+                                            : "status " + std::to_string(status) + ": " + error;
+    }
+
+    std::filesystem::path folder_;
+};
+
+struct ProofCase {
+    unsigned seed;
+    bool allow_drop;
+};
+void PrintTo(const ProofCase& row, std::ostream* out) {
+    *out << "seed " << row.seed << (row.allow_drop ? " allow drop" : "");
+}
+class SqliteProof : public ::testing::TestWithParam<ProofCase> {};
+
+TEST_P(SqliteProof, AlterScriptTakesTheOldDatabaseToTheNewModelKeepingItsRows) {
+    Sqlite server;
+    proveRandomPair(server, DB_SQLITE, GetParam().seed, GetParam().allow_drop, "proof_");
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, SqliteProof,
+                         ::testing::Values(ProofCase{1, false}, ProofCase{2, false},
+                                           ProofCase{3, false}, ProofCase{4, false},
+                                           ProofCase{5, true}, ProofCase{6, true},
+                                           ProofCase{7, true}, ProofCase{8, true}));
+
+} // namespace
+} // namespace zdm::test
