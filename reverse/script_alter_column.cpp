@@ -10,9 +10,7 @@
 #include <vector>
 
 namespace zdm {
-namespace {
 
-// The pieces of a list split at its "," outside parentheses and quotes.
 std::vector<std::string_view> topLevelPieces(std::string_view text) {
     std::vector<std::string_view> pieces;
     int depth = 0;
@@ -39,6 +37,8 @@ std::vector<std::string_view> topLevelPieces(std::string_view text) {
     }
     return pieces;
 }
+
+namespace {
 
 // A statement's text without what ended it (";", "/" or GO).
 std::string_view withoutTerminator(std::string_view text) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zdm {
 
@@ -62,6 +63,10 @@ bool parseAlterTable(StatementContext& ctx, Cursor& cur);
 bool parseCommentOn(StatementContext& ctx, Cursor& cur);
 // The DESCRIPTION of a table or column, cut to the length of a description.
 void setDescription(SchemaNode* node, std::string text);
+
+// The pieces of a list split at its "," outside parentheses and quotes, without the blanks
+// before them.
+std::vector<std::string_view> topLevelPieces(std::string_view text);
 
 SchemaNode* appendIndex(SchemaNode* table, std::string_view name, bool unique, bool clustered);
 

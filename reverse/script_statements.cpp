@@ -266,6 +266,48 @@ std::size_t parseCreateTable(SchemaNode* root, Cursor& cur, ReverseLog& log, Par
 
 namespace {
 
+// An index whose list holds expressions (lower(name), (a + b)), cursor at its "(" (extended
+// grammar): a plain index keeps the plain columns it names, as it still serves them; a unique
+// one, or one without a plain column, is left out whole, since fewer columns would make it
+// another constraint. The log says which.
+bool readExpressionIndex(StatementContext& ctx, Cursor& cur, SchemaNode* table,
+                         const std::string& name, bool unique, bool clustered) {
+    std::string list;
+    if (!skipParenthesised(cur, &list)) return false;
+    std::vector<std::string> plain;
+    for (std::string_view piece :
+         topLevelPieces(std::string_view(list).substr(1, list.size() - 2))) {
+        Cursor column(piece);
+        std::string_view word, length;
+        // A name, perhaps with the length of a prefix (MySQL's c(10)); a call is no column.
+        bool is_plain =
+            column.scanIdentifier(word) &&
+            (column.peek() != '(' ||
+             (column.matchChar('(') && column.scanNumber(length) && column.matchChar(')')));
+        column.scanIdentifier(word); // an order word or operator class
+        if (is_plain && column.rest().find_first_not_of(' ') == std::string_view::npos)
+            plain.emplace_back(piece);
+    }
+    if (unique || plain.empty()) {
+        ctx.log.append(
+            leftOutEntry(unique ? "a unique index on an expression, which the model cannot "
+                                  "hold"
+                                : "an index on expressions alone, which the model cannot hold",
+                         ctx.text));
+        return true;
+    }
+    SchemaNode* index = appendIndex(table, name, unique, clustered);
+    std::string columns;
+    for (const std::string& c : plain)
+        columns += (columns.empty() ? "" : ", ") + c;
+    std::string text = columns + ")";
+    Cursor plain_cur(text);
+    readIndexColumns(plain_cur, index);
+    ctx.log.append(
+        leftOutEntry("the expressions of an index, which keeps its columns " + columns, ctx.text));
+    return true;
+}
+
 void parseCreateIndex(StatementContext& ctx, Cursor& cur, bool unique, bool clustered) {
     std::size_t from = cur.pos();
     std::string index_name, table_name;
@@ -284,8 +326,12 @@ void parseCreateIndex(StatementContext& ctx, Cursor& cur, bool unique, bool clus
     std::size_t before_method = cur.pos();
     if (ctx.strict() || !(cur.matchKeyword("using ") && cur.scanIdentifier(method)))
         cur.setPos(before_method);
+    std::size_t columns_at = cur.pos();
     if (cur.matchChar('(') && readIndexColumns(cur, index, ctx.strict())) return;
     removeLastChild(table);
+    if (!ctx.strict() && (cur.setPos(columns_at),
+                          readExpressionIndex(ctx, cur, table, index_name, unique, clustered)))
+        return;
     logSyntaxError(ctx.log, "CREATE ... INDEX", cur, from);
 }
 

@@ -682,7 +682,25 @@ TEST(ScriptStatements, CreateIndex) {
         {"bad column list removes the index only",
          {"create index i on t (upper(a));"},
          "TABLE t\n",
-         syntax("CREATE ... INDEX i on t (upper ## (a));")},
+         syntax("CREATE ... INDEX i on t (upper ## (a));"),
+         kStrict},
+        {"an index on an expression alone is left out",
+         {"create index i on t (lower(name));"},
+         "TABLE t\n",
+         "\n\nSTATEMENT LEFT OUT (an index on expressions alone, which the model cannot hold): "
+         "create index i on t (lower(name));\n"},
+        {"an index keeps the plain columns beside its expressions",
+         {"CREATE INDEX i ON t USING btree (a DESC, lower((b)::text) varchar_pattern_ops, c(10));"},
+         "TABLE t\n  INDEX i\n    QUALIFIER NON UNIQUE\n    INDEX_STRUCTURE BTREE\n"
+         "    COLUMN a\n      QUALIFIER DESC\n    COLUMN c\n      QUALIFIER ASC\n",
+         "\n\nSTATEMENT LEFT OUT (the expressions of an index, which keeps its columns a DESC, "
+         "c(10)): CREATE INDEX i ON t USING btree (a DESC, lower((b)::text) varchar_pattern_ops, "
+         "c(10));\n"},
+        {"a unique index with an expression is left out whole",
+         {"create unique index u on t (a, (b + 1));"},
+         "TABLE t\n",
+         "\n\nSTATEMENT LEFT OUT (a unique index on an expression, which the model cannot hold): "
+         "create unique index u on t (a, (b + 1));\n"},
     });
 }
 
