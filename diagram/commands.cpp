@@ -29,9 +29,17 @@ const std::vector<TopMenu>& mainMenuTable() {
 
 const std::vector<ExtraMenuItem>& extraMenuItems() {
     static const std::vector<ExtraMenuItem> table = {
-        {0, CMD_PRINT, CMD_EXPORT_DIAGRAM, nullptr}, {-1, 0, CMD_UNDO, "Ctrl+Z"},
-        {-1, 0, CMD_REDO, "Ctrl+Y;Ctrl+Shift+Z"},    {-1, 0, 0, nullptr},
-        {-1, 0, CMD_ARRANGE_DIAGRAM, nullptr},       {-1, 0, CMD_ARRANGE_AFTER_REVERSE, nullptr},
+        {0, CMD_PRINT, CMD_EXPORT_DIAGRAM, nullptr},
+        {-1, 0, CMD_UNDO, "Ctrl+Z"},
+        {-1, 0, CMD_REDO, "Ctrl+Y;Ctrl+Shift+Z"},
+        {-1, 0, 0, nullptr},
+        {-1, 0, CMD_ARRANGE_DIAGRAM, nullptr},
+        {-1, 0, CMD_ARRANGE_AFTER_REVERSE, nullptr},
+        {-1, 0, 0, nullptr},
+        {-1, 0, CMD_ALIGN_LEFT, nullptr},
+        {-1, 0, CMD_ALIGN_TOP, nullptr},
+        {-1, 0, CMD_DISTRIBUTE_HORIZONTALLY, nullptr},
+        {-1, 0, CMD_DISTRIBUTE_VERTICALLY, nullptr},
     };
     return table;
 }
@@ -162,6 +170,12 @@ const CommandInfo CommandTable::rows[] = {
     {CMD_ARRANGE_DIAGRAM, "Arrange diagram", P::Edit, AFTER_NONE, &W::arrangeWholeDiagram},
     {CMD_ARRANGE_AFTER_REVERSE, "Arrange after reengineering", P::Edit, AFTER_NONE,
      &W::toggleArrangeAfterReverse},
+    {CMD_ALIGN_LEFT, "Align &left", P::Edit, AFTER_POSITIONS, &W::alignSelection},
+    {CMD_ALIGN_TOP, "Align &top", P::Edit, AFTER_POSITIONS, &W::alignSelection},
+    {CMD_DISTRIBUTE_HORIZONTALLY, "Distribute &horizontally", P::Edit, AFTER_POSITIONS,
+     &W::alignSelection},
+    {CMD_DISTRIBUTE_VERTICALLY, "Distribute &vertically", P::Edit, AFTER_POSITIONS,
+     &W::alignSelection},
 };
 
 std::span<const CommandInfo> commandTable() {

@@ -3,11 +3,13 @@
 #include "zdm/diagram/main_window.h"
 
 #include "zdm/diagram/canvas.h"
+#include "zdm/diagram/diagram_object.h"
 #include "zdm/diagram/interaction.h"
 #include "zdm/diagram/render.h"
 #include "zdm/diagram/views.h"
 
 #include "zdm/edit/auto_layout.h"
+#include "zdm/edit/geometry.h"
 #include "zdm/model.h"
 #include "zdm/profile.h"
 #include "zdm/ui/message_texts.h"
@@ -69,6 +71,25 @@ void MainWindow::arrangeAfterReverse() {
     editor_.beginStep();
     afterwards(editor_.arrangeDiagram(view_->arrangeRequest({})).afterwards);
     editor_.endStep();
+}
+
+bool MainWindow::alignSelection(int id) {
+    if (state_.reverse_running) return false;
+    const std::vector<int> ids = canvas_->selectedEntities();
+    std::vector<geometry::Rect> boxes;
+    for (int entity : ids) {
+        const DiagramObject* o = canvas_->findObject(ObjectKind::Entity, entity);
+        boxes.push_back({o->canvasX(), o->canvasY(), o->objectWidth(), o->objectHeight()});
+    }
+    const geometry::Alignment how = id == CMD_ALIGN_LEFT  ? geometry::Alignment::Left
+                                    : id == CMD_ALIGN_TOP ? geometry::Alignment::Top
+                                    : id == CMD_DISTRIBUTE_HORIZONTALLY
+                                        ? geometry::Alignment::Horizontally
+                                        : geometry::Alignment::Vertically;
+    const std::vector<geometry::Point> places = geometry::alignBoxes(boxes, how);
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        editor_.moveEntity(std::int16_t(ids[i]), places[i].x, places[i].y);
+    return true;
 }
 
 bool MainWindow::toggleArrangeAfterReverse(int) {

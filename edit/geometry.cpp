@@ -132,6 +132,66 @@ std::vector<int> spreadOrder(std::span<const int> keys) {
     return order;
 }
 
+namespace {
+
+// Spreads the boxes along one axis: start and extent pick the axis of a rectangle.
+void distribute(std::span<const Rect> boxes, std::vector<Point>& places, bool horizontal) {
+    auto start = [horizontal](const Rect& r) { return horizontal ? r.x : r.y; };
+    auto extent = [horizontal](const Rect& r) { return horizontal ? r.width : r.height; };
+    std::vector<std::size_t> order(boxes.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return start(boxes[a]) < start(boxes[b]);
+    });
+    const Rect& first = boxes[order.front()];
+    const Rect& last = boxes[order.back()];
+    int inner = 0;
+    for (std::size_t k = 1; k + 1 < order.size(); ++k)
+        inner += extent(boxes[order[k]]);
+    const int room = start(last) - (start(first) + extent(first)) - inner;
+    const int gaps = int(order.size()) - 1;
+    int at = start(first) + extent(first);
+    for (std::size_t k = 1; k + 1 < order.size(); ++k) {
+        // The rest of the division goes to the first gaps, one pixel each.
+        at += room / gaps + (int(k) <= room % gaps ? 1 : 0);
+        (horizontal ? places[order[k]].x : places[order[k]].y) = at;
+        at += extent(boxes[order[k]]);
+    }
+}
+
+} // namespace
+
+std::vector<Point> alignBoxes(std::span<const Rect> boxes, Alignment how) {
+    std::vector<Point> places;
+    for (const Rect& r : boxes)
+        places.push_back({r.x, r.y});
+    if (boxes.size() < 2) return places;
+    switch (how) {
+    case Alignment::Left: {
+        const int left = std::min_element(boxes.begin(), boxes.end(), [](Rect a, Rect b) {
+                             return a.x < b.x;
+                         })->x;
+        for (Point& p : places)
+            p.x = left;
+        break;
+    }
+    case Alignment::Top: {
+        const int top = std::min_element(boxes.begin(), boxes.end(), [](Rect a, Rect b) {
+                            return a.y < b.y;
+                        })->y;
+        for (Point& p : places)
+            p.y = top;
+        break;
+    }
+    case Alignment::Horizontally:
+    case Alignment::Vertically:
+        if (boxes.size() >= 3) distribute(boxes, places, how == Alignment::Horizontally);
+        break;
+    }
+    return places;
+}
+
 Rect unite(Rect a, Rect b) {
     const int left = std::min(a.x, b.x), top = std::min(a.y, b.y);
     const int right = std::max(a.x + a.width, b.x + b.width);

@@ -466,6 +466,37 @@ TEST_F(ShortcutsTest, SeveralSelectedBoxesMoveAndGoTogether) {
     EXPECT_EQ(canvas()->selectedEntities().size(), 2u) << "the pasted boxes are selected";
 }
 
+// Edit > Align and Distribute move the selected boxes, each one undo step.
+TEST_F(ShortcutsTest, AlignAndDistributeTheSelectedBoxes) {
+    start();
+    auto place = [this](std::int16_t id) { return QPoint(entity(id)->x, entity(id)->y); };
+    const QPoint customer = place(ids.customer), orders = place(ids.orders), item = place(ids.item);
+    canvas()->selectEntities({ids.customer, ids.item});
+    window->commandAction(CMD_ALIGN_TOP)->trigger();
+    EXPECT_EQ(place(ids.item), QPoint(item.x(), customer.y()));
+    EXPECT_EQ(object(ObjectKind::Entity, ids.item)->canvasRect().topLeft(), place(ids.item))
+        << "the box stands where its record says";
+    window->commandAction(CMD_ALIGN_LEFT)->trigger();
+    EXPECT_EQ(place(ids.item), customer);
+    window->commandAction(CMD_UNDO)->trigger();
+    window->commandAction(CMD_UNDO)->trigger();
+    EXPECT_EQ(place(ids.item), item);
+
+    // Three in a row: the outer two stay, the middle one gets equal gaps.
+    canvas()->selectEntities({ids.customer, ids.orders, ids.product});
+    window->commandAction(CMD_ALIGN_TOP)->trigger();
+    window->commandAction(CMD_DISTRIBUTE_HORIZONTALLY)->trigger();
+    const DiagramObject* c = object(ObjectKind::Entity, ids.customer);
+    const DiagramObject* p = object(ObjectKind::Entity, ids.product);
+    const DiagramObject* o = object(ObjectKind::Entity, ids.orders);
+    const int left = p->canvasX() - (c->canvasX() + c->objectWidth());
+    const int right = o->canvasX() - (p->canvasX() + p->objectWidth());
+    EXPECT_GE(left, 0);
+    EXPECT_LE(std::abs(left - right), 1);
+    EXPECT_EQ(place(ids.customer).x(), customer.x());
+    EXPECT_EQ(place(ids.orders), orders);
+}
+
 TEST_F(ShortcutsTest, FileKeysAndSavedBytesAtAnyZoom) {
     start();
     // The same nudges at 100 %, 50 % and 200 % save the same entities and relationships (the

@@ -193,6 +193,42 @@ TEST(NotationEnds, FromTheRelationship) {
     EXPECT_EQ(foot.strokes[1].b, (Point{100, 206}));
 }
 
+TEST(AlignBoxes, Cases) {
+    const Rect a{100, 50, 80, 40}, b{20, 200, 60, 30}, c{300, 10, 100, 50};
+    const Rect boxes[] = {a, b, c};
+    struct Case {
+        const char* name;
+        Alignment how;
+        std::vector<Point> places;
+    };
+    // Distributed: c and b stay outside, a goes between with gaps of (300 - 80 - 80) / 2 = 70
+    // across; down, c (top 10) and b (top 200) stay, a gets gaps of (200 - 60 - 40) / 2 = 50.
+    const Case cases[] = {
+        {"left edges", Alignment::Left, {{20, 50}, {20, 200}, {20, 10}}},
+        {"top edges", Alignment::Top, {{100, 10}, {20, 10}, {300, 10}}},
+        {"across", Alignment::Horizontally, {{150, 50}, {20, 200}, {300, 10}}},
+        {"down", Alignment::Vertically, {{100, 110}, {20, 200}, {300, 10}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        EXPECT_EQ(alignBoxes(boxes, k.how), k.places);
+    }
+    // Two boxes have nothing between them to spread; one box has nothing to line up with.
+    const Rect two[] = {a, b};
+    EXPECT_EQ(alignBoxes(two, Alignment::Horizontally), (std::vector<Point>{{100, 50}, {20, 200}}));
+    const Rect one[] = {a};
+    EXPECT_EQ(alignBoxes(one, Alignment::Left), (std::vector<Point>{{100, 50}}));
+}
+
+TEST(AlignBoxes, TheRestOfTheGapsGoesToTheFirstOnes) {
+    // Four boxes of width 10 from 0 to 50 leave 20 pixels for 3 gaps: 7, 7 and 6.
+    const Rect boxes[] = {{0, 0, 10, 10}, {12, 0, 10, 10}, {20, 0, 10, 10}, {50, 0, 10, 10}};
+    const std::vector<Point> places = alignBoxes(boxes, Alignment::Horizontally);
+    EXPECT_EQ(places[1].x, 17);
+    EXPECT_EQ(places[2].x, 34);
+    EXPECT_EQ(places[3].x, 50);
+}
+
 TEST(Junction, SelfJoinBesideItsBox) {
     EXPECT_EQ(selfJoinPlace({100, 200, 150, 80}), (Point{260, 240}));
 }

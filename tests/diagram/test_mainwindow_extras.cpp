@@ -47,8 +47,10 @@ TEST_F(UndoWindowTest, EditMenuWithItsShortcutsAfterTheTablesMenus) {
     QStringList items;
     for (QAction* a : edit->actions())
         items << (a->isSeparator() ? "-" : a->text() + "|" + a->shortcut().toString());
-    EXPECT_EQ(items, (QStringList{"&Undo|Ctrl+Z", "&Redo|Ctrl+Y", "-", "Arrange diagram|",
-                                  "Arrange after reengineering|"}));
+    EXPECT_EQ(items,
+              (QStringList{"&Undo|Ctrl+Z", "&Redo|Ctrl+Y", "-", "Arrange diagram|",
+                           "Arrange after reengineering|", "-", "Align &left|", "Align &top|",
+                           "Distribute &horizontally|", "Distribute &vertically|"}));
     EXPECT_EQ(window->commandAction(CMD_REDO)->shortcuts(),
               (QList<QKeySequence>{QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}));
     // A model just opened or made has nothing to take back.

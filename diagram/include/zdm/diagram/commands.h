@@ -73,6 +73,10 @@ enum ExtraCommandId : int {
     CMD_REDO = 611,
     CMD_ARRANGE_DIAGRAM = 612,
     CMD_ARRANGE_AFTER_REVERSE = 613,
+    CMD_ALIGN_LEFT = 614,
+    CMD_ALIGN_TOP = 615,
+    CMD_DISTRIBUTE_HORIZONTALLY = 616,
+    CMD_DISTRIBUTE_VERTICALLY = 617,
 };
 
 // A menu lists command identifiers; 0 is a separator. The texts are the commands' own.

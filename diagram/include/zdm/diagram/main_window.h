@@ -149,6 +149,8 @@ private:
     bool redoStep(int id);
     bool arrangeWholeDiagram(int id);
     bool toggleArrangeAfterReverse(int id);
+    // Align left or top, distribute horizontally or vertically: the selected boxes.
+    bool alignSelection(int id);
 
     void buildMenuBar();
     void createPopupMenus();

@@ -140,6 +140,16 @@ Point junctionBetween(Point parentCentre, Point childCentre, int width, int heig
 // junction's own rectangle is not in others. The passes are bounded, so no placement loops.
 Point pushOutOfObjects(Rect junction, std::span<const Rect> others);
 
+// ---- aligning and distributing boxes ---------------------------------------------------
+
+enum class Alignment { Left, Top, Horizontally, Vertically };
+
+// The new top-left corners of the boxes, in their order: Left and Top line them up on the
+// leftmost left edge or the topmost top edge; Horizontally and Vertically keep the outer two
+// boxes (by their left or top edges) where they are and spread the others between them with
+// equal gaps. Fewer than two boxes (three to distribute) stay where they are.
+std::vector<Point> alignBoxes(std::span<const Rect> boxes, Alignment how);
+
 // ---- dragging --------------------------------------------------------------------------
 
 // New top-left of a dragged object: moved by (dx, dy), kept inside the area.
