@@ -142,4 +142,9 @@ bool readPostgresDetails(Zdbc& db, const std::string& owner, DetailsByTable& det
 // marked catalogued. False with the failure left on `db`.
 bool readSqliteDetails(Zdbc& db, DetailsByTable& details);
 
+// The same for the current database of a MariaDB server from its information_schema: the
+// tables listed once whose keys come in an order the driver's lists share are marked
+// catalogued. False with the failure left on `db`.
+bool readMariaDetails(Zdbc& db, const std::vector<ListedTable>& listed, DetailsByTable& details);
+
 } // namespace zdm::odbc

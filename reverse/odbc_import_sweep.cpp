@@ -12,6 +12,7 @@ namespace {
 // The names the PostgreSQL and SQLite drivers report for their databases.
 constexpr const char* POSTGRES_NAME = "PostgreSQL";
 constexpr const char* SQLITE_NAME = "SQLite";
+constexpr const char* MARIADB_NAME = "MariaDB";
 
 } // namespace
 
@@ -60,6 +61,8 @@ void Sweep::readCatalogue() {
             details.catalogued = read;
     } else if (name == SQLITE_NAME) {
         read = readSqliteDetails(db_, details_);
+    } else if (name == MARIADB_NAME) {
+        read = readMariaDetails(db_, tables_, details_);
     }
     if (read) return;
     for (auto& [key, details] : details_) { // a failed query leaves nothing half read
