@@ -104,6 +104,25 @@ public:
     }
 };
 
+// A table's dump with its foreign keys in name order: the order of keys that tie is the
+// server's, from one run to the next, on every way of reading them.
+std::string withKeysInOrder(const std::string& dump) {
+    const std::size_t first = dump.find("FOREIGN_KEY");
+    if (first == std::string::npos) return dump;
+    std::vector<std::string> keys;
+    for (std::size_t at = first; at < dump.size();) {
+        std::size_t next = dump.find("\nFOREIGN_KEY", at);
+        next = next == std::string::npos ? dump.size() : next + 1;
+        keys.push_back(dump.substr(at, next - at));
+        at = next;
+    }
+    std::sort(keys.begin(), keys.end());
+    std::string out = dump.substr(0, first);
+    for (const std::string& key : keys)
+        out += key;
+    return out;
+}
+
 class MariaImport : public ::testing::TestWithParam<MariaCase> {
 protected:
     static void SetUpTestSuite() {
@@ -151,17 +170,16 @@ TEST_P(MariaImport, SweepFromTheInformationSchemaEqualsTheDriversLists) {
 
     for (const char* table : GetParam().tables) {
         SCOPED_TRACE(table);
+        const bool tie = GetParam().keys_tie;
         const std::string expected = tableDump(lists.root.get(), table);
         EXPECT_NE(expected.find("COLUMN"), std::string::npos);
-        EXPECT_EQ(tableDump(swept.root.get(), table), expected);
+        const std::string got = tableDump(swept.root.get(), table);
+        EXPECT_EQ(tie ? withKeysInOrder(got) : got, tie ? withKeysInOrder(expected) : expected);
         // A table whose keys tie is read through the driver's lists; the others are not.
         EXPECT_EQ(asked.count(table) != 0,
                   GetParam().keys_tie && expected.find("FOREIGN_KEY") != std::string::npos);
-        // The walk on three connections reads keys by other lists, which leave the order of
-        // tying keys to the server as well.
-        if (!GetParam().keys_tie) {
-            EXPECT_EQ(tableDump(walked.root.get(), table), expected);
-        }
+        const std::string walk = tableDump(walked.root.get(), table);
+        EXPECT_EQ(tie ? withKeysInOrder(walk) : walk, tie ? withKeysInOrder(expected) : expected);
     }
 }
 
