@@ -197,6 +197,30 @@ void BM_DragStepNoPaint(benchmark::State& state) {
     dragSteps(state, {}, false);
 }
 
+// One mouse step of a drag of 200 selected boxes of a 1000-box diagram (range 0: boxes,
+// range 1: relationships, range 2: boxes selected), with the repaint it causes.
+void BM_GroupDragStep(benchmark::State& state) {
+    Diagram d(int(state.range(0)), int(state.range(1)));
+    std::vector<int> ids;
+    for (int i = 0; i < int(state.range(2)); ++i)
+        ids.push_back(10001 + 5 * i);
+    d.canvas->selectEntities(ids);
+    DiagramObject* box = d.canvas->findObject(ObjectKind::Entity, ids.front());
+    d.send(box, QEvent::MouseButtonPress, {20, 10});
+    int dx = 4;
+    {
+        const Collect collect;
+        for (auto _ : state) {
+            d.send(box, QEvent::MouseMove, {20 + dx, 10 + dx / 2});
+            Diagram::settle();
+            dx = -dx;
+        }
+    }
+    d.send(box, QEvent::MouseButtonRelease, {20, 10});
+    Diagram::settle();
+    state.counters["selected"] = double(d.canvas->selectedEntities().size());
+}
+
 void BM_ScrollStep(benchmark::State& state) {
     Diagram d(int(state.range(0)), int(state.range(1)));
     bool forward = true;
@@ -250,6 +274,9 @@ int main(int argc, char** argv) {
     registerSteps("BM_DragStepAutoScroll", BM_DragStepAutoScroll);
     registerSteps("BM_ScrollStep", BM_ScrollStep);
     registerSteps("BM_FullRepaint", BM_FullRepaint);
+    benchmark::RegisterBenchmark("BM_GroupDragStep", BM_GroupDragStep)
+        ->Args({1000, 1500, 200})
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_BuildDiagram", BM_BuildDiagram)
         ->Args({100, 150})
         ->Args({400, 600})
