@@ -62,14 +62,15 @@ TEST(ZdmUsage, CommandListAndHelp) {
 
 // What the program needs before its first line runs: neither a GUI library nor the shared C++
 // runtime, whose binding would cost more than a short subcommand (`zdm render` loads its
-// drawing module itself, and a run that measures boxes its font libraries). The dynamic loader lists them without running the program.
+// drawing module itself, and a run that measures boxes its font libraries). The dynamic loader
+// lists them without running the program.
 TEST(ZdmUsage, StartsWithoutGuiLibrariesOrTheSharedCppRuntime) {
     const ZdmRun libraries =
         runZdm({"--help"}, "/nonexistent/zdm.ini", {"LD_TRACE_LOADED_OBJECTS=1"});
     EXPECT_EQ(libraries.status, 0);
     EXPECT_NE(libraries.out.find("libc.so"), std::string::npos) << libraries.out;
-    for (const char* library : {"libQt", "libstdc++", "libGL", "libX11", "libodbc",
-                                "libfontconfig", "libfreetype", "libharfbuzz"})
+    for (const char* library : {"libQt", "libstdc++", "libGL", "libX11", "libodbc", "libfontconfig",
+                                "libfreetype", "libharfbuzz"})
         EXPECT_EQ(libraries.out.find(library), std::string::npos) << libraries.out;
 }
 
@@ -384,6 +385,33 @@ TEST(ZdmReverse, TheDiagramIsArrangedUnlessTheGridIsKept) {
     EXPECT_LT(arranged[0].y, arranged[1].y);
     EXPECT_LT(arranged[1].y, arranged[2].y);
     EXPECT_EQ(arranged[3], (Place{10, 10}));
+}
+
+// A machine without any font: the run is written with its grid, and one line says why.
+TEST(ZdmReverse, WithoutAFontTheGridIsKeptWithANotice) {
+    TempFolder folder;
+    const std::string script = folder.path("shop.sql");
+    writeFile(script, "CREATE TABLE CUSTOMER (ID INTEGER NOT NULL, PRIMARY KEY (ID));\n"
+                      "CREATE TABLE ORDERS (NO INTEGER NOT NULL, ID INTEGER, PRIMARY KEY (NO),\n"
+                      "  FOREIGN KEY (ID) REFERENCES CUSTOMER);\n");
+    writeFile(folder.path("fonts.conf"), "<?xml version=\"1.0\"?>\n<fontconfig><cachedir>" +
+                                             folder.path("cache") + "</cachedir></fontconfig>\n");
+    const ZdmRun bare =
+        runZdm({"reverse", script, "-o", folder.path("bare.zer")}, "/nonexistent/zdm.ini",
+               {"FONTCONFIG_FILE=" + folder.path("fonts.conf")});
+    EXPECT_EQ(bare.status, 0);
+    EXPECT_EQ(bare.err,
+              "zdm: the diagram keeps the grid of the run: no font for \"MS Sans Serif\"\n");
+    const ZdmRun grid = runZdm({"reverse", script, "-o", folder.path("grid.zer"), "--keep-grid"});
+    EXPECT_EQ(grid.status, 0) << grid.err;
+    Model kept, gridded;
+    load(kept, folder.path("bare.zer"));
+    load(gridded, folder.path("grid.zer"));
+    ASSERT_EQ(kept.entityCount(), 2);
+    for (int i = 0; i < kept.entityCount(); ++i) {
+        EXPECT_EQ(kept.entityAt(i)->x, gridded.entityAt(i)->x);
+        EXPECT_EQ(kept.entityAt(i)->y, gridded.entityAt(i)->y);
+    }
 }
 
 TEST(ZdmReverse, AScriptTheModelCannotHoldIsWrittenWithStatusThree) {
