@@ -14,7 +14,7 @@ namespace zdm::measure {
 
 // clang-format off
 #define ZDM_FONT_FUNCTIONS(F) \
-    F(fc, FcInit) F(fc, FcPatternCreate) F(fc, FcPatternDestroy) F(fc, FcPatternAddString) \
+    F(fc, FcInitLoadConfigAndFonts) F(fc, FcConfigDestroy) F(fc, FcPatternCreate) F(fc, FcPatternDestroy) F(fc, FcPatternAddString) \
     F(fc, FcPatternAddInteger) F(fc, FcPatternAddDouble) F(fc, FcPatternAddWeak) \
     F(fc, FcPatternGetString) F(fc, FcPatternGetInteger) F(fc, FcConfigSubstitute) \
     F(fc, FcDefaultSubstitute) F(fc, FcFontSort) F(fc, FcFontMatch) F(fc, FcFontList) \

@@ -56,6 +56,18 @@ struct Match {
     int index = 0;
 };
 
+// fontconfig's configuration and font list, loaded once and let go at the end of the process;
+// the library's default configuration stays the drawing library's, in a program that has one.
+FcConfig* configuration() {
+    static const struct Held {
+        FcConfig* config = lib().FcInitLoadConfigAndFonts();
+        ~Held() {
+            if (config) lib().FcConfigDestroy(config);
+        }
+    } held;
+    return held.config;
+}
+
 std::string stringOf(FcPattern* pattern, const char* object) {
     FcChar8* value = nullptr;
     if (lib().FcPatternGetString(pattern, object, 0, &value) != FcResultMatch || !value) return {};
@@ -70,10 +82,10 @@ std::string substituteFamily(const std::string& family) {
     generic.type = FcTypeString;
     generic.u.s = reinterpret_cast<const FcChar8*>("sans-serif");
     lib().FcPatternAddWeak(pattern, FC_FAMILY, generic, FcTrue);
-    lib().FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    lib().FcConfigSubstitute(configuration(), pattern, FcMatchPattern);
     lib().FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcFontSet* set = lib().FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+    FcFontSet* set = lib().FcFontSort(configuration(), pattern, FcFalse, nullptr, &result);
     lib().FcPatternDestroy(pattern);
     std::string first;
     if (set) {
@@ -89,7 +101,7 @@ bool familyInstalled(const std::string& family) {
     lib().FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcObjectSet* objects = lib().FcObjectSetCreate();
     lib().FcObjectSetAdd(objects, FC_FAMILY);
-    FcFontSet* set = lib().FcFontList(nullptr, pattern, objects);
+    FcFontSet* set = lib().FcFontList(configuration(), pattern, objects);
     const bool found = set && set->nfont > 0;
     if (set) lib().FcFontSetDestroy(set);
     lib().FcObjectSetDestroy(objects);
@@ -98,7 +110,7 @@ bool familyInstalled(const std::string& family) {
 }
 
 bool matchFace(const FontRequest& request, Match& match) {
-    if (!lib().FcInit()) return false;
+    if (!configuration()) return false;
     const std::string family =
         familyInstalled(request.family) ? request.family : substituteFamily(request.family);
     if (family.empty()) return false;
@@ -109,10 +121,10 @@ bool matchFace(const FontRequest& request, Match& match) {
     lib().FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
     lib().FcPatternAddInteger(pattern, FC_WIDTH, FC_WIDTH_NORMAL);
     lib().FcPatternAddDouble(pattern, FC_PIXEL_SIZE, request.pixel_size);
-    lib().FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    lib().FcConfigSubstitute(configuration(), pattern, FcMatchPattern);
     lib().FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* found = lib().FcFontMatch(nullptr, pattern, &result);
+    FcPattern* found = lib().FcFontMatch(configuration(), pattern, &result);
     lib().FcPatternDestroy(pattern);
     if (!found) return false;
     match.file = stringOf(found, FC_FILE);
