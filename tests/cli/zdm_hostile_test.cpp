@@ -13,6 +13,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <poll.h>
 #include <sys/stat.h>
 #include <thread>
 
@@ -175,6 +176,10 @@ std::vector<WriterCase> writers() {
         {"txt", {"txt", shop(), "-o", "OUT"}, "out.txt"},
         {"html", {"html", shop(), "-o", "OUT"}, "report.htm"},
         {"resave", {"resave", shop(), "-o", "OUT"}, "out.zer"},
+        {"multidim", {"multidim", "-o", "OUT", "--dimension", "TIME=DAY,MONTH"}, "star.zer"},
+        {"reverse",
+         {"reverse", std::string(ZDM_SOURCE_DIR) + "/examples/shop-sqlite.sql", "-o", "OUT"},
+         "shop.zer"},
     };
 #ifdef ZDM_WITH_RENDER
     rows.push_back({"png", {"render", shop(), "-o", "OUT"}, "out.png"});
@@ -231,6 +236,91 @@ TEST(ZdmHostile, ReadOnlyFolderRefusesEveryWriterAndKeepsTheFile) {
     });
     if (!run.ran) GTEST_SKIP() << run.problems;
     EXPECT_EQ(run.problems, "");
+}
+
+// What a pipe delivers until its writer closes it, read on a thread of its own; the reading
+// ends when nothing comes for a while, so a writer that never opens the pipe cannot keep it.
+class PipeReader {
+public:
+    explicit PipeReader(const std::string& path)
+        : fd_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)),
+          thread_([this] { drain(); }) {}
+    ~PipeReader() {
+        if (thread_.joinable()) thread_.join();
+        if (fd_ >= 0) ::close(fd_);
+    }
+    std::string bytes() {
+        if (thread_.joinable()) thread_.join();
+        return bytes_;
+    }
+
+private:
+    void drain() {
+        bool opened = false; // a writer has come: its closing ends the reading
+        for (int idle_ms = 0; fd_ >= 0 && idle_ms < 30000;) {
+            pollfd waiting{fd_, POLLIN, 0};
+            if (::poll(&waiting, 1, 10) <= 0) {
+                idle_ms += 10;
+                continue;
+            }
+            char buffer[4096];
+            const ssize_t got = ::read(fd_, buffer, sizeof buffer);
+            if (got > 0) {
+                opened = true;
+                bytes_.append(buffer, static_cast<std::size_t>(got));
+            } else if (got == 0 && opened) {
+                return;
+            } else {
+                ::usleep(10000);
+                idle_ms += 10;
+            }
+        }
+    }
+
+    int fd_;
+    std::string bytes_;
+    std::thread thread_;
+};
+
+// The file the user names with -o is written where the name leads: through a link (creating
+// the file a link names), into a pipe that has a reader, into a device; a folder is refused.
+TEST(ZdmHostile, EveryWriterWritesWhereTheUsersNameLeads) {
+    for (const WriterCase& w : writers()) {
+        SCOPED_TRACE(w.name);
+        TempFolder folder;
+        const std::string ext = fs::path(w.output).extension().string();
+        const auto at = [&](const std::string& name) { return folder.path(name + ext); };
+        const auto run = [&](const std::string& out) {
+            return runZdm(withOutput(w.args, out), ZdmSetup{.timeout_seconds = 60});
+        };
+        // Through a link to a file, and a link to no file yet.
+        writeFile(at("target"), "previous");
+        fs::create_symlink(at("target"), at("link"));
+        fs::create_symlink(at("created"), at("dangling"));
+        for (const char* name : {"link", "dangling"}) {
+            const ZdmRun r = run(at(name));
+            EXPECT_EQ(r.status, 0) << name << ": " << r.err;
+            EXPECT_TRUE(fs::is_symlink(at(name))) << name;
+        }
+        EXPECT_NE(readFile(at("target")), "previous");
+        EXPECT_EQ(readFile(at("created")), readFile(at("target")));
+        // Into a pipe that is read.
+        ::mkfifo(at("pipe").c_str(), 0600);
+        PipeReader reader(at("pipe"));
+        const ZdmRun to_pipe = run(at("pipe"));
+        EXPECT_EQ(to_pipe.status, 0) << to_pipe.err;
+        EXPECT_EQ(reader.bytes().size(), readFile(at("target")).size());
+        // Into a device that takes nothing, and into a folder.
+        fs::create_symlink("/dev/full", at("full"));
+        const ZdmRun full = run(at("full"));
+        EXPECT_EQ(full.status, 1);
+        EXPECT_TRUE(contains(full.err, "No space left on device")) << full.err;
+        fs::create_directory(at("dir"));
+        const ZdmRun dir = run(at("dir"));
+        EXPECT_EQ(dir.status, 1);
+        EXPECT_TRUE(contains(dir.err, "folder") || contains(dir.err, "directory")) << dir.err;
+        EXPECT_EQ(temporaries(folder.root()), std::vector<std::string>{});
+    }
 }
 
 TEST(ZdmHostile, KilledSavesLeaveNothingBehindAfterTheNextRun) {
