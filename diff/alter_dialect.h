@@ -24,6 +24,9 @@ struct AlterDialect {
     const char* drop_primary_key;
     const char* drop_foreign_key;
     const char* drop_index;
+    // The index the server made for a foreign key, after the key went; empty where the
+    // server makes none or drops it with the key.
+    const char* drop_key_index;
     const char* rename_index; // empty: the index is dropped and made again
     // A key named after its index in CREATE TABLE takes the new name of the index; empty
     // where the server keeps no name of the key.
@@ -34,6 +37,9 @@ struct AlterDialect {
     // change is made again, its rows copied: this form renames the new table to the old
     // one's name without touching what refers to that name. Empty for the other servers.
     const char* rebuild_rename;
+    // The server refuses to change the type of a column that a foreign key uses, or to drop
+    // the index one uses: such foreign keys are dropped before and made again after.
+    bool keys_hold_columns;
 };
 
 // The row of a server code; codes without one get the general, standard forms.

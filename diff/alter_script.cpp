@@ -146,16 +146,42 @@ private:
     // ---- 1. foreign keys that change or go -------------------------------------------------
     void dropForeignKeys() {
         if (*dialect_.rebuild_rename) return; // they go with the tables made again
+        std::set<const Relationship*> dropped;
         for (const Change& change : c_.changes) {
             if ((change.kind != ChangeKind::ForeignKeyDropped &&
                  change.kind != ChangeKind::ForeignKeyChanged) ||
                 keyStays(change))
                 continue;
-            const Entity* child = old_.findEntity(change.old_key->child_id);
-            Places p = tablePlaces(old_sql_, child ? child->physical_name : "");
-            p.k = old_sql_.name(change.old_key->name);
-            statement(fill(dialect_.drop_foreign_key, p));
+            dropped.insert(change.old_key);
+            statement(fill(dialect_.drop_foreign_key, foreignKeyPlaces(*change.old_key)));
         }
+        if (!*dialect_.drop_key_index) return;
+        for (const Relationship* key : dropped)
+            if (!indexStillUsed(*key, dropped))
+                statement(fill(dialect_.drop_key_index, foreignKeyPlaces(*key)));
+    }
+
+    Places foreignKeyPlaces(const Relationship& key) const {
+        const Entity* child = old_.findEntity(key.child_id);
+        Places p = tablePlaces(old_sql_, child ? child->physical_name : "");
+        p.k = old_sql_.name(key.name);
+        return p;
+    }
+
+    // Whether a foreign key that stays has the columns of a dropped one, and so may use the
+    // index the server made for that one.
+    bool indexStillUsed(const Relationship& key,
+                        const std::set<const Relationship*>& dropped) const {
+        const Entity* child = old_.findEntity(key.child_id);
+        const auto columns = old_.foreignKeyColumns(child, &key);
+        const std::set<const EntityAttribute*> own(columns.begin(), columns.end());
+        for (int r = 0; r < old_.relationshipCount(); ++r) {
+            const Relationship* other = old_.relationshipAt(r);
+            if (other->child_id != key.child_id || dropped.count(other)) continue;
+            const auto theirs = old_.foreignKeyColumns(child, other);
+            if (std::set<const EntityAttribute*>(theirs.begin(), theirs.end()) == own) return true;
+        }
+        return false;
     }
 
     // ---- 2. primary keys, then indexes -------------------------------------------------

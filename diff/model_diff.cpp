@@ -301,6 +301,46 @@ private:
         if (was.size() != is.size()) return false;
         for (std::size_t i = 0; i < is.size(); ++i)
             if (!was[i] || c_.newColumnOf(old_child, was[i]) != is[i]) return false;
+        return !alterDialect(c_.server).keys_hold_columns || !heldColumnChanges(*parent, was);
+    }
+
+    // Where the server keeps a foreign key's columns from changing and the index it uses from
+    // going, a key whose columns (or the parent's key) change type, or whose index goes, is
+    // made again.
+    bool heldColumnChanges(const TableMatch& parent,
+                           const std::vector<const EntityAttribute*>& columns) const {
+        const Entity* o = parent.old_table;
+        for (int k = 0; k < SqlStatements::keyCount(*o); ++k) {
+            const EntityAttribute* is = c_.newColumnOf(o, o->attributeAt(k));
+            if (is && typeChange(old_, *o->attributeAt(k), new_, *is) != TypeChange::None)
+                return true;
+        }
+        const Entity* child = nullptr;
+        for (const TableMatch& match : c_.tables)
+            for (const ColumnMatch& pair : match.columns)
+                if (!columns.empty() && pair.old_column == columns.front()) child = match.old_table;
+        for (const EntityAttribute* column : columns) {
+            const EntityAttribute* is = c_.newColumnOf(child, column);
+            if (is && typeChange(old_, *column, new_, *is) != TypeChange::None) return true;
+        }
+        for (const Change& change : c_.changes)
+            if (change.old_table == child && change.old_index && !change.rename_only &&
+                (change.kind == ChangeKind::IndexDropped ||
+                 change.kind == ChangeKind::IndexChanged) &&
+                leadsWith(*change.old_index, columns))
+                return true;
+        return false;
+    }
+
+    // The index's first columns are the foreign key's, in any order.
+    static bool leadsWith(const Index& index, const std::vector<const EntityAttribute*>& columns) {
+        if (static_cast<int>(columns.size()) > index.column_count) return false;
+        for (const EntityAttribute* column : columns) {
+            bool found = false;
+            for (std::size_t i = 0; i < columns.size() && !found; ++i)
+                found = index.column_attribute[i] == column->attribute_id;
+            if (!found) return false;
+        }
         return true;
     }
 

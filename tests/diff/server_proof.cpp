@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -53,7 +54,44 @@ std::string joined(const std::vector<std::string>& lines) {
     return text;
 }
 
+std::string readAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
 } // namespace
+
+std::string runClient(const std::filesystem::path& folder, const std::string& command,
+                      const std::string& sql, std::string* out) {
+    const std::filesystem::path input = folder / "in.sql", output = folder / "out.txt",
+                                errors = folder / "err.txt";
+    std::ofstream(input, std::ios::binary) << sql;
+    const std::string line =
+        command + " <" + input.string() + " >" + output.string() + " 2>" + errors.string();
+    const int status = std::system(line.c_str());
+    if (out) *out = readAll(output);
+    const std::string error = readAll(errors);
+    return status == 0 && error.empty() ? "" : "status " + std::to_string(status) + ": " + error;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+void PrintTo(const ProofCase& row, std::ostream* out) {
+    *out << "seed " << row.seed << (row.allow_drop ? " allow drop" : "");
+}
+
+std::vector<ProofCase> proofCases() {
+    return {{1, false}, {2, false}, {3, false}, {4, false},
+            {5, true},  {6, true},  {7, true},  {8, true}};
+}
 
 void proveRandomPair(ProofServer& server, std::int32_t code, unsigned seed, bool allow_drop,
                      const std::string& space_prefix) {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,23 @@ public:
     // The expression that gives a column's value as text.
     virtual std::string asText(const std::string& column) const = 0;
 };
+
+// Runs a command-line client of a server on SQL text: the text goes to a file in `folder` and
+// the command reads it on standard input; "" when it ended with status 0 and wrote nothing on
+// standard error, else the status and what it wrote there. `out` (when given) receives its
+// standard output.
+std::string runClient(const std::filesystem::path& folder, const std::string& command,
+                      const std::string& sql, std::string* out);
+std::vector<std::string> linesOf(const std::string& text);
+
+// A case of the proof: a seed, with or without the statements that may lose data.
+struct ProofCase {
+    unsigned seed;
+    bool allow_drop;
+};
+void PrintTo(const ProofCase& row, std::ostream* out);
+// The cases every server is proven with: a modest number, the whole suite runs them.
+std::vector<ProofCase> proofCases();
 
 // One random pair of `server` by `seed`, proven on it; failures are test failures that name
 // the seed and the edits.

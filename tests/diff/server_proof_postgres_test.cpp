@@ -11,26 +11,9 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace zdm::test {
 namespace {
-
-std::string readAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 class Postgres : public ProofServer {
 public:
@@ -92,32 +75,17 @@ private:
 
     // Runs SQL through psql, stopping at the first error; "" or the error output.
     std::string psql(const std::string& space, const std::string& sql, std::string* out) {
-        const std::filesystem::path input = folder_ / "in.sql", output = folder_ / "out.txt",
-                                    errors = folder_ / "err.txt";
-        std::ofstream(input, std::ios::binary) << sql;
         const PgServer& server = OdbcSandbox::instance().pg();
         const std::string command = "PGOPTIONS='-c client_min_messages=warning" +
                                     (space.empty() ? std::string() : " -c search_path=" + space) +
-                                    "' " + "psql -X -q -At -v ON_ERROR_STOP=1 -h 127.0.0.1 -p " +
-                                    server.port + " -U zdm_admin -d zdmtest -f " + input.string() +
-                                    " >" + output.string() + " 2>" + errors.string();
-        const int status = std::system(command.c_str());
-        if (out) *out = readAll(output);
-        const std::string error = readAll(errors);
-        return status == 0 && error.empty() ? ""
-                                            : "status " + std::to_string(status) + ": " + error;
+                                    "' psql -X -q -At -v ON_ERROR_STOP=1 -h 127.0.0.1 -p " +
+                                    server.port + " -U zdm_admin -d zdmtest";
+        return runClient(folder_, command, sql, out);
     }
 
     std::filesystem::path folder_;
 };
 
-struct ProofCase {
-    unsigned seed;
-    bool allow_drop;
-};
-void PrintTo(const ProofCase& row, std::ostream* out) {
-    *out << "seed " << row.seed << (row.allow_drop ? " allow drop" : "");
-}
 class PostgresProof : public ::testing::TestWithParam<ProofCase> {};
 
 TEST_P(PostgresProof, AlterScriptTakesTheOldDatabaseToTheNewModelKeepingItsRows) {
@@ -127,11 +95,7 @@ TEST_P(PostgresProof, AlterScriptTakesTheOldDatabaseToTheNewModelKeepingItsRows)
     proveRandomPair(server, DB_POSTGRESQL, GetParam().seed, GetParam().allow_drop, prefix);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, PostgresProof,
-                         ::testing::Values(ProofCase{1, false}, ProofCase{2, false},
-                                           ProofCase{3, false}, ProofCase{4, false},
-                                           ProofCase{5, true}, ProofCase{6, true},
-                                           ProofCase{7, true}, ProofCase{8, true}));
+INSTANTIATE_TEST_SUITE_P(Seeds, PostgresProof, ::testing::ValuesIn(proofCases()));
 
 } // namespace
 } // namespace zdm::test

@@ -11,26 +11,9 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace zdm::test {
 namespace {
-
-std::string readAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 class Sqlite : public ProofServer {
 public:
@@ -82,29 +65,13 @@ private:
 
     // Runs SQL through the shell, stopping at the first error; "" or the error output.
     std::string shell(const std::string& space, const std::string& sql, std::string* out) {
-        const std::filesystem::path input = folder_ / "in.sql", output = folder_ / "out.txt",
-                                    errors = folder_ / "err.txt";
-        std::ofstream(input, std::ios::binary) << sql;
-        const std::string command = "sqlite3 -batch -bail " + database(space).string() + " <" +
-                                    input.string() + " >" + output.string() + " 2>" +
-                                    errors.string();
-        const int status = std::system(command.c_str());
-        if (out) *out = readAll(output);
-        const std::string error = readAll(errors);
-        return status == 0 && error.empty() ? ""
-                                            : "status " + std::to_string(status) + ": " + error;
+        const std::string command = "sqlite3 -batch -bail " + database(space).string();
+        return runClient(folder_, command, sql, out);
     }
 
     std::filesystem::path folder_;
 };
 
-struct ProofCase {
-    unsigned seed;
-    bool allow_drop;
-};
-void PrintTo(const ProofCase& row, std::ostream* out) {
-    *out << "seed " << row.seed << (row.allow_drop ? " allow drop" : "");
-}
 class SqliteProof : public ::testing::TestWithParam<ProofCase> {};
 
 TEST_P(SqliteProof, AlterScriptTakesTheOldDatabaseToTheNewModelKeepingItsRows) {
@@ -112,11 +79,7 @@ TEST_P(SqliteProof, AlterScriptTakesTheOldDatabaseToTheNewModelKeepingItsRows) {
     proveRandomPair(server, DB_SQLITE, GetParam().seed, GetParam().allow_drop, "proof_");
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, SqliteProof,
-                         ::testing::Values(ProofCase{1, false}, ProofCase{2, false},
-                                           ProofCase{3, false}, ProofCase{4, false},
-                                           ProofCase{5, true}, ProofCase{6, true},
-                                           ProofCase{7, true}, ProofCase{8, true}));
+INSTANTIATE_TEST_SUITE_P(Seeds, SqliteProof, ::testing::ValuesIn(proofCases()));
 
 } // namespace
 } // namespace zdm::test

@@ -19,6 +19,7 @@
 --   Foreign key fk order-notes of Order Notes dropped
 
 ALTER TABLE `Order Notes` DROP FOREIGN KEY `fk order-notes`;
+DROP INDEX IF EXISTS `fk order-notes` ON `Order Notes`;
 ALTER TABLE ORDER_LINE DROP PRIMARY KEY;
 DROP INDEX IX_CUST_NAME ON CUSTOMER;
 -- WARNING: drops the table Order Notes and its rows
