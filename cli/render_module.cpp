@@ -29,8 +29,16 @@ zdm_render_model(const char* model_path, const char* path, const char* view, con
                  const char* notation, char* error, int error_size) {
     using namespace zdm;
     RenderOptions options;
-    if (view && !(options.view_mode = viewModeNamed(view))) return cli::RENDER_BAD_VIEW;
-    if (level && !(options.detail_level = detailLevelNamed(level))) return cli::RENDER_BAD_LEVEL;
+    if (view) {
+        const auto mode = viewModeNamed(view);
+        if (!mode) return cli::RENDER_BAD_VIEW;
+        options.view_mode = *mode;
+    }
+    if (level) {
+        const auto detail = detailLevelNamed(level);
+        if (!detail) return cli::RENDER_BAD_LEVEL;
+        options.detail_level = *detail;
+    }
     const auto chosen = geometry::notationNamed(
         notation ? std::string(notation) : ProfileSettings().read(settings::kNotation));
     if (notation && !chosen) return cli::RENDER_BAD_NOTATION;

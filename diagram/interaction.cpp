@@ -57,8 +57,4 @@ ClickDecision objectClicked(RelationshipPicking& picking, std::int16_t id, bool 
     return decision;
 }
 
-int toggledLevel(int level) {
-    return level == CMD_ATTRIBUTE_LEVEL ? CMD_ENTITY_LEVEL : CMD_ATTRIBUTE_LEVEL;
-}
-
 } // namespace zdm

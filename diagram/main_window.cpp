@@ -70,8 +70,8 @@ MainWindow::MainWindow(Model& model, const std::string& command_line_file,
         for (int id : {CMD_LOGICAL_VIEW, CMD_PHYSICAL_VIEW, CMD_ENTITY_LEVEL, CMD_ATTRIBUTE_LEVEL,
                        CMD_DEFINITION_LEVEL})
             background_menu_->check(id, false);
-        background_menu_->check(state_.view_mode, true);
-        background_menu_->check(state_.detail_level, true);
+        background_menu_->check(commandOf(state_.view_mode), true);
+        background_menu_->check(commandOf(state_.detail_level), true);
     };
     createPopupMenus();
 
@@ -332,14 +332,13 @@ void MainWindow::createPickedRelationship(std::int16_t parent, std::int16_t chil
     if (!editor_.createRelationship(parent, child, identifying, self_join).done) return;
     view_->rebuildEntityBox(model_.entityPositionById(child), true, state_.detail_level);
     view_->addRelationshipLine(model_.relationshipCount() - 1, false);
-    view_->refreshDiagram(true, 0);
+    view_->refreshDiagram(true);
 }
 
 void MainWindow::toggleBoxLevel(std::int16_t entity_id) {
     const int position = model_.entityPositionById(entity_id);
-    const Entity* entity = model_.entityAt(position);
-    if (!entity) return;
-    view_->rebuildEntityBox(position, true, toggledLevel(entity->display_level));
+    if (!model_.entityAt(position)) return;
+    view_->rebuildEntityBox(position, true, toggledLevel(view_->boxLevel(entity_id)));
     view_->repaintCanvas();
 }
 

@@ -101,7 +101,7 @@ void MainWindow::afterwards(Afterwards steps) {
     if (steps.has(AFTER_REBUILD)) view_->refreshDiagram(false, state_.detail_level);
     if (steps.has(AFTER_REPLACE)) view_->replaceDiagram();
     if (steps.has(AFTER_POSITIONS)) view_->placeObjects();
-    if (steps.has(AFTER_REFRESH)) view_->refreshDiagram(true, 0);
+    if (steps.has(AFTER_REFRESH)) view_->refreshDiagram(true);
     if (steps.has(AFTER_LEVEL_REFRESH)) view_->refreshDiagram(true, state_.detail_level);
     if (steps.has(AFTER_SAVED)) markSaved();
     if (steps.has(AFTER_STAMP)) view_->buildStampBox(true);
@@ -214,13 +214,13 @@ bool MainWindow::pickSelfJoin(int) {
 }
 
 bool MainWindow::chooseView(int id) {
-    state_.view_mode = id;
+    state_.view_mode = viewModeOfCommand(id).value_or(state_.view_mode);
     view_->checkViewItems();
     return true;
 }
 
 bool MainWindow::chooseLevel(int id) {
-    state_.detail_level = id;
+    state_.detail_level = detailLevelOfCommand(id).value_or(state_.detail_level);
     view_->checkViewItems();
     return true;
 }

@@ -112,15 +112,12 @@ void MainWindow::updateEditItems() {
 
 bool MainWindow::exportDiagram(int) {
     if (!dialogs.choose_file(this, FileDialogKind::ExportPicture, state_.chosen_file)) return false;
-    // The picture is drawn from a copy: drawing records the level of each box it draws, and
-    // the window's boxes keep their own.
-    Model copy;
+    // The picture shows every box at the detail level of the view.
     std::string reason;
     RenderOptions options;
     options.view_mode = state_.view_mode;
     options.detail_level = state_.detail_level;
-    if (!readModelBytes(copy, modelFileBytes(model_), LoadMode::Full, &reason) ||
-        !renderDiagram(copy, state_.chosen_file, options, &reason)) {
+    if (!renderDiagram(model_, state_.chosen_file, options, &reason)) {
         if (!reason.empty()) qWarning("%s", reason.c_str());
         message(this, MessageIcon::Error, texts::kErrorPicture);
     }

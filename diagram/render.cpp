@@ -77,14 +77,13 @@ namespace {
 // The model drawn on a canvas of its own that no window shows, as the program draws it.
 class HiddenDiagram {
 public:
-    HiddenDiagram(Model& model, const RenderOptions& options)
+    HiddenDiagram(const Model& model, const RenderOptions& options)
         : settings_(settingsOf(options)),
           canvas_(nullptr, &handler_, 0, 0, 800, 600, Canvas::kAreaSize, Canvas::kAreaSize,
                   colours::toQColor(settings_.scheme().canvas_background)),
-          editor_(model), view_(editor_, canvas_, settings_, fonts_) {
+          view_(model, canvas_, settings_, fonts_) {
         initFonts(fonts_);
         canvas_.setNotation(options.notation);
-        // Building the boxes records the level each was drawn at.
         view_.refreshDiagram(false, options.detail_level);
     }
     const Canvas& canvas() const { return canvas_; }
@@ -113,17 +112,16 @@ private:
     DiagramFonts fonts_;
     QuietHandler handler_;
     Canvas canvas_;
-    ModelEditor editor_;
     DiagramView view_;
 };
 
 } // namespace
 
-RenderLayout measureDiagram(Model& model, const RenderOptions& options) {
+RenderLayout measureDiagram(const Model& model, const RenderOptions& options) {
     return HiddenDiagram(model, options).layout();
 }
 
-bool renderDiagram(Model& model, const std::string& path, const RenderOptions& options,
+bool renderDiagram(const Model& model, const std::string& path, const RenderOptions& options,
                    std::string* error, RenderLayout* layout) {
     const Format format = formatOf(path);
     if (format == Format::Unknown) {
@@ -215,17 +213,17 @@ std::unique_ptr<QApplication> drawingApplication() {
     return std::make_unique<QApplication>(argc, argv);
 }
 
-int viewModeNamed(const std::string& word) {
-    if (word == "physical") return CMD_PHYSICAL_VIEW;
-    if (word == "logical") return CMD_LOGICAL_VIEW;
-    return 0;
+std::optional<ViewMode> viewModeNamed(const std::string& word) {
+    if (word == "physical") return ViewMode::Physical;
+    if (word == "logical") return ViewMode::Logical;
+    return std::nullopt;
 }
 
-int detailLevelNamed(const std::string& word) {
-    if (word == "entity") return CMD_ENTITY_LEVEL;
-    if (word == "attribute") return CMD_ATTRIBUTE_LEVEL;
-    if (word == "definition") return CMD_DEFINITION_LEVEL;
-    return 0;
+std::optional<DetailLevel> detailLevelNamed(const std::string& word) {
+    if (word == "entity") return DetailLevel::Entity;
+    if (word == "attribute") return DetailLevel::Attribute;
+    if (word == "definition") return DetailLevel::Definition;
+    return std::nullopt;
 }
 
 } // namespace zdm

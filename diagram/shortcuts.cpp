@@ -150,7 +150,7 @@ void WindowShortcuts::addViewMenu() {
 void WindowShortcuts::find() {
     if (!find_panel_) {
         auto names = [this](std::string_view part) {
-            return findNames(window_.model(), part, window_.viewMode() == CMD_LOGICAL_VIEW);
+            return findNames(window_.model(), part, window_.viewMode() == ViewMode::Logical);
         };
         find_panel_ = new FindPanel(&window_.frame(), names,
                                     [this](const NameMatch& m) { showEntity(m.entity_id); });

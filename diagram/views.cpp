@@ -12,6 +12,7 @@
 #include "zdm/ui/message_texts.h"
 #include "zdm/ui/model_text.h"
 
+#include <cassert>
 #include <unordered_set>
 
 namespace zdm {
@@ -36,13 +37,8 @@ RowIcon iconOf(measure::RowMark mark) {
 
 } // namespace
 
-EntityBoxContent entityBoxContent(const Entity& entity, int view_mode, int level) {
-    const measure::EntityBoxText text = measure::entityBoxText(
-        entity,
-        view_mode == CMD_LOGICAL_VIEW ? measure::NameView::Logical : measure::NameView::Physical,
-        level == CMD_ATTRIBUTE_LEVEL    ? measure::Detail::Attribute
-        : level == CMD_DEFINITION_LEVEL ? measure::Detail::Definition
-                                        : measure::Detail::Entity);
+EntityBoxContent entityBoxContent(const Entity& entity, ViewMode view_mode, DetailLevel level) {
+    const measure::EntityBoxText text = measure::entityBoxText(entity, view_mode, level);
     EntityBoxContent content;
     content.level = level;
     content.title = fromUtf8(text.title);
@@ -63,16 +59,30 @@ std::vector<std::pair<QString, QString>> stampRows(const Model& model) {
 
 DiagramView::DiagramView(ModelEditor& editor, Canvas& canvas, ViewSettings& settings,
                          const DiagramFonts& fonts)
-    : editor_(editor), canvas_(canvas), settings_(settings), fonts_(fonts) {}
+    : DiagramView(editor.model(), canvas, settings, fonts) {
+    editor_ = &editor;
+}
 
-const Model& DiagramView::model() const {
-    return editor_.model();
+DiagramView::DiagramView(const Model& model, Canvas& canvas, ViewSettings& settings,
+                         const DiagramFonts& fonts)
+    : model_(model), canvas_(canvas), settings_(settings), fonts_(fonts) {}
+
+ModelEditor& DiagramView::editor() const {
+    assert(editor_ && "a view that only draws makes no edits");
+    return *editor_;
+}
+
+DetailLevel DiagramView::boxLevel(std::int16_t entity_id) const {
+    const auto found = box_levels_.find(entity_id);
+    return found == box_levels_.end() ? settings_.detail_level : found->second;
 }
 
 void DiagramView::removeObjects(const EditResult& result) {
-    for (const RemovedObject& o : result.removed_objects)
-        canvas_.removeObject(
-            o.kind == RemovedObject::Entity ? ObjectKind::Entity : ObjectKind::Line, o.id);
+    for (const RemovedObject& o : result.removed_objects) {
+        const bool entity = o.kind == RemovedObject::Entity;
+        if (entity) box_levels_.erase(o.id);
+        canvas_.removeObject(entity ? ObjectKind::Entity : ObjectKind::Line, o.id);
+    }
 }
 
 void DiagramView::placeObjects() {
@@ -102,7 +112,7 @@ void DiagramView::replaceDiagram() {
         canvas_.removeObject(object->kind(), object->identifier());
     for (int i = 0; i < model().entityCount(); ++i) {
         const Entity* e = model().entityAt(i);
-        rebuildEntityBox(i, false, shown.count(e->id) ? e->display_level : settings_.detail_level);
+        rebuildEntityBox(i, false, shown.count(e->id) ? boxLevel(e->id) : settings_.detail_level);
     }
     for (int i = 0; i < model().relationshipCount(); ++i)
         addRelationshipLine(i, false);
@@ -132,8 +142,8 @@ void DiagramView::repaintCanvas() {
     canvas_.invalidateVisibleObjects();
 }
 
-void DiagramView::refreshDiagram(bool inPlace, int level) {
-    if (!inPlace && level == 0) level = settings_.detail_level;
+void DiagramView::refreshDiagram(bool inPlace, std::optional<DetailLevel> level) {
+    if (!inPlace && !level) level = settings_.detail_level;
     for (int i = 0; i < model().entityCount(); ++i)
         rebuildEntityBox(i, inPlace, level);
     for (int i = 0; i < model().relationshipCount(); ++i)
@@ -142,10 +152,10 @@ void DiagramView::refreshDiagram(bool inPlace, int level) {
     repaintCanvas();
 }
 
-void DiagramView::rebuildEntityBox(int position, bool inPlace, int level) {
+void DiagramView::rebuildEntityBox(int position, bool inPlace, std::optional<DetailLevel> shown) {
     const Entity* entity = model().entityAt(position);
     if (!entity) return;
-    if (level == 0) level = entity->display_level;
+    const DetailLevel level = shown.value_or(boxLevel(entity->id));
     const int id = entity->id;
     if (inPlace)
         canvas_.clearSections(id);
@@ -170,7 +180,7 @@ void DiagramView::rebuildEntityBox(int position, bool inPlace, int level) {
         canvas_.setParagraph(id, paragraph, content.paragraph);
     }
     canvas_.layoutObject(id);
-    editor_.setDisplayLevel(id, level);
+    box_levels_[entity->id] = level;
 }
 
 void DiagramView::addRelationshipLine(int position, bool inPlace) {
@@ -199,20 +209,20 @@ void DiagramView::buildStampBox(bool replace) {
 }
 
 void DiagramView::clearModel() {
-    clearDiagram(editor_.clearModel());
+    clearDiagram(editor().clearModel());
 }
 
 void DiagramView::clearDiagram(const EditResult& cleared) {
     removeObjects(cleared);
     canvas_.removeObject(ObjectKind::Stamp, STAMP_ID);
     canvas_.resetScroll();
-    settings_.view_mode = CMD_PHYSICAL_VIEW;
-    settings_.detail_level = CMD_ATTRIBUTE_LEVEL;
+    settings_.view_mode = ViewMode::Physical;
+    settings_.detail_level = DetailLevel::Attribute;
     checkViewItems();
 }
 
 bool DiagramView::createEntityAt(QWidget* window, int x, int y) {
-    const EditOutcome created = editor_.createEntity(x, y);
+    const EditOutcome created = editor().createEntity(x, y);
     if (created.refusal == EditRefusal::Full) {
         ask({window, MessageIcon::Error, QString::fromLatin1(texts::kTooManyTables)});
         return false;
@@ -234,8 +244,8 @@ bool DiagramView::deleteEntity(std::int16_t id, QWidget* window) {
                          fromModelText(entity->physical_name) + QStringLiteral(") ?");
     if (ask({window, MessageIcon::Question, text, MessageButtons::YesNo}) != MessageAnswer::Yes)
         return false;
-    removeObjects(editor_.deleteEntity(id));
-    refreshDiagram(true, 0);
+    removeObjects(editor().deleteEntity(id));
+    refreshDiagram(true);
     if (on_modified) on_modified();
     return true;
 }

@@ -153,11 +153,6 @@ EditOutcome ModelEditor::moveEntity(std::int16_t id, int x, int y) {
     return record(done(AFTER_MODIFIED, id));
 }
 
-void ModelEditor::setDisplayLevel(std::int16_t id, int level) {
-    if (Entity* entity = model_.findEntity(id))
-        entity->display_level = static_cast<std::int16_t>(level);
-}
-
 // ---- columns of an entity --------------------------------------------------------------------
 
 EditOutcome ModelEditor::addColumn(std::int16_t entity_id, std::int16_t attribute_id,

@@ -85,18 +85,9 @@ EditOutcome ModelEditor::travel(bool forward) {
     last_series_ = 0; // a series goes on only from the step it made
     if (forward ? !history_.canRedo() : !history_.canUndo()) return refused(EditRefusal::NotFound);
     const DiagramRecords before = diagramRecords(model_);
-    // The level each box was drawn at is the diagram's, not the file's: it stays.
-    std::unordered_map<std::int16_t, std::int16_t> levels;
-    for (int i = 0; i < model_.entityCount(); ++i)
-        levels[model_.entityAt(i)->id] = model_.entityAt(i)->display_level;
     std::string reason;
     const bool moved = forward ? history_.redo(model_, &reason) : history_.undo(model_, &reason);
     if (!moved) return refused(EditRefusal::Failed);
-    for (int i = 0; i < model_.entityCount(); ++i) {
-        Entity* entity = model_.entityAt(i);
-        if (const auto level = levels.find(entity->id); level != levels.end())
-            entity->display_level = level->second;
-    }
     // Junctions the rebuilt diagram places belong to the state taken back.
     absorb_ = true;
     EditOutcome outcome;

@@ -103,7 +103,7 @@ void BM_RefreshCreate(benchmark::State& state) {
     int objects = 0;
     for (auto _ : state) {
         auto diagram = std::make_unique<Diagram>(model);
-        diagram->view.refreshDiagram(false, 0);
+        diagram->view.refreshDiagram(false);
         objects = diagram->canvas.objectCount();
         state.PauseTiming();
         diagram.reset(); // the canvas and its objects go; the model stays
@@ -118,9 +118,9 @@ void BM_RefreshCreate(benchmark::State& state) {
 void BM_RefreshInPlace(benchmark::State& state) {
     Model& model = modelOf(state);
     Diagram diagram(model);
-    diagram.view.refreshDiagram(false, 0);
+    diagram.view.refreshDiagram(false);
     for (auto _ : state) {
-        diagram.view.refreshDiagram(true, 0);
+        diagram.view.refreshDiagram(true);
         QApplication::processEvents();
     }
     state.counters["objects"] = diagram.canvas.objectCount();
@@ -132,10 +132,10 @@ void BM_RefreshInPlace(benchmark::State& state) {
 void BM_UndoPlaceObjects(benchmark::State& state) {
     Model& model = modelOf(state);
     Diagram diagram(model);
-    diagram.view.refreshDiagram(false, 0);
+    diagram.view.refreshDiagram(false);
     for (auto _ : state) {
         diagram.view.placeObjects();
-        diagram.view.refreshDiagram(true, 0);
+        diagram.view.refreshDiagram(true);
         QApplication::processEvents();
     }
     state.counters["objects"] = diagram.canvas.objectCount();
@@ -144,7 +144,7 @@ void BM_UndoPlaceObjects(benchmark::State& state) {
 void BM_UndoReplaceDiagram(benchmark::State& state) {
     Model& model = modelOf(state);
     Diagram diagram(model);
-    diagram.view.refreshDiagram(false, 0);
+    diagram.view.refreshDiagram(false);
     for (auto _ : state) {
         diagram.view.replaceDiagram();
         QApplication::processEvents(); // the removed objects are deleted

@@ -41,23 +41,16 @@ const measure::BoxMeasurer& measurer() {
 
 struct Look {
     const char* name;
-    int view_mode, level;
     measure::NameView view;
     measure::Detail detail;
 };
 constexpr Look kLooks[] = {
-    {"physical entity", CMD_PHYSICAL_VIEW, CMD_ENTITY_LEVEL, measure::NameView::Physical,
-     measure::Detail::Entity},
-    {"physical attribute", CMD_PHYSICAL_VIEW, CMD_ATTRIBUTE_LEVEL, measure::NameView::Physical,
-     measure::Detail::Attribute},
-    {"physical definition", CMD_PHYSICAL_VIEW, CMD_DEFINITION_LEVEL, measure::NameView::Physical,
-     measure::Detail::Definition},
-    {"logical entity", CMD_LOGICAL_VIEW, CMD_ENTITY_LEVEL, measure::NameView::Logical,
-     measure::Detail::Entity},
-    {"logical attribute", CMD_LOGICAL_VIEW, CMD_ATTRIBUTE_LEVEL, measure::NameView::Logical,
-     measure::Detail::Attribute},
-    {"logical definition", CMD_LOGICAL_VIEW, CMD_DEFINITION_LEVEL, measure::NameView::Logical,
-     measure::Detail::Definition},
+    {"physical entity", measure::NameView::Physical, measure::Detail::Entity},
+    {"physical attribute", measure::NameView::Physical, measure::Detail::Attribute},
+    {"physical definition", measure::NameView::Physical, measure::Detail::Definition},
+    {"logical entity", measure::NameView::Logical, measure::Detail::Entity},
+    {"logical attribute", measure::NameView::Logical, measure::Detail::Attribute},
+    {"logical definition", measure::NameView::Logical, measure::Detail::Definition},
 };
 
 // Every box of the model as the canvas lays it out in one look, held against the measurer.
@@ -65,13 +58,13 @@ void expectSameBoxes(Model& model, const Look& look) {
     SCOPED_TRACE(look.name);
     ModelEditor editor(model);
     ViewSettings settings;
-    settings.view_mode = look.view_mode;
+    settings.view_mode = look.view;
     DiagramFonts fonts;
     initFonts(fonts);
     test::Recorder recorder;
     Canvas canvas(nullptr, &recorder, 0, 0, 800, 600, 4000, 4000, QColor(200, 224, 240));
     DiagramView view(editor, canvas, settings, fonts);
-    view.refreshDiagram(false, look.level);
+    view.refreshDiagram(false, look.detail);
     int boxes = 0;
     for (const DiagramObject* o : canvas.objects()) {
         const measure::BoxSize drawn{o->objectWidth(), o->objectHeight()};

@@ -250,9 +250,9 @@ TEST_F(ShortcutsTest, PickingAndTheCornerWorkInAZoomedView) {
         EXPECT_EQ(model.relationshipCount(), before + 1);
         EXPECT_TRUE(status().isEmpty());
         // The corner toggles the level at every zoom: 4 canvas pixels in.
-        const int level = entity(ids.customer)->display_level;
+        const DetailLevel level = window->view().boxLevel(ids.customer);
         click(ObjectKind::Entity, ids.customer, QPoint(4, 4));
-        EXPECT_NE(entity(ids.customer)->display_level, level);
+        EXPECT_NE(window->view().boxLevel(ids.customer), level);
     }
 }
 

@@ -36,7 +36,7 @@ struct Drawn {
         canvas = std::make_unique<Canvas>(nullptr, &recorder, 0, 0, 800, 600, 4000, 4000,
                                           QColor(200, 224, 240));
         view = std::make_unique<DiagramView>(editor, *canvas, settings, fonts);
-        view->refreshDiagram(false, CMD_ATTRIBUTE_LEVEL);
+        view->refreshDiagram(false, DetailLevel::Attribute);
     }
     ~Drawn() {
         view.reset();

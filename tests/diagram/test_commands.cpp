@@ -3,6 +3,7 @@
 #include "zdm/diagram/app_state.h"
 #include "zdm/diagram/commands.h"
 #include "zdm/diagram/interaction.h"
+#include "zdm/diagram/view_mode.h"
 #include "zdm/diagram/viewers.h"
 #include "zdm/ui/file_dialogs.h"
 
@@ -375,10 +376,27 @@ TEST(RelationshipPicking, CornerIsTenByTen) {
     }
 }
 
+TEST(ViewItems, CommandsOfTheViewModesAndLevels) {
+    for (const ViewMode mode : {ViewMode::Physical, ViewMode::Logical}) {
+        EXPECT_EQ(viewModeOfCommand(commandOf(mode)), mode);
+        EXPECT_EQ(detailLevelOfCommand(commandOf(mode)), std::nullopt);
+    }
+    for (const DetailLevel level :
+         {DetailLevel::Entity, DetailLevel::Attribute, DetailLevel::Definition}) {
+        EXPECT_EQ(detailLevelOfCommand(commandOf(level)), level);
+        EXPECT_EQ(viewModeOfCommand(commandOf(level)), std::nullopt);
+    }
+    EXPECT_EQ(commandOf(ViewMode::Physical), CMD_PHYSICAL_VIEW);
+    EXPECT_EQ(commandOf(ViewMode::Logical), CMD_LOGICAL_VIEW);
+    EXPECT_EQ(commandOf(DetailLevel::Entity), CMD_ENTITY_LEVEL);
+    EXPECT_EQ(commandOf(DetailLevel::Definition), CMD_DEFINITION_LEVEL);
+    EXPECT_EQ(viewModeOfCommand(CMD_NEW_ENTITY), std::nullopt);
+}
+
 TEST(RelationshipPicking, ToggledLevel) {
-    EXPECT_EQ(toggledLevel(CMD_ATTRIBUTE_LEVEL), CMD_ENTITY_LEVEL);
-    EXPECT_EQ(toggledLevel(CMD_ENTITY_LEVEL), CMD_ATTRIBUTE_LEVEL);
-    EXPECT_EQ(toggledLevel(CMD_DEFINITION_LEVEL), CMD_ATTRIBUTE_LEVEL);
+    EXPECT_EQ(toggledLevel(DetailLevel::Attribute), DetailLevel::Entity);
+    EXPECT_EQ(toggledLevel(DetailLevel::Entity), DetailLevel::Attribute);
+    EXPECT_EQ(toggledLevel(DetailLevel::Definition), DetailLevel::Attribute);
 }
 
 // The cycle test of the model as the picking uses it.

@@ -327,7 +327,7 @@ TEST_F(MainWindowTest, CornerTogglesOneBoxLevel) {
     start(shopFile());
     clickObject(ids.customer, QPoint(4, 4));
     EXPECT_EQ(box(ids.customer)->sectionCount(), 1);
-    EXPECT_EQ(model.findEntity(ids.customer)->display_level, CMD_ENTITY_LEVEL);
+    EXPECT_EQ(window->view().boxLevel(ids.customer), DetailLevel::Entity);
     EXPECT_EQ(box(ids.orders)->sectionCount(), 2);
     // An in-place refresh keeps it; a double click in the corner opens nothing.
     window->command(CMD_PHYSICAL_VIEW);
@@ -338,6 +338,26 @@ TEST_F(MainWindowTest, CornerTogglesOneBoxLevel) {
     EXPECT_EQ(box(ids.customer)->sectionCount(), 2);
     // The box did not move.
     EXPECT_EQ(box(ids.customer)->canvasX(), 40);
+}
+
+// The level of a box is the diagram's: taking a step back, whether the boxes only move or are
+// made anew, leaves each box at its level.
+TEST_F(MainWindowTest, UndoKeepsTheLevelOfEachBox) {
+    start(shopFile());
+    clickObject(ids.customer, QPoint(4, 4));
+    const int orders_x = model.findEntity(ids.orders)->x;
+    window->notify(WM_OBJ_MOVED, ObjectKind::Entity, ids.orders, orders_x + 50, 300);
+    window->command(CMD_UNDO);
+    EXPECT_EQ(model.findEntity(ids.orders)->x, orders_x);
+    EXPECT_EQ(window->view().boxLevel(ids.customer), DetailLevel::Entity);
+    EXPECT_EQ(box(ids.customer)->sectionCount(), 1);
+    window->state().selected_object_id = ids.customer_orders;
+    window->command(CMD_DELETE_RELATIONSHIP);
+    ASSERT_EQ(model.findRelationship(ids.customer_orders), nullptr);
+    window->command(CMD_UNDO);
+    ASSERT_NE(model.findRelationship(ids.customer_orders), nullptr);
+    EXPECT_EQ(box(ids.customer)->sectionCount(), 1);
+    EXPECT_EQ(box(ids.orders)->sectionCount(), 2);
 }
 
 TEST_F(MainWindowTest, ViewsAndLevels) {

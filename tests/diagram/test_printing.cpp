@@ -255,7 +255,7 @@ protected:
     }
     void build() {
         view = std::make_unique<DiagramView>(editor, canvas, state, fonts);
-        view->refreshDiagram(false, CMD_ATTRIBUTE_LEVEL);
+        view->refreshDiagram(false, DetailLevel::Attribute);
     }
     QString file(const char* name) const { return dir.path() + "/" + name; }
     // Prints the pages into the file through the printer; true when the run succeeded.

@@ -35,7 +35,7 @@ protected:
     std::string path(const char* name) const { return (dir.path() + "/" + name).toStdString(); }
 
     // The places the canvas of the modeller gives the objects of the model.
-    std::map<int, QRect> canvasPlaces(int view_mode, int level) {
+    std::map<int, QRect> canvasPlaces(ViewMode view_mode, DetailLevel level) {
         Model copy;
         test::buildShopModel(copy);
         test::Recorder recorder;
@@ -69,7 +69,7 @@ TEST_F(RenderTest, PngHasTheCanvasLayoutCroppedToTheUsedArea) {
     EXPECT_EQ(image.size(), layout.area.size());
 
     // The same objects at the same places as on the modeller's canvas.
-    const std::map<int, QRect> places = canvasPlaces(CMD_PHYSICAL_VIEW, CMD_ATTRIBUTE_LEVEL);
+    const std::map<int, QRect> places = canvasPlaces(ViewMode::Physical, DetailLevel::Attribute);
     ASSERT_EQ(layout.objects.size(), places.size());
     QRect used;
     for (const auto& object : layout.objects) {
@@ -107,8 +107,9 @@ TEST_F(RenderTest, ViewAndLevelChangeTheBoxes) {
     std::string error;
     ASSERT_TRUE(renderDiagram(model, path("a.png"), RenderOptions{}, &error, &physical));
     ASSERT_TRUE(renderDiagram(model, path("b.png"),
-                              RenderOptions{CMD_LOGICAL_VIEW, CMD_ENTITY_LEVEL}, &error, &titles));
-    const std::map<int, QRect> places = canvasPlaces(CMD_LOGICAL_VIEW, CMD_ENTITY_LEVEL);
+                              RenderOptions{ViewMode::Logical, DetailLevel::Entity}, &error,
+                              &titles));
+    const std::map<int, QRect> places = canvasPlaces(ViewMode::Logical, DetailLevel::Entity);
     for (const auto& object : titles.objects)
         EXPECT_EQ(object.rect, places.at(object.id));
     auto height = [](const RenderLayout& l, int id) {

@@ -31,7 +31,8 @@ TEST(EntityBoxContent, ViewModesAndLevels) {
     struct Case {
         const char* name;
         const Entity* entity;
-        int view, level;
+        ViewMode view;
+        DetailLevel level;
         QString title;
         std::vector<QString> rows; // empty with has_rows false: no row section
         bool has_rows;
@@ -40,34 +41,48 @@ TEST(EntityBoxContent, ViewModesAndLevels) {
     const Case cases[] = {
         {"physical, attribute level",
          &customer,
-         420,
-         424,
+         ViewMode::Physical,
+         DetailLevel::Attribute,
          "CUSTOMER",
          {"CUST_NO:  CHAR (10)", "NAME:  VARCHAR (40)", "CITY:  VARCHAR (30)"},
          true,
          ""},
         {"logical, attribute level",
          &customer,
-         421,
-         424,
+         ViewMode::Logical,
+         DetailLevel::Attribute,
          "Customer",
          {"Customer number", "Customer name", "City"},
          true,
          ""},
-        {"physical, entity level", &customer, 420, 423, "CUSTOMER", {}, false, ""},
+        {"physical, entity level",
+         &customer,
+         ViewMode::Physical,
+         DetailLevel::Entity,
+         "CUSTOMER",
+         {},
+         false,
+         ""},
         {"logical, definition level",
          &customer,
-         421,
-         425,
+         ViewMode::Logical,
+         DetailLevel::Definition,
          "Customer",
          {},
          false,
          "People who buy."},
-        {"no description", &item, 420, 425, "ORDER_ITEM", {}, false, ">> no description <<"},
+        {"no description",
+         &item,
+         ViewMode::Physical,
+         DetailLevel::Definition,
+         "ORDER_ITEM",
+         {},
+         false,
+         ">> no description <<"},
         {"migrated keys lead the child",
          &item,
-         420,
-         424,
+         ViewMode::Physical,
+         DetailLevel::Attribute,
          "ORDER_ITEM",
          {"ITEM_NO:  INTEGER", "ORDER_NO:  INTEGER", "QTY:  INTEGER", "PROD_NO:  INTEGER"},
          true,
@@ -92,7 +107,8 @@ TEST(EntityBoxContent, IconsAndForeignKeyRows) {
     const ShopIds ids = buildShopModel(model);
     Entity* entity = model.findEntity(ids.item);
     model.setEntityAttributeFlagsAt(entity, 3, FK); // PROD_NO: foreign key, NULLs allowed
-    const EntityBoxContent item = entityBoxContent(*entity, 420, 424);
+    const EntityBoxContent item =
+        entityBoxContent(*entity, ViewMode::Physical, DetailLevel::Attribute);
     struct Row {
         RowIcon icon;
         bool foreign_key;
@@ -114,7 +130,8 @@ TEST(EntityBoxContent, TextsFromCodePage1250) {
     Model model;
     // "Žluťoučký" in code page 1250.
     Entity* entity = model.createEntity(10001, "\x8Elu\x9Do\x75\xE8k\xFD", "ZLUTY", 0, 0, "");
-    const EntityBoxContent content = entityBoxContent(*entity, CMD_LOGICAL_VIEW, 423);
+    const EntityBoxContent content =
+        entityBoxContent(*entity, ViewMode::Logical, DetailLevel::Entity);
     EXPECT_EQ(content.title, QString::fromUtf8("Žluťoučký"));
 }
 
@@ -222,7 +239,7 @@ TEST_F(DiagramViewTest, EmptyModelShowsOnlyTheStamp) {
 
 TEST_F(DiagramViewTest, CreateBuildsBoxesLinesAndStamp) {
     const ShopIds ids = buildShopModel(model);
-    view->refreshDiagram(false, 0);
+    view->refreshDiagram(false);
     EXPECT_EQ(countKind(ObjectKind::Entity), 4);
     EXPECT_EQ(countKind(ObjectKind::Line), 3);
     EXPECT_EQ(countKind(ObjectKind::Stamp), 1);
@@ -244,33 +261,33 @@ TEST_F(DiagramViewTest, CreateBuildsBoxesLinesAndStamp) {
     EXPECT_EQ(canvas->findObject(ObjectKind::Line, ids.customer_orders)->canvasX(), 250);
     EXPECT_EQ(recorder.count(WM_OBJ_MOVED), 2);
     for (int i = 0; i < model.entityCount(); ++i)
-        EXPECT_EQ(model.entityAt(i)->display_level, CMD_ATTRIBUTE_LEVEL);
+        EXPECT_EQ(view->boxLevel(model.entityAt(i)->id), DetailLevel::Attribute);
 }
 
 TEST_F(DiagramViewTest, InPlaceRefreshKeepsObjectsAndEachBoxLevel) {
     const ShopIds ids = buildShopModel(model);
-    view->refreshDiagram(false, 0);
+    view->refreshDiagram(false);
     const DiagramObject* before = canvas->findObject(ObjectKind::Entity, ids.orders);
-    view->rebuildEntityBox(model.entityPositionById(ids.orders), true, CMD_ENTITY_LEVEL);
-    view->refreshDiagram(true, 0);
+    view->rebuildEntityBox(model.entityPositionById(ids.orders), true, DetailLevel::Entity);
+    view->refreshDiagram(true);
     EXPECT_EQ(canvas->findObject(ObjectKind::Entity, ids.orders), before)
         << "boxes are refilled, not recreated";
     EXPECT_EQ(canvas->objectCount(), 8);
     EXPECT_EQ(canvas->findEntityBox(ids.orders)->sectionCount(), 1) << "toggled box stays";
     EXPECT_EQ(canvas->findEntityBox(ids.customer)->sectionCount(), 2);
-    view->refreshDiagram(true, CMD_ATTRIBUTE_LEVEL);
+    view->refreshDiagram(true, DetailLevel::Attribute);
     EXPECT_EQ(canvas->findEntityBox(ids.orders)->sectionCount(), 2) << "a level forces all";
 }
 
 TEST_F(DiagramViewTest, LevelsChangeBoxSizes) {
     const ShopIds ids = buildShopModel(model);
-    view->refreshDiagram(false, CMD_ENTITY_LEVEL);
+    view->refreshDiagram(false, DetailLevel::Entity);
     const EntityBox* customer = canvas->findEntityBox(ids.customer);
     const int title_height = customer->objectHeight();
-    view->refreshDiagram(true, CMD_ATTRIBUTE_LEVEL);
+    view->refreshDiagram(true, DetailLevel::Attribute);
     const int rows_height = customer->objectHeight();
     EXPECT_GT(rows_height, title_height);
-    view->refreshDiagram(true, CMD_DEFINITION_LEVEL);
+    view->refreshDiagram(true, DetailLevel::Definition);
     ASSERT_EQ(customer->sectionCount(), 2);
     EXPECT_EQ(customer->section(1).kind, SectionKind::Paragraph);
     EXPECT_EQ(customer->section(1).paragraph, "People who buy.");
@@ -278,9 +295,9 @@ TEST_F(DiagramViewTest, LevelsChangeBoxSizes) {
 
 TEST_F(DiagramViewTest, ClearModelEmptiesModelAndDiagram) {
     buildShopModel(model);
-    view->refreshDiagram(false, 0);
-    state.view_mode = CMD_LOGICAL_VIEW;
-    state.detail_level = CMD_DEFINITION_LEVEL;
+    view->refreshDiagram(false);
+    state.view_mode = ViewMode::Logical;
+    state.detail_level = DetailLevel::Definition;
     canvas->scrollRequest(Qt::Vertical, geometry::ScrollRequest::PageForward);
     int checks = 0;
     view->on_view_items_changed = [&] { ++checks; };
@@ -290,14 +307,14 @@ TEST_F(DiagramViewTest, ClearModelEmptiesModelAndDiagram) {
     EXPECT_EQ(model.relationshipCount(), 0);
     EXPECT_EQ(model.attributeCount(), 0);
     EXPECT_EQ(canvas->scrollY(), 0);
-    EXPECT_EQ(state.view_mode, CMD_PHYSICAL_VIEW);
-    EXPECT_EQ(state.detail_level, CMD_ATTRIBUTE_LEVEL);
+    EXPECT_EQ(state.view_mode, ViewMode::Physical);
+    EXPECT_EQ(state.detail_level, DetailLevel::Attribute);
     EXPECT_EQ(checks, 1);
     EXPECT_EQ(model.next_entity_id, FIRST_ENTITY_ID);
 }
 
 TEST_F(DiagramViewTest, CreateEntityAtTheClickedPoint) {
-    view->refreshDiagram(false, 0);
+    view->refreshDiagram(false);
     ASSERT_TRUE(view->createEntityAt(nullptr, 123, 456));
     const Entity* entity = model.entityAt(0);
     ASSERT_NE(entity, nullptr);
@@ -330,7 +347,7 @@ TEST_F(DiagramViewTest, CreateEntityRefusedWhenTheStoreIsFull) {
 
 TEST_F(DiagramViewTest, DeleteEntityAsksAndRemovesItsRelationships) {
     const ShopIds ids = buildShopModel(model);
-    view->refreshDiagram(false, 0);
+    view->refreshDiagram(false);
     answer = MessageAnswer::No;
     EXPECT_FALSE(view->deleteEntity(ids.orders, nullptr));
     EXPECT_EQ(asked.back(), "Do you really want to delete entity:\nOrder (ORDERS) ?");
@@ -361,7 +378,7 @@ TEST_F(DiagramViewTest, DeleteParentOfTwoRelationships) {
     m.addEntityAttribute(m.findEntity(10001), key, PK | NN, 0, 0);
     m.createRelationship(1, 10001, 10002, -1, -1, 0, 0, Restrict, "", "", 0);
     m.createRelationship(2, 10001, 10003, -1, -1, 0, 0, Restrict, "", "", 0);
-    view->refreshDiagram(false, 0);
+    view->refreshDiagram(false);
     ASSERT_EQ(rowTexts(10002).size(), 1u);
     ASSERT_TRUE(view->deleteEntity(10001, nullptr));
     EXPECT_EQ(countKind(ObjectKind::Line), 0);
@@ -371,7 +388,7 @@ TEST_F(DiagramViewTest, DeleteParentOfTwoRelationships) {
 }
 
 TEST_F(DiagramViewTest, StampBoxIsReplacedInPlace) {
-    view->refreshDiagram(false, 0);
+    view->refreshDiagram(false);
     model.setProject("Renamed");
     view->buildStampBox(true);
     EXPECT_EQ(countKind(ObjectKind::Stamp), 1);
@@ -383,7 +400,7 @@ TEST_F(DiagramViewTest, StampBoxIsReplacedInPlace) {
 TEST_F(DiagramViewTest, BoxesTakeTheColourScheme) {
     const ShopIds ids = buildShopModel(model);
     state.true_colour = false;
-    view->refreshDiagram(false, 0);
+    view->refreshDiagram(false);
     EXPECT_EQ(canvas->findObject(ObjectKind::Entity, ids.customer)->fillColour(),
               QColor(192, 192, 192));
     EXPECT_EQ(canvas->findObject(ObjectKind::Stamp, STAMP_ID)->fillColour(), QColor(192, 192, 192));

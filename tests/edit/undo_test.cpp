@@ -237,14 +237,6 @@ TEST(UndoRedo, ANewEditDropsWhatWasUndone) {
     EXPECT_EQ(f.model.findEntity(f.item)->x, 1);
 }
 
-TEST(UndoRedo, DisplayLevelsOfTheBoxesStay) {
-    Fixture f;
-    f.editor.setDisplayLevel(f.customer, 423);
-    f.editor.moveEntity(f.customer, 5, 5);
-    f.editor.undo();
-    EXPECT_EQ(f.model.findEntity(f.customer)->display_level, 423);
-}
-
 TEST(CleanMark, FollowsSavingUndoingAndRedoing) {
     const fs::path dir = tempFolder();
     const std::string path = (dir / "clean.zer").string();

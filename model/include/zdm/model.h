@@ -103,7 +103,6 @@ struct Entity {
     // The columns in order; the first key_count of them are the key columns.
     std::vector<std::unique_ptr<EntityAttribute>> attributes;
     Index* primary_key = nullptr;
-    std::int16_t display_level = 424; // 423 entity, 424 attribute, 425 definition level
     std::int16_t key_count = 0;
 
     std::int16_t attribute_count() const { return static_cast<std::int16_t>(attributes.size()); }

@@ -52,8 +52,4 @@ void cancelPicking(RelationshipPicking& picking);
 ClickDecision objectClicked(RelationshipPicking& picking, std::int16_t id, bool is_entity, int x,
                             int y, const std::function<bool(std::int16_t, std::int16_t)>& allowed);
 
-// The level a box takes when its corner is clicked: attribute level becomes entity level,
-// any other level becomes attribute level.
-int toggledLevel(int level);
-
 } // namespace zdm

@@ -86,7 +86,7 @@ public:
     Document& document() { return document_; }
     Canvas* canvas() const override { return canvas_; }
     const Model& model() const override { return document_.model(); }
-    int viewMode() const override { return state_.view_mode; }
+    ViewMode viewMode() const override { return state_.view_mode; }
     MessageAnswer ask(const MessageRequest& request) override { return dialogs.ask(request); }
     QMainWindow& frame() override { return *this; }
     RelationshipPicking& picking() override { return state_; }

@@ -6,9 +6,11 @@
 #include <QRect>
 
 #include "zdm/diagram/notifications.h"
+#include "zdm/diagram/view_mode.h"
 #include "zdm/edit/geometry.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,8 +21,8 @@ namespace zdm {
 class Model;
 
 struct RenderOptions {
-    int view_mode = 420;    // 420 physical, 421 logical view
-    int detail_level = 424; // 423 entity, 424 attribute, 425 definition level
+    ViewMode view_mode = ViewMode::Physical;
+    DetailLevel detail_level = DetailLevel::Attribute;
     geometry::Notation notation = geometry::Notation::Classic;
 };
 
@@ -39,7 +41,7 @@ struct RenderLayout {
 // Draws the diagram of the model into `path`; the format follows the extension (".png",
 // ".svg", ".pdf", any letter case). Needs a QApplication (the offscreen platform will do).
 // False with the reason in `error` for an unknown extension or a file that cannot be written.
-bool renderDiagram(Model& model, const std::string& path, const RenderOptions& options,
+bool renderDiagram(const Model& model, const std::string& path, const RenderOptions& options,
                    std::string* error, RenderLayout* layout = nullptr);
 
 // The SVG text with every font family followed by the generic sans-serif family.
@@ -47,7 +49,7 @@ QByteArray withGenericFontFamily(const QByteArray& svg);
 
 // The layout of the picture without drawing it: the size and place of every object as the
 // diagram draws the model.
-RenderLayout measureDiagram(Model& model, const RenderOptions& options);
+RenderLayout measureDiagram(const Model& model, const RenderOptions& options);
 
 // A Qt application for drawing when there is none yet, on the offscreen platform unless the
 // environment names another; null when one exists. The caller keeps it while it draws and
@@ -55,8 +57,8 @@ RenderLayout measureDiagram(Model& model, const RenderOptions& options);
 std::unique_ptr<QApplication> drawingApplication();
 
 // The view mode and level named by the words of `zdm render`: "physical", "logical";
-// "entity", "attribute", "definition". 0 for any other word.
-int viewModeNamed(const std::string& word);
-int detailLevelNamed(const std::string& word);
+// "entity", "attribute", "definition". None for any other word.
+std::optional<ViewMode> viewModeNamed(const std::string& word);
+std::optional<DetailLevel> detailLevelNamed(const std::string& word);
 
 } // namespace zdm

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "zdm/diagram/notifications.h"
+#include "zdm/diagram/view_mode.h"
 #include "zdm/edit/geometry.h"
 #include "zdm/edit/model_editor.h"
 #include "zdm/ui/message_box.h"
@@ -39,7 +40,7 @@ public:
     virtual QMainWindow& frame() = 0;
     virtual Canvas* canvas() const = 0;
     virtual const Model& model() const = 0;
-    virtual int viewMode() const = 0; // CMD_LOGICAL_VIEW or CMD_PHYSICAL_VIEW
+    virtual ViewMode viewMode() const = 0;
     virtual MessageAnswer ask(const MessageRequest& request) = 0;
     // Runs a command as its menu item would.
     virtual void command(int id) = 0;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "zdm/diagram/commands.h"
+#include "zdm/diagram/view_mode.h"
 #include "zdm/edit/afterwards.h"
 #include "zdm/edit/auto_layout.h"
 #include "zdm/ui/colours.h"
@@ -17,6 +18,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -40,7 +43,7 @@ struct BoxRowContent {
 };
 
 struct EntityBoxContent {
-    int level = 0;
+    DetailLevel level = DetailLevel::Attribute;
     QString title;
     bool has_rows = false; // attribute level
     std::vector<BoxRowContent> rows;
@@ -48,9 +51,9 @@ struct EntityBoxContent {
     QString paragraph;
 };
 
-// What the box of `entity` shows in `view_mode` (420 physical, 421 logical) at `level`
-// (423 entity, 424 attribute, 425 definition level). Texts are converted from code page 1250.
-EntityBoxContent entityBoxContent(const Entity& entity, int view_mode, int level);
+// What the box of `entity` shows in the view mode at the level. Texts are converted from code
+// page 1250.
+EntityBoxContent entityBoxContent(const Entity& entity, ViewMode view_mode, DetailLevel level);
 
 // The seven rows of the stamp box: label and value.
 std::vector<std::pair<QString, QString>> stampRows(const Model& model);
@@ -59,16 +62,21 @@ std::vector<std::pair<QString, QString>> stampRows(const Model& model);
 
 // How the diagram is shown: the view mode, the detail level and the colour scheme.
 struct ViewSettings {
-    int view_mode = CMD_PHYSICAL_VIEW;
-    int detail_level = CMD_ATTRIBUTE_LEVEL;
+    ViewMode view_mode = ViewMode::Physical;
+    DetailLevel detail_level = DetailLevel::Attribute;
     bool true_colour = true;
     const colours::ColourScheme& scheme() const { return colours::colourScheme(true_colour); }
 };
 
-// The view reads the model and changes it only through the editor.
+// The view reads the model and changes it only through the editor. Each box's level is the
+// view's own: it is no part of the model, and undo leaves it as it is.
 class DiagramView {
 public:
     DiagramView(ModelEditor& editor, Canvas& canvas, ViewSettings& settings,
+                const DiagramFonts& fonts);
+    // A view that only draws the model (a picture): its edits (createEntityAt, deleteEntity,
+    // clearModel) must not be called.
+    DiagramView(const Model& model, Canvas& canvas, ViewSettings& settings,
                 const DiagramFonts& fonts);
 
     // Called whenever the view changes the model.
@@ -80,10 +88,13 @@ public:
 
     // The check marks of items 420, 421, 423, 424, 425 of the background menu.
     void checkViewItems();
-    // inPlace: the objects exist and are refilled; otherwise they are created. level 0:
-    // each box at its own level in place, at detail_level when creating.
-    void refreshDiagram(bool inPlace, int level);
-    void rebuildEntityBox(int position, bool inPlace, int level);
+    // inPlace: the objects exist and are refilled; otherwise they are created. Without a
+    // level each box keeps its own in place and takes detail_level when it is created.
+    void refreshDiagram(bool inPlace, std::optional<DetailLevel> level = std::nullopt);
+    void rebuildEntityBox(int position, bool inPlace,
+                          std::optional<DetailLevel> level = std::nullopt);
+    // The level the entity's box was last built at (detail_level for one never built).
+    DetailLevel boxLevel(std::int16_t entity_id) const;
     void addRelationshipLine(int position, bool inPlace);
     void buildStampBox(bool replace);
     void clearModel();
@@ -111,12 +122,15 @@ public:
     layout::ModelRequest arrangeRequest(const std::vector<std::int16_t>& only) const;
 
 private:
-    const Model& model() const;
+    const Model& model() const { return model_; }
+    ModelEditor& editor() const;
 
-    ModelEditor& editor_;
+    const Model& model_;
+    ModelEditor* editor_ = nullptr;
     Canvas& canvas_;
     ViewSettings& settings_;
     const DiagramFonts& fonts_;
+    std::unordered_map<std::int16_t, DetailLevel> box_levels_;
 };
 
 } // namespace zdm

@@ -108,8 +108,6 @@ public:
     // The model's entity order by physical name, ignoring letter case (for good: lists,
     // scripts and files follow it afterwards).
     EditOutcome sortEntitiesByPhysicalName();
-    // The level the entity's box was built at: diagram state, not a change of the model.
-    void setDisplayLevel(std::int16_t id, int level);
 
     // ---- columns of an entity ---------------------------------------------------------
     EditOutcome addColumn(std::int16_t entity_id, std::int16_t attribute_id, std::uint16_t flags);
