@@ -255,8 +255,8 @@ bool DiagramView::deleteEntities(const std::vector<int>& ids, QWidget* window) {
     if (ask({window, MessageIcon::Question, text, MessageButtons::YesNo}) != MessageAnswer::Yes)
         return false;
     for (int id : ids)
-        removeObjects(editor_.deleteEntity(std::int16_t(id)));
-    refreshDiagram(true, 0);
+        removeObjects(editor().deleteEntity(std::int16_t(id)));
+    refreshDiagram(true);
     if (on_modified) on_modified();
     return true;
 }
