@@ -28,7 +28,8 @@ version=$(sed -n 's/^project([^)]*VERSION \([0-9.]*\).*/\1/p' "$source/CMakeList
 expect_line "$work/control" '^Package: zorvudm$' "package name"
 expect_line "$work/control" "^Version: ${version//./\\.}\$" "version of the project"
 expect_line "$work/control" '^Architecture: ' "architecture"
-for dep in libc6 libstdc\\+\\+6 libqt6core6 libqt6gui6 libqt6widgets6 libodbc2; do
+for dep in libc6 libstdc\\+\\+6 libqt6core6 libqt6gui6 libqt6widgets6 libodbc2 libfontconfig1 \
+  libfreetype6 libharfbuzz0b; do
   expect_line "$work/control" "^Depends: (.*, )?$dep( \\(|,|\$)" "dependency on $dep"
 done
 expect_line "$work/control" '^Recommends: .*shared-mime-info' "recommends shared-mime-info"
