@@ -44,6 +44,8 @@ public:
 
     std::string write() {
         if (c_.changes.empty()) return {};
+        for (const Change& change : c_.changes)
+            by_table_[change.new_table].push_back(&change);
         planLeftOut();
         section(dialect_.begin);
         dropForeignKeys();
@@ -101,6 +103,13 @@ private:
         p.c = new_sql_.name(column.physicalName());
         p.lc = literal(p.t + "." + p.c);
         return p;
+    }
+
+    // The changes of a table of the new model, in their order.
+    const std::vector<const Change*>& changesOf(const Entity* new_table) const {
+        static const std::vector<const Change*> none;
+        const auto found = by_table_.find(new_table);
+        return found == by_table_.end() ? none : found->second;
     }
 
     // ---- what is left out ------------------------------------------------------------------
@@ -253,8 +262,8 @@ private:
             rebuildTable(match);
             return;
         }
-        for (const Change& change : c_.changes) {
-            if (change.new_table != match.new_table) continue;
+        for (const Change* each : changesOf(match.new_table)) {
+            const Change& change = *each;
             switch (change.kind) {
             case ChangeKind::ColumnAdded:
                 addColumn(table, change);
@@ -280,8 +289,8 @@ private:
     void rebuildTable(const TableMatch& match) {
         const std::string text = rebuildStatements(match, new_sql_, dialect_.rebuild_rename);
         bool loses = false;
-        for (const Change& change : c_.changes)
-            loses = loses || (change.new_table == match.new_table && change.destructive);
+        for (const Change* change : changesOf(match.new_table))
+            loses = loses || change->destructive;
         if (!loses || options_.allow_drop) {
             body_ += text;
             return;
@@ -294,9 +303,9 @@ private:
 
     void renameColumns(const TableMatch& match) {
         std::vector<Rename> renames;
-        for (const Change& change : c_.changes)
-            if (change.kind == ChangeKind::ColumnRenamed && change.new_table == match.new_table)
-                renames.push_back({nameOf(change.old_column), nameOf(change.new_column)});
+        for (const Change* change : changesOf(match.new_table))
+            if (change->kind == ChangeKind::ColumnRenamed)
+                renames.push_back({nameOf(change->old_column), nameOf(change->new_column)});
         for (const Rename& rename : orderedRenames(renames)) {
             Places p = tablePlaces(new_sql_, match.new_table->physical_name);
             p.c = new_sql_.name(rename.from);
@@ -478,8 +487,9 @@ private:
     const SqlStatements new_sql_;
     std::string body_;
     int left_out_ = 0;
-    std::set<const EntityAttribute*> nullable_;                // NOT NULL left out
-    std::set<const Entity*> keyless_;                          // primary key left out
+    std::set<const EntityAttribute*> nullable_; // NOT NULL left out
+    std::set<const Entity*> keyless_;           // primary key left out
+    std::map<const Entity*, std::vector<const Change*>> by_table_;
     std::set<const Entity*> rebuilt_;                          // made again
     std::set<const Entity*> kept_tables_;                      // DROP TABLE left out
     std::map<const EntityAttribute*, std::string> kept_types_; // new type left out

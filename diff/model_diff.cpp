@@ -6,6 +6,8 @@
 #include "zdm/sql_statements.h"
 #include "zdm/text.h"
 
+#include <unordered_map>
+
 namespace zdm::diff {
 
 namespace {
@@ -16,12 +18,48 @@ bool descending(const Index& index, int c) {
     return index.column_descending[c] != 0;
 }
 
+// The secondary indexes and the foreign keys (as child) of every table, as the script writes
+// them, gathered once: looking them up table by table would scan the stores for each.
+class TableRecords {
+public:
+    TableRecords(const Model& model, const SqlStatements& sql) {
+        const auto& dialect = sql.dialect();
+        for (int i = 0; i < model.indexCount() && dialect.index_statements; ++i) {
+            const Index* index = model.indexAt(i);
+            if (!(index->flags & INDEX_PRIMARY) && index->column_count > 0)
+                indexes_[index->entity_id].push_back(index);
+        }
+        for (int r = 0; r < model.relationshipCount(); ++r) {
+            const Relationship* key = model.relationshipAt(r);
+            if (isTable(model.findEntity(key->parent_id)) && sql.writesForeignKey(*key))
+                keys_[key->child_id].push_back(key);
+        }
+    }
+    const std::vector<const Index*>& indexesOf(const Entity& table) const {
+        return find(indexes_, table.id);
+    }
+    const std::vector<const Relationship*>& foreignKeysOf(const Entity& child) const {
+        return find(keys_, child.id);
+    }
+
+private:
+    template <class T>
+    static const std::vector<const T*>&
+    find(const std::unordered_map<std::int16_t, std::vector<const T*>>& records, std::int16_t id) {
+        static const std::vector<const T*> none;
+        const auto found = records.find(id);
+        return found == records.end() ? none : found->second;
+    }
+    std::unordered_map<std::int16_t, std::vector<const Index*>> indexes_;
+    std::unordered_map<std::int16_t, std::vector<const Relationship*>> keys_;
+};
+
 class Comparer {
 public:
     explicit Comparer(Comparison& comparison)
         : c_(comparison), old_(*comparison.old_model), new_(*comparison.new_model),
           dialect_(generators::sqlDialect(comparison.server)), old_sql_(old_, dialect_),
-          new_sql_(new_, dialect_) {}
+          new_sql_(new_, dialect_), old_records_(old_, old_sql_), new_records_(new_, new_sql_) {}
 
     void run() {
         for (const TableMatch& match : c_.tables) {
@@ -43,9 +81,9 @@ private:
 
     void addTable(const Entity& table) {
         add({ChangeKind::TableAdded, nullptr, &table});
-        for (const Index* index : secondaryIndexes(new_, table))
+        for (const Index* index : new_records_.indexesOf(table))
             add({ChangeKind::IndexAdded, nullptr, &table, {}, {}, {}, {}, nullptr, index});
-        for (const Relationship* key : foreignKeysOf(new_, new_sql_, table))
+        for (const Relationship* key : new_records_.foreignKeysOf(table))
             add({ChangeKind::ForeignKeyAdded, nullptr, &table, {}, {}, nullptr, key});
     }
 
@@ -53,7 +91,7 @@ private:
     // tables that go can go in any order.
     void dropTable(const Entity& table) {
         add({ChangeKind::TableDropped, &table, nullptr, {}, {}, {}, {}, {}, {}, true});
-        for (const Relationship* key : foreignKeysOf(old_, old_sql_, table))
+        for (const Relationship* key : old_records_.foreignKeysOf(table))
             add({ChangeKind::ForeignKeyDropped, &table, nullptr, {}, {}, key});
     }
 
@@ -204,8 +242,8 @@ private:
 
     void compareIndexes(const TableMatch& match) {
         if (!dialect_.index_statements) return;
-        const auto before = secondaryIndexes(old_, *match.old_table);
-        const auto after = secondaryIndexes(new_, *match.new_table);
+        const auto& before = old_records_.indexesOf(*match.old_table);
+        const auto& after = new_records_.indexesOf(*match.new_table);
         std::vector<bool> taken(before.size());
         for (const Index* index : after) {
             const Index* partner = nullptr;
@@ -225,33 +263,11 @@ private:
         return c_.match == MatchBy::Names ? equalsIgnoreCase(old_name, new_name) : old_id == new_id;
     }
 
-    std::vector<const Index*> secondaryIndexes(const Model& model, const Entity& table) const {
-        std::vector<const Index*> indexes;
-        if (!dialect_.index_statements) return indexes;
-        for (const Index* index : model.indexesOf(&table))
-            if (!(index->flags & INDEX_PRIMARY) && index->column_count > 0)
-                indexes.push_back(index);
-        return indexes;
-    }
-
-    std::vector<const Relationship*> foreignKeysOf(const Model& model, const SqlStatements& sql,
-                                                   const Entity& child) const {
-        std::vector<const Relationship*> keys;
-        if (dialect_.foreign_keys == generators::ForeignKeys::None) return keys;
-        for (int r = 0; r < model.relationshipCount(); ++r) {
-            const Relationship* key = model.relationshipAt(r);
-            if (key->child_id == child.id && isTable(model.findEntity(key->parent_id)) &&
-                (!sql.foreignKey(*key).empty() || !sql.foreignKeyClause(*key).empty()))
-                keys.push_back(key);
-        }
-        return keys;
-    }
-
     // Foreign keys of the table as child. A key whose parent's primary key changes is made
     // again: it depends on the key it refers to.
     void compareForeignKeys(const TableMatch& match) {
-        const auto before = foreignKeysOf(old_, old_sql_, *match.old_table);
-        const auto after = foreignKeysOf(new_, new_sql_, *match.new_table);
+        const auto& before = old_records_.foreignKeysOf(*match.old_table);
+        const auto& after = new_records_.foreignKeysOf(*match.new_table);
         std::vector<bool> taken(before.size());
         for (const Relationship* key : after) {
             const Relationship* partner = nullptr;
@@ -371,6 +387,8 @@ private:
     const generators::SqlDialect& dialect_;
     const SqlStatements old_sql_;
     const SqlStatements new_sql_;
+    const TableRecords old_records_;
+    const TableRecords new_records_;
 };
 
 } // namespace

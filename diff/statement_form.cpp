@@ -32,6 +32,7 @@ std::string fill(std::string_view form, const Places& p) {
     for (std::size_t i = 0; i < form.size();) {
         bool placed = false;
         for (const auto& [mark, member] : PLACES) {
+            if (form[i] != '{') break;
             const std::string_view m(mark);
             if (form.substr(i, m.size()) != m) continue;
             text += p.*member;

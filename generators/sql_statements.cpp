@@ -139,6 +139,17 @@ std::string SqlStatements::foreignKey(const Relationship& relationship) const {
     return text + terminator_ + "\r\n";
 }
 
+bool SqlStatements::writesForeignKey(const Relationship& relationship) const {
+    if (dialect_.foreign_keys == ForeignKeys::None) return false;
+    const Entity* parent = model_.findEntity(relationship.parent_id);
+    const Entity* child = model_.findEntity(relationship.child_id);
+    if (!parent || !child || keyCount(*parent) == 0) return false;
+    if (dialect_.foreign_keys == ForeignKeys::AlterNamed) return true;
+    for (const EntityAttribute* column : model_.foreignKeyColumns(child, &relationship))
+        if (!column) return false;
+    return true;
+}
+
 std::string SqlStatements::foreignKeyClause(const Relationship& relationship) const {
     const Entity* parent = model_.findEntity(relationship.parent_id);
     const Entity* child = model_.findEntity(relationship.child_id);

@@ -43,6 +43,9 @@ public:
     // empty when the script writes none (a parent without key, a table that is missing, a
     // dialect whose foreign keys stand in CREATE TABLE).
     std::string foreignKey(const Relationship& relationship) const;
+    // Whether the script writes the relationship's foreign key, as a statement of its own or
+    // in its table's CREATE TABLE.
+    bool writesForeignKey(const Relationship& relationship) const;
     // "CONSTRAINT N FOREIGN KEY (A)\r\n      REFERENCES P (K) ON DELETE rule"; empty when
     // the relationship cannot give a whole foreign key (not every key column migrated).
     std::string foreignKeyClause(const Relationship& relationship) const;
