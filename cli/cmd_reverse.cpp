@@ -1,6 +1,7 @@
 // zdm reverse SCRIPT.sql -o OUT.zer [--server CODE] [--keep-grid] [--strict]
 #include "cli_support.h"
 
+#include "zdm/model_builder.h"
 #include "zdm/profile.h"
 #include "zdm/reverse_script.h"
 #include "zdm/zer_file.h"
@@ -8,6 +9,9 @@
 #include <sstream>
 
 namespace zdm::cli {
+
+// The summary line names this many columns without a type at most; the log names them all.
+constexpr std::size_t kUntypedListed = 10;
 
 int runReverse(const Invocation& call) {
     if (call.has("--odbc")) return runReverseOdbc(call);
@@ -46,6 +50,8 @@ int runReverse(const Invocation& call) {
     if (!summary.log_path.empty()) line << " (" << summary.log_path << ")";
     if (!summary.log_problem.empty()) line << " (not written)";
     if (summary.replaced > 0) line << "; " << summary.replaced << " characters read as \"?\"";
+    if (!summary.untyped_columns.empty())
+        line << "; " << columnsWithoutTypeText(summary.untyped_columns, kUntypedListed);
     call.out << line.str() << '\n';
     const int fill_status = fillStatus(call, summary.fill);
     for (const std::string& notice : scriptRunNotices(summary, script))

@@ -222,6 +222,36 @@ bool createColumnAttribute(Model& model, const SchemaNode* node, int number, int
                               column_name, table_name);
 }
 
+std::vector<std::string> columnsWithoutType(const SchemaNode* root, std::int32_t db_server) {
+    std::vector<std::string> columns;
+    if (!root) return columns;
+    DataTypeCatalogue catalogue;
+    catalogue.buildDataTypeCatalogue();
+    for (const auto& u : root->children)
+        if (u->kind == USER_TYPE) catalogue.createDataTypeWithNextId(u->name, 0, db_server);
+    for (const auto& t : root->children) {
+        if (t->kind != TABLE) continue;
+        for (const auto& c : t->children) {
+            if (c->kind != COLUMN) continue;
+            const std::string* text = typeText(c.get());
+            TypeTextParts parts =
+                splitTypeText(text ? std::string_view(*text) : std::string_view());
+            if (catalogue.findDataTypeId(parts.name, parts.form, db_server) == 0 ||
+                parts.name == "UNKNOWN")
+                columns.push_back(modelText(t->name) + "." + modelText(c->name));
+        }
+    }
+    return columns;
+}
+
+std::string columnsWithoutTypeText(const std::vector<std::string>& columns, std::size_t most) {
+    std::string text = std::to_string(columns.size()) +
+                       (columns.size() == 1 ? " column has no type: " : " columns have no type: ");
+    for (std::size_t i = 0; i < columns.size() && i <= most; ++i)
+        text += (i > 0 ? ", " : "") + (i < most ? columns[i] : std::string("..."));
+    return text;
+}
+
 bool buildModelFromSchema(Model& model, const SchemaNode* root, ModelFill* fill_out) {
     if (fill_out) *fill_out = ModelFill();
     if (!root || root->children.empty()) return false;

@@ -62,6 +62,12 @@ std::unique_ptr<SchemaNode> readAndResolveScript(const std::string& script_path,
     // A run builds into a cleared model; what it cannot hold is named in the log.
     summary.fill = planModelFill(root.get());
     if (!summary.fill.complete()) log.append(fillUpLogEntry(summary.fill));
+    if (grammar == ScriptGrammar::Extended) {
+        summary.untyped_columns =
+            columnsWithoutType(root.get(), static_cast<std::int32_t>(db_server));
+        if (!summary.untyped_columns.empty())
+            log.append("\n\n" + columnsWithoutTypeText(summary.untyped_columns) + "\n");
+    }
     if (log.isCounting()) {
         summary.log_entries = log.entries();
         summary.log_entries_cut = log.entriesCut();

@@ -90,6 +90,14 @@ bool readColumnDefinition(Cursor& cur, SchemaNode* table, ColumnTypes* types);
 // nullability changed. False when the statement is none of them.
 bool parseAlterColumn(StatementContext& ctx, Cursor& cur, const std::string& table_name);
 
+// The type of a computed column's expression where it is plain (a column of `table` declared
+// before it, arithmetic of numbers, a concatenation of texts, ISNULL of one of them); UNKNOWN
+// otherwise.
+std::string expressionType(std::string_view expression, const SchemaNode* table);
+// The type CONVERT(type, ...) or CAST(... AS type) at the start of an expression, inside its
+// parentheses, converts to; UNKNOWN when it names none.
+std::string castType(std::string_view expression);
+
 // The strict grammar's type text and constraint text of a column.
 std::optional<std::string> parseStrictColumnType(Cursor& cur, std::string_view type_word);
 std::optional<std::string> parseStrictColumnConstraint(Cursor& cur, bool& enable_allowed);

@@ -291,44 +291,15 @@ bool typelessColumn(std::string_view second) {
     return constraint_words.contains(second);
 }
 
-// The type a computed column's expression converts to: CONVERT(type, ...) or CAST(... AS
-// type) at its start, inside its parentheses; UNKNOWN when it names none.
-std::string computedType(std::string_view expression) {
-    Cursor cur(expression);
-    while (cur.matchChar('(')) {
-    }
-    std::string_view type_word;
-    if (cur.matchKeyword("convert") && cur.matchChar('(') && cur.scanIdentifier(type_word)) {
-        if (std::optional<std::string> type = parseColumnType(cur, type_word)) return *type;
-        return "UNKNOWN";
-    }
-    cur.setPos(0);
-    while (cur.matchChar('(')) {
-    }
-    if (!cur.matchKeyword("cast") || !cur.matchChar('(')) return "UNKNOWN";
-    // The last AS inside the cast's parentheses names the type.
-    std::string_view text = cur.rest();
-    int depth = 1;
-    std::size_t as = std::string_view::npos;
-    for (std::size_t p = 0; p < text.size() && depth > 0; ++p) {
-        if (text[p] == '(') ++depth;
-        if (text[p] == ')') --depth;
-        if (depth == 1 && p + 4 <= text.size() && startsWithNoCase(text.substr(p), " as "))
-            as = p + 4;
-    }
-    if (as == std::string_view::npos) return "UNKNOWN";
-    Cursor type_cur(text, as);
-    if (!type_cur.scanIdentifier(type_word)) return "UNKNOWN";
-    std::optional<std::string> type = parseColumnType(type_cur, type_word);
-    return type ? *type : "UNKNOWN";
-}
-
 // One CREATE TABLE being read: where its elements go and what the grammar tolerates.
 struct TableReading {
     Cursor& cur;
     SchemaNode* table;
     ColumnTypes* types;
     const TableTolerance& tolerated;
+    // Computed columns whose type their expression gives once the whole table is read (it may
+    // name columns declared after it).
+    std::vector<std::pair<SchemaNode*, std::string_view>> computed = {};
     const std::string& typeText(const std::string& text) const {
         return types ? types->map(text) : text;
     }
@@ -357,12 +328,14 @@ bool readTypedColumn(TableReading& r, std::string_view name, std::string_view ty
 }
 
 // A computed column (name AS expression, cursor after AS): its type is the one a CAST or
-// CONVERT of the expression names, UNKNOWN otherwise.
+// CONVERT of the expression names, else the type of a plain expression, UNKNOWN otherwise.
 bool readComputedColumn(TableReading& r, std::string_view name) {
     std::size_t expression = r.cur.pos();
     if (!skipComputedExpression(r.cur)) return false;
     std::string_view text = r.cur.text().substr(expression, r.cur.pos() - expression);
-    appendChild(appendColumn(r, name, computedType(text)), QUALIFIER, "NULL");
+    SchemaNode* column = appendColumn(r, name, castType(text));
+    appendChild(column, QUALIFIER, "NULL");
+    if (*textOfKind(column, DATA_TYPE) == "UNKNOWN") r.computed.emplace_back(column, text);
     return true;
 }
 
@@ -517,7 +490,12 @@ bool readTableElements(Cursor& cur, SchemaNode* table, ColumnTypes* types) {
         if (!readTableElement(reading)) return false;
         // The end of every element: "," leads to the next, ")" closes the table.
         if (cur.matchChar(',')) continue;
-        return cur.matchChar(')');
+        if (!cur.matchChar(')')) return false;
+        for (auto [column, expression] : reading.computed)
+            for (const auto& d : column->children)
+                if (d->kind == DATA_TYPE)
+                    d->name = reading.typeText(expressionType(expression, table));
+        return true;
     }
 }
 } // namespace zdm

@@ -439,6 +439,29 @@ TEST(ZdmReverse, AScriptTheModelCannotHoldIsWrittenWithStatusThree) {
     EXPECT_EQ(model.entityAt(999)->physical_name, "T10999");
 }
 
+TEST(ZdmReverse, TheSummaryNamesTheColumnsLeftWithoutAType) {
+    TempFolder folder;
+    const std::string script = folder.path("untyped.sql");
+    std::string sql = "create table t (a int, f frobnicator, g as (dbo.f(a)), h as (a + 1));\n"
+                      "create table w (";
+    for (int c = 0; c < 12; ++c)
+        sql += std::string(c ? ", " : "") + "c" + std::to_string(c) + " frobnicator";
+    writeFile(script, sql + ");\n");
+    const ZdmRun run = runZdm({"reverse", script, "-o", folder.path("untyped.zer"), "--keep-grid"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("; 14 columns have no type: t.f, t.g, w.c0, w.c1, w.c2, w.c3, w.c4, "
+                           "w.c5, w.c6, w.c7, ...\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(readFile(folder.path("zdmreeng.err"))
+                  .find("14 columns have no type: t.f, t.g, w.c0, w.c1, w.c2, w.c3, w.c4, w.c5, "
+                        "w.c6, w.c7, w.c8, w.c9, w.c10, w.c11\r\n"),
+              std::string::npos);
+    // The strict grammar's results stay as they were.
+    const ZdmRun strict = runZdm({"reverse", script, "-o", folder.path("strict.zer"), "--strict"});
+    EXPECT_EQ(strict.out.find("have no type"), std::string::npos) << strict.out;
+}
+
 TEST(ZdmReverse, ATableLargerThanAnEntityHoldsIsWrittenWithStatusThree) {
     TempFolder folder;
     const std::string script = folder.path("wide.sql");

@@ -257,6 +257,21 @@ TEST(ScriptStatements, TypesOutsideTheSizedList) {
              column("Info", "XML", "NULL") + column("Level", "UNKNOWN", "NULL") +
              column("c", "NVARCHAR(23)", "NULL") + column("d", "DECIMAL(10,2)", "NULL"),
          ""},
+        {"computed columns take the type of a plain expression",
+         {"CREATE TABLE o ([q] [smallint] NOT NULL, [price] [money] NOT NULL, [rate] "
+          "decimal(5,2), [code] nvarchar(10), [tag] char(3), "
+          "[Total] AS ISNULL([q] * [price] * (1.0 - [rate]), 0.00) PERSISTED NOT NULL, "
+          "[Label] AS (N'SO' + CONVERT(nvarchar(23), [q]) + [code]), [Joined] AS tag || code, "
+          "[Copy] AS ([tag]), [Later] AS ([after] - [q]), [after] bigint, [Odd] AS ([tag] * 2), "
+          "[Bits] AS (q & 1));"},
+         "TABLE o\n" + column("q", "SMALLINT", "NOT NULL") + column("price", "MONEY", "NOT NULL") +
+             column("rate", "DECIMAL(5,2)", "NULL") + column("code", "NVARCHAR(10)", "NULL") +
+             column("tag", "CHAR(3)", "NULL") + column("Total", "DECIMAL(5,2)", "NULL") +
+             column("Label", "NVARCHAR(35)", "NULL") + column("Joined", "NVARCHAR(13)", "NULL") +
+             column("Copy", "CHAR(3)", "NULL") + column("Later", "BIGINT", "NULL") +
+             column("after", "BIGINT", "NULL") + column("Odd", "UNKNOWN", "NULL") +
+             column("Bits", "UNKNOWN", "NULL"),
+         ""},
         {"a computed column without its end",
          {"create table t (a int, b as (a + 1;"},
          "",

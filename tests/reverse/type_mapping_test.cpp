@@ -135,10 +135,11 @@ TEST(TypeMapping, TypesTheServerHasStayAndTheStrictGrammarMapsNothing) {
         reverse("create table t (a boolean, b clob);\n", kOracle, ScriptGrammar::Strict);
     EXPECT_EQ(strict.types["a"], "UNKNOWN");
     EXPECT_EQ(strict.types["b"], "UNKNOWN");
-    // A type no server knows stays UNKNOWN, and the log says so once.
+    // A type no server knows stays UNKNOWN, and the log says so once, then names the columns.
     Reversed odd = reverse("create table t (a frobnicator, b frobnicator);\n", kSqlServer);
     EXPECT_EQ(odd.types["a"], "UNKNOWN");
-    EXPECT_EQ(odd.log, "\n\nDATA TYPE FROBNICATOR IS NOT KNOWN: its columns get UNKNOWN\n");
+    EXPECT_EQ(odd.log, "\n\nDATA TYPE FROBNICATOR IS NOT KNOWN: its columns get UNKNOWN\n"
+                       "\n\n2 columns have no type: t.a, t.b\n");
 }
 
 TEST(TypeMapping, UserTypesReopenWithTheirBaseTypes) {

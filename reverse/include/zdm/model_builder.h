@@ -8,7 +8,9 @@
 
 #include <cstdint>
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace zdm {
 
@@ -31,6 +33,14 @@ bool createColumnAttribute(Model& model, const SchemaNode* node, int number, int
 // Index flags of an INDEX node: 17 primary, 16 unique, plus 32 clustered; 0 for a name that
 // begins with "XXXX".
 std::uint16_t reverseIndexFlags(const SchemaNode* index);
+
+// The columns ("table.column") whose type the catalogue of `db_server` does not offer, with
+// the user types of the tree: their attributes get the type UNKNOWN.
+std::vector<std::string> columnsWithoutType(const SchemaNode* root, std::int32_t db_server);
+// The log entry and summary text that names them: "3 columns have no type: t.a, t.b, u.c".
+// At most `most` names are listed, then "...".
+std::string columnsWithoutTypeText(const std::vector<std::string>& columns,
+                                   std::size_t most = static_cast<std::size_t>(-1));
 
 // Builds into an empty model; false when there was nothing to build. When the model cannot
 // hold everything it keeps whole tables up to the first that does not fit; `fill` (when

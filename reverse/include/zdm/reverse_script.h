@@ -28,6 +28,9 @@ struct ScriptRunSummary : ReverseFigures {
     bool script_cut = false;    // only the first ScriptLimits::script_bytes were read
     std::uint64_t replaced = 0; // characters of the script read as "?"
     std::uint64_t script_limit = 0; // bytes of the script a run reads at most
+    // Columns ("table.column") whose type the model's server has no type for: UNKNOWN in the
+    // model, to be given one before a script is generated (extended grammar).
+    std::vector<std::string> untyped_columns;
 };
 
 // The parser reads a script it cannot read as an empty one, so a run checks first: empty when
