@@ -27,7 +27,10 @@ std::string backupPath(const std::string& path) {
 bool saveModel(Model& model, const std::string& path, std::string* message) {
     model.touchModified();
     std::string error;
-    if (!replaceFile(path, modelFileBytes(model), backupPath(path), &error))
+    const auto write = [&model](OutputFile& file) {
+        writeModelFile(model, [&file](std::string_view bytes) { file.write(bytes); });
+    };
+    if (!replaceFileWith(path, OutputFileOptions{.backup = backupPath(path)}, write, &error))
         return fail(message, "Cannot save ZER file", error);
     if (message) message->clear();
     return true;

@@ -14,6 +14,7 @@
 #include <charconv>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <set>
 
 namespace zdm {
@@ -29,85 +30,121 @@ std::string decimal(long long value) {
     return std::string(digits, result.ptr);
 }
 
-// Line breaks in the bytes appended from `start` on become 0x01 and 0x02.
-void encodeFrom(std::string& out, std::size_t start) {
-    for (std::size_t i = start; i < out.size(); ++i) {
-        if (out[i] == '\r')
-            out[i] = '\x01';
-        else if (out[i] == '\n')
-            out[i] = '\x02';
-    }
-}
-
-// Appends every field straight to the file's bytes: no field makes a string of its own.
+// Fills a buffer with the fields of the file's lines and hands it to the sink whenever it
+// runs short of room, so that no field makes a string of its own and a file of any size
+// passes through one buffer.
 class LineWriter {
 public:
-    explicit LineWriter(std::string& out) : out_(out) {}
+    explicit LineWriter(const ModelFileSink& sink)
+        : sink_(sink), buffer_(std::make_unique<char[]>(BUFFER_SIZE)) {}
+    LineWriter(const LineWriter&) = delete;
+    LineWriter& operator=(const LineWriter&) = delete;
 
     // "%<width>d", the value held to what the field can show.
     void number(long long value, int width) {
-        const long long held = std::clamp(value, fieldMin(width), fieldMax(width));
-        // Digits from the right end of the field, then the sign, then the blanks before them.
-        char field[24];
-        char* const end = field + sizeof field;
-        char* first = end;
-        unsigned long long magnitude = held < 0 ? 0ULL - static_cast<unsigned long long>(held)
-                                                : static_cast<unsigned long long>(held);
-        do {
-            *--first = static_cast<char>('0' + magnitude % 10);
-            magnitude /= 10;
-        } while (magnitude != 0);
-        if (held < 0) *--first = '-';
-        while (end - first < width)
-            *--first = ' ';
-        out_.append(first, static_cast<std::size_t>(end - first));
+        padded(std::clamp(value, fieldMin(width), fieldMax(width)), width);
     }
     // "%d" without padding (count and length lines).
-    void plain(long long value) {
-        char digits[24];
-        out_.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-    }
+    void plain(long long value) { padded(value, 0); }
     // "%3d%s": the length, then the text with its line breaks encoded.
     void counted(std::string_view text) {
         const std::string_view value = text.substr(0, zer::COUNTED_MAX);
         number(static_cast<long long>(value.size()), 3);
-        const std::size_t start = out_.size();
-        out_ += value;
-        encodeFrom(out_, start);
+        encoded(value);
     }
     // "%-<width>s" or "%<width>s", cut to the width.
     void fixed(std::string_view text, int width, bool right_aligned) {
         const std::string_view value = text.substr(0, static_cast<std::size_t>(width));
         const std::size_t pad = static_cast<std::size_t>(width) - value.size();
-        if (right_aligned) out_.append(pad, ' ');
-        const std::size_t start = out_.size();
-        out_ += value;
-        encodeFrom(out_, start);
-        if (!right_aligned) out_.append(pad, ' ');
+        if (right_aligned) blanks(pad);
+        encoded(value);
+        if (!right_aligned) blanks(pad);
     }
-    void end() { out_ += "\r\n"; }
+    void end() {
+        char* at = room(2);
+        at[0] = '\r';
+        at[1] = '\n';
+        used_ += 2;
+    }
+    // Bytes as they are (the header, the add-in texts), in pieces the buffer holds.
+    void raw(std::string_view bytes) {
+        while (!bytes.empty()) {
+            const std::size_t piece = std::min(bytes.size(), BUFFER_SIZE);
+            std::memcpy(room(piece), bytes.data(), piece);
+            used_ += piece;
+            bytes.remove_prefix(piece);
+        }
+    }
+    // Hands over what the buffer holds.
+    void flush() {
+        if (used_ > 0) sink_(std::string_view(buffer_.get(), used_));
+        used_ = 0;
+    }
 
 private:
-    std::string& out_;
+    static constexpr std::size_t BUFFER_SIZE = 1 << 16; // more than any field needs
+
+    // The value right-aligned in `width` columns (or as long as it is), written from the
+    // right end of its field.
+    void padded(long long value, int width) {
+        const bool negative = value < 0;
+        unsigned long long magnitude = negative ? 0ULL - static_cast<unsigned long long>(value)
+                                                : static_cast<unsigned long long>(value);
+        std::size_t length = negative ? 2 : 1;
+        for (unsigned long long rest = magnitude; rest >= 10; rest /= 10)
+            ++length;
+        const std::size_t field = std::max(length, static_cast<std::size_t>(std::max(width, 0)));
+        char* const start = room(field);
+        char* at = start + field;
+        do {
+            *--at = static_cast<char>('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        if (negative) *--at = '-';
+        while (at != start)
+            *--at = ' ';
+        used_ += field;
+    }
+    // Where `size` more bytes go (at most BUFFER_SIZE).
+    char* room(std::size_t size) {
+        if (BUFFER_SIZE - used_ < size) flush();
+        return buffer_.get() + used_;
+    }
+    void blanks(std::size_t count) {
+        std::memset(room(count), ' ', count);
+        used_ += count;
+    }
+    // The text with its line breaks as 0x01 and 0x02.
+    void encoded(std::string_view text) {
+        char* const at = room(text.size());
+        std::memcpy(at, text.data(), text.size());
+        used_ += text.size();
+        if (!std::memchr(at, '\r', text.size()) && !std::memchr(at, '\n', text.size())) return;
+        for (char* c = at; c != at + text.size(); ++c)
+            *c = *c == '\r' ? '\x01' : *c == '\n' ? '\x02' : *c;
+    }
+
+    const ModelFileSink& sink_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t used_ = 0;
 };
 
 int flag01(long long value) {
     return value != 0 ? 1 : 0;
 }
 
-void writeHeader(std::string& out, std::int32_t db_server) {
+void writeHeader(LineWriter& line, std::int32_t db_server) {
     std::string header(zer::HEADER_SIZE, '*');
-    std::string start = "ZER ";
-    LineWriter line(start);
-    line.fixed(ZER_VERSION, 10, false);
+    // "ZER %-10s %-6ld": the version and the code left-aligned in their columns.
+    std::string start = "ZER " + std::string(ZER_VERSION).substr(0, 10);
+    start.append(14 - start.size(), ' ');
     start += ' ';
-    // "%-6ld": the code left-aligned in six columns.
     const std::string code = decimal(std::clamp<long long>(db_server, fieldMin(6), fieldMax(6)));
     start += code;
     start.append(6 - code.size(), ' ');
     header.replace(0, start.size(), start);
     header.replace(zer::HEADER_SIZE - 4, 4, "\r\n\r\n");
-    out += header;
+    line.raw(header);
 }
 
 void writeAttribute(LineWriter& line, const Attribute& a) {
@@ -220,27 +257,17 @@ void writeIndex(LineWriter& line, const Index& index, std::string_view name) {
     line.end();
 }
 
-void writeAddInText(std::string& out, const std::string& text) {
-    LineWriter line(out);
+void writeAddInText(LineWriter& line, const std::string& text) {
     line.plain(static_cast<long long>(text.size()));
     line.end();
-    out += text;
+    line.raw(text);
 }
 
 } // namespace
 
-std::string modelFileBytes(const Model& model) {
-    std::string out;
-    // Room for the usual lengths of every line, so that the bytes are not moved while growing.
-    std::size_t columns = 0;
-    for (int i = 0; i < model.entityCount(); ++i)
-        columns += static_cast<std::size_t>(model.entityAt(i)->attribute_count());
-    out.reserve(zer::HEADER_SIZE + 512 + 128 * static_cast<std::size_t>(model.attributeCount()) +
-                32 * columns +
-                96 * static_cast<std::size_t>(model.entityCount() + model.relationshipCount() +
-                                              model.indexCount()));
-    LineWriter line(out);
-    writeHeader(out, model.stamp.db_server);
+void writeModelFile(const Model& model, const ModelFileSink& sink) {
+    LineWriter line(sink);
+    writeHeader(line, model.stamp.db_server);
 
     line.plain(model.attributeCount());
     line.end();
@@ -283,8 +310,22 @@ std::string modelFileBytes(const Model& model) {
         writeIndex(line, *index, cut != cut_names.end() ? cut->second : index->name);
     }
 
-    writeAddInText(out, model.add_in.begin_text);
-    writeAddInText(out, model.add_in.end_text);
+    writeAddInText(line, model.add_in.begin_text);
+    writeAddInText(line, model.add_in.end_text);
+    line.flush();
+}
+
+std::string modelFileBytes(const Model& model) {
+    std::string out;
+    // Room for the usual lengths of every line, so that the bytes are not moved while growing.
+    std::size_t columns = 0;
+    for (int i = 0; i < model.entityCount(); ++i)
+        columns += static_cast<std::size_t>(model.entityAt(i)->attribute_count());
+    out.reserve(zer::HEADER_SIZE + 512 + 128 * static_cast<std::size_t>(model.attributeCount()) +
+                32 * columns +
+                96 * static_cast<std::size_t>(model.entityCount() + model.relationshipCount() +
+                                              model.indexCount()));
+    writeModelFile(model, [&out](std::string_view bytes) { out += bytes; });
     return out;
 }
 

@@ -293,9 +293,15 @@ bool replaceFile(const std::string& path, std::string_view bytes, const std::str
 
 bool replaceFile(const std::string& path, std::string_view bytes, const OutputFileOptions& options,
                  std::string* error) {
+    return replaceFileWith(
+        path, options, [bytes](OutputFile& file) { file.write(bytes); }, error);
+}
+
+bool replaceFileWith(const std::string& path, const OutputFileOptions& options,
+                     const std::function<void(OutputFile&)>& write, std::string* error) {
     OutputFile file(path, options);
     if (file.open()) {
-        file.write(bytes);
+        write(file);
         if (file.close() && file.commit()) return true;
     }
     if (error) *error = file.reason();

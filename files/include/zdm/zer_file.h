@@ -12,6 +12,7 @@
 
 #include "zdm/model.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,9 @@ bool loadModel(Model& model, const std::string& path, LoadMode mode, std::string
 // The same two steps on bytes in memory, for tests and fuzzing. modelFileBytes writes the
 // model as it stands (it does not touch the modified date).
 std::string modelFileBytes(const Model& model);
+// The same bytes handed to `sink` piece by piece, in order (saving streams them to the file).
+using ModelFileSink = std::function<void(std::string_view bytes)>;
+void writeModelFile(const Model& model, const ModelFileSink& sink);
 bool readModelBytes(Model& model, std::string_view bytes, LoadMode mode, std::string* message);
 
 // The ".bak" path of a model file: the last three characters replaced by "bak" when the

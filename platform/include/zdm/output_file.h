@@ -18,6 +18,7 @@
 // engineering log) follows none of that: see OutputFileOptions::own_name.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -117,5 +118,8 @@ bool replaceFile(const std::string& path, std::string_view bytes, const std::str
 // The same with every option of OutputFile.
 bool replaceFile(const std::string& path, std::string_view bytes, const OutputFileOptions& options,
                  std::string* error);
+// The same with the bytes that `write` writes into the opened file.
+bool replaceFileWith(const std::string& path, const OutputFileOptions& options,
+                     const std::function<void(OutputFile&)>& write, std::string* error);
 
 } // namespace zdm
