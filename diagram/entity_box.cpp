@@ -7,6 +7,7 @@
 
 #include <QFontMetrics>
 #include <QHash>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -144,6 +145,41 @@ bool EntityBox::setParagraph(int section, const QString& text) {
 
 void EntityBox::clearSections() {
     sections_.clear();
+    selectedRow_ = -1;
+}
+
+QRect EntityBox::rowRect(int row) const {
+    int y = 4;
+    for (const BoxSection& s : sections_) {
+        if (s.kind == SectionKind::Rows) {
+            if (row < 0 || row >= int(s.rows.size())) return QRect();
+            return QRect(4, y + row * s.lineHeight, std::max(0, objectWidth() - 8), s.lineHeight);
+        }
+        y += s.height + 6;
+    }
+    return QRect();
+}
+
+int EntityBox::rowAt(QPoint inside) const {
+    for (const BoxSection& s : sections_)
+        if (s.kind == SectionKind::Rows)
+            for (int k = 0; k < int(s.rows.size()); ++k)
+                if (rowRect(k).contains(inside)) return k;
+    return -1;
+}
+
+void EntityBox::setSelectedRow(int row) {
+    if (row == selectedRow_) return;
+    selectedRow_ = row;
+    update();
+}
+
+void EntityBox::mousePressEvent(QMouseEvent* event) {
+    // A click on a row of the box already selected chooses the row; any other press leaves it.
+    const bool chosen = canvas()->isSelected(this) && canvas()->selectedEntities().size() == 1;
+    const int row = rowAt(insideOffset(event->position().toPoint()));
+    DiagramObject::mousePressEvent(event);
+    setSelectedRow(chosen && event->button() == Qt::LeftButton ? row : -1);
 }
 
 void EntityBox::layout() {
@@ -218,6 +254,8 @@ void EntityBox::drawSections(QPainter& p, int x, int y, bool etched) const {
 
 void EntityBox::paintContent(QPainter& p) {
     paintFrame(p);
+    if (selectedRow_ >= 0 && canvas()->isSelected(this))
+        p.fillRect(rowRect(selectedRow_), QColor(204, 224, 255));
     if (cornerMark_) drawIcon(p, DiagramIcon::Corner, QPoint(0, 0));
     drawSections(p, 4, 4, true);
 }

@@ -3,6 +3,7 @@
 #include "zdm/diagram/canvas.h"
 #include "zdm/diagram/commands.h"
 #include "zdm/diagram/diagram_object.h"
+#include "zdm/diagram/entity_box.h"
 #include "zdm/diagram/find_panel.h"
 #include "zdm/diagram/interaction.h"
 #include "zdm/diagram/menus.h"
@@ -10,10 +11,14 @@
 #include "zdm/diagram/views.h"
 #include "zdm/diagram/zoom.h"
 
+#include "zdm/model.h"
 #include "zdm/profile.h"
+#include "zdm/text.h"
 #include "zdm/ui/message_box.h"
+#include "zdm/ui/model_text.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
@@ -68,6 +73,8 @@ WindowShortcuts::WindowShortcuts(ShortcutHost& window)
     addKey(QStringLiteral("keyOpen"), {QKeySequence::Open},
            [this] { fileCommand(CMD_OPEN_MODEL); });
     addKey(QStringLiteral("keyNew"), {QKeySequence::New}, [this] { fileCommand(CMD_NEW_MODEL); });
+    addKey(QStringLiteral("keyRename"), {QKeySequence(Qt::Key_F2)}, [this] { renameColumn(); });
+    addKey(QStringLiteral("keyInsert"), {QKeySequence(Qt::Key_Insert)}, [this] { insertColumn(); });
     addKey(QStringLiteral("keyCopy"), {QKeySequence::Copy}, [this] { copySelected(); });
     addKey(QStringLiteral("keyCut"), {QKeySequence::Cut}, [this] { cutSelected(); });
     addKey(QStringLiteral("keyPaste"), {QKeySequence::Paste}, [this] { paste(); });
@@ -186,6 +193,10 @@ bool WindowShortcuts::windowIdle() const {
 // ---- the selected object ------------------------------------------------------------------
 
 void WindowShortcuts::deleteSelected() {
+    if (EntityBox* box = selectedBox(); box && box->selectedRow() >= 0) {
+        removeColumn(*box);
+        return;
+    }
     const std::vector<int> boxes = window_.canvas()->selectedEntities();
     if (boxes.size() < 2) {
         // As from the popup menu, which a right click opens.
@@ -200,6 +211,120 @@ void WindowShortcuts::deleteSelected() {
 void WindowShortcuts::openSelected() {
     // As a double click on the object.
     commandOnSelected(CMD_EDIT_ENTITY, CMD_EDIT_RELATIONSHIP);
+}
+
+// ---- editing in the box ---------------------------------------------------------------------
+
+namespace {
+
+// The checks of the attribute dialogs: a name of at most 30 characters, a physical name of
+// letters, digits and "_", a logical name no other attribute has.
+bool acceptableName(const Model& model, const std::string& name, bool logical,
+                    const Attribute* except) {
+    if (name.empty() || name.size() > std::size_t(MAX_NAME_LENGTH)) return false;
+    if (!logical && !isValidName(name)) return false;
+    return !logical || model.duplicateAttributeName(name, "", except) == 0;
+}
+
+} // namespace
+
+EntityBox* WindowShortcuts::selectedBox() const {
+    DiagramObject* o = canvas_ ? canvas_->selectedObject() : nullptr;
+    if (!o || o->kind() != ObjectKind::Entity || canvas_->selectedEntities().size() != 1)
+        return nullptr;
+    return static_cast<EntityBox*>(o);
+}
+
+void WindowShortcuts::openColumnEditor(EntityBox& box, const QRect& inBox, const QString& text,
+                                       const QStringList& types, ColumnEditor::Commit commit) {
+    if (column_editor_) column_editor_->deleteLater();
+    const QRect place = canvas_->viewRect(inBox.translated(box.canvasRect().topLeft()));
+    column_editor_ = new ColumnEditor(canvas_->viewport(), place, text, types, std::move(commit));
+}
+
+void WindowShortcuts::renameColumn() {
+    EntityBox* box = selectedBox();
+    if (!box || !windowIdle() || box->selectedRow() < 0) return;
+    const Entity* entity = window_.model().findEntity(std::int16_t(box->identifier()));
+    const EntityAttribute* column = entity ? entity->attributeAt(box->selectedRow()) : nullptr;
+    if (!column || !column->attribute) return;
+    const bool logical = window_.viewMode() == CMD_LOGICAL_VIEW;
+    const std::int16_t id = column->attribute_id;
+    const Attribute& a = *column->attribute;
+    openColumnEditor(*box, box->rowRect(box->selectedRow()),
+                     fromModelText(logical ? a.logical_name : a.physical_name), {},
+                     [this, id, logical](const QString& typed, int) {
+                         return renameAttribute(id, typed, logical);
+                     });
+}
+
+bool WindowShortcuts::renameAttribute(std::int16_t id, const QString& typed, bool logical) {
+    const std::string name = trimmedRight(toModelText(typed));
+    const Attribute* a = window_.model().findAttribute(id);
+    if (!a || !acceptableName(window_.model(), name, logical, a)) return false;
+    const Attribute was = *a;
+    return window_
+        .edit([&](ModelEditor& editor) {
+            return editor.changeAttribute(id, logical ? name : was.logical_name,
+                                          logical ? was.physical_name : name, was.data_type_id,
+                                          was.length, was.decimals, was.description);
+        })
+        .done;
+}
+
+void WindowShortcuts::insertColumn() {
+    EntityBox* box = selectedBox();
+    if (!box || !windowIdle()) return;
+    const Model& model = window_.model();
+    const Entity* entity = model.findEntity(std::int16_t(box->identifier()));
+    if (!entity || entity->attribute_count() >= MAX_ENTITY_ATTRIBUTES) return;
+    const std::vector<const DataType*> types = model.catalogue.typesOfServer(model.stamp.db_server);
+    QStringList names;
+    for (const DataType* t : types)
+        names << fromModelText(t->display_name);
+    // The new row's place: below the last row, or below the title of a box without rows.
+    const int rows = entity->attribute_count();
+    QRect place = rows > 0 ? box->rowRect(rows - 1) : QRect(4, 4, box->objectWidth() - 8, 14);
+    place.translate(0, place.height());
+    const std::int16_t entity_id = entity->id;
+    openColumnEditor(*box, place, QString(), names,
+                     [this, entity_id, types](const QString& typed, int k) {
+                         return k >= 0 && k < int(types.size()) &&
+                                addNewColumn(entity_id, typed, *types[std::size_t(k)]);
+                     });
+}
+
+bool WindowShortcuts::addNewColumn(std::int16_t entity_id, const QString& typed,
+                                   const DataType& type) {
+    const std::string name = trimmedRight(toModelText(typed));
+    const Model& model = window_.model();
+    if (!acceptableName(model, name, false, nullptr) || !acceptableName(model, name, true, nullptr))
+        return false;
+    // A type with a length starts at 10, with decimal places at (10,2).
+    const std::int16_t length = type.form > 0 ? 10 : 0, decimals = type.form > 1 ? 2 : 0;
+    return window_
+        .edit([&](ModelEditor& editor) {
+            EditOutcome made = editor.createAttribute(0, name, name, type.id, length, decimals, "");
+            if (!made.done) return made;
+            EditOutcome added = editor.addColumn(entity_id, made.id, 0);
+            added.merge(made);
+            return added;
+        })
+        .done;
+}
+
+void WindowShortcuts::removeColumn(EntityBox& box) {
+    const Entity* entity = window_.model().findEntity(std::int16_t(box.identifier()));
+    const EntityAttribute* column = entity ? entity->attributeAt(box.selectedRow()) : nullptr;
+    if (!column || !windowIdle()) return;
+    // A migrated column goes with its relationship, as in the entity dialog.
+    if (column->flags & FK) {
+        QApplication::beep();
+        return;
+    }
+    const int position = box.selectedRow();
+    const std::int16_t id = entity->id;
+    window_.edit([&](ModelEditor& editor) { return editor.removeColumn(id, position); });
 }
 
 // ---- copy and paste ------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "test_views_model.h"
 #include "window_test.h"
 #include "zdm/diagram/canvas.h"
+#include "zdm/diagram/column_editor.h"
 #include "zdm/diagram/entity_box.h"
 #include "zdm/diagram/find_panel.h"
 #include "zdm/diagram/line_object.h"
@@ -18,6 +19,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -495,6 +497,91 @@ TEST_F(ShortcutsTest, AlignAndDistributeTheSelectedBoxes) {
     EXPECT_LE(std::abs(left - right), 1);
     EXPECT_EQ(place(ids.customer).x(), customer.x());
     EXPECT_EQ(place(ids.orders), orders);
+}
+
+// Editing in the box: a click on a row of the selected box chooses it; F2 renames its
+// attribute in place, Insert adds a column of a new attribute, Delete removes the row's
+// column; each is one step, and names are checked as the attribute dialogs check them.
+TEST_F(ShortcutsTest, EditingInTheBox) {
+    start();
+    auto* shortcuts = window->findChild<WindowShortcuts*>("shortcuts");
+    auto box = [this] { return static_cast<EntityBox*>(object(ObjectKind::Entity, ids.customer)); };
+    auto chooseRow = [&](int row) {
+        click(ObjectKind::Entity, ids.customer);
+        click(ObjectKind::Entity, ids.customer, box()->rowRect(row).center());
+        return box()->selectedRow();
+    };
+    auto columns = [this] {
+        std::vector<std::string> names;
+        const Entity* e = entity(ids.customer);
+        for (int k = 0; k < e->attribute_count(); ++k)
+            names.push_back(e->attributeAt(k)->attribute->physical_name);
+        return names;
+    };
+    const std::vector<std::string> before = columns();
+    click(ObjectKind::Entity, ids.customer, box()->rowRect(1).center());
+    EXPECT_EQ(box()->selectedRow(), -1) << "the first click selects the box alone";
+    ASSERT_EQ(chooseRow(1), 1);
+    test::grabToFile(*window, "window_row_chosen");
+
+    key(Qt::Key_F2);
+    ASSERT_NE(shortcuts->columnEditor(), nullptr);
+    QLineEdit* name = shortcuts->columnEditor()->nameEdit();
+    EXPECT_EQ(name->text(), "NAME");
+    name->setText("1ST NAME");
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_EQ(columns(), before) << "not a physical name: refused, the editor stays";
+    ASSERT_NE(shortcuts->columnEditor(), nullptr);
+    name->setText("FULL_NAME");
+    test::grabToFile(*window, "window_rename_in_box");
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_EQ(columns()[1], "FULL_NAME");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(shortcuts->columnEditor(), nullptr) << "the editor closed";
+    window->commandAction(CMD_UNDO)->trigger();
+    EXPECT_EQ(columns(), before);
+
+    // Insert: a new attribute of a type of the server's list.
+    const int attributes = model.attributeCount();
+    click(ObjectKind::Entity, ids.customer);
+    key(Qt::Key_Insert);
+    ASSERT_NE(shortcuts->columnEditor(), nullptr);
+    QComboBox* type = shortcuts->columnEditor()->typeChoice();
+    ASSERT_NE(type, nullptr);
+    type->setCurrentIndex(type->findText("VARCHAR(n)"));
+    ASSERT_GE(type->currentIndex(), 0);
+    shortcuts->columnEditor()->nameEdit()->setText("EMAIL");
+    QTest::keyClick(shortcuts->columnEditor()->nameEdit(), Qt::Key_Return);
+    ASSERT_EQ(columns().size(), before.size() + 1);
+    const EntityAttribute* email = entity(ids.customer)->attributeAt(int(before.size()));
+    EXPECT_EQ(email->attribute->physical_name, "EMAIL");
+    EXPECT_EQ(model.buildDataTypeText(email->attribute->data_type_id, email->attribute->length,
+                                      email->attribute->decimals),
+              "VARCHAR (10)");
+    window->commandAction(CMD_UNDO)->trigger();
+    EXPECT_EQ(columns(), before);
+    EXPECT_EQ(model.attributeCount(), attributes) << "the attribute went with its column";
+
+    // Escape leaves everything as it was.
+    ASSERT_EQ(chooseRow(2), 2);
+    key(Qt::Key_F2);
+    shortcuts->columnEditor()->nameEdit()->setText("TOWN");
+    QTest::keyClick(shortcuts->columnEditor()->nameEdit(), Qt::Key_Escape);
+    EXPECT_EQ(columns(), before);
+
+    // Delete on a chosen row takes its column; a migrated column stays.
+    ASSERT_EQ(chooseRow(2), 2);
+    key(Qt::Key_Delete);
+    EXPECT_TRUE(asked.empty()) << "no question for one column, undo takes it back";
+    EXPECT_EQ(columns(), (std::vector<std::string>{"CUST_NO", "NAME"}));
+    window->commandAction(CMD_UNDO)->trigger();
+    EXPECT_EQ(columns(), before);
+    auto* orders = static_cast<EntityBox*>(object(ObjectKind::Entity, ids.orders));
+    click(ObjectKind::Entity, ids.orders);
+    click(ObjectKind::Entity, ids.orders, orders->rowRect(2).center());
+    ASSERT_EQ(orders->selectedRow(), 2);
+    key(Qt::Key_Delete);
+    EXPECT_EQ(entity(ids.orders)->attribute_count(), 3);
 }
 
 TEST_F(ShortcutsTest, FileKeysAndSavedBytesAtAnyZoom) {

@@ -110,6 +110,8 @@ protected:
         return connections_;
     }
     void dropConnections(); // forgets connections without telling the other ends
+    // A point of the object's window in canvas pixels from its corner, kept inside it.
+    QPoint insideOffset(QPoint windowPoint) const;
 
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -122,7 +124,6 @@ private:
     // The mouse at a point of the object's window, in canvas coordinates relative to the
     // object's corner (the press is inside, a drag may run outside).
     QPoint canvasOffset(QPoint windowPoint) const;
-    QPoint insideOffset(QPoint windowPoint) const;
     void paintSelection(QPainter& painter) const;
     // One drag step: the mouse at (px, py) relative to the object's corner in canvas
     // coordinates, and at viewportMouse in the canvas window.

@@ -71,6 +71,15 @@ public:
     // layout, the widget moved to its place with its new size, and repainted.
     void relayout();
 
+    // The attribute rows, one per column of the entity: the row under a point of the box
+    // (canvas pixels from its corner; -1 for none), a row's place in the box, and the row
+    // chosen by a click on the row of the already selected box (-1 for none), shown on the
+    // screen only, for editing in the box.
+    int rowAt(QPoint inside) const;
+    QRect rowRect(int row) const;
+    int selectedRow() const { return selectedRow_; }
+    void setSelectedRow(int row);
+
     void paintContent(QPainter& painter) override;
     void printTo(QPainter& painter, int pageWidth, int pageHeight, int pageColumn,
                  int pageRow) override;
@@ -78,8 +87,11 @@ public:
 private:
     void drawSections(QPainter& painter, int x, int y, bool etched) const;
 
+    void mousePressEvent(QMouseEvent* event) override;
+
     std::vector<BoxSection> sections_;
     bool cornerMark_;
+    int selectedRow_ = -1;
 };
 
 } // namespace zdm

@@ -8,6 +8,7 @@
 // menus before it keep their places.
 #pragma once
 
+#include "zdm/diagram/column_editor.h"
 #include "zdm/diagram/notifications.h"
 #include "zdm/diagram/view_mode.h"
 #include "zdm/edit/geometry.h"
@@ -28,6 +29,7 @@ class QMenu;
 namespace zdm {
 
 class Canvas;
+class EntityBox;
 class FindPanel;
 class Model;
 struct RelationshipPicking;
@@ -82,6 +84,13 @@ public:
     void cutSelected();
     void paste();
     static constexpr const char* kClipboardFormat = "application/x-zorvudm-entities";
+    // Editing in the box, on the one selected box: F2 renames the attribute of the chosen row
+    // (its physical or logical name, as the view shows), Insert adds a column of a new
+    // attribute named in place with a type of the server's list, Delete removes the chosen
+    // row's column. Each is one step, with the names checked as the attribute dialogs do.
+    void renameColumn();
+    void insertColumn();
+    ColumnEditor* columnEditor() const { return column_editor_; }
     // Escape: ends the picking of a relationship, or else clears the selection.
     void escape();
     // Runs a Model menu command the way its item would: not while the item or its menu is
@@ -116,6 +125,12 @@ private:
     void commandOnSelected(int entityCommand, int relationshipCommand);
     void showZoom(int percent);
     void showNotation(geometry::Notation notation);
+    EntityBox* selectedBox() const;
+    void openColumnEditor(EntityBox& box, const QRect& inBox, const QString& text,
+                          const QStringList& types, ColumnEditor::Commit commit);
+    bool renameAttribute(std::int16_t id, const QString& typed, bool logical);
+    bool addNewColumn(std::int16_t entity_id, const QString& typed, const DataType& type);
+    void removeColumn(EntityBox& box);
     // Scrolls the diagram to the entity's box and selects it.
     void showEntity(int id);
 
@@ -125,6 +140,7 @@ private:
     QLabel* zoom_label_ = nullptr;
     QAction* notation_action_ = nullptr;
     FindPanel* find_panel_ = nullptr; // made at the first Find, owned by the window
+    QPointer<ColumnEditor> column_editor_;
 };
 
 } // namespace zdm
