@@ -248,7 +248,7 @@ void WindowShortcuts::renameColumn() {
     const Entity* entity = window_.model().findEntity(std::int16_t(box->identifier()));
     const EntityAttribute* column = entity ? entity->attributeAt(box->selectedRow()) : nullptr;
     if (!column || !column->attribute) return;
-    const bool logical = window_.viewMode() == CMD_LOGICAL_VIEW;
+    const bool logical = window_.viewMode() == ViewMode::Logical;
     const std::int16_t id = column->attribute_id;
     const Attribute& a = *column->attribute;
     openColumnEditor(*box, box->rowRect(box->selectedRow()),
