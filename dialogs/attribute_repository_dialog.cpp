@@ -38,7 +38,7 @@ const DialogTemplate kRepositoryDialog{
         {IDC_ATRREP_FAMILY, ControlKind::PushButton, "&Family", 370, 220, 40, 14},
     }};
 
-const GridColumnSpec kColumns[] = {
+const GridColumn kColumns[] = {
     {ATRREP_COL_ID, "Atr ID", 7, GRID_NUMERIC | GRID_SORTABLE},
     {ATRREP_COL_LOGICAL, "Logical name", 28, GRID_SORTABLE},
     {ATRREP_COL_PHYSICAL, "Physical name", 26, GRID_SORTABLE},

@@ -68,13 +68,13 @@ public:
 
     void connectButtons() {
         endOnButton(dialog_, ID_CLOSE, 1);
-        onButton(dialog_, ID_EDIT, [this] { openFor(DialogId::DLG_ENTITA); });
-        onButton(dialog_, ID_INDEXES, [this] { openFor(DialogId::DLG_INDEXY); });
+        onButton(dialog_, ID_EDIT, [this] { openFor(DialogId::Entity); });
+        onButton(dialog_, ID_INDEXES, [this] { openFor(DialogId::Indexes); });
         onButton(dialog_, ID_DELETE, [this] { deleteSelected(); });
         onButton(dialog_, ID_SCROLL_TO, [this] { scrollToSelected(); });
         // A button whose dialog or window service is missing is greyed.
-        enable(ID_EDIT, dialogs_.available && dialogs_.available(DialogId::DLG_ENTITA));
-        enable(ID_INDEXES, dialogs_.available && dialogs_.available(DialogId::DLG_INDEXY));
+        enable(ID_EDIT, dialogs_.available && dialogs_.available(DialogId::Entity));
+        enable(ID_INDEXES, dialogs_.available && dialogs_.available(DialogId::Indexes));
         enable(ID_DELETE, bool(env_.window.delete_entity));
     }
 

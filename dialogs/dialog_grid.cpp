@@ -12,8 +12,8 @@ bool isTrueColourScheme(const colours::ColourScheme& scheme) {
 
 } // namespace
 
-void addGridColumns(GridControl& grid, std::span<const GridColumnSpec> columns) {
-    for (const GridColumnSpec& column : columns)
+void addGridColumns(GridControl& grid, std::span<const GridColumn> columns) {
+    for (const GridColumn& column : columns)
         grid.addColumn(-1, column.id, grid.sampleWidth() * column.tenths / 10, column.header,
                        column.flags);
 }

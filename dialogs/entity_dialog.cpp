@@ -68,7 +68,7 @@ const DialogTemplate kEntityDialog{
     }};
 
 // The WD column is there only for SQLBase, between NN and Par.ID.
-constexpr GridColumnSpec kColumnsToNn[] = {
+constexpr GridColumn kColumnsToNn[] = {
     {COL_ID, "Atr ID", 7, 0},
     {COL_LOGICAL, "Logical name", 25, 0},
     {COL_PHYSICAL, "Physical name", 20, 0},
@@ -77,8 +77,8 @@ constexpr GridColumnSpec kColumnsToNn[] = {
     {COL_FK, "FK", 4, GRID_CHECKBOX | GRID_READONLY},
     {COL_NN, "NN", 4, GRID_CHECKBOX},
 };
-constexpr GridColumnSpec kWdColumn[] = {{COL_WD, "WD", 4, GRID_CHECKBOX}};
-constexpr GridColumnSpec kParentColumns[] = {
+constexpr GridColumn kWdColumn[] = {{COL_WD, "WD", 4, GRID_CHECKBOX}};
+constexpr GridColumn kParentColumns[] = {
     {COL_PARENT_ID, "Par.ID", 7, 0},
     {COL_PARENT_LOGICAL, "Parent logical name", 25, 0},
     {COL_PARENT_PHYSICAL, "Parent physical name", 20, 0},

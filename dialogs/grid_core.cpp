@@ -39,8 +39,8 @@ bool GridCore::addColumn(int position, int id, int width, std::string_view heade
                          std::uint32_t flags, std::uint32_t background, std::uint32_t text_colour) {
     if (columnCount() >= kGridMaxColumns) return false;
     if (flags & GRID_CHECKBOX) flags |= GRID_NUMERIC;
-    GridColumn column{std::int16_t(id), std::int16_t(width), std::string(header), flags,
-                      background,       text_colour,         kGridUnsorted};
+    GridColumnState column{std::int16_t(id), std::int16_t(width), std::string(header), flags,
+                           background,       text_colour,         kGridUnsorted};
     if (position < 0 || position > columnCount()) position = columnCount();
     columns_.insert(columns_.begin() + position, std::move(column));
     return true;
@@ -98,12 +98,12 @@ int GridCore::columnIndex(int id) const {
     return -1;
 }
 
-GridColumn* GridCore::findColumn(int id) {
+GridColumnState* GridCore::findColumn(int id) {
     const int index = columnIndex(id);
     return index < 0 ? nullptr : &columns_[index];
 }
 
-const GridColumn* GridCore::findColumn(int id) const {
+const GridColumnState* GridCore::findColumn(int id) const {
     const int index = columnIndex(id);
     return index < 0 ? nullptr : &columns_[index];
 }
@@ -293,7 +293,7 @@ void GridCore::sortByColumn(int id) {
     sort_column_id_ = id;
     sort_column_index_ = index;
     const int previous = columns_[index].sort_state;
-    for (GridColumn& column : columns_)
+    for (GridColumnState& column : columns_)
         column.sort_state = kGridUnsorted;
     const int direction = previous == kGridAscending ? kGridDescending : kGridAscending;
     columns_[index].sort_state = std::int16_t(direction);
@@ -349,7 +349,7 @@ GridEffect GridCore::press(int x, int y) {
 }
 
 void GridCore::toggleCheck(int index, int column, GridEffect& effect) {
-    const GridColumn& c = columns_[column];
+    const GridColumnState& c = columns_[column];
     const bool read_only = (c.flags & GRID_READONLY) || rows_[index]->readOnlyAt(column);
     if (!(c.flags & GRID_CHECKBOX) || read_only) return;
     setSelInt(c.id, selInt(c.id) == 0 ? 1 : 0);

@@ -48,7 +48,7 @@ void GridControl::paintHeader(QPainter& painter, int width) const {
     painter.drawLine(width - 1, 0, width - 1, h - 1);
     int x = 0;
     for (int i = core_.firstColumn(); i < core_.columnCount() && x < width; ++i) {
-        const GridColumn& column = core_.columnAt(i);
+        const GridColumnState& column = core_.columnAt(i);
         const int w = column.width;
         painter.setPen(Qt::black);
         painter.drawLine(x + w - 1, 0, x + w - 1, h - 1);
@@ -79,7 +79,7 @@ void GridControl::paintRow(QPainter& painter, int index, int width) const {
         focused ? colours_.selection_text : colours_.selection_text_unfocused;
     int x = 0;
     for (int i = core_.firstColumn(); i < core_.columnCount() && x < width; ++i) {
-        const GridColumn& column = core_.columnAt(i);
+        const GridColumnState& column = core_.columnAt(i);
         const int w = column.width;
         const bool last = i == core_.columnCount() - 1;
         std::uint32_t background =

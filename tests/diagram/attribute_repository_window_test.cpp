@@ -46,7 +46,7 @@ TEST(AttributeRepositoryWindow, EditInTheRepositoryReachesTheDiagram) {
     auto window = std::make_unique<MainWindow>(model, file, dialogs);
     window->show();
     QApplication::processEvents();
-    ASSERT_TRUE(dialogs.dialog.available(DialogId::DLG_ATRREP));
+    ASSERT_TRUE(dialogs.dialog.available(DialogId::AttributeRepository));
 
     int rows = 0;
     whenOpen<AttributeRepositoryDialog>([&rows](AttributeRepositoryDialog& repository) {

@@ -148,9 +148,9 @@ TEST_F(ShortcutsTest, EnterOpensTheDialogOfTheSelectedObject) {
     click(ObjectKind::Line, ids.customer_orders, QPoint(5, 5));
     key(Qt::Key_Enter, Qt::KeypadModifier);
     ASSERT_EQ(opened.size(), 2u);
-    EXPECT_EQ(opened[0].id, DialogId::DLG_ENTITA);
+    EXPECT_EQ(opened[0].id, DialogId::Entity);
     EXPECT_EQ(opened[0].entity, ids.orders);
-    EXPECT_EQ(opened[1].id, DialogId::DLG_DETAILVAZBY);
+    EXPECT_EQ(opened[1].id, DialogId::Relationship);
     EXPECT_EQ(opened[1].relationship, ids.customer_orders);
     canvas()->clearSelection();
     key(Qt::Key_Return);

@@ -815,7 +815,7 @@ struct OpenedDialog {
 };
 
 TEST_F(MainWindowTest, DialogCommandsFollowTheirDialogsAvailability) {
-    dialogs.dialog.available = [](DialogId id) { return id == DialogId::DLG_ENTITA; };
+    dialogs.dialog.available = [](DialogId id) { return id == DialogId::Entity; };
     start(shopFile());
     EXPECT_TRUE(enabled(CMD_EDIT_ENTITY));
     EXPECT_FALSE(enabled(CMD_INDEXES_ON_TABLE)) << "DLG_INDEXY is not offered";
@@ -837,7 +837,7 @@ TEST_F(MainWindowTest, EditEntityOpensTheDialogOnTheEntityAndAppliesItsChanges) 
     window->command(CMD_BASIC_COLOURS);
     window->notify(WM_OBJ_DBLCLK, ObjectKind::Entity, ids.customer, 40, 30);
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0].id, DialogId::DLG_ENTITA);
+    EXPECT_EQ(opened[0].id, DialogId::Entity);
     EXPECT_EQ(opened[0].context.entity_id, ids.customer);
     EXPECT_EQ(colours::toQColor(opened[0].scheme.dialog_background), QColor(192, 192, 192));
     EXPECT_EQ(window->dialogContext().entity_id, 0) << "the dialog cleared the record";
@@ -868,7 +868,7 @@ TEST_F(MainWindowTest, DoubleClickOpensTheProgramsEntityDialog) {
 TEST_F(MainWindowTest, ObjectsADialogDeletesLeaveTheDiagram) {
     dialogs.dialog.available = [](DialogId) { return true; };
     dialogs.dialog.open = [this](DialogId id, DialogEnvironment& env) {
-        EXPECT_EQ(id, DialogId::DLG_BROWSETABLES);
+        EXPECT_EQ(id, DialogId::BrowseTables);
         env.editor.deleteEntity(ids.orders);
         return 1;
     };
@@ -887,7 +887,7 @@ TEST_F(MainWindowTest, ADialogCancelledStillRunsWhatFollowsItsCommand) {
     dialogs.dialog.available = [](DialogId) { return true; };
     dialogs.dialog.open = [&opened](DialogId id, DialogEnvironment& env) {
         ++opened;
-        EXPECT_EQ(id, DialogId::DLG_INDEXY);
+        EXPECT_EQ(id, DialogId::Indexes);
         EXPECT_EQ(env.context.entity_id, 10001) << "the first entity of the store";
         return 0;
     };

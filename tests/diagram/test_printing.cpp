@@ -525,7 +525,7 @@ protected:
         dialogs.dialog.open = [this](DialogId id, DialogEnvironment& env) {
             opened.push_back(id);
             if (!env.page_setup) return 0;
-            if (id == DialogId::DLG_PAGESETUP) {
+            if (id == DialogId::PageSetup) {
                 env.page_setup->page_width = 1000;
                 env.page_setup->page_height = 900;
                 return 1;
@@ -565,7 +565,7 @@ TEST_F(PrintCommandTest, WithoutADefaultPrinterTheFirstPrintSetsUpThePrinter) {
     // The page follows the new printer's ratio, on the canvas too.
     EXPECT_EQ(window->pageSetup().page_height, 1075);
     EXPECT_EQ(window->canvas()->pageHeight(), 1075);
-    EXPECT_EQ(opened, std::vector<DialogId>{DialogId::DLG_PRINT});
+    EXPECT_EQ(opened, std::vector<DialogId>{DialogId::Print});
     // The page map was given every box but the junctions: four tables and the stamp.
     EXPECT_EQ(boxes.size(), 5u);
     EXPECT_EQ(pageSizes(pdf), QStringList{"595 x 842 pts (A4)"});
@@ -610,7 +610,7 @@ TEST_F(PrintCommandTest, PageSizeAndPrinterSetupRecomputeThePageScale) {
     start();
     // Without a printer the page takes the dialog's size as it stands.
     window->command(CMD_PAGE_SIZE);
-    EXPECT_EQ(opened, std::vector<DialogId>{DialogId::DLG_PAGESETUP});
+    EXPECT_EQ(opened, std::vector<DialogId>{DialogId::PageSetup});
     EXPECT_EQ(window->canvas()->pageWidth(), 1000);
     EXPECT_EQ(window->canvas()->pageHeight(), 900);
     // A printer setup fits the height to the printer: landscape A4 keeps 1000 wide.

@@ -277,7 +277,8 @@ TEST_F(AttributeDialogTest, EditingARootAttributeChangesItsDerivedTypes) {
     EXPECT_TRUE(controlEnabled(d.get(), IDC_ATR_LENGTH));
     EXPECT_FALSE(controlEnabled(d.get(), IDC_ATR_DECIMALS));
     EXPECT_FALSE(controlEnabled(d.get(), IDC_ATR_OK_NEW));
-    // Renaming no longer proposes a physical name; its own name in other case is no duplicate.
+    // A new logical name leaves the physical name as it is; its own name in other case is no
+    // duplicate.
     setControlText(d.get(), IDC_ATR_LOGICAL, QStringLiteral("CODE"));
     EXPECT_EQ(controlText(d.get(), IDC_ATR_PHYSICAL), QStringLiteral("CODE"));
     setControlText(d.get(), IDC_ATR_LENGTH, QStringLiteral("20"));

@@ -109,7 +109,7 @@ TEST_F(RepositoryDialogTest, LayoutColumnsAndStripes) {
                    {12, "Tables cross reference", 60, 0}};
     ASSERT_EQ(grid->core().columnCount(), 8);
     for (int i = 0; i < 8; ++i) {
-        const GridColumn* column = &grid->core().columnAt(i);
+        const GridColumnState* column = &grid->core().columnAt(i);
         EXPECT_EQ(column->id, columns[i].id);
         EXPECT_EQ(column->header, columns[i].header);
         EXPECT_EQ(column->width, grid->sampleWidth() * columns[i].tenths / 10);
@@ -371,15 +371,15 @@ TEST_F(RepositoryDialogTest, DeleteRefusesAttributesInUseInThatOrder) {
 TEST_F(RepositoryDialogTest, TheOpenerRunsTheRepositoryInNormalMode) {
     fillExample();
     const DialogOpener opener = programDialogs();
-    EXPECT_TRUE(opener.available(DialogId::DLG_ATRREP));
-    EXPECT_TRUE(opener.available(DialogId::DLG_NEWATR));
+    EXPECT_TRUE(opener.available(DialogId::AttributeRepository));
+    EXPECT_TRUE(opener.available(DialogId::NewAttribute));
     QTimer::singleShot(0, [] {
         auto* d = qobject_cast<AttributeRepositoryDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);
         d->grid()->select(2);
         QTest::keyClick(d->grid(), Qt::Key_Return);
     });
-    EXPECT_EQ(opener.open(DialogId::DLG_ATRREP, env), name);
+    EXPECT_EQ(opener.open(DialogId::AttributeRepository, env), name);
 
     QTimer::singleShot(0, [] {
         auto* d = qobject_cast<AttributeRepositoryDialog*>(QApplication::activeModalWidget());

@@ -36,7 +36,7 @@ struct BrowseFixture : test::SmallDialogFixture {
         opener.available = [](DialogId) { return true; };
         opener.open = [this](DialogId id, DialogEnvironment& e) {
             opened.push_back({id, e.context.entity_id});
-            if (id == DialogId::DLG_ENTITA)
+            if (id == DialogId::Entity)
                 e.editor.changeEntity(e.context.entity_id, "Customer", "CUSTOMER", "");
             e.context.clear();
             return 1;
@@ -102,7 +102,7 @@ TEST(BrowseTablesDialog, EditAndIndexesOpenTheirDialogsOnTheSelectedTable) {
         click(dialog, kClose);
     });
     EXPECT_EQ(f.opened, (std::vector<std::pair<DialogId, std::int16_t>>{
-                            {DialogId::DLG_INDEXY, f.client}, {DialogId::DLG_ENTITA, f.client}}));
+                            {DialogId::Indexes, f.client}, {DialogId::Entity, f.client}}));
 }
 
 TEST(BrowseTablesDialog, DeleteRemovesTheLineOnlyWhenTheTableWent) {
@@ -158,7 +158,7 @@ TEST(BrowseTablesDialog, WithoutASelectedLineTheButtonsDoNothing) {
 
 TEST(BrowseTablesDialog, ButtonsWithoutTheirDialogOrTheWindowsHelpAreGreyed) {
     BrowseFixture f;
-    f.opener.available = [](DialogId id) { return id == DialogId::DLG_INDEXY; };
+    f.opener.available = [](DialogId id) { return id == DialogId::Indexes; };
     f.env.window.delete_entity = nullptr;
     f.run([&](QDialog& dialog) {
         EXPECT_FALSE(dialogControl<QPushButton>(&dialog, kEdit)->isEnabled());

@@ -14,12 +14,15 @@ namespace zdm {
 namespace {
 
 constexpr DialogId kAll[] = {
-    DialogId::DLG_ENTITA,    DialogId::DLG_ATRREP,       DialogId::DLG_NEWATR,
-    DialogId::DLG_INDEXY,    DialogId::DLG_NEWINDEX,     DialogId::DLG_DETAILVAZBY,
-    DialogId::DLG_RAZITKO,   DialogId::DLG_VYBERDB,      DialogId::DLG_RUCNIVSUVKY,
-    DialogId::DLG_MODELSTAT, DialogId::DLG_BROWSETABLES, DialogId::DLG_OTHEROPTIONS,
-    DialogId::DLG_ABOUT,     DialogId::DLG_MULTIDIM,     DialogId::DLG_REENG,
-    DialogId::DLG_PAGESETUP, DialogId::DLG_PRINT,
+    DialogId::Entity,        DialogId::AttributeRepository,
+    DialogId::NewAttribute,  DialogId::Indexes,
+    DialogId::NewIndex,      DialogId::Relationship,
+    DialogId::Stamp,         DialogId::Server,
+    DialogId::AddInTexts,    DialogId::Statistics,
+    DialogId::BrowseTables,  DialogId::OtherOptions,
+    DialogId::About,         DialogId::Multidim,
+    DialogId::Reengineering, DialogId::PageSetup,
+    DialogId::Print,
 };
 
 TEST(DialogOpener, EveryDialogHasItsOwnResourceName) {
@@ -29,8 +32,8 @@ TEST(DialogOpener, EveryDialogHasItsOwnResourceName) {
         EXPECT_EQ(name.rfind("DLG_", 0), 0u) << name;
         EXPECT_TRUE(names.insert(name).second) << name << " twice";
     }
-    EXPECT_STREQ(dialogName(DialogId::DLG_ENTITA), "DLG_ENTITA");
-    EXPECT_STREQ(dialogName(DialogId::DLG_PRINT), "DLG_PRINT");
+    EXPECT_STREQ(dialogName(DialogId::Entity), "DLG_ENTITA");
+    EXPECT_STREQ(dialogName(DialogId::Print), "DLG_PRINT");
 }
 
 TEST(DialogOpener, DialogsNotBuiltAreReportedAndNotOpened) {

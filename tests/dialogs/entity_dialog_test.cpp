@@ -103,7 +103,7 @@ protected:
     void selectRow(int row) const { clickCell(row, 2); }
     std::vector<std::string> headers() const {
         std::vector<std::string> names;
-        for (const GridColumn& column : grid->core().columns())
+        for (const GridColumnState& column : grid->core().columns())
             names.push_back(column.header);
         return names;
     }
@@ -494,9 +494,9 @@ TEST_F(EntityDialogTest, NewPicksFromTheProgramsRepositoryDialog) {
 }
 
 TEST_F(EntityDialogTest, ProgramOpenerRunsItAndAnEntityThatIsNotThereOpensNothing) {
-    EXPECT_TRUE(programDialogs().available(DialogId::DLG_ENTITA));
+    EXPECT_TRUE(programDialogs().available(DialogId::Entity));
     context.entity_id = 4242;
-    EXPECT_EQ(programDialogs().open(DialogId::DLG_ENTITA, env), 0);
+    EXPECT_EQ(programDialogs().open(DialogId::Entity, env), 0);
     EXPECT_EQ(context.entity_id, 0);
     const std::int16_t e = entity("T", {});
     context.entity_id = e;
@@ -507,7 +507,7 @@ TEST_F(EntityDialogTest, ProgramOpenerRunsItAndAnEntityThatIsNotThereOpensNothin
         opened = dialog->objectName();
         QTest::keyClick(dialog, Qt::Key_Escape);
     });
-    EXPECT_EQ(programDialogs().open(DialogId::DLG_ENTITA, env), 0);
+    EXPECT_EQ(programDialogs().open(DialogId::Entity, env), 0);
     EXPECT_EQ(opened, "DLG_ENTITA");
 }
 

@@ -200,10 +200,10 @@ TEST(GridStructure, ColumnPositionsAndFlags) {
     grid.addColumn(7, 3, 10, "c", 0, 1, 1);
     grid.addColumn(1, 4, 10, "d", 0, 1, 1);
     std::vector<int> ids;
-    for (const GridColumn& c : grid.columns())
+    for (const GridColumnState& c : grid.columns())
         ids.push_back(c.id);
     EXPECT_EQ(ids, (std::vector<int>{2, 4, 1, 3}));
-    const GridColumn* check = grid.findColumn(2);
+    const GridColumnState* check = grid.findColumn(2);
     ASSERT_NE(check, nullptr);
     EXPECT_EQ(check->flags, GRID_CHECKBOX | GRID_NUMERIC);
     EXPECT_EQ(check->background, 0xFF0000u);

@@ -389,14 +389,14 @@ TEST_F(IndexDialogsTest, CancelAfterEveryKindOfChangeLeavesTheIndexAsItWas) {
 
 TEST_F(IndexDialogsTest, OpenerOpensBothDialogs) {
     const DialogOpener opener = programDialogs();
-    EXPECT_TRUE(opener.available(DialogId::DLG_INDEXY));
-    EXPECT_TRUE(opener.available(DialogId::DLG_NEWINDEX));
+    EXPECT_TRUE(opener.available(DialogId::Indexes));
+    EXPECT_TRUE(opener.available(DialogId::NewIndex));
     whenOpen("DLG_INDEXY", [&](QDialog& dialog) { click(dialog, 3); });
     context.entity_id = orders;
-    EXPECT_EQ(opener.open(DialogId::DLG_INDEXY, env), 1);
+    EXPECT_EQ(opener.open(DialogId::Indexes, env), 1);
     whenOpen("DLG_NEWINDEX", [&](QDialog& dialog) { click(dialog, 2); });
     context.entity_id = orders;
-    EXPECT_EQ(opener.open(DialogId::DLG_NEWINDEX, env), 0);
+    EXPECT_EQ(opener.open(DialogId::NewIndex, env), 0);
 }
 
 } // namespace

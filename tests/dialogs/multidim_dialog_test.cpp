@@ -425,10 +425,10 @@ TEST(MultidimDialog, EveryOpeningStartsWithEmptyListsAndTheOpenerRunsIt) {
         click(dialog, 2);
     });
     const DialogOpener opener = programDialogs();
-    EXPECT_TRUE(opener.available(DialogId::DLG_MULTIDIM));
+    EXPECT_TRUE(opener.available(DialogId::Multidim));
     f.context.entity_id = 10001;
     const int result = test::runDriven(
-        "DLG_MULTIDIM", [&] { return opener.open(DialogId::DLG_MULTIDIM, f.env); },
+        "DLG_MULTIDIM", [&] { return opener.open(DialogId::Multidim, f.env); },
         [&](QDialog& dialog) {
             EXPECT_TRUE(rows(dialog, kDimensions).isEmpty());
             EXPECT_TRUE(rows(dialog, kTables).isEmpty());

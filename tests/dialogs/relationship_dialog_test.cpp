@@ -289,12 +289,12 @@ TEST_F(RelationshipDialogTest, CancelChangesNothing) {
 
 TEST_F(RelationshipDialogTest, OpenerOpensItAndAnUnknownRelationshipOpensNothing) {
     const DialogOpener opener = programDialogs();
-    EXPECT_TRUE(opener.available(DialogId::DLG_DETAILVAZBY));
+    EXPECT_TRUE(opener.available(DialogId::Relationship));
     whenOpen([&](QDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); });
     context.relationship_id = non_identifying;
-    EXPECT_EQ(opener.open(DialogId::DLG_DETAILVAZBY, env), 0);
+    EXPECT_EQ(opener.open(DialogId::Relationship, env), 0);
     context.relationship_id = 999;
-    EXPECT_EQ(opener.open(DialogId::DLG_DETAILVAZBY, env), 0);
+    EXPECT_EQ(opener.open(DialogId::Relationship, env), 0);
     EXPECT_EQ(context.relationship_id, 0);
 }
 

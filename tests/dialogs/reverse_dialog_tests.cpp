@@ -555,7 +555,7 @@ TEST_F(ReverseDialogTest, DestroyedDuringARunJoinsTheWorker) {
 TEST_F(ReverseDialogTest, OpeningAgainRaisesTheOpenDialog) {
     EXPECT_EQ(runReverseDialog(env), 1);
     EXPECT_EQ(openReverseDialog(), dialog.data());
-    EXPECT_EQ(programDialogs().available(DialogId::DLG_REENG), true);
+    EXPECT_EQ(programDialogs().available(DialogId::Reengineering), true);
 }
 
 } // namespace

@@ -18,22 +18,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ColumnSpec {
+struct ColumnPlan {
     std::string name, type, type_text; // type in the script, data type text in the model
     bool not_null = false;
 };
-struct TableSpec {
+struct TablePlan {
     std::string name;
-    std::vector<ColumnSpec> columns; // the first is the primary key
+    std::vector<ColumnPlan> columns; // the first is the primary key
     std::vector<std::vector<std::string>> indexes;
     std::vector<std::pair<std::string, std::string>> foreign_keys; // column, parent table
 };
 
-std::string scriptOf(const std::vector<TableSpec>& tables) {
+std::string scriptOf(const std::vector<TablePlan>& tables) {
     std::string sql;
-    for (const TableSpec& t : tables) {
+    for (const TablePlan& t : tables) {
         sql += "CREATE TABLE " + t.name + " (";
-        for (const ColumnSpec& c : t.columns)
+        for (const ColumnPlan& c : t.columns)
             sql += c.name + " " + c.type + (c.not_null ? " NOT NULL" : "") + ", ";
         sql += "PRIMARY KEY (" + t.columns[0].name + "));\n";
         for (std::size_t i = 0; i < t.indexes.size(); ++i) {
@@ -54,21 +54,21 @@ std::string numbered(const std::string& prefix, int i) {
     return prefix + std::string(4 - std::min<std::size_t>(4, digits.size()), '0') + digits;
 }
 
-TableSpec table(const std::string& name, int plain_columns) {
-    TableSpec t{name, {{"ID", "INTEGER", "INTEGER", true}}, {}, {}};
+TablePlan table(const std::string& name, int plain_columns) {
+    TablePlan t{name, {{"ID", "INTEGER", "INTEGER", true}}, {}, {}};
     for (int c = 0; c < plain_columns; ++c)
         t.columns.push_back({numbered("C", c), "VARCHAR(20)", "VARCHAR (20)", c % 2 == 0});
     return t;
 }
 
-void addForeignKey(TableSpec& child, const std::string& column, const std::string& parent) {
+void addForeignKey(TablePlan& child, const std::string& column, const std::string& parent) {
     child.columns.push_back({column, "INTEGER", "INTEGER", false});
     child.foreign_keys.push_back({column, parent});
 }
 
 struct FillCase {
     const char* name;
-    std::function<std::vector<TableSpec>()> script;
+    std::function<std::vector<TablePlan>()> script;
     int kept;
     const char* limit;
     const char* first_left_out;
@@ -83,7 +83,7 @@ void PrintTo(const FillCase& c, std::ostream* out) {
 const FillCase kCases[] = {
     {"Tables",
      [] {
-         std::vector<TableSpec> s;
+         std::vector<TablePlan> s;
          for (int t = 0; t < 1500; ++t)
              s.push_back(table(numbered("T", t), 1));
          return s;
@@ -93,9 +93,9 @@ const FillCase kCases[] = {
     // parent's key, which must not take the room of the kept tables' columns.
     {"AttributesWithFamilies",
      [] {
-         std::vector<TableSpec> s{table("P", 0)};
+         std::vector<TablePlan> s{table("P", 0)};
          for (int t = 0; t < 999; ++t) {
-             TableSpec c = table(numbered("CH", t), 19);
+             TablePlan c = table(numbered("CH", t), 19);
              addForeignKey(c, numbered("REF", t), "P");
              s.push_back(c);
          }
@@ -104,9 +104,9 @@ const FillCase kCases[] = {
      1 + 476, "10000 attributes", "CH0476", 523, 523 * 21, 523, 523, 476},
     {"Indexes",
      [] {
-         std::vector<TableSpec> s;
+         std::vector<TablePlan> s;
          for (int t = 0; t < 900; ++t) {
-             TableSpec x = table(numbered("T", t), 3);
+             TablePlan x = table(numbered("T", t), 3);
              x.indexes = {{"C0000"}, {"C0001", "C0002"}, {"C0002"}};
              s.push_back(x);
          }
@@ -116,9 +116,9 @@ const FillCase kCases[] = {
     // Foreign keys to a table declared after its children: when it is left out, so are they.
     {"RelationshipsToALaterTable",
      [] {
-         std::vector<TableSpec> s{table("P0", 0), table("P1", 0)};
+         std::vector<TablePlan> s{table("P0", 0), table("P1", 0)};
          for (int t = 0; t < 996; ++t) {
-             TableSpec c = table(numbered("CH", t), 0);
+             TablePlan c = table(numbered("CH", t), 0);
              addForeignKey(c, "P0_ID", "P0");
              addForeignKey(c, "P1_ID", "P1");
              addForeignKey(c, "Z_ID", "Z");
@@ -134,7 +134,7 @@ class ModelFillTest : public ::testing::TestWithParam<FillCase> {};
 
 TEST_P(ModelFillTest, KeepsWholeTablesAndNamesWhatWasLeftOut) {
     const FillCase& c = GetParam();
-    const std::vector<TableSpec> tables = c.script();
+    const std::vector<TablePlan> tables = c.script();
     const fs::path dir = test::testTempDir(std::string("fill_") + c.name);
     const fs::path script = dir / "full.sql";
     std::ofstream(script, std::ios::binary) << scriptOf(tables);
@@ -155,7 +155,7 @@ TEST_P(ModelFillTest, KeepsWholeTablesAndNamesWhatWasLeftOut) {
 
     // Each kept table exactly as the script declares it.
     for (int e = 0; e < c.kept; ++e) {
-        const TableSpec& t = tables[e];
+        const TablePlan& t = tables[e];
         const Entity* entity = model.entityAt(e);
         ASSERT_EQ(entity->physical_name, t.name);
         ASSERT_EQ(entity->attribute_count(), static_cast<int>(t.columns.size())) << t.name;

@@ -10,7 +10,7 @@
 
 namespace zdm {
 
-struct GridColumnSpec {
+struct GridColumn {
     int id;
     const char* header; // code page 1250
     int tenths;         // the width: the grid's sample width x tenths / 10
@@ -18,7 +18,7 @@ struct GridColumnSpec {
 };
 
 // Appends the columns in table order; every colour comes from the row stripes.
-void addGridColumns(GridControl& grid, std::span<const GridColumnSpec> columns);
+void addGridColumns(GridControl& grid, std::span<const GridColumn> columns);
 
 // Two stripes, white and (224,248,240) under true colours, both white under basic colours,
 // with black text.

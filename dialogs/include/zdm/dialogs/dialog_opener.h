@@ -9,24 +9,25 @@
 
 namespace zdm {
 
+// The dialogs by what they are about; each comment gives its resource (and object) name.
 enum class DialogId {
-    DLG_ENTITA,
-    DLG_ATRREP,
-    DLG_NEWATR,
-    DLG_INDEXY,
-    DLG_NEWINDEX,
-    DLG_DETAILVAZBY,
-    DLG_RAZITKO,
-    DLG_VYBERDB,
-    DLG_RUCNIVSUVKY,
-    DLG_MODELSTAT,
-    DLG_BROWSETABLES,
-    DLG_OTHEROPTIONS,
-    DLG_ABOUT,
-    DLG_MULTIDIM,
-    DLG_REENG,
-    DLG_PAGESETUP,
-    DLG_PRINT,
+    Entity,              // "DLG_ENTITA"
+    AttributeRepository, // "DLG_ATRREP"
+    NewAttribute,        // "DLG_NEWATR"
+    Indexes,             // "DLG_INDEXY"
+    NewIndex,            // "DLG_NEWINDEX"
+    Relationship,        // "DLG_DETAILVAZBY"
+    Stamp,               // "DLG_RAZITKO"
+    Server,              // "DLG_VYBERDB"
+    AddInTexts,          // "DLG_RUCNIVSUVKY"
+    Statistics,          // "DLG_MODELSTAT"
+    BrowseTables,        // "DLG_BROWSETABLES"
+    OtherOptions,        // "DLG_OTHEROPTIONS"
+    About,               // "DLG_ABOUT"
+    Multidim,            // "DLG_MULTIDIM"
+    Reengineering,       // "DLG_REENG"
+    PageSetup,           // "DLG_PAGESETUP"
+    Print,               // "DLG_PRINT"
 };
 
 // The resource name of a dialog, also its object name: "DLG_ENTITA", "DLG_ATRREP", ...

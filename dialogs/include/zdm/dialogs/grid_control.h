@@ -71,7 +71,7 @@ public:
     int rowCount() const { return core_.rowCount(); }
     int selectedRow() const { return core_.selectedRow(); }
     GridRow* row(int index) const { return core_.row(index); }
-    GridColumn* findColumn(int id) { return core_.findColumn(id); }
+    GridColumnState* findColumn(int id) { return core_.findColumn(id); }
     int controlId() const { return control_id_; }
     int textHeight() const { return text_height_; }
     int sampleWidth() const { return sample_width_; }

@@ -36,7 +36,7 @@ inline constexpr int kGridUnsorted = 0;
 inline constexpr int kGridAscending = 1;
 inline constexpr int kGridDescending = 2;
 
-struct GridColumn {
+struct GridColumnState {
     std::int16_t id = 0;    // chosen by the owner; every cell is addressed by it
     std::int16_t width = 0; // pixels
     std::string header;
@@ -148,11 +148,11 @@ public:
     int columnCount() const { return int(columns_.size()); }
     int selectedRow() const { return rows_.empty() ? -1 : selected_; }
     GridRow* row(int index) const;
-    GridColumn* findColumn(int id);
-    const GridColumn* findColumn(int id) const;
+    GridColumnState* findColumn(int id);
+    const GridColumnState* findColumn(int id) const;
     int columnIndex(int id) const; // -1 when no column has the id
-    const std::vector<GridColumn>& columns() const { return columns_; }
-    const GridColumn& columnAt(int index) const { return columns_[index]; }
+    const std::vector<GridColumnState>& columns() const { return columns_; }
+    const GridColumnState& columnAt(int index) const { return columns_[index]; }
     GridStripe stripe(int row) const { return stripes_[row % stripe_count_]; }
     int stripeCount() const { return stripe_count_; }
 
@@ -206,7 +206,7 @@ private:
     int clampTop(int top) const;
     static int scrolledPosition(GridScroll request, int position, int page, int maximum, int thumb);
 
-    std::vector<GridColumn> columns_;
+    std::vector<GridColumnState> columns_;
     std::vector<std::unique_ptr<GridRow>> rows_;
     GridStripe stripes_[kGridMaxStripes];
     int stripe_count_ = 1;
