@@ -18,8 +18,9 @@ layout::Size toLayout(measure::BoxSize size) {
 } // namespace
 
 void arrangeReversed(const Invocation& call, Model& model) {
-    if (call.has("--keep-grid") || !ProfileSettings().readFlag(settings::kArrangeAfterReverse))
-        return;
+    // The grid of the run, when it is kept, still gets the stamp clear of its boxes.
+    const bool keep_grid =
+        call.has("--keep-grid") || !ProfileSettings().readFlag(settings::kArrangeAfterReverse);
     std::string error;
     const auto measurer = measure::BoxMeasurer::open(&error);
     if (!measurer) {
@@ -28,6 +29,7 @@ void arrangeReversed(const Invocation& call, Model& model) {
     }
     // A run's boxes show physical names at attribute level, as a model opens in the modeller.
     layout::ModelRequest request;
+    request.stamp_only = keep_grid;
     request.stamp_size = toLayout(measurer->stampBox(model));
     request.entity_size = [&measurer](const Entity& e) {
         return toLayout(

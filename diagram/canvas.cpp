@@ -285,6 +285,16 @@ void Canvas::setScrollPositions(int x, int y) {
     verticalScrollBar()->setValue(vertical_.position);
 }
 
+void Canvas::setAreaSize(int width, int height) {
+    if (width == areaWidth_ && height == areaHeight_) return;
+    areaWidth_ = width;
+    areaHeight_ = height;
+    updateScrollRanges();
+    setScrollPositions(horizontal_.position, vertical_.position);
+    applyScroll();
+    viewport()->update(); // the page grid reaches as far as the area
+}
+
 void Canvas::updateScrollRanges() {
     // The ranges follow the size at creation; the zoom scales the area they cover.
     horizontal_.maximum = geometry::scrollMaximum(zoom::toView(areaWidth_, zoom_), createdWidth_);

@@ -67,9 +67,11 @@ void MainWindow::arrangeDiagram(const std::vector<std::int16_t>& only) {
 }
 
 void MainWindow::arrangeAfterReverse() {
-    if (!ProfileSettings().readFlag(settings::kArrangeAfterReverse)) return;
+    // The grid the run kept still gets the stamp clear of its boxes.
+    layout::ModelRequest request = view_->arrangeRequest({});
+    request.stamp_only = !ProfileSettings().readFlag(settings::kArrangeAfterReverse);
     editor_.beginStep();
-    afterwards(editor_.arrangeDiagram(view_->arrangeRequest({})).afterwards);
+    afterwards(editor_.arrangeDiagram(request).afterwards);
     editor_.endStep();
 }
 

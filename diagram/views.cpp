@@ -138,6 +138,7 @@ void DiagramView::checkViewItems() {
 }
 
 void DiagramView::repaintCanvas() {
+    fitArea();
     canvas_.redraw(1);
     canvas_.invalidateVisibleObjects();
 }
@@ -146,10 +147,21 @@ void DiagramView::refreshDiagram(bool inPlace, std::optional<DetailLevel> level)
     if (!inPlace && !level) level = settings_.detail_level;
     for (int i = 0; i < model().entityCount(); ++i)
         rebuildEntityBox(i, inPlace, level);
+    fitArea(); // a junction placing itself stays inside the area of its boxes
     for (int i = 0; i < model().relationshipCount(); ++i)
         addRelationshipLine(i, inPlace);
     buildStampBox(inPlace);
     repaintCanvas();
+}
+
+void DiagramView::fitArea() {
+    int right = 0, bottom = 0;
+    for (const DiagramObject* object : canvas_.objects()) {
+        const QRect r = object->canvasRect();
+        right = std::max(right, r.x() + r.width());
+        bottom = std::max(bottom, r.y() + r.height());
+    }
+    canvas_.setAreaSize(geometry::areaExtent(right), geometry::areaExtent(bottom));
 }
 
 void DiagramView::rebuildEntityBox(int position, bool inPlace, std::optional<DetailLevel> shown) {

@@ -7,7 +7,7 @@ namespace zdm::zoom {
 
 namespace {
 
-constexpr int kSteps[] = {25, 33, 50, 67, 75, 100, 125, 150, 200, 300, 400};
+constexpr int kSteps[] = {5, 10, 15, 25, 33, 50, 67, 75, 100, 125, 150, 200, 300, 400};
 
 // Division rounding towards minus infinity (view pixels left of the area are negative).
 int floorDiv(long long a, long long b) {

@@ -6,6 +6,7 @@
 #include "zdm/edit/auto_layout.h"
 
 #include "auto_layout_parts.h"
+#include "zdm/edit/geometry.h"
 
 #include <algorithm>
 #include <climits>
@@ -605,6 +606,10 @@ bool mightFit(const Input& in, const Options& o) {
 
 } // namespace
 
+namespace {
+Result arrangeWithin(const Input& in);
+} // namespace
+
 Result arrange(const Input& given) {
     // A link to a box that is not there takes no part and keeps its junction.
     const int n = int(given.boxes.size());
@@ -624,7 +629,25 @@ Result arrange(const Input& given) {
         result.junctions = std::move(junctions);
         return result;
     }
-    const Input& in = given;
+    // The canvas grows where the boxes cannot all be placed apart in it, as far as the
+    // model's coordinates go.
+    Input in = given;
+    for (;;) {
+        Result result = arrangeWithin(in);
+        result.area = {in.options.area_width, in.options.area_height};
+        const bool largest = in.options.area_width >= geometry::kMaxAreaSize &&
+                             in.options.area_height >= geometry::kMaxAreaSize;
+        if (result.fits || largest) return result;
+        in.options.area_width =
+            std::min(geometry::kMaxAreaSize, std::max(in.options.area_width * 3 / 2, 1));
+        in.options.area_height =
+            std::min(geometry::kMaxAreaSize, std::max(in.options.area_height * 3 / 2, 1));
+    }
+}
+
+namespace {
+
+Result arrangeWithin(const Input& in) {
     Result result;
     result.boxes.resize(in.boxes.size());
     const Graph g = partsOf(in);
@@ -669,4 +692,5 @@ Result arrange(const Input& given) {
     return result;
 }
 
+} // namespace
 } // namespace zdm::layout

@@ -18,8 +18,9 @@ bool arrangeModel(Model& model, const ModelRequest& request) {
         const Entity& e = *model.entityAt(i);
         const Size size = request.entity_size(e);
         Box box{size.width, size.height, e.x, e.y, false};
-        box.fixed = !request.only.empty() &&
-                    std::find(request.only.begin(), request.only.end(), e.id) == request.only.end();
+        box.fixed = request.stamp_only ||
+                    (!request.only.empty() && std::find(request.only.begin(), request.only.end(),
+                                                        e.id) == request.only.end());
         boxOf[e.id] = int(in.boxes.size());
         in.boxes.push_back(box);
     }

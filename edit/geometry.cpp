@@ -317,6 +317,11 @@ Point pushOutOfObjects(Rect junction, std::span<const Rect> others) {
     return {junction.x, junction.y};
 }
 
+int areaExtent(int reach) {
+    if (reach <= kAreaSize) return kAreaSize;
+    return std::min(kMaxAreaSize, (reach + 500 + 999) / 1000 * 1000);
+}
+
 Point dragPosition(Rect o, int dx, int dy, int areaWidth, int areaHeight) {
     const int x = std::min(std::max(0, o.x + dx), areaWidth - o.width);
     const int y = std::min(std::max(0, o.y + dy), areaHeight - o.height);

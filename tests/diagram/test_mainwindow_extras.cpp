@@ -3,6 +3,7 @@
 // again), the arrangement, the picture export, and a viewer the desktop's opener cannot find.
 #include "main_window_fixture.h"
 
+#include "zdm/edit/model_editor.h"
 #include "zdm/model.h"
 #include "zdm/profile.h"
 #include "zdm/reverse_script.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace zdm {
@@ -36,6 +38,29 @@ protected:
         QApplication::processEvents();
     }
     void undoKey() { key(Qt::Key_Z, Qt::ControlModifier); }
+    // A script of as many tables as the model holds, each the child of a table before it.
+    std::string thousandTables() const {
+        const std::string script = path("thousand.sql");
+        std::ofstream out(script);
+        for (int i = 1; i <= MAX_ENTITIES; ++i) {
+            out << "create table t" << i << " (id" << i << " int not null, name" << i
+                << " varchar(40), amount" << i << " decimal(10,2)";
+            if (i > 1) out << ", up" << i << " int";
+            out << ", primary key (id" << i << ")";
+            if (i > 1) out << ", foreign key (up" << i << ") references t" << (i + 1) / 3;
+            out << ");\n";
+        }
+        return script;
+    }
+    // The boxes the stamp covers.
+    int boxesUnderTheStamp() const {
+        const DiagramObject* stamp = canvas()->findObject(ObjectKind::Stamp, STAMP_ID);
+        int covered = 0;
+        for (const DiagramObject* o : canvas()->objects())
+            covered += o->kind() == ObjectKind::Entity && stamp &&
+                       o->canvasRect().intersects(stamp->canvasRect());
+        return covered;
+    }
 };
 
 TEST_F(UndoWindowTest, EditMenuWithItsShortcutsAfterTheTablesMenus) {
@@ -205,6 +230,73 @@ TEST_F(UndoWindowTest, ArrangementPlacesBoxesApartAndIsTakenBackExactly) {
     EXPECT_FALSE(dirtyTitle());
     key(Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(modelFileBytes(model), arranged);
+}
+
+// A model as large as the model holds arranges without overlap: the drawing area grows past
+// 4000 x 4000 for it (and is stored as nothing but the positions), the stamp covers no box,
+// and fitting the window shows the whole diagram at a zoom below 25 %.
+TEST_F(UndoWindowTest, AThousandTablesArrangeApartAndFitTheWindow) {
+    {
+        ScriptRunSummary summary;
+        const auto tree = readAndResolveScript(thousandTables(), DB_MSSQL, summary);
+        Model big;
+        ModelEditor(big).buildFromSchema(tree.get(), DB_MSSQL);
+        ASSERT_EQ(big.entityCount(), MAX_ENTITIES);
+        ASSERT_TRUE(saveModel(big, path("thousand.zer"), nullptr));
+    }
+    start(path("thousand.zer"));
+    window->resize(1000, 750);
+    window->commandAction(CMD_ARRANGE_DIAGRAM)->trigger();
+    EXPECT_TRUE(asked.empty()) << "no box left overlapping";
+    std::vector<QRect> boxes;
+    for (const DiagramObject* o : canvas()->objects())
+        if (o->kind() != ObjectKind::Line) boxes.push_back(o->canvasRect());
+    std::sort(boxes.begin(), boxes.end(),
+              [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
+    int overlaps = 0, right = 0, bottom = 0;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        right = std::max(right, boxes[i].right());
+        bottom = std::max(bottom, boxes[i].bottom());
+        for (std::size_t j = i + 1; j < boxes.size() && boxes[j].left() <= boxes[i].right(); ++j)
+            overlaps += boxes[i].intersects(boxes[j]);
+    }
+    EXPECT_EQ(overlaps, 0);
+    EXPECT_GT(std::max(right, bottom), 4000) << "the case needs more than the first area";
+    EXPECT_GT(canvas()->areaWidth(), right);
+    EXPECT_GT(canvas()->areaHeight(), bottom);
+    for (int i = 0; i < model.entityCount(); ++i) {
+        const Entity* e = model.entityAt(i);
+        EXPECT_EQ(boxAt(e->id), QPoint(e->x, e->y)) << e->id;
+    }
+
+    canvas()->fitToWindow();
+    EXPECT_LT(canvas()->zoomPercent(), 25);
+    const QRect shown = canvas()->viewRect(canvas()->usedArea());
+    EXPECT_TRUE(canvas()->viewport()->rect().contains(shown))
+        << shown.x() << " " << shown.y() << " " << shown.width() << " " << shown.height();
+    test::grabToFile(*window, "thousand_fitted");
+}
+
+// After a run of a thousand tables the stamp covers no box, whether the diagram is arranged
+// or keeps the run's grid.
+TEST_F(UndoWindowTest, TheStampOfALargeRunCoversNoBox) {
+    start();
+    const std::string script = thousandTables();
+    for (const char* arrange : {"1", "0"}) {
+        SCOPED_TRACE(arrange);
+        ProfileSettings().setString("ZORVUDM_ini", "ArrangeAfterReverse", arrange);
+        window->state().reverse_running = true;
+        window->notify(WM_REENG_STATE, ObjectKind::None, 0, 0, 0);
+        ScriptRunSummary summary;
+        const auto tree = readAndResolveScript(script, DB_MSSQL, summary);
+        window->document().editor().buildFromSchema(tree.get(), DB_MSSQL);
+        window->state().reverse_running = false;
+        window->notify(WM_REENG_STATE, ObjectKind::None, 0, 0, 0);
+        ASSERT_EQ(model.entityCount(), MAX_ENTITIES);
+        EXPECT_EQ(boxesUnderTheStamp(), 0);
+        EXPECT_EQ(canvas()->findObject(ObjectKind::Stamp, STAMP_ID)->canvasRect().topLeft(),
+                  QPoint(model.stamp.x, model.stamp.y));
+    }
 }
 
 // A run replaces the model only when it ends: its model, the junctions the diagram places and

@@ -37,12 +37,16 @@ TEST(ZoomArithmetic, StepsLimitsAndFitting) {
         {"in at the top", zoom::stepIn(400), 400},
         {"in between steps", zoom::stepIn(87), 100},
         {"out from 100", zoom::stepOut(100), 75},
-        {"out at the bottom", zoom::stepOut(25), 25},
+        {"out from 25", zoom::stepOut(25), 15},
+        {"out at the bottom", zoom::stepOut(5), 5},
+        {"out below the steps", zoom::stepOut(7), 5},
         {"out between steps", zoom::stepOut(87), 75},
-        {"clamped low", zoom::clampPercent(5), 25},
+        {"clamped low", zoom::clampPercent(2), 5},
         {"clamped high", zoom::clampPercent(900), 400},
         {"fit a wide area", zoom::fitting(2000, 500, 1000, 1000), 50},
         {"fit a tall area", zoom::fitting(300, 3000, 1000, 750), 25},
+        {"fit beyond the least zoom", zoom::fitting(24000, 18000, 1000, 750), 5},
+        {"fit a large area", zoom::fitting(12000, 9000, 1000, 750), 8},
         {"fit a small area", zoom::fitting(100, 100, 1000, 1000), 400},
         {"fit nothing", zoom::fitting(0, 0, 1000, 1000), 100},
     };
@@ -141,7 +145,7 @@ TEST_F(ZoomCanvas, ZoomKeepsCanvasPositionsAndScalesTheWindows) {
     canvas->setZoom(1000, QPoint(0, 0));
     EXPECT_EQ(canvas->zoomPercent(), 400);
     canvas->setZoom(1, QPoint(0, 0));
-    EXPECT_EQ(canvas->zoomPercent(), 25);
+    EXPECT_EQ(canvas->zoomPercent(), 5);
     EXPECT_EQ(box->canvasRect(), QRect(200, 100, 50, 50));
 }
 

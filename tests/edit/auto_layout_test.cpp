@@ -2,6 +2,7 @@
 // the stamp clear, relationships pointing down when there is no cycle, junctions between
 // their boxes, the same result every time, and boxes outside the arranged set left alone.
 #include "zdm/edit/auto_layout.h"
+#include "zdm/edit/geometry.h"
 
 #include "tree_dump.h"
 #include "zdm/model.h"
@@ -86,9 +87,14 @@ Rect rectOf(const Input& in, const Result& out, int b) {
     return {out.boxes[b].x, out.boxes[b].y, in.boxes[b].width, in.boxes[b].height};
 }
 
-// Every box apart from every other and from the stamp, everything inside the canvas.
+// Every box apart from every other and from the stamp, everything inside the canvas the
+// arrangement used.
 void expectApartAndInside(const Input& in, const Result& out) {
-    const Options& o = in.options;
+    Options o = in.options;
+    if (out.area.width > 0) { // a result of arrange(), which says where it placed the boxes
+        o.area_width = out.area.width;
+        o.area_height = out.area.height;
+    }
     const Rect stamp{out.stamp.x, out.stamp.y, in.stamp.width, in.stamp.height};
     EXPECT_TRUE(insideArea(stamp, o)) << "stamp at " << stamp.x << "," << stamp.y;
     const int n = int(in.boxes.size());
@@ -218,15 +224,38 @@ TEST(AutoLayout, WideFamiliesWrapIntoTheCanvas) {
     EXPECT_EQ(pointingDown(in, out), 150);
 }
 
-TEST(AutoLayout, TooManyBoxesAreReported) {
-    Input in;
-    for (int b = 0; b < 900; ++b)
-        in.boxes.push_back({400, 300, 0, 0, false});
-    in.stamp = {150, 100};
-    const Result out = arrange(in);
-    EXPECT_FALSE(out.fits);
-    for (int b = 0; b < 900; ++b)
-        ASSERT_TRUE(insideArea(rectOf(in, out, b), in.options)) << "box " << b;
+// Boxes that cannot be placed apart in the canvas get a larger one; beyond the largest the
+// model's coordinates allow they are reported, and still stay inside it.
+TEST(AutoLayout, TheCanvasGrowsForBoxesThatDoNotFitAndTooManyAreReported) {
+    struct Case {
+        const char* name;
+        int count, width, height;
+        bool fits;
+    };
+    for (const Case& c : {Case{"900 large boxes", 900, 400, 300, true},
+                          Case{"a thousand of the largest", 1000, 500, 1600, true},
+                          Case{"more of the largest than a model holds", 1200, 500, 1600, false}}) {
+        SCOPED_TRACE(c.name);
+        Input in;
+        for (int b = 0; b < c.count; ++b)
+            in.boxes.push_back({c.width, c.height, 0, 0, false});
+        in.stamp = {150, 100};
+        const Result out = arrange(in);
+        EXPECT_EQ(out.fits, c.fits);
+        EXPECT_GT(out.area.width, in.options.area_width);
+        if (!c.fits) {
+            EXPECT_EQ(out.area.width, geometry::kMaxAreaSize);
+        }
+        EXPECT_LE(out.area.width, geometry::kMaxAreaSize);
+        Options used = in.options;
+        used.area_width = out.area.width;
+        used.area_height = out.area.height;
+        for (int b = 0; b < c.count; ++b)
+            ASSERT_TRUE(insideArea(rectOf(in, out, b), used)) << "box " << b;
+        if (c.fits) {
+            expectApartAndInside(in, out);
+        }
+    }
 }
 
 TEST(AutoLayout, OnlySomeBoxesMove) {

@@ -40,7 +40,7 @@ public:
     // Room for every object a model can hold: each entity's box, each relationship's
     // junction and the stamp, so a full model never loses lines from its diagram.
     static constexpr int kMaxObjects = MAX_ENTITIES + MAX_RELATIONSHIPS + 1;
-    static constexpr int kAreaSize = 4000;
+    static constexpr int kAreaSize = geometry::kAreaSize; // at creation
 
     // Placed at (x, y) in the parent with width x height; the scroll ranges are fixed here
     // from that size and the area. The handler receives every notification.
@@ -89,6 +89,9 @@ public:
     geometry::ScrollAxis horizontalAxis() const { return horizontal_; }
     geometry::ScrollAxis verticalAxis() const { return vertical_; }
     int areaWidth() const { return areaWidth_; }
+    // A larger (or again smaller) area for objects that reach beyond it; the scroll ranges
+    // and the page grid follow.
+    void setAreaSize(int width, int height);
     int areaHeight() const { return areaHeight_; }
     // Size of the canvas when it was created (used by the visibility test).
     int createdWidth() const { return createdWidth_; }

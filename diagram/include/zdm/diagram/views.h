@@ -107,7 +107,9 @@ public:
     // want to delete the 3 selected entities?"); false when the answer was not Yes.
     bool deleteEntities(const std::vector<int>& ids, QWidget* window);
     bool relationshipAllowed(std::int16_t parent_id, std::int16_t child_id) const;
-    // Repaints the background, grid and lines and every visible box.
+    // The canvas's area as large as its objects need (geometry::areaExtent).
+    void fitArea();
+    // Repaints the background, grid and lines and every visible box (the area fitted first).
     void repaintCanvas();
     // The objects of records an edit removed leave the canvas.
     void removeObjects(const EditResult& result);

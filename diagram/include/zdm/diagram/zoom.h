@@ -1,4 +1,4 @@
-// The zoom of the diagram window: a whole percentage between 25 and 400, the steps that
+// The zoom of the diagram window: a whole percentage between 5 and 400, the steps that
 // Ctrl+plus and Ctrl+minus take, the zoom that fits a part of the diagram into the window,
 // and the one mapping between canvas coordinates (where the model keeps its positions) and
 // the pixels of the zoomed view. The mapping rounds to the nearest pixel; a view pixel maps
@@ -7,14 +7,14 @@
 
 namespace zdm::zoom {
 
-constexpr int kMinPercent = 25;
+constexpr int kMinPercent = 5;
 constexpr int kMaxPercent = 400;
 constexpr int kActualSize = 100;
 
-// Keeps a percentage within 25 ... 400.
+// Keeps a percentage within 5 ... 400.
 int clampPercent(int percent);
-// The next step up (or down) from percent: 25, 33, 50, 67, 75, 100, 125, 150, 200, 300, 400;
-// a percentage between two steps goes to the nearer step in that direction.
+// The next step up (or down) from percent: 5, 10, 15, 25, 33, 50, 67, 75, 100, 125, 150, 200, 300,
+// 400; a percentage between two steps goes to the nearer step in that direction.
 int stepIn(int percent);
 int stepOut(int percent);
 // The largest percentage (within the limits) at which an area of width x height canvas pixels

@@ -62,10 +62,13 @@ struct Result {
     std::vector<Point> boxes;     // top-left corner of every box, in input order
     std::vector<Point> junctions; // top-left corner of every link's junction
     Point stamp;
-    bool fits = true; // false: the boxes could not all be placed apart inside the canvas
+    Size area;        // the canvas the boxes were placed in: the given one or a larger one
+    bool fits = true; // false: the boxes could not all be placed apart even in the largest
 };
 
-// Arranges the boxes that are not fixed. Two runs over the same input give the same result.
+// Arranges the boxes that are not fixed. Where they cannot all be placed apart inside the
+// given canvas, the canvas grows by half at a time up to geometry::kMaxAreaSize. Two runs
+// over the same input give the same result.
 Result arrange(const Input& input);
 
 // Junction places for links as the diagram draws them: each box connects a junction on the
@@ -87,11 +90,14 @@ struct ModelRequest {
     // are and the arranged ones keep clear of them.
     std::vector<std::int16_t> only;
     Options options;
+    // Every entity stays where it is; only the stamp moves, when it covers a box, to the free
+    // place nearest (the grid a reverse engineering run keeps).
+    bool stamp_only = false;
 };
 
 // Moves the entities, the junctions of their relationships and, when needed, the stamp.
-// Answers false when the boxes could not all be placed apart inside the canvas (they are
-// placed as well as they go all the same).
+// Answers false when the boxes could not all be placed apart even in the largest canvas
+// (they are placed as well as they go all the same).
 bool arrangeModel(Model& model, const ModelRequest& request);
 
 } // namespace layout

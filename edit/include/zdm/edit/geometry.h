@@ -150,6 +150,18 @@ enum class Alignment { Left, Top, Horizontally, Vertically };
 // equal gaps. Fewer than two boxes (three to distribute) stay where they are.
 std::vector<Point> alignBoxes(std::span<const Rect> boxes, Alignment how);
 
+// ---- the drawing area ------------------------------------------------------------------
+
+// The area of a diagram: 4000 x 4000, larger where its objects reach further, as far as the
+// 16-bit coordinates of a model file go (with room for the largest box beyond).
+constexpr int kAreaSize = 4000;
+constexpr int kMaxAreaSize = 32000;
+
+// Extent of the area for objects reaching to `reach` (their farthest right or bottom edge):
+// kAreaSize while they stay inside it, else half a thousand beyond, rounded up to a thousand,
+// at most kMaxAreaSize.
+int areaExtent(int reach);
+
 // ---- dragging --------------------------------------------------------------------------
 
 // New top-left of a dragged object: moved by (dx, dy), kept inside the area.
