@@ -50,6 +50,8 @@ int runReverseOdbc(const Invocation& call) {
     Model model;
     useProfile(model);
     if (!applyServerOption(call, model, &status)) return status;
+    // Without --server the database system chooses, where it is one the program knows.
+    if (call.has("--server")) source.server = model.stamp.db_server;
 
     source.password = passwordFor(call, source.user, source.data_source);
     OdbcImportHooks hooks;

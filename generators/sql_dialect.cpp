@@ -18,27 +18,27 @@ using FK = ForeignKeys;
 // clang-format off
 constexpr SqlDialect DIALECTS[] = {
     //  server         terminator NULL     WD               ALTER   key in keys   indexes ON DEL quotes
-    //  foreign keys          named  parents mixed  limit  table options      reserved words  SET NULL needs NULL
+    //  foreign keys          named  parents mixed  limit  table options      reserved words  SET NULL needs NULL, indexes first, key bytes
     {DB_SQLBASE,    ";",      "",      " WITH DEFAULT", "",     false, true,  true,   true,  '"', '"',
-     FK::AlterNamed,      false, false,  false, 0,     "",                reserved::SQLBASE, false},
+     FK::AlterNamed,      false, false,  false, 0,     "",                reserved::SQLBASE, false, false, 0},
     {DB_MSSQL,      "\r\ngo", " NULL", "",              " ADD", false, true,  true,   false, '[', ']',
-     FK::AlterNamed,      false, false,  false, 0,     "",                reserved::TRANSACT_SQL, false},
+     FK::AlterNamed,      false, false,  false, 0,     "",                reserved::TRANSACT_SQL, false, false, 0},
     {DB_ORACLE,     ";",      " NULL", "",              " ADD", false, true,  true,   false, '"', '"',
-     FK::AlterNamed,      false, false,  false, 0,     "",                reserved::ORACLE, false},
+     FK::AlterNamed,      false, false,  false, 0,     "",                reserved::ORACLE, false, false, 0},
     {DB_SYBASE,     "\r\ngo", " NULL", "",              " ADD", false, true,  true,   false, '[', ']',
-     FK::AlterNamed,      false, false,  false, 0,     "",                reserved::TRANSACT_SQL, false},
+     FK::AlterNamed,      false, false,  false, 0,     "",                reserved::TRANSACT_SQL, false, false, 0},
     {DB_MYSQL,      ";",      " NULL", "",              " ADD", true,  false, false,  false, '`', '`',
-     FK::None,            false, false,  false, 0,     "",                reserved::MYSQL, false},
+     FK::None,            false, false,  false, 0,     "",                reserved::MYSQL, false, false, 0},
     {DB_POSTGRESQL, ";",      " NULL", "",              " ADD", true,  false, true,   true,  '"', '"',
-     FK::AlterConstraint, true,  false,  true,  63,    "",                reserved::POSTGRESQL, false},
+     FK::AlterConstraint, true,  false,  true,  63,    "",                reserved::POSTGRESQL, false, false, 0},
     {DB_SQLITE,     ";",      " NULL", "",              " ADD", true,  false, true,   true,  '"', '"',
-     FK::InCreateTable,   true,  true,   false, 0,     "",                reserved::SQLITE, false},
+     FK::InCreateTable,   true,  true,   false, 0,     "",                reserved::SQLITE, false, false, 0},
     {DB_MARIADB,    ";",      " NULL", "",              " ADD", true,  false, true,   true,  '`', '`',
-     FK::AlterConstraint, true,  false,  false, 64,    " ENGINE=InnoDB",  reserved::MYSQL, true},
+     FK::AlterConstraint, true,  false,  false, 64,    " ENGINE=InnoDB",  reserved::MYSQL, true, true, 3072},
 };
 constexpr SqlDialect GENERAL =
     {0,             ";",      "",      "",              " ADD", false, true,  true,   false, '"', '"',
-     FK::AlterNamed,      false, false,  false, 0,     "",                reserved::GENERAL, false};
+     FK::AlterNamed,      false, false,  false, 0,     "",                reserved::GENERAL, false, false, 0};
 // clang-format on
 
 using WordSet = std::unordered_set<std::string_view>;

@@ -30,17 +30,20 @@ public:
         for (const Entity* entity : tables)
             writeTable(*entity);
         file_.write("\r\n");
-        if (foreign_keys == ForeignKeys::AlterNamed ||
-            foreign_keys == ForeignKeys::AlterConstraint) {
-            for (int r = 0; r < model_.relationshipCount(); ++r)
-                file_.write(sql_.foreignKey(*model_.relationshipAt(r)));
+        // The foreign keys end with two line breaks, then the indexes; where the indexes come
+        // first, they end so instead.
+        const bool has_foreign_keys =
+            foreign_keys == ForeignKeys::AlterNamed || foreign_keys == ForeignKeys::AlterConstraint;
+        if (sql_.dialect().indexes_first) {
+            writeIndexes();
             file_.write("\r\n\r\n");
-        }
-        if (sql_.dialect().index_statements) {
-            for (int i = 0; i < model_.indexCount(); ++i) {
-                const Index& index = *model_.indexAt(i);
-                if (!(index.flags & INDEX_PRIMARY)) file_.write(sql_.createIndex(index));
+            if (has_foreign_keys) writeForeignKeys();
+        } else {
+            if (has_foreign_keys) {
+                writeForeignKeys();
+                file_.write("\r\n\r\n");
             }
+            writeIndexes();
         }
         file_.write("\r\n\r\n");
         file_.write(model_.add_in.end_text);
@@ -49,6 +52,19 @@ public:
     const std::vector<std::string>& notes() const { return notes_; }
 
 private:
+    void writeForeignKeys() {
+        for (int r = 0; r < model_.relationshipCount(); ++r)
+            file_.write(sql_.foreignKey(*model_.relationshipAt(r)));
+    }
+
+    void writeIndexes() {
+        if (!sql_.dialect().index_statements) return;
+        for (int i = 0; i < model_.indexCount(); ++i) {
+            const Index& index = *model_.indexAt(i);
+            if (!(index.flags & INDEX_PRIMARY)) file_.write(sql_.createIndex(index));
+        }
+    }
+
     void writeTable(const Entity& entity) {
         file_.write(sql_.createTable(entity));
         if (!sql_.hasKeyStatements(entity)) return;

@@ -116,8 +116,35 @@ std::string SqlStatements::addPrimaryKey(const Entity& entity) const {
 
 std::string SqlStatements::createIndex(const Index& index) const {
     // An index without columns or without its table would give a broken statement.
-    if (!model_.findEntity(index.entity_id) || index.column_count <= 0) return {};
-    return model_.createIndexStatement(&index, terminator_, quote_);
+    const Entity* entity = model_.findEntity(index.entity_id);
+    if (!entity || index.column_count <= 0) return {};
+    if (dialect_.index_key_bytes == 0)
+        return model_.createIndexStatement(&index, terminator_, quote_);
+    std::string columns;
+    const int count = std::min<int>(index.column_count, MAX_INDEX_COLUMNS);
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) columns += ", ";
+        if (const Attribute* attribute = model_.findAttribute(index.column_attribute[i]))
+            columns += name(attribute->physical_name) + keyPrefix(*attribute, count);
+        columns += index.column_descending[i] ? " DESC" : " ASC";
+    }
+    return std::string("CREATE ") + ((index.flags & INDEX_UNIQUE) ? "UNIQUE " : "") + "INDEX " +
+           name(index.name) + " ON " + name(entity->physical_name) + " (" + columns + ")" +
+           terminator_ + "\r\n";
+}
+
+// The server indexes a long text or binary column only by a prefix, and the whole key within
+// its limit: each column of `count` gets its share, counted in four-byte characters.
+std::string SqlStatements::keyPrefix(const Attribute& attribute, int count) const {
+    const DataType* type = model_.catalogue.findDataType(attribute.data_type_id);
+    if (!type) return {};
+    const int share = std::max(1, dialect_.index_key_bytes / 4 / count);
+    const std::string& n = type->name;
+    const bool long_type =
+        n.find("TEXT") != std::string::npos || n.find("BLOB") != std::string::npos || n == "JSON";
+    const bool long_characters =
+        type->form == 1 && (n == "VARCHAR" || n == "CHAR") && attribute.length > share;
+    return long_type || long_characters ? "(" + std::to_string(share) + ")" : std::string();
 }
 
 std::string SqlStatements::foreignKey(const Relationship& relationship) const {

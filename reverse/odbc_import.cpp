@@ -281,6 +281,22 @@ void reportFailureOf(Zdbc& db, char* error, int error_size, const char* password
     reportFailure(error, error_size, text, password);
 }
 
+// What the database itself says beside the driver's lists, where the import knows of it
+// (MariaDB's and SQLite's declared types, ...). Where the database does not answer, the
+// driver's lists stand as they are.
+int readDeclarations(SchemaNode* root, Zdbc& db, const char* owner) {
+    char system[64] = {};
+    db.dbmsName(system, sizeof system);
+    if (std::string_view(system) == "SQLite") {
+        SqliteDeclarations declarations;
+        if (declarations.read(db)) declarations.apply(root);
+    } else if (ownersAreCatalogues(system)) {
+        MariaDbDeclarations declarations;
+        if (declarations.read(db, owner ? owner : "")) declarations.apply(root);
+    }
+    return 0;
+}
+
 } // namespace
 
 int importOdbcSchema(SchemaNode* root, int kind, const char* data_source, const char* user,
@@ -310,13 +326,20 @@ int importOdbcSchema(SchemaNode* root, int kind, const char* data_source, const 
         reportFailure(error, error_size, ZDBC_LOADER_MESSAGE, nullptr);
         return false;
     };
+    // Where the databases are the catalogues (MariaDB), the owner names the catalogue.
+    int owner_level = ZDBC_FOCUS_OWNER;
     const auto connectOne = [&](std::size_t i) {
         Zdbc& db = *connections.all[i];
         if (i > 0) pause(CONNECT_PAUSE);
+        const bool connected = db.connect(data_source, user, password);
+        if (connected && i == 0) {
+            char system[64] = {};
+            db.dbmsName(system, sizeof system);
+            if (ownersAreCatalogues(system)) owner_level = ZDBC_FOCUS_CATALOG;
+            if (hooks.system) hooks.system(system);
+        }
         // An owner the focus key cannot hold would quietly widen the import to every owner.
-        if (db.connect(data_source, user, password) &&
-            (!owner_given || db.setFocus(ZDBC_FOCUS_OWNER, owner)))
-            return true;
+        if (connected && (!owner_given || db.setFocus(owner_level, owner))) return true;
         reportFailureOf(db, error, error_size, password);
         return false;
     };
@@ -330,7 +353,7 @@ int importOdbcSchema(SchemaNode* root, int kind, const char* data_source, const 
             // The sweep holds on to the password: a driver that cannot be swept needs it for
             // the two further connections.
             if (hooks.connected) hooks.connected();
-            return 0;
+            return readDeclarations(root, *connections.all[0], owner);
         case SweepResult::Failed:
             reportFailureOf(*connections.all[0], error, error_size, password);
             return 1;
@@ -347,7 +370,7 @@ int importOdbcSchema(SchemaNode* root, int kind, const char* data_source, const 
         reportFailureOf(*import.failed, error, error_size, password);
         return 1;
     }
-    return 0;
+    return readDeclarations(root, *tables, owner);
 }
 
 } // namespace zdm

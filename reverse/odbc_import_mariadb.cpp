@@ -9,6 +9,7 @@
 #include "odbc_import_parts.h"
 #include "text_case.h"
 
+#include <cstdio>
 #include <map>
 
 namespace zdm::odbc {
@@ -49,9 +50,22 @@ ORDER BY A.TABLE_NAME, A.POSITION_IN_UNIQUE_CONSTRAINT, A.REFERENCED_TABLE_NAME)
 
 // Runs the query and hands each row of a table (result column 1) that the import files
 // under an empty owner to `read` with that table's details.
+// The database is the connection's current one, or the owner of the import, which names a
+// database of the server (bound in place of DATABASE()).
 template <class Read>
-bool readRows(Zdbc& db, const char* query, DetailsByTable& details, Read read) {
-    if (!db.prepare(query) || !db.execute()) return false;
+bool readRows(Zdbc& db, const char* query, const std::string& owner, DetailsByTable& details,
+              Read read) {
+    std::string sql(query);
+    FocusName bound{};
+    if (!owner.empty()) {
+        const std::size_t current = sql.find("DATABASE()");
+        if (current != std::string::npos) sql.replace(current, 10, "?");
+        std::snprintf(bound.data(), bound.size(), "%s", owner.c_str());
+    }
+    if (!db.prepare(sql.c_str())) return false;
+    if (!owner.empty() && !db.bind(bound.data(), ZDBC_TEXT, static_cast<int>(bound.size())))
+        return false;
+    if (!db.execute()) return false;
     while (db.fetch()) {
         FocusName table{};
         readColumnText(db, 1, table);
@@ -61,16 +75,16 @@ bool readRows(Zdbc& db, const char* query, DetailsByTable& details, Read read) {
     return db.errorCode() == ZDBC_OK;
 }
 
-bool readPrimaryKeys(Zdbc& db, DetailsByTable& details) {
-    return readRows(db, PRIMARY_KEYS, details, [&](TableDetails& table) {
+bool readPrimaryKeys(Zdbc& db, const std::string& owner, DetailsByTable& details) {
+    return readRows(db, PRIMARY_KEYS, owner, details, [&](TableDetails& table) {
         Name column{};
         readColumnText(db, 2, column);
         table.primary_key.push_back({"PRIMARY", column.data()});
     });
 }
 
-bool readIndexes(Zdbc& db, DetailsByTable& details) {
-    return readRows(db, INDEXES, details, [&](TableDetails& table) {
+bool readIndexes(Zdbc& db, const std::string& owner, DetailsByTable& details) {
+    return readRows(db, INDEXES, owner, details, [&](TableDetails& table) {
         Name name{}, column{};
         readColumnText(db, 2, name);
         const std::int16_t uniqueness = readColumnShort(db, 3);
@@ -80,8 +94,8 @@ bool readIndexes(Zdbc& db, DetailsByTable& details) {
     });
 }
 
-bool readForeignKeys(Zdbc& db, DetailsByTable& details) {
-    return readRows(db, FOREIGN_KEYS, details, [&](TableDetails& table) {
+bool readForeignKeys(Zdbc& db, const std::string& owner, DetailsByTable& details) {
+    return readRows(db, FOREIGN_KEYS, owner, details, [&](TableDetails& table) {
         Name parent{}, referenced_column{}, column{}, name{};
         readColumnText(db, 2, parent);
         readColumnText(db, 3, referenced_column);
@@ -122,8 +136,10 @@ bool keysTie(const std::vector<ForeignKeyRow>& rows) {
 
 } // namespace
 
-bool readMariaDetails(Zdbc& db, const std::vector<ListedTable>& listed, DetailsByTable& details) {
-    if (!readPrimaryKeys(db, details) || !readIndexes(db, details) || !readForeignKeys(db, details))
+bool readMariaDetails(Zdbc& db, const std::string& owner, const std::vector<ListedTable>& listed,
+                      DetailsByTable& details) {
+    if (!readPrimaryKeys(db, owner, details) || !readIndexes(db, owner, details) ||
+        !readForeignKeys(db, owner, details))
         return false;
     // A name listed twice (tables of two databases) is read once for each listing by the
     // driver's lists; so is a table whose keys tie.

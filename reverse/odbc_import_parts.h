@@ -10,8 +10,10 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -142,9 +144,42 @@ bool readPostgresDetails(Zdbc& db, const std::string& owner, DetailsByTable& det
 // marked catalogued. False with the failure left on `db`.
 bool readSqliteDetails(Zdbc& db, DetailsByTable& details);
 
-// The same for the current database of a MariaDB server from its information_schema: the
-// tables listed once whose keys come in an order the driver's lists share are marked
-// catalogued. False with the failure left on `db`.
-bool readMariaDetails(Zdbc& db, const std::vector<ListedTable>& listed, DetailsByTable& details);
+// The same for a database of a MariaDB server from its information_schema (the owner, which
+// names the database, or else the current one): the tables listed once whose keys come in an
+// order the driver's lists share are marked catalogued. False with the failure left on `db`.
+bool readMariaDetails(Zdbc& db, const std::string& owner, const std::vector<ListedTable>& listed,
+                      DetailsByTable& details);
+
+// MariaDB and MySQL (the systems whose databases are catalogues): the declared column types
+// and NULL options of every table of the database from the information schema (`owner` names
+// the database; empty: the connection's), put into the tree the import made, where they
+// replace the driver's; and the indexes the server made on its own (the key's, those of
+// foreign keys) and the name "PRIMARY" of every key taken out, so that the model names the
+// key's index as it names any other.
+class MariaDbDeclarations {
+public:
+    bool read(Zdbc& db, const std::string& owner); // false with the failure on `db`
+    void apply(SchemaNode* root) const;
+
+private:
+    std::map<std::pair<std::string, std::string>, std::pair<std::string, bool>> columns_;
+};
+// A COLUMN_TYPE of the information schema as the model's type text: upper case, the default
+// display width of integers and ZEROFILL left out, UNSIGNED kept for BIGINT only, an
+// enumeration or a set without its values.
+std::string mariaDbTypeText(std::string_view column_type);
+
+// SQLite: the declared type of every column and the descending columns of every index, read
+// from the database (the driver gives NUMERIC a size of its own and every index column
+// ascending), and put into the tree the import made (either way it read the lists).
+class SqliteDeclarations {
+public:
+    bool read(Zdbc& db); // false with the failure on `db`
+    void apply(SchemaNode* root) const;
+
+private:
+    std::map<std::pair<std::string, std::string>, std::string> types_;
+    std::set<std::tuple<std::string, std::string, std::string>> descending_;
+};
 
 } // namespace zdm::odbc

@@ -62,7 +62,7 @@ void Sweep::readCatalogue() {
     } else if (name == SQLITE_NAME) {
         read = readSqliteDetails(db_, details_);
     } else if (name == MARIADB_NAME) {
-        read = readMariaDetails(db_, tables_, details_);
+        read = readMariaDetails(db_, owner_, tables_, details_);
     }
     if (read) return;
     for (auto& [key, details] : details_) { // a failed query leaves nothing half read

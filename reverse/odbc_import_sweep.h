@@ -23,7 +23,8 @@ private:
     TableKey keyOf(const FocusName& owner, const FocusName& table) const;
     bool readTables();
     // The keys and indexes of every table from the database's own catalogue, where the
-    // import knows it (PostgreSQL, SQLite, MariaDB); the tables it gives none are read table by table.
+    // import knows it (PostgreSQL, SQLite, MariaDB); the tables it gives none are read table by
+    // table.
     void readCatalogue();
     bool readColumns(int& matched);
     bool readTableLists(const ListedTable& listed, TableDetails& details);

@@ -168,6 +168,7 @@ void ReverseWorker::Run::runScript(const ReverseRequest& request) {
 void ReverseWorker::Run::runOdbc(ReverseRequest& request) {
     outcome.tree = newSchemaRoot();
     cut = false;
+    if (!request.odbc.server) request.odbc.server = static_cast<std::int32_t>(request.db_server);
     const OdbcImportHooks hooks = stoppableHooks(request.hooks);
     request.hooks = hooks;
     const int total = countTables(request);

@@ -232,6 +232,17 @@ void removeLastChild(SchemaNode* node) {
     SchemaTreeAccess::removeLast(node);
 }
 
+void removeChildrenIf(SchemaNode* node, const std::function<bool(const SchemaNode&)>& drop) {
+    if (!node) return;
+    auto& children = node->children;
+    const auto kept = std::stable_partition(children.begin(), children.end(),
+                                            [&](const SchemaChild& c) { return !drop(*c); });
+    const auto dropped = static_cast<std::size_t>(children.end() - kept);
+    node->name_index.reset(); // made anew when next asked for
+    for (std::size_t i = 0; i < dropped; ++i)
+        removeLastChild(node);
+}
+
 void freeSchemaTree(std::unique_ptr<SchemaNode>& node) {
     node.reset();
 }

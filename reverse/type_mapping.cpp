@@ -25,71 +25,81 @@ std::int16_t leadingNumber(std::string_view s) {
     return static_cast<std::int16_t>(value);
 }
 
-// The servers in the order of the targets below: SQLBase, SQL Server, Oracle, Sybase, MySQL
-// and every other code ("SPECIAL - all data types").
-constexpr std::size_t kServers = 6;
+// The servers in the order of the targets below: SQLBase, SQL Server, Oracle, Sybase, MySQL,
+// PostgreSQL, SQLite, MariaDB / MySQL 8 and every other code ("SPECIAL - all data types").
+constexpr std::size_t kServers = 9;
 std::size_t serverColumn(std::uint32_t server) {
-    switch (server) {
-    case 1:
-        return 0;
-    case 2:
-        return 1;
-    case 4:
-        return 2;
-    case 8:
-        return 3;
-    case 256:
-        return 4;
-    default:
-        return 5;
-    }
+    constexpr std::uint32_t columns[kServers - 1] = {
+        DB_SQLBASE, DB_MSSQL, DB_ORACLE, DB_SYBASE, DB_MYSQL, DB_POSTGRESQL, DB_SQLITE, DB_MARIADB};
+    for (std::size_t i = 0; i < kServers - 1; ++i)
+        if (columns[i] == server) return i;
+    return kServers - 1;
 }
 
 // A source type and its nearest type on each server. "%" stands for the source's length (or
-// `length` when it has none); an empty target keeps the type as it is on that server.
+// `length` when it has none); a target "=NAME" is the name with the source's sizes; an empty
+// target keeps the type as it is on that server.
 struct Mapping {
     std::string_view source;
     std::array<std::string_view, kServers> targets;
     int length = 0;
 };
 
-// SQLBase, SQL Server, Oracle, Sybase, MySQL, all types.
-constexpr std::array<std::string_view, kServers> kLongText = {
-    "LONG VARCHAR", "TEXT", "VARCHAR2(4000)", "LONG VAR", "LONGTEXT", "TEXT"};
-constexpr std::array<std::string_view, kServers> kLongNationalText = {
-    "LONG VARCHAR", "NTEXT", "VARCHAR2(4000)", "LONG VAR", "LONGTEXT", "NTEXT"};
-constexpr std::array<std::string_view, kServers> kLongBinary = {
-    "LONG VARCHAR", "IMAGE", "LONG RAW", "LONG BINARY", "LONGBLOB", "LONGBLOB"};
-constexpr std::array<std::string_view, kServers> kShortText = {
-    "VARCHAR(%)", "VARCHAR(%)", "VARCHAR2(%)", "VARCHAR(%)", "VARCHAR(%)", "VARCHAR(%)"};
-constexpr std::array<std::string_view, kServers> kDateTime = {"DATETIME", "DATETIME", "DATE",
-                                                              "DATETIME", "DATETIME", "DATETIME"};
-constexpr std::array<std::string_view, kServers> kZonedTimestamp = {
-    "TIMESTAMP", "DATETIME", "DATE", "TIMESTAMP", "TIMESTAMP", "TIMESTAMP"};
-constexpr std::array<std::string_view, kServers> kTime = {"TIME", "DATETIME", "DATE",
-                                                          "TIME", "TIME",     "TIME"};
-constexpr std::array<std::string_view, kServers> kInteger = {"INTEGER", "INTEGER", "INTEGER",
-                                                             "INTEGER", "INT",     "INTEGER"};
-constexpr std::array<std::string_view, kServers> kBigInteger = {"BIGINT", "BIGINT", "BIGINT",
-                                                                "BIGINT", "BIGINT", "BIGINT"};
-constexpr std::array<std::string_view, kServers> kSmallInteger = {
-    "SMALLINT", "SMALLINT", "SMALLINT", "SMALLINT", "SMALLINT", "SMALLINT"};
-constexpr std::array<std::string_view, kServers> kDouble = {"DOUBLE PRECISION", "DOUBLE PRECISION",
-                                                            "DOUBLE PRECISION", "DOUBLE",
-                                                            "DOUBLE PRECISION", "DOUBLE PRECISION"};
-constexpr std::array<std::string_view, kServers> kReal = {"REAL", "REAL", "REAL",
-                                                          "REAL", "REAL", "REAL"};
+using Targets = std::array<std::string_view, kServers>;
+
+// SQLBase, SQL Server, Oracle, Sybase, MySQL, PostgreSQL, SQLite, MariaDB, all types.
+constexpr Targets kLongText = {"LONG VARCHAR", "TEXT", "VARCHAR2(4000)", "LONG VAR", "LONGTEXT",
+                               "TEXT",         "TEXT", "LONGTEXT",       "TEXT"};
+constexpr Targets kLongNationalText = {"LONG VARCHAR", "NTEXT",    "VARCHAR2(4000)",
+                                       "LONG VAR",     "LONGTEXT", "TEXT",
+                                       "TEXT",         "LONGTEXT", "NTEXT"};
+constexpr Targets kJson = {
+    "LONG VARCHAR", "TEXT", "VARCHAR2(4000)", "LONG VAR", "LONGTEXT", "", "TEXT", "", "TEXT"};
+constexpr Targets kLongBinary = {"LONG VARCHAR", "IMAGE", "LONG RAW", "LONG BINARY", "LONGBLOB",
+                                 "BYTEA",        "BLOB",  "LONGBLOB", "LONGBLOB"};
+constexpr Targets kShortText = {"VARCHAR(%)", "VARCHAR(%)", "VARCHAR2(%)",
+                                "VARCHAR(%)", "VARCHAR(%)", "VARCHAR(%)",
+                                "VARCHAR(%)", "VARCHAR(%)", "VARCHAR(%)"};
+constexpr Targets kNationalText = {"VARCHAR(%)", "NVARCHAR(%)", "VARCHAR2(%)",
+                                   "VARCHAR(%)", "VARCHAR(%)",  "VARCHAR(%)",
+                                   "VARCHAR(%)", "VARCHAR(%)",  "NVARCHAR(%)"};
+constexpr Targets kDateTime = {"DATETIME",  "DATETIME", "DATE",     "DATETIME", "DATETIME",
+                               "TIMESTAMP", "DATETIME", "DATETIME", "DATETIME"};
+constexpr Targets kZonedTimestamp = {"TIMESTAMP", "DATETIME", "DATE",      "TIMESTAMP", "TIMESTAMP",
+                                     "",          "DATETIME", "TIMESTAMP", "TIMESTAMP"};
+constexpr Targets kTime = {"TIME", "DATETIME", "DATE", "TIME", "TIME",
+                           "TIME", "DATETIME", "TIME", "TIME"};
+constexpr Targets kInteger = {"INTEGER", "INTEGER", "INTEGER", "INTEGER", "INT",
+                              "INTEGER", "INTEGER", "INT",     "INTEGER"};
+constexpr Targets kBigInteger = {"BIGINT", "BIGINT", "BIGINT", "BIGINT", "BIGINT",
+                                 "BIGINT", "BIGINT", "BIGINT", "BIGINT"};
+constexpr Targets kSmallInteger = {"SMALLINT", "SMALLINT", "SMALLINT", "SMALLINT", "SMALLINT",
+                                   "SMALLINT", "SMALLINT", "SMALLINT", "SMALLINT"};
+constexpr Targets kDouble = {"DOUBLE PRECISION",
+                             "DOUBLE PRECISION",
+                             "DOUBLE PRECISION",
+                             "DOUBLE",
+                             "DOUBLE PRECISION",
+                             "DOUBLE PRECISION",
+                             "REAL",
+                             "DOUBLE PRECISION",
+                             "DOUBLE PRECISION"};
+constexpr Targets kReal = {"REAL", "REAL", "REAL", "REAL", "REAL", "REAL", "REAL", "REAL", "REAL"};
+constexpr Targets kBoolean = {"SMALLINT", "BIT",     "NUMBER(1,0)", "SMALLINT", "TINYINT(1)",
+                              "BOOLEAN",  "BOOLEAN", "TINYINT(1)",  "BIT"};
+constexpr Targets kUuid = {"CHAR(36)", "UNIQUEIDENTIFIER", "RAW(16)",
+                           "CHAR(36)", "CHAR(36)",         "",
+                           "CHAR(36)", "CHAR(36)",         "UNIQUEIDENTIFIER"};
 
 const Mapping kMappings[] = {
-    {"NVARCHAR2",
-     {"VARCHAR(%)", "NVARCHAR(%)", "VARCHAR2(%)", "VARCHAR(%)", "VARCHAR(%)", "NVARCHAR(%)"},
-     255},
-    {"NCHAR VARYING",
-     {"VARCHAR(%)", "NVARCHAR(%)", "VARCHAR2(%)", "VARCHAR(%)", "VARCHAR(%)", "NVARCHAR(%)"},
-     255},
+    {"NVARCHAR2", kNationalText, 255},
+    {"NCHAR VARYING", kNationalText, 255},
     {"CHARACTER VARYING", kShortText, 255},
     {"CHAR VARYING", kShortText, 255},
-    {"VARCHAR2", {"VARCHAR(%)", "VARCHAR(%)", "", "VARCHAR(%)", "VARCHAR(%)", ""}, 255},
+    {"VARCHAR2",
+     {"VARCHAR(%)", "VARCHAR(%)", "", "VARCHAR(%)", "VARCHAR(%)", "VARCHAR(%)", "VARCHAR(%)",
+      "VARCHAR(%)", ""},
+     255},
     {"CLOB", kLongText},
     {"TEXT", kLongText},
     {"TINYTEXT", kLongText},
@@ -97,8 +107,10 @@ const Mapping kMappings[] = {
     {"LONGTEXT", kLongText},
     {"CITEXT", kLongText},
     {"TSVECTOR", kLongText},
-    {"JSON", kLongText},
-    {"JSONB", kLongText},
+    {"JSON", kJson},
+    {"JSONB",
+     {"LONG VARCHAR", "TEXT", "VARCHAR2(4000)", "LONG VAR", "LONGTEXT", "", "TEXT", "JSON",
+      "TEXT"}},
     {"ARRAY", kLongText}, // every type written with []
     {"VARCHAR(MAX)", kLongText},
     {"NCLOB", kLongNationalText},
@@ -120,31 +132,38 @@ const Mapping kMappings[] = {
     {"ENUM", kShortText, 255},
     {"SET", kShortText, 255},
     {"INET", kShortText, 45},
-    {"CIDR", kShortText, 45},
+    {"CIDR",
+     {"VARCHAR(%)", "VARCHAR(%)", "VARCHAR2(%)", "VARCHAR(%)", "VARCHAR(%)", "INET", "VARCHAR(%)",
+      "VARCHAR(%)", "VARCHAR(%)"},
+     45},
     {"MACADDR", kShortText, 17},
     {"INTERVAL", kShortText, 30},
     {"SYSNAME",
      {"VARCHAR(128)", "NVARCHAR(128)", "VARCHAR2(128)", "VARCHAR(128)", "VARCHAR(128)",
-      "NVARCHAR(128)"}},
-    {"UUID",
-     {"CHAR(36)", "UNIQUEIDENTIFIER", "RAW(16)", "CHAR(36)", "CHAR(36)", "UNIQUEIDENTIFIER"}},
-    {"UNIQUEIDENTIFIER", {"CHAR(36)", "", "RAW(16)", "CHAR(36)", "CHAR(36)", ""}},
-    {"BOOLEAN", {"SMALLINT", "BIT", "NUMBER(1,0)", "SMALLINT", "TINYINT(1)", "BIT"}},
-    {"BOOL", {"SMALLINT", "BIT", "NUMBER(1,0)", "SMALLINT", "TINYINT(1)", "BIT"}},
-    {"BIT", {"SMALLINT", "", "NUMBER(1,0)", "SMALLINT", "TINYINT(1)", ""}},
+      "VARCHAR(128)", "VARCHAR(128)", "VARCHAR(128)", "NVARCHAR(128)"}},
+    {"UUID", kUuid},
+    {"UNIQUEIDENTIFIER",
+     {"CHAR(36)", "", "RAW(16)", "CHAR(36)", "CHAR(36)", "UUID", "CHAR(36)", "CHAR(36)", ""}},
+    {"BOOLEAN", kBoolean},
+    {"BOOL", kBoolean},
+    {"BIT",
+     {"SMALLINT", "", "NUMBER(1,0)", "SMALLINT", "TINYINT(1)", "BOOLEAN", "BOOLEAN", "TINYINT(1)",
+      ""}},
     {"SERIAL", kInteger},
     {"SERIAL4", kInteger},
     {"INT4", kInteger},
-    {"INTEGER", {"", "", "", "", "INT", ""}},
-    {"INT", {"INTEGER", "", "", "INTEGER", "", ""}},
+    {"INTEGER", {"", "", "", "", "INT", "", "", "INT", ""}},
+    {"INT", {"INTEGER", "", "", "INTEGER", "", "INTEGER", "INTEGER", "", ""}},
     {"MEDIUMINT", kInteger},
     {"BIGSERIAL", kBigInteger},
     {"SERIAL8", kBigInteger},
     {"INT8", kBigInteger},
+    {"BIGINT UNSIGNED", kBigInteger},
     {"SMALLSERIAL", kSmallInteger},
     {"INT2", kSmallInteger},
-    {"TINYINT", {"SMALLINT", "", "SMALLINT", "SMALLINT", "", ""}},
-    {"YEAR", {"SMALLINT", "SMALLINT", "NUMBER(4,0)", "SMALLINT", "", ""}},
+    {"TINYINT", {"SMALLINT", "", "SMALLINT", "SMALLINT", "", "SMALLINT", "SMALLINT", "", ""}},
+    {"YEAR",
+     {"SMALLINT", "SMALLINT", "NUMBER(4,0)", "SMALLINT", "", "SMALLINT", "SMALLINT", "", ""}},
     {"FLOAT8", kDouble},
     {"DOUBLE", kDouble},
     {"BINARY_DOUBLE", kDouble},
@@ -153,17 +172,25 @@ const Mapping kMappings[] = {
     {"DATETIME2", kDateTime},
     {"DATETIMEOFFSET", kDateTime},
     {"SMALLDATETIME", kDateTime},
-    {"DATETIME", {"", "", "DATE", "", "", ""}},
-    {"DATE", {"", "DATETIME", "", "", "", ""}},
+    {"DATETIME", {"", "", "DATE", "", "", "TIMESTAMP", "", "", ""}},
+    {"DATE", {"", "DATETIME", "", "", "", "", "", "", ""}},
     {"TIMESTAMPTZ", kZonedTimestamp},
     {"TIMESTAMP WITH TIME ZONE", kZonedTimestamp},
     {"TIMESTAMP WITH LOCAL TIME ZONE", kZonedTimestamp},
-    {"TIMESTAMP", {"", "", "DATE", "", "", ""}},
+    {"TIMESTAMP", {"", "", "DATE", "", "", "", "DATETIME", "", ""}},
     {"TIME", kTime},
     {"TIMETZ", kTime},
     {"TIME WITH TIME ZONE", kTime},
-    {"MONEY", {"DECIMAL(19,4)", "", "NUMBER(19,4)", "", "DECIMAL(19,4)", ""}},
-    {"SMALLMONEY", {"DECIMAL(10,4)", "", "NUMBER(10,4)", "", "DECIMAL(10,4)", ""}},
+    {"MONEY",
+     {"DECIMAL(19,4)", "", "NUMBER(19,4)", "", "DECIMAL(19,4)", "", "DECIMAL(19,4)",
+      "DECIMAL(19,4)", ""}},
+    {"SMALLMONEY",
+     {"DECIMAL(10,4)", "", "NUMBER(10,4)", "", "DECIMAL(10,4)", "NUMERIC(10,4)", "DECIMAL(10,4)",
+      "DECIMAL(10,4)", ""}},
+    {"CHARACTER", {"", "", "", "", "", "=CHAR", "=CHAR", "=CHAR", ""}},
+    {"DECIMAL", {"", "", "", "", "", "=NUMERIC", "", "", ""}},
+    {"DEC", {"", "", "", "", "", "=NUMERIC", "=DECIMAL", "=DECIMAL", ""}},
+    {"NUMBER", {"", "", "", "", "", "=NUMERIC", "=NUMERIC", "=DECIMAL", ""}},
 };
 
 const Mapping* findMapping(std::string_view name) {
@@ -231,6 +258,12 @@ private:
         // INTERVAL DAY(2) TO SECOND(6) and the like go by their first word.
         if (!m) m = findMapping(std::string_view(text).substr(0, text.find_first_of(" (")));
         std::string_view target = m ? m->targets[column_] : std::string_view();
+        if (!target.empty() && target[0] == '=') {
+            std::string result(target.substr(1));
+            result += std::string_view(text).substr(parts.name.size());
+            note(parts, result);
+            return result;
+        }
         if (!target.empty()) {
             std::string result(target);
             std::size_t percent = result.find('%');
@@ -328,6 +361,11 @@ class ColumnTypes::Mapper : public TypeMapper {
 public:
     using TypeMapper::TypeMapper;
 };
+
+void mapColumnTypes(SchemaNode* root, std::uint32_t db_server, ReverseLog& log) {
+    TypeMapper mapper(db_server, log);
+    forEachColumnType(root, [&](SchemaNode& type) { type.name = mapper.map(type.name); });
+}
 
 ColumnTypes::ColumnTypes(std::uint32_t db_server, ReverseLog& log)
     : mapper_(std::make_unique<Mapper>(db_server, log)) {}

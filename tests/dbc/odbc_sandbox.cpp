@@ -84,6 +84,8 @@ OdbcSandbox::OdbcSandbox() {
     drivers.close();
     std::ofstream sources(folder_ + "/odbc.ini");
     sources << "[" << SQLITE_DSN << "]\nDriver=SQLite3\nDatabase=" << sqlite_database_ << "\n";
+    sources << "\n[" << SQLITE_SCRATCH_DSN
+            << "]\nDriver=SQLite3\nDatabase=" << sqliteScratchDatabase() << "\n";
     if (pg_.running)
         for (auto [dsn, driver] : {std::pair{PG_DSN, "PostgreSQL ANSI"},
                                    std::pair{PG_UNICODE_DSN, "PostgreSQL Unicode"}})

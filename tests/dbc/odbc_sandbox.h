@@ -16,6 +16,8 @@ inline constexpr const char* SQLITE_DSN = "zdm_sqlite";
 inline constexpr const char* PG_DSN = "zdm_pg";          // PostgreSQL ANSI driver
 inline constexpr const char* PG_UNICODE_DSN = "zdm_pgw"; // PostgreSQL Unicode driver
 inline constexpr const char* MARIA_DSN = "zdm_maria";    // MariaDB (database zdmtest)
+// SQLite over a database file of the test process's own, which a test may replace.
+inline constexpr const char* SQLITE_SCRATCH_DSN = "zdm_sqlite_scratch";
 
 // The test server of pg-server-start.sh, as its state file describes it.
 struct PgServer {
@@ -40,6 +42,11 @@ public:
 
     const std::string& folder() const { return folder_; }
     const std::string& sqliteDatabase() const { return sqlite_database_; }
+    std::string sqliteScratchDatabase() const { return folder_ + "/scratch.sqlite"; }
+    // How many data sources the configuration names.
+    std::size_t dataSourceCount() const {
+        return 2 + (pg_.running ? 2 : 0) + (maria_.running ? 1 : 0);
+    }
     const PgServer& pg() const { return pg_; }
     const MariaServer& maria() const { return maria_; }
 

@@ -33,9 +33,7 @@ TEST(SqliteUnconnected, DataSourcesNeedNoConnection) {
     EXPECT_EQ(db->getMeta(ZDBC_META_DATA_SOURCE, nullptr, ZDBC_TEXT, 0), 0);
     EXPECT_EQ(db->errorCode(), ZDBC_ERR_NO_META_DATA); // before the first fetch
     Rows rows = readList(*db, {ZDBC_META_DATA_SOURCE});
-    const OdbcSandbox& sandbox = OdbcSandbox::instance();
-    ASSERT_EQ(rows.size(),
-              1u + (sandbox.pg().running ? 2u : 0u) + (sandbox.maria().running ? 1u : 0u));
+    ASSERT_EQ(rows.size(), OdbcSandbox::instance().dataSourceCount());
     EXPECT_EQ(rows[0][0], SQLITE_DSN);
     // The end of the list is no error, and the list can be read again.
     EXPECT_EQ(db->errorCode(), 0);

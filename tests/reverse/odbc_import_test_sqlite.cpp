@@ -181,7 +181,8 @@ TEST_F(SqliteImport, DeclaredTypesKeysAndIndexes) {
               "  COLUMN id\n"
               "  INDEX_STRUCTURE BTREE\n"
               "INDEX c_ix\n"
-              "  COLUMN y2\n    QUALIFIER ASC\n"
+              // The driver gives every index column ascending; the database tells y2 DESC.
+              "  COLUMN y2\n    QUALIFIER DESC\n"
               "  COLUMN x1\n    QUALIFIER ASC\n"
               "  INDEX_STRUCTURE BTREE\n"
               "  QUALIFIER NON UNIQUE\n"
@@ -234,12 +235,17 @@ TEST_P(SqlitePragmas, SweepFromThePragmaTablesEqualsTheWalk) {
     EXPECT_EQ(dumpTree(swept.root.get()), dumpTree(walked.root.get()));
     EXPECT_EQ(CountsTableLists::lists, 0) << "the keys and indexes came table by table";
 
-    // Where the pragma tables cannot be read, the driver's lists give the same, table by table.
+    // Where the pragma tables cannot be read, the driver's lists give the same, table by table
+    // (and, as the database cannot tell its declared types and descending columns either, the
+    // same as a walk that cannot read them).
     CountsTableLists::lists = 0;
     Imported listed =
         importInto(dsn.c_str(), "", "", "", PassThrough::hooksOf<RefusesPragmas>(false));
     ASSERT_EQ(listed.result, 0) << listed.error;
-    EXPECT_EQ(dumpTree(listed.root.get()), dumpTree(walked.root.get()));
+    Imported walked_without =
+        importInto(dsn.c_str(), "", "", "", PassThrough::hooksOf<RefusesPragmas>(true));
+    ASSERT_EQ(walked_without.result, 0) << walked_without.error;
+    EXPECT_EQ(dumpTree(listed.root.get()), dumpTree(walked_without.root.get()));
     EXPECT_GT(CountsTableLists::lists, 0);
 }
 
@@ -282,9 +288,14 @@ TEST_F(SqliteImport, SweepFallsBackWhereTheDriverCannotBeSwept) {
     const std::string expected = dumpTree(walked.root.get());
     EXPECT_NE(expected.find("FOREIGN_KEY"), std::string::npos);
 
+    // What the database says beside the lists is read only from the database the driver
+    // names, so the claimed one is compared with a walk that claims the same.
     Imported claimed = importInto(LAB_DSN, "", "", "", PassThrough::hooksOf<ClaimsPostgres>(false));
     ASSERT_EQ(claimed.result, 0) << claimed.error;
-    EXPECT_EQ(dumpTree(claimed.root.get()), expected);
+    Imported claimed_walk =
+        importInto(LAB_DSN, "", "", "", PassThrough::hooksOf<ClaimsPostgres>(true));
+    ASSERT_EQ(claimed_walk.result, 0) << claimed_walk.error;
+    EXPECT_EQ(dumpTree(claimed.root.get()), dumpTree(claimed_walk.root.get()));
 
     OdbcImportHooks hooks = PassThrough::hooksOf<ColumnsOfOneTableOnly>(false);
     int opened = 0, pauses = 0;

@@ -36,6 +36,8 @@ struct SqlDialect {
     const char* table_options; // after the closing parenthesis of CREATE TABLE
     const char* reserved;      // the server's reserved words, upper case, blank separated
     bool set_null_needs_nullable; // ON DELETE SET NULL refused on a NOT NULL column
+    bool indexes_first;           // the indexes before the foreign keys, which then use them
+    int index_key_bytes;          // longest index key; long text columns get a prefix of it
 };
 
 // The dialect of a server code; codes without a dialect of their own (among them

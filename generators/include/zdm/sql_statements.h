@@ -62,6 +62,7 @@ private:
     std::string tableBody(const Entity& entity) const;
     std::string constraintName(const std::string& constraint) const;
     const char* deleteRuleText(const Relationship& relationship) const;
+    std::string keyPrefix(const Attribute& attribute, int count) const;
 
     const Model& model_;
     const SqlDialect& dialect_;

@@ -80,7 +80,17 @@ struct OdbcImportHooks {
     // catalogue, after a sweep): the caller wipes the password there. Failure texts after it
     // are not searched for the password, which a driver shows, if ever, only when connecting.
     std::function<void()> connected;
+    // Told the name of the database system ("PostgreSQL", "MariaDB"; empty when the driver
+    // does not tell it) once the first connection is made.
+    std::function<void(const std::string& dbms_name)> system;
 };
+
+// The server of a database system by the name its driver reports: PostgreSQL, SQLite, and
+// MariaDB / MySQL 8 for "MariaDB" and "MySQL"; 0 for any other.
+std::int32_t serverOfDbms(std::string_view dbms_name);
+// Whether the system keeps its databases as the catalogues of the ODBC lists and knows no
+// owners (MariaDB, MySQL): the owner of an import then names the catalogue.
+bool ownersAreCatalogues(std::string_view dbms_name);
 
 // Reads the catalogue into `root` (a ROOT node). `owner` may be null or empty (all owners).
 // Returns 0 on success and 1 on failure; a failure leaves its text, cut to `error_size`, in
@@ -103,12 +113,17 @@ struct OdbcSource {
     std::string owner;          // empty: all owners
     bool per_table = false;     // OdbcImportHooks::per_table
     OdbcTimeouts timeouts = {}; // OdbcImportHooks::timeouts
+    std::int32_t server = 0;    // the model's DbServer; 0: by the database system (serverOfDbms)
 };
 
 // The worker's part of a run: import, sort, resolve. The tree is filled (possibly partly)
-// whatever the result; 0 on success, 1 with the failure text in `error`.
+// whatever the result; 0 on success, 1 with the failure text in `error`. The run's server is
+// the source's or, without one, the database system's (0 when neither is known); it goes into
+// `server` when given. For PostgreSQL, SQLite and MariaDB / MySQL 8 the column types are
+// mapped to the server's types, as those of a script are.
 int readOdbcSchema(SchemaNode* root, const OdbcSource& source, std::string& error,
-                   const OdbcProgress& progress = {}, const OdbcImportHooks& hooks = {});
+                   const OdbcProgress& progress = {}, const OdbcImportHooks& hooks = {},
+                   std::int32_t* server = nullptr);
 
 struct OdbcRunSummary : ReverseFigures {
     bool imported = false; // the whole catalogue was read
@@ -118,7 +133,8 @@ struct OdbcRunSummary : ReverseFigures {
 
 // A whole run as the worker and the dialog perform it: readOdbcSchema, then the model is built
 // on the calling thread from whatever was read (a failure part-way builds the partial tree).
-// The model should be empty and carry the DbServer of the run.
+// The model should be empty and carry the DbServer of the run; a source without a server
+// gives the model the database system's, when it is one the program knows.
 OdbcRunSummary reverseEngineerOdbc(Model& model, const OdbcSource& source,
                                    const OdbcProgress& progress = {},
                                    const OdbcImportHooks& hooks = {});

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -123,6 +124,8 @@ SchemaNode* appendChild(SchemaNode* node, int kind, std::string_view name);
 
 // Detaches the last child and frees it with its subtree; nothing when there are no children.
 void removeLastChild(SchemaNode* node);
+// Detaches every child for which `drop` holds, the others keeping their order.
+void removeChildrenIf(SchemaNode* node, const std::function<bool(const SchemaNode&)>& drop);
 
 // Frees a whole tree (the unique_ptr does the same; kept for the callers' vocabulary).
 void freeSchemaTree(std::unique_ptr<SchemaNode>& node);

@@ -52,4 +52,7 @@ private:
     std::unordered_map<std::string, std::string> user_types_;
 };
 
+// Every column type of the tree made the server's, as those of a script are while it is read.
+void mapColumnTypes(SchemaNode* root, std::uint32_t db_server, ReverseLog& log);
+
 } // namespace zdm

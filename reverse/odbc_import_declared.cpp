@@ -1,0 +1,193 @@
+// What the drivers' lists do not say right, read from the database itself.
+// MariaDB: the column types as declared (the driver gives TINYINT(1) as TINYINT, drops the
+// UNSIGNED of BIGINT and the fractional digits of DATETIME(6), names every blob by its largest
+// kind) and their NULL options (it gives every TIMESTAMP column as nullable); the indexes the
+// server makes for foreign keys on its own, which no script declares, and the one name it
+// gives every primary key.
+// SQLite: the declared type of every column as it was written (the driver adds a size of its
+// own to a NUMERIC declared without one), and which index columns are descending (the driver
+// gives every one ascending).
+#include "odbc_import_parts.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace zdm::odbc {
+
+namespace {
+
+// One row per column of every table of the database, the owner bound as a parameter (the
+// connection's database when the import reads every owner).
+constexpr const char* COLUMNS = R"(
+SELECT TABLE_NAME, COLUMN_NAME, COLUMN_TYPE, IS_NULLABLE
+FROM information_schema.COLUMNS
+WHERE TABLE_SCHEMA = %s
+ORDER BY TABLE_NAME, ORDINAL_POSITION)";
+
+// The display width a server writes for an integer type declared without one.
+struct IntegerWidth {
+    std::string_view name;
+    std::string_view width, unsigned_width;
+};
+constexpr IntegerWidth INTEGER_WIDTHS[] = {
+    {"TINYINT", "4", "3"}, {"SMALLINT", "6", "5"}, {"MEDIUMINT", "9", "8"},
+    {"INT", "11", "10"},   {"BIGINT", "20", "20"},
+};
+
+std::string upper(std::string_view text) {
+    std::string result(text);
+    for (char& c : result)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return result;
+}
+
+} // namespace
+
+std::string mariaDbTypeText(std::string_view column_type) {
+    std::string text = upper(column_type);
+    // An enumeration's or set's values are no size: the type alone.
+    for (const std::string_view listed : {"ENUM", "SET"})
+        if (text.rfind(std::string(listed) + "(", 0) == 0) return std::string(listed);
+    if (const std::size_t zerofill = text.find(" ZEROFILL"); zerofill != std::string::npos)
+        text.erase(zerofill);
+    bool is_unsigned = false;
+    if (const std::size_t word = text.find(" UNSIGNED"); word != std::string::npos) {
+        text.erase(word);
+        is_unsigned = true;
+    }
+    const std::size_t open = text.find('(');
+    const std::string name = text.substr(0, open);
+    if (name == "YEAR") return name;
+    for (const IntegerWidth& integer : INTEGER_WIDTHS) {
+        if (name != integer.name || open == std::string::npos) continue;
+        const std::string width = text.substr(open + 1, text.find(')') - open - 1);
+        if (width == (is_unsigned ? integer.unsigned_width : integer.width)) text = name;
+    }
+    // Only BIGINT has an unsigned type of its own; the others keep their signed type.
+    if (is_unsigned && name == "BIGINT" && text == name) text += " UNSIGNED";
+    return text;
+}
+
+bool MariaDbDeclarations::read(Zdbc& db, const std::string& owner) {
+    char sql[400];
+    std::snprintf(sql, sizeof sql, COLUMNS, owner.empty() ? "DATABASE()" : "?");
+    FocusName bound{};
+    std::snprintf(bound.data(), bound.size(), "%s", owner.c_str());
+    if (!db.prepare(sql)) return false;
+    if (!owner.empty() && !db.bind(bound.data(), ZDBC_TEXT, static_cast<int>(bound.size())))
+        return false;
+    if (!db.execute()) return false;
+    while (db.fetch()) {
+        FocusName table{};
+        Name column{};
+        std::array<char, 256> type{};
+        std::array<char, 8> nullable{};
+        readColumnText(db, 1, table);
+        readColumnText(db, 2, column);
+        readColumnText(db, 3, type);
+        readColumnText(db, 4, nullable);
+        columns_[{table.data(), column.data()}] = {mariaDbTypeText(type.data()),
+                                                   std::string_view(nullable.data()) == "YES"};
+    }
+    return db.errorCode() == ZDBC_OK;
+}
+
+namespace {
+
+std::vector<std::string> columnNames(const SchemaNode& node) {
+    std::vector<std::string> names;
+    for (const auto& child : node.children)
+        if (child->kind == COLUMN) names.push_back(child->name);
+    return names;
+}
+
+// The server's index of the key, or one it made for a foreign key of the table (named as the
+// key, on exactly its columns).
+bool madeByTheServer(const SchemaNode& table, const SchemaNode& index) {
+    if (index.name == "PRIMARY") return true;
+    for (const auto& key : table.children)
+        if (key->kind == FOREIGN_KEY && key->name == index.name &&
+            columnNames(*key) == columnNames(index))
+            return true;
+    return false;
+}
+
+} // namespace
+
+void MariaDbDeclarations::apply(SchemaNode* root) const {
+    for (const auto& table : root->children) {
+        if (table->kind != TABLE) continue;
+        removeChildrenIf(table.get(), [&](const SchemaNode& child) {
+            return child.kind == INDEX && madeByTheServer(*table, child);
+        });
+        for (const auto& child : table->children) {
+            if (child->kind == PRIMARY_KEY && child->name == "PRIMARY") child->name.clear();
+            if (child->kind != COLUMN) continue;
+            const auto found = columns_.find({table->name, child->name});
+            if (found == columns_.end()) continue;
+            for (const auto& part : child->children) {
+                if (part->kind == DATA_TYPE) part->name = found->second.first;
+                if (part->kind == QUALIFIER)
+                    part->name = found->second.second ? "NULL" : "NOT NULL";
+            }
+        }
+    }
+}
+
+namespace {
+
+constexpr const char* SQLITE_COLUMNS = "SELECT m.name, p.name, p.type FROM sqlite_master m, "
+                                       "pragma_table_info(m.name) p WHERE m.type = 'table'";
+constexpr const char* DESCENDING = "SELECT m.tbl_name, m.name, x.name FROM sqlite_master m, "
+                                   "pragma_index_xinfo(m.name) x "
+                                   "WHERE m.type = 'index' AND x.key = 1 AND x.desc = 1";
+
+} // namespace
+
+bool SqliteDeclarations::read(Zdbc& db) {
+    if (!db.prepare(SQLITE_COLUMNS) || !db.execute()) return false;
+    while (db.fetch()) {
+        FocusName table{};
+        Name column{};
+        std::array<char, 256> type{};
+        readColumnText(db, 1, table);
+        readColumnText(db, 2, column);
+        readColumnText(db, 3, type);
+        types_[{table.data(), column.data()}] = odbcTypeText(type.data(), "", "");
+    }
+    if (db.errorCode() != ZDBC_OK) return false;
+    if (!db.prepare(DESCENDING) || !db.execute()) return false;
+    while (db.fetch()) {
+        FocusName table{};
+        Name index{}, column{};
+        readColumnText(db, 1, table);
+        readColumnText(db, 2, index);
+        readColumnText(db, 3, column);
+        descending_.insert({table.data(), index.data(), column.data()});
+    }
+    return db.errorCode() == ZDBC_OK;
+}
+
+void SqliteDeclarations::apply(SchemaNode* root) const {
+    for (const auto& table : root->children) {
+        if (table->kind != TABLE) continue;
+        for (const auto& child : table->children) {
+            if (child->kind == COLUMN) {
+                const auto found = types_.find({table->name, child->name});
+                if (found == types_.end() || found->second.empty()) continue;
+                for (const auto& type : child->children)
+                    if (type->kind == DATA_TYPE) type->name = found->second;
+            } else if (child->kind == INDEX) {
+                for (const auto& column : child->children) {
+                    if (column->kind != COLUMN ||
+                        !descending_.count({table->name, child->name, column->name}))
+                        continue;
+                    for (const auto& order : column->children)
+                        if (order->kind == QUALIFIER) order->name = "DESC";
+                }
+            }
+        }
+    }
+}
+
+} // namespace zdm::odbc
