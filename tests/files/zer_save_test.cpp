@@ -74,6 +74,27 @@ TEST(ZerBackup, SavedFileKeepsThePermissionsOfThePreviousOne) {
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
+// The file goes out in pieces of the writer's buffer: a file many pieces long, add-in texts
+// longer than a piece and line breaks in texts at the pieces' edges all arrive as the bytes
+// of the model file.
+TEST(ZerSave, SavedFileHoldsTheModelFileBytesWhateverItsSize) {
+    TempFolder folder;
+    for (const int attributes : {0, 60, 3000}) {
+        Model model;
+        buildModel(model, ModelShape{attributes, attributes / 5, 6, attributes / 4, attributes / 6,
+                                     static_cast<unsigned>(attributes)});
+        std::string long_text;
+        for (int i = 0; long_text.size() < 200000; ++i)
+            long_text += "-- line " + std::to_string(i) + "\r\n";
+        model.setBeginText(attributes == 0 ? "" : long_text);
+        model.setEndText(long_text.substr(0, 65536));
+        std::string message;
+        const std::string path = folder.path("model.zer");
+        ASSERT_TRUE(saveModel(model, path, &message)) << message;
+        EXPECT_EQ(readFile(path), modelFileBytes(model)) << attributes << " attributes";
+    }
+}
+
 TEST(ZerSaveFailure, FullDiskIsReported) {
     Model model;
     smallModel(model);
