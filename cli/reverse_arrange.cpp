@@ -22,7 +22,7 @@ void arrangeReversed(const Invocation& call, Model& model) {
     const bool keep_grid =
         call.has("--keep-grid") || !ProfileSettings().readFlag(settings::kArrangeAfterReverse);
     std::string error;
-    const auto measurer = measure::BoxMeasurer::open(&error);
+    const auto measurer = measure::BoxMeasurer::open(installFolderBeside(executablePath()), &error);
     if (!measurer) {
         call.err << "zdm: the diagram keeps the grid of the run: " << oneLine(error) << '\n';
         return;

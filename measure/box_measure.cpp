@@ -57,10 +57,12 @@ std::vector<std::pair<std::string, std::string>> stampRowTexts(const Model& mode
     };
 }
 
-std::unique_ptr<BoxMeasurer> BoxMeasurer::open(std::string* error) {
-    auto attribute = FontMeasure::open({kBoxFontFamily, kBoxFontPixels, false}, error);
+std::unique_ptr<BoxMeasurer> BoxMeasurer::open(const std::string& data_folder, std::string* error) {
+    auto attribute = FontMeasure::open(
+        {kBoxFontFamily, kBoxFontPixels, false, data_folder + kShippedRegular}, error);
     if (!attribute) return nullptr;
-    auto title = FontMeasure::open({kBoxFontFamily, kBoxFontPixels, true}, error);
+    auto title = FontMeasure::open(
+        {kBoxFontFamily, kBoxFontPixels, true, data_folder + kShippedBold}, error);
     if (!title) return nullptr;
     return std::unique_ptr<BoxMeasurer>(new BoxMeasurer(std::move(attribute), std::move(title)));
 }

@@ -4,6 +4,8 @@
 
 #include "font_libraries.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <unordered_map>
@@ -110,9 +112,13 @@ bool familyInstalled(const std::string& family) {
 }
 
 bool matchFace(const FontRequest& request, Match& match) {
+    const bool installed = configuration() && familyInstalled(request.family);
+    if (!installed && !request.stand_in.empty() && ::access(request.stand_in.c_str(), R_OK) == 0) {
+        match.file = request.stand_in; // its family comes from the face itself
+        return true;
+    }
     if (!configuration()) return false;
-    const std::string family =
-        familyInstalled(request.family) ? request.family : substituteFamily(request.family);
+    const std::string family = installed ? request.family : substituteFamily(request.family);
     if (family.empty()) return false;
     FcPattern* pattern = lib().FcPatternCreate();
     lib().FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
@@ -273,12 +279,14 @@ std::unique_ptr<FontMeasure> FontMeasure::open(const FontRequest& request, std::
     if (!matchFace(request, match)) return fail("no font for \"" + request.family + "\"");
     auto face = std::make_unique<Face>();
     face->file = match.file;
-    face->family = match.family;
     face->pixel_size = request.pixel_size;
     if (lib().FT_Init_FreeType(&face->library) != 0) return fail("the font library cannot start");
     if (lib().FT_New_Face(face->library, match.file.c_str(), match.index, &face->face) != 0 ||
         !FT_IS_SCALABLE(face->face))
         return fail(match.file + ": no scalable font");
+    face->family = !match.family.empty()     ? match.family
+                   : face->face->family_name ? face->face->family_name
+                                             : "";
     const FT_F26Dot6 size = FT_F26Dot6(request.pixel_size) * kPixel;
     if (lib().FT_Set_Char_Size(face->face, size, size, 0, 0) != 0)
         return fail(match.file + ": the size cannot be set");

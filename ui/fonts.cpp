@@ -1,10 +1,12 @@
 #include "zdm/ui/fonts.h"
 
 #include "zdm/measure/box_measure.h"
+#include "zdm/profile.h"
 
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QFormLayout>
@@ -87,9 +89,23 @@ bool sameChoice(const QFont& a, const QFont& b) {
            a.strikeOut() == b.strikeOut();
 }
 
+// Once a process: the faces the program ships stand in for the boxes' family where the machine
+// lacks it, as they do when `zdm` measures boxes.
+void useShippedFaces() {
+    [[maybe_unused]] static const bool done = [] {
+        const std::string folder = installFolderBeside(executablePath());
+        for (const char* face : {measure::kShippedRegular, measure::kShippedBold})
+            QFontDatabase::addApplicationFont(QString::fromStdString(folder + face));
+        QFont::insertSubstitution(QString::fromLatin1(measure::kBoxFontFamily),
+                                  QString::fromLatin1(measure::kShippedFamily));
+        return true;
+    }();
+}
+
 } // namespace
 
 void initFonts(DiagramFonts& fonts) {
+    useShippedFaces();
     fonts.attribute_font = boxFont(QFont::Normal);
     fonts.title_font = boxFont(QFont::Bold);
 }

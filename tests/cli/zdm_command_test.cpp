@@ -387,8 +387,9 @@ TEST(ZdmReverse, TheDiagramIsArrangedUnlessTheGridIsKept) {
     EXPECT_EQ(arranged[3], (Place{10, 10}));
 }
 
-// A machine without any font: the run is written with its grid, and one line says why.
-TEST(ZdmReverse, WithoutAFontTheGridIsKeptWithANotice) {
+// A machine without any font of its own: the shipped faces measure and draw the boxes, and
+// the arrangement and the picture are those of a machine with its fonts.
+TEST(ZdmReverse, WithoutSystemFontsTheShippedFacesArrangeAlike) {
     TempFolder folder;
     const std::string script = folder.path("shop.sql");
     writeFile(script, "CREATE TABLE CUSTOMER (ID INTEGER NOT NULL, PRIMARY KEY (ID));\n"
@@ -400,18 +401,33 @@ TEST(ZdmReverse, WithoutAFontTheGridIsKeptWithANotice) {
         runZdm({"reverse", script, "-o", folder.path("bare.zer")}, "/nonexistent/zdm.ini",
                {"FONTCONFIG_FILE=" + folder.path("fonts.conf")});
     EXPECT_EQ(bare.status, 0);
-    EXPECT_EQ(bare.err,
-              "zdm: the diagram keeps the grid of the run: no font for \"MS Sans Serif\"\n");
+    EXPECT_EQ(bare.err, "");
+    const ZdmRun usual = runZdm({"reverse", script, "-o", folder.path("usual.zer")});
+    EXPECT_EQ(usual.status, 0) << usual.err;
     const ZdmRun grid = runZdm({"reverse", script, "-o", folder.path("grid.zer"), "--keep-grid"});
-    EXPECT_EQ(grid.status, 0) << grid.err;
-    Model kept, gridded;
-    load(kept, folder.path("bare.zer"));
+    Model measured, arranged, gridded;
+    load(measured, folder.path("bare.zer"));
+    load(arranged, folder.path("usual.zer"));
     load(gridded, folder.path("grid.zer"));
-    ASSERT_EQ(kept.entityCount(), 2);
-    for (int i = 0; i < kept.entityCount(); ++i) {
-        EXPECT_EQ(kept.entityAt(i)->x, gridded.entityAt(i)->x);
-        EXPECT_EQ(kept.entityAt(i)->y, gridded.entityAt(i)->y);
+    ASSERT_EQ(measured.entityCount(), 2);
+    bool moved = false;
+    for (int i = 0; i < measured.entityCount(); ++i) {
+        EXPECT_EQ(measured.entityAt(i)->x, arranged.entityAt(i)->x);
+        EXPECT_EQ(measured.entityAt(i)->y, arranged.entityAt(i)->y);
+        moved = moved || measured.entityAt(i)->x != gridded.entityAt(i)->x ||
+                measured.entityAt(i)->y != gridded.entityAt(i)->y;
     }
+    EXPECT_TRUE(moved);
+#ifdef ZDM_WITH_RENDER
+    // The modeller's drawing too: the same picture with the machine's fonts and without.
+    const ZdmRun drawn = runZdm({"render", shop(), "-o", folder.path("usual.png")});
+    const ZdmRun bareDrawn =
+        runZdm({"render", shop(), "-o", folder.path("bare.png")}, "/nonexistent/zdm.ini",
+               {"FONTCONFIG_FILE=" + folder.path("fonts.conf")});
+    EXPECT_EQ(drawn.status, 0) << drawn.err;
+    EXPECT_EQ(bareDrawn.status, 0) << bareDrawn.err;
+    EXPECT_EQ(readFile(folder.path("bare.png")), readFile(folder.path("usual.png")));
+#endif
 }
 
 TEST(ZdmReverse, AScriptTheModelCannotHoldIsWrittenWithStatusThree) {

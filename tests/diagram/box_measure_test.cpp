@@ -32,7 +32,7 @@ namespace fs = std::filesystem;
 const measure::BoxMeasurer& measurer() {
     static const auto instance = [] {
         std::string error;
-        auto m = measure::BoxMeasurer::open(&error);
+        auto m = measure::BoxMeasurer::open(ZDM_BUILD_DATA_DIR, &error);
         EXPECT_TRUE(m) << error;
         return m;
     }();

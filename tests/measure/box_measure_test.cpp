@@ -10,13 +10,13 @@ namespace zdm::measure {
 namespace {
 
 const BoxMeasurer& boxes() {
-    static const auto measurer = BoxMeasurer::open(nullptr);
+    static const auto measurer = BoxMeasurer::open(ZDM_BUILD_DATA_DIR, nullptr);
     return *measurer;
 }
 
 struct Fixture : ::testing::Test {
     void SetUp() override {
-        ASSERT_TRUE(BoxMeasurer::open(nullptr));
+        ASSERT_TRUE(BoxMeasurer::open(ZDM_BUILD_DATA_DIR, nullptr));
         model.catalogue.buildDataTypeCatalogue();
         customer = model.createEntity(10001, "Customer", "CUSTOMER", 0, 0, "");
         ASSERT_TRUE(customer);

@@ -8,19 +8,38 @@
 namespace zdm::measure {
 namespace {
 
+const std::string kRegular = std::string(ZDM_BUILD_DATA_DIR) + kShippedRegular;
+const std::string kBold = std::string(ZDM_BUILD_DATA_DIR) + kShippedBold;
+
 const FontMeasure& font(bool bold = false) {
-    static const auto regular = FontMeasure::open({kBoxFontFamily, kBoxFontPixels, false}, nullptr);
-    static const auto heavy = FontMeasure::open({kBoxFontFamily, kBoxFontPixels, true}, nullptr);
+    static const auto regular =
+        FontMeasure::open({kBoxFontFamily, kBoxFontPixels, false, kRegular}, nullptr);
+    static const auto heavy =
+        FontMeasure::open({kBoxFontFamily, kBoxFontPixels, true, kBold}, nullptr);
     return bold ? *heavy : *regular;
 }
 
 TEST(FontMeasure, TheDefaultFamilyFindsAScalableFace) {
     std::string error;
-    const auto found = FontMeasure::open({kBoxFontFamily, kBoxFontPixels, false}, &error);
+    const auto found = FontMeasure::open({kBoxFontFamily, kBoxFontPixels, false, kRegular}, &error);
     ASSERT_TRUE(found) << error;
     EXPECT_FALSE(found->file().empty());
     EXPECT_FALSE(found->family().empty());
     EXPECT_GE(found->lineHeight(), kBoxFontPixels);
+}
+
+// A family the machine lacks: the shipped face stands in; without one that can be read, the
+// family fontconfig puts in its place.
+TEST(FontMeasure, AMissingFamilyTakesTheShippedFace) {
+    const std::string missing = "No Such Family Anywhere";
+    const auto shipped = FontMeasure::open({missing, kBoxFontPixels, true, kBold}, nullptr);
+    ASSERT_TRUE(shipped);
+    EXPECT_EQ(shipped->file(), kBold);
+    EXPECT_EQ(shipped->family(), kShippedFamily);
+    const auto substituted =
+        FontMeasure::open({missing, kBoxFontPixels, true, kBold + ".missing"}, nullptr);
+    ASSERT_TRUE(substituted);
+    EXPECT_NE(substituted->file(), kBold);
 }
 
 TEST(FontMeasure, WidthsGrowWithTheTextAndWithBoldness) {

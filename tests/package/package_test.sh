@@ -44,6 +44,7 @@ for path in usr/bin/zorvudm usr/bin/zdm usr/bin/zorvudm-setup \
   usr/share/zorvudm/icons/app.svg usr/share/zorvudm/mime/zorvudm.xml \
   usr/share/zorvudm/doc_en/pictures/main_window.png usr/share/zorvudm/examples/shop.zer \
   usr/share/zorvudm/examples/shop.sqlite usr/share/zorvudm/examples/odbc.ini \
+  usr/share/zorvudm/fonts/DejaVuSans.ttf usr/share/zorvudm/fonts/DejaVuSans-Bold.ttf \
   usr/share/applications/zorvudm.desktop usr/share/mime/packages/zorvudm.xml \
   usr/share/icons/hicolor/scalable/apps/zorvudm.svg \
   usr/share/icons/hicolor/scalable/mimetypes/application-x-zer-model.svg; do

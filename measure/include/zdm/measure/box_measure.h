@@ -21,6 +21,13 @@ namespace zdm::measure {
 inline constexpr const char* kBoxFontFamily = "MS Sans Serif";
 inline constexpr int kBoxFontPixels = 11;
 
+// The faces the program ships in its data folder: where the machine lacks the boxes' family,
+// the diagram and `zdm` both write and measure in these, so that a layout is the same on every
+// machine.
+inline constexpr const char* kShippedFamily = "DejaVu Sans";
+inline constexpr const char* kShippedRegular = "fonts/DejaVuSans.ttf";
+inline constexpr const char* kShippedBold = "fonts/DejaVuSans-Bold.ttf";
+
 // The paragraph of an entity without a description at definition level.
 inline constexpr const char* kNoDescription = ">> no description <<";
 
@@ -54,8 +61,9 @@ struct BoxSize {
 
 class BoxMeasurer {
 public:
-    // Both default fonts; null with the reason in `error` when one cannot be found.
-    static std::unique_ptr<BoxMeasurer> open(std::string* error);
+    // Both default fonts, with the shipped faces of `data_folder` (ending with "/") standing
+    // in; null with the reason in `error` when one cannot be found.
+    static std::unique_ptr<BoxMeasurer> open(const std::string& data_folder, std::string* error);
 
     BoxSize entityBox(const Entity& entity, NameView view, Detail detail) const;
     BoxSize stampBox(const Model& model) const;

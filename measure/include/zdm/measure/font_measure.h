@@ -15,13 +15,17 @@ struct FontRequest {
     std::string family;
     int pixel_size = 11;
     bool bold = false;
+    // The face that stands in when the family is not installed; empty, or a file that cannot
+    // be read: the family fontconfig puts in its place.
+    std::string stand_in;
 };
 
 // One thread at a time: a measure keeps what it has measured.
 class FontMeasure {
 public:
-    // The face fontconfig matches for the request (a missing family falls back to the
-    // system's sans serif); null with the reason in `error` when there is none.
+    // The face fontconfig matches for the family, else the stand-in, else the one fontconfig
+    // substitutes (the system's sans serif first); null with the reason in `error` when there
+    // is none.
     static std::unique_ptr<FontMeasure> open(const FontRequest& request, std::string* error);
     ~FontMeasure();
     FontMeasure(const FontMeasure&) = delete;
