@@ -453,6 +453,17 @@ void WindowShortcuts::showPickingState() {
 }
 
 int WindowShortcuts::notify(Message message, ObjectKind kind, int id, int x, int y) {
+    // A double click on a row of the selected box renames the row's attribute in place; on
+    // the rest of the box it opens the entity dialog, as ever.
+    if (message == WM_OBJ_DBLCLK && kind == ObjectKind::Entity && windowIdle()) {
+        EntityBox* box = selectedBox();
+        const int row = box && box->identifier() == id ? box->rowAt({x, y}) : -1;
+        if (row >= 0) {
+            box->setSelectedRow(row);
+            renameColumn();
+            return 0;
+        }
+    }
     const int answer = window_.notify(message, kind, id, x, y);
     showPickingState();
     return answer;

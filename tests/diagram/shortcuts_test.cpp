@@ -541,6 +541,20 @@ TEST_F(ShortcutsTest, EditingInTheBox) {
     window->commandAction(CMD_UNDO)->trigger();
     EXPECT_EQ(columns(), before);
 
+    // A double click on a row does the same as F2; on the title it opens the entity dialog.
+    {
+        const QPoint at = box()->rowRect(2).center();
+        QTest::mouseDClick(box(), Qt::LeftButton, {}, at - QPoint(0, 0));
+        ASSERT_NE(shortcuts->columnEditor(), nullptr);
+        EXPECT_EQ(shortcuts->columnEditor()->nameEdit()->text(), "CITY");
+        QTest::keyClick(shortcuts->columnEditor()->nameEdit(), Qt::Key_Escape);
+        EXPECT_TRUE(opened.empty());
+        QTest::mouseDClick(box(), Qt::LeftButton, {}, QPoint(box()->width() / 2, 8));
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0].id, DialogId::DLG_ENTITA);
+        opened.clear();
+    }
+
     // Insert: a new attribute of a type of the server's list.
     const int attributes = model.attributeCount();
     click(ObjectKind::Entity, ids.customer);
