@@ -551,7 +551,7 @@ TEST_F(ShortcutsTest, EditingInTheBox) {
         EXPECT_TRUE(opened.empty());
         QTest::mouseDClick(box(), Qt::LeftButton, {}, QPoint(box()->width() / 2, 8));
         ASSERT_EQ(opened.size(), 1u);
-        EXPECT_EQ(opened[0].id, DialogId::DLG_ENTITA);
+        EXPECT_EQ(opened[0].id, DialogId::Entity);
         opened.clear();
     }
 
