@@ -3,8 +3,10 @@
 //
 // Where the driver lists the columns of every table of an owner at once, the import reads the
 // whole catalogue in one sweep on one connection: the tables, all their columns in one list,
-// then the keys and indexes, for PostgreSQL (the database system the driver reports) in three
-// queries of its system catalogue, for other drivers in one list each per table. Otherwise,
+// then the keys and indexes, in three queries of the database's own catalogue for PostgreSQL
+// (its system catalogue), SQLite (its pragma tables) and MariaDB (its information_schema), as
+// the database system the driver reports, for other drivers (and tables those queries leave
+// to the driver) in one list each per table. Otherwise,
 // or when asked to, it walks the tables on three Zdbc connections: the table connection lists
 // the tables, the detail connection lists each table's columns, indexes, primary key and
 // foreign keys, and the part connection lists the columns of the current index or foreign
