@@ -50,6 +50,10 @@ int runReverse(const Invocation& call) {
     if (!summary.log_path.empty()) line << " (" << summary.log_path << ")";
     if (!summary.log_problem.empty()) line << " (not written)";
     if (summary.replaced > 0) line << "; " << summary.replaced << " characters read as \"?\"";
+    if (summary.narrowed_columns > 0)
+        line << "; " << summary.narrowed_columns
+             << (summary.narrowed_columns == 1 ? " column" : " columns")
+             << " narrowed for the server (see the log)";
     if (!summary.untyped_columns.empty())
         line << "; " << columnsWithoutTypeText(summary.untyped_columns, kUntypedListed);
     call.out << line.str() << '\n';

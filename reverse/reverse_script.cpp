@@ -31,6 +31,7 @@ parseAndResolve(const std::function<void(SchemaNode*, ParseState&)>& parse, std:
         state.types = types.get();
     }
     parse(root.get(), state);
+    if (types) state.narrowed_columns = types->narrowedColumns();
     state.types = nullptr;
     sortSchemaTree(root.get());
     if (grammar == ScriptGrammar::Strict) useUserTypeBases(root.get());
@@ -59,6 +60,7 @@ std::unique_ptr<SchemaNode> readAndResolveScript(const std::string& script_path,
     summary.script_cut = state.read.cut;
     summary.replaced = state.read.replaced;
     summary.script_limit = limits.script_bytes;
+    summary.narrowed_columns = state.narrowed_columns;
     // A run builds into a cleared model; what it cannot hold is named in the log.
     summary.fill = planModelFill(root.get());
     if (!summary.fill.complete()) log.append(fillUpLogEntry(summary.fill));

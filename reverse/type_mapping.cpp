@@ -271,14 +271,14 @@ private:
                 int length = parts.length > 0 ? parts.length : m->length;
                 result.replace(percent, 1, std::to_string(length));
             }
-            note(parts, result);
+            note(text, parts, result);
             return result;
         }
         if (known(parts.name, parts.form)) return text;
         // A size the catalogue does not know for this name (INTEGER(11), TIME(6)): the name alone.
         if (parts.form > 0 && known(parts.name, 0)) {
             std::string result(parts.name);
-            note(parts, result);
+            note(text, parts, result);
             return result;
         }
         if (logged_.insert(displayName(parts.name, parts.form)).second)
@@ -287,11 +287,20 @@ private:
         return text;
     }
 
-    void note(const TypeTextParts& parts, const std::string& result) {
+public:
+    // True when columns of the type `text` lose something by its mapping.
+    bool narrows(const std::string& text) const { return narrowing_.count(text) > 0; }
+
+private:
+    void note(const std::string& text, const TypeTextParts& parts, const std::string& result) {
+        std::string loss = narrowingLoss(text, result);
+        if (!loss.empty()) narrowing_.insert(text);
         std::string from = displayName(parts.name, parts.form);
         if (!logged_.insert(from).second) return;
         TypeTextParts to = splitTypeText(result);
-        log_.append("\n\nDATA TYPE " + from + " READ AS " + displayName(to.name, to.form) + "\n");
+        if (!loss.empty()) loss = " (loses " + loss + ")";
+        log_.append("\n\nDATA TYPE " + from + " READ AS " + displayName(to.name, to.form) + loss +
+                    "\n");
     }
 
     DataTypeCatalogue catalogue_;
@@ -300,6 +309,7 @@ private:
     ReverseLog& log_;
     std::set<std::string> offered_;
     std::set<std::string> logged_;
+    std::set<std::string> narrowing_; // type texts whose mapping loses something
     using Done = std::pair<const std::string, std::string>;
     std::unordered_map<std::string, std::string> done_;
     struct Recent {
@@ -377,16 +387,18 @@ void ColumnTypes::addUserType(const std::string& name, const std::string& base) 
 }
 
 const std::string& ColumnTypes::map(const std::string& text) {
+    const std::string* base = &text;
     if (!user_types_.empty()) {
-        const std::string* base = &text;
         for (int step = 0; step < 8; ++step) {
             auto it = user_types_.find(*base);
             if (it == user_types_.end() || it->second == *base) break;
             base = &it->second;
         }
-        return mapper_->map(*base);
     }
-    return mapper_->map(text);
+    const std::string& mapped = mapper_->map(*base);
+    // Only a type that changed can have lost something.
+    if (mapped != *base && mapper_->narrows(*base)) ++narrowed_;
+    return mapped;
 }
 
 } // namespace zdm

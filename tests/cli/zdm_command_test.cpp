@@ -478,6 +478,17 @@ TEST(ZdmReverse, TheSummaryNamesTheColumnsLeftWithoutAType) {
     EXPECT_EQ(strict.out.find("have no type"), std::string::npos) << strict.out;
 }
 
+TEST(ZdmReverse, TheSummaryCountsTheNarrowedColumns) {
+    TempFolder folder;
+    const std::string script = folder.path("narrowed.sql");
+    writeFile(script, "create table t (a timestamp, b timestamp, c clob, d int);\n");
+    const ZdmRun run =
+        runZdm({"reverse", script, "-o", folder.path("n.zer"), "--server", "4", "--keep-grid"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("; 3 columns narrowed for the server (see the log)\n"), std::string::npos)
+        << run.out;
+}
+
 TEST(ZdmReverse, ATableLargerThanAnEntityHoldsIsWrittenWithStatusThree) {
     TempFolder folder;
     const std::string script = folder.path("wide.sql");

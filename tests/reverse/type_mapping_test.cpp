@@ -142,6 +142,60 @@ TEST(TypeMapping, TypesTheServerHasStayAndTheStrictGrammarMapsNothing) {
                        "\n\n2 columns have no type: t.a, t.b\n");
 }
 
+TEST(TypeMapping, WhatANarrowedTypeLoses) {
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* loss;
+    } cases[] = {
+        {"TIMESTAMP", "DATE", "fractions of a second"},
+        {"TIMESTAMP(0)", "DATE", ""},
+        {"DATETIME(6)", "DATETIME", "fractions of a second"},
+        {"DATETIME2(7)", "DATETIME2(3)", "fractions of a second"},
+        {"TIMESTAMP WITH TIME ZONE", "TIMESTAMP", "the time zone"},
+        {"TIMESTAMPTZ", "DATE", "the time zone, fractions of a second"},
+        {"DATETIMEOFFSET", "DATETIMEOFFSET", ""},
+        {"CLOB", "VARCHAR2(4000)", "text beyond 4000 characters"},
+        {"NVARCHAR(MAX)", "NVARCHAR(4000)", "text beyond 4000 characters"},
+        {"VARCHAR(8000)", "VARCHAR2(4000)", "text beyond 4000 characters"},
+        {"VARCHAR(20)", "VARCHAR2(4000)", ""},
+        {"CLOB", "TEXT", ""},
+        {"BLOB", "LONG RAW", "data beyond 2 GB"},
+        {"BYTEA", "VARBINARY(8000)", "data beyond 8000 bytes"},
+        {"TEXT[]", "TEXT", "the array"},
+        {"ENUM(5)", "VARCHAR(5)", "the list of values"},
+        {"BOOLEAN", "BIT", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(narrowingLoss(c.from, c.to), c.loss) << c.from << " as " << c.to;
+}
+
+TEST(TypeMapping, NarrowedColumnsAreCountedAndTheLogSaysWhatTheyLose) {
+    const std::string script = "create table t (a clob, b timestamp, c timestamp, d int, "
+                               "e blob);\ncreate table u (x timestamp);\n";
+    fs::path dir = zdm::test::testTempDir("narrowed");
+    fs::create_directories(dir);
+    fs::path path = dir / "narrowed.sql";
+    std::ofstream(path, std::ios::binary) << script;
+    Model model;
+    model.clearModel();
+    model.stamp.db_server = static_cast<std::int32_t>(kOracle);
+    ScriptRunSummary summary = reverseEngineerScript(model, path.string(), kOracle);
+    EXPECT_EQ(summary.narrowed_columns, 5);
+    std::string log = zdm::test::readWholeFile((dir / "zdmreeng.err").string());
+    EXPECT_NE(log.find("DATA TYPE TIMESTAMP READ AS DATE (loses fractions of a second)\r\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("DATA TYPE CLOB READ AS VARCHAR2(n) (loses text beyond 4000 characters)"),
+              std::string::npos);
+    // The strict grammar maps nothing, so it narrows nothing.
+    model.clearModel();
+    model.stamp.db_server = static_cast<std::int32_t>(kOracle);
+    EXPECT_EQ(reverseEngineerScript(model, path.string(), kOracle, ScriptGrammar::Strict)
+                  .narrowed_columns,
+              0);
+}
+
 TEST(TypeMapping, UserTypesReopenWithTheirBaseTypes) {
     // sp_addtype, CREATE TYPE ... FROM and a PostgreSQL enumeration, in both grammars: the
     // saved model names only types every reader of the file knows.

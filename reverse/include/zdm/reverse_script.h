@@ -31,6 +31,8 @@ struct ScriptRunSummary : ReverseFigures {
     // Columns ("table.column") whose type the model's server has no type for: UNKNOWN in the
     // model, to be given one before a script is generated (extended grammar).
     std::vector<std::string> untyped_columns;
+    // Columns whose type the server's nearest type narrows (the log says what each loses).
+    int narrowed_columns = 0;
 };
 
 // The parser reads a script it cannot read as an empty one, so a run checks first: empty when

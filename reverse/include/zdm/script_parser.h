@@ -190,6 +190,8 @@ struct ParseState {
     std::unordered_set<std::string> views;
     // When set, user types and column types become the model server's types as they are read.
     ColumnTypes* types = nullptr;
+    // Columns whose type lost something by becoming the server's (counted after the parse).
+    int narrowed_columns = 0;
     // Where the statements of the batch being read start (kept to spare an allocation).
     std::vector<std::size_t> batch_starts;
     // What a run from a script file reads and writes at most, and how it read the script.

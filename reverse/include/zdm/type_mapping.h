@@ -45,14 +45,21 @@ public:
     void addUserType(const std::string& name, const std::string& base);
     // The type text the model is to keep for a column declared with `text`.
     const std::string& map(const std::string& text);
+    // How many of the columns mapped lose something by it (see narrowingLoss).
+    int narrowedColumns() const { return narrowed_; }
 
 private:
     class Mapper;
     std::unique_ptr<Mapper> mapper_;
     std::unordered_map<std::string, std::string> user_types_;
+    int narrowed_ = 0;
 };
 
 // Every column type of the tree made the server's, as those of a script are while it is read.
 void mapColumnTypes(SchemaNode* root, std::uint32_t db_server, ReverseLog& log);
+
+// What a column of the type `from_text` loses as a column of `to_text` ("the time zone,
+// fractions of a second"); empty when nothing is lost.
+std::string narrowingLoss(std::string_view from_text, std::string_view to_text);
 
 } // namespace zdm
