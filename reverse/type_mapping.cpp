@@ -261,7 +261,7 @@ private:
         if (!target.empty() && target[0] == '=') {
             std::string result(target.substr(1));
             result += std::string_view(text).substr(parts.name.size());
-            note(parts, result);
+            note(text, parts, result);
             return result;
         }
         if (!target.empty()) {
