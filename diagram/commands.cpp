@@ -29,6 +29,7 @@ const std::vector<TopMenu>& mainMenuTable() {
 
 const std::vector<ExtraMenuItem>& extraMenuItems() {
     static const std::vector<ExtraMenuItem> table = {
+        {0, CMD_REENGINEERING, CMD_COMPARE, nullptr},
         {0, CMD_PRINT, CMD_EXPORT_DIAGRAM, nullptr},
         {-1, 0, CMD_UNDO, "Ctrl+Z"},
         {-1, 0, CMD_REDO, "Ctrl+Y;Ctrl+Shift+Z"},
@@ -165,6 +166,7 @@ const CommandInfo CommandTable::rows[] = {
     {CMD_ABOUT, "&About...", P::Help, AFTER_NONE, &W::openDialog, DialogId::About},
     {CMD_EXIT, "&Exit", P::Model, AFTER_NONE, &W::exitProgram},
     {CMD_EXPORT_DIAGRAM, "Export diagram...", P::Model, AFTER_NONE, &W::exportDiagram},
+    {CMD_COMPARE, "Compare with...", P::Model, AFTER_NONE, &W::openDialog, DialogId::Compare},
     {CMD_UNDO, "&Undo", P::Edit, AFTER_NONE, &W::undoStep},
     {CMD_REDO, "&Redo", P::Edit, AFTER_NONE, &W::redoStep},
     {CMD_ARRANGE_DIAGRAM, "Arrange diagram", P::Edit, AFTER_NONE, &W::arrangeWholeDiagram},

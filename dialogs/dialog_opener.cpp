@@ -5,6 +5,7 @@
 #include "zdm/dialogs/attribute_dialog.h"
 #include "zdm/dialogs/attribute_repository_dialog.h"
 #include "zdm/dialogs/browse_tables_dialog.h"
+#include "zdm/dialogs/compare_dialog.h"
 #include "zdm/dialogs/entity_dialog.h"
 #include "zdm/dialogs/index_dialogs.h"
 #include "zdm/dialogs/model_stats_dialog.h"
@@ -49,6 +50,7 @@ const DialogEntry kDialogs[] = {
     {DialogId::Reengineering, "DLG_REENG", runReverseDialog},
     {DialogId::PageSetup, "DLG_PAGESETUP", runPageSetupDialog},
     {DialogId::Print, "DLG_PRINT", runPrintDialog},
+    {DialogId::Compare, "DLG_COMPARE", runCompareDialog},
 };
 
 const DialogEntry* entryOf(DialogId id) {

@@ -2,6 +2,8 @@
 // connection of its own, and the runs it starts on the worker and turns into a model.
 #include "zdm/dialogs/reverse_dialog.h"
 
+#include "odbc_lists.h"
+
 #include "zdm/datatypes.h"
 #include "zdm/edit/model_editor.h"
 #include "zdm/profile.h"
@@ -60,9 +62,6 @@ const DialogTemplate kReverseTemplate{
         {REENG_START, ControlKind::PushButton, "Start", 177, 157, 50, 14, STYLE_DEFAULT_BUTTON},
         {REENG_CANCEL, ControlKind::PushButton, "Cancel", 233, 157, 50, 14},
     }};
-
-// Longest data source name the list keeps.
-constexpr std::size_t kSourceMax = 49;
 
 QPointer<ReverseDialog> g_open_dialog;
 
@@ -193,22 +192,7 @@ void ReverseDialog::sourceSwitched() {
 void ReverseDialog::fillDataSources() {
     auto* sources = static_cast<QComboBox*>(control(REENG_SOURCE));
     sources->clear();
-    if (!connection_) return;
-    if (!connection_->listDataSources()) {
-        connectionErrorBox();
-        return;
-    }
-    addListed(sources, ZDBC_META_DATA_SOURCE, kSourceMax);
-}
-
-void ReverseDialog::addListed(QComboBox* list, int meta_column, std::size_t longest) {
-    std::string name;
-    while (connection_->fetch()) {
-        name.assign(longest + 1, '\0');
-        connection_->getMeta(meta_column, name.data(), ZDBC_TEXT, static_cast<int>(name.size()));
-        list->addItem(fromModelText(name.c_str()));
-    }
-    if (list->count() > 0) list->setCurrentIndex(0);
+    if (connection_ && !listDataSources(*connection_, sources)) connectionErrorBox();
 }
 
 void ReverseDialog::browse() {
@@ -248,7 +232,7 @@ void ReverseDialog::connectToSource() {
     owners->clear();
     const bool listed = connection_->listOwners();
     // As long as the import's owner focus can be: a cut name would name another owner.
-    if (listed) addListed(owners, ZDBC_META_OWNER, ZDBC_FOCUS_MAX);
+    if (listed) addListed(*connection_, owners, ZDBC_META_OWNER, ZDBC_FOCUS_MAX);
     owners->setEnabled(listed);
     control(REENG_LABEL_OWNER)->setEnabled(listed);
     connection_->disconnect();

@@ -92,7 +92,7 @@ TEST(CommandTable, EveryCommandIsListedOnceByAMenu) {
         EXPECT_TRUE(seen.insert(id).second) << "listed twice";
     }
     EXPECT_EQ(seen.size(), commandTable().size());
-    EXPECT_EQ(seen.size(), 54u);
+    EXPECT_EQ(seen.size(), 55u);
 }
 
 TEST(CommandTable, TheWindowsOwnItemsInTheirPlaces) {
@@ -103,7 +103,8 @@ TEST(CommandTable, TheWindowsOwnItemsInTheirPlaces) {
                 (item.id == 0 ? std::string("-") : std::string(commandText(item.id)));
         if (item.shortcuts) text += std::string(" ") + item.shortcuts;
     }
-    EXPECT_EQ(text, "0 Export diagram...; -1 &Undo Ctrl+Z; -1 &Redo Ctrl+Y;Ctrl+Shift+Z; -1 -; "
+    EXPECT_EQ(text, "0 Compare with...; 0 Export diagram...; -1 &Undo Ctrl+Z; -1 &Redo "
+                    "Ctrl+Y;Ctrl+Shift+Z; -1 -; "
                     "-1 Arrange diagram; -1 Arrange after reengineering; -1 -; -1 Align &left; "
                     "-1 Align &top; -1 Distribute &horizontally; -1 Distribute &vertically");
 }

@@ -81,10 +81,11 @@ TEST_F(MainWindowTest, MenuBarAsTheTable) {
     QStringList items;
     for (QAction* a : model_menu->actions())
         items << (a->isSeparator() ? "-" : a->text());
-    EXPECT_EQ(items, (QStringList{"Choose DB server...", "-", "&New model...", "&Open model...",
-                                  "&Save model", "Save model &as...", "-", "New multidim. model...",
-                                  "-", "Reengineering...", "-", "Printer setup...", "Page size...",
-                                  "Print...", "Export diagram...", "-", "&Exit"}));
+    EXPECT_EQ(items,
+              (QStringList{"Choose DB server...", "-", "&New model...", "&Open model...",
+                           "&Save model", "Save model &as...", "-", "New multidim. model...", "-",
+                           "Reengineering...", "Compare with...", "-", "Printer setup...",
+                           "Page size...", "Print...", "Export diagram...", "-", "&Exit"}));
     // The View items wait for their files.
     for (int id : {442, 460, 506, 523}) // the index, relationship and star schema dialogs
         EXPECT_TRUE(enabled(id)) << id;

@@ -65,10 +65,11 @@ enum CommandId : int {
 };
 
 // Commands of this program beyond the menus of the table: they are added to the menus
-// without moving the table's items (an item in the Model menu after "Print...", and a menu of
-// their own after "Help").
+// without moving the table's items (items in the Model menu after "Reengineering..." and
+// "Print...", and a menu of their own after "Help").
 enum ExtraCommandId : int {
     CMD_EXPORT_DIAGRAM = 601,
+    CMD_COMPARE = 602,
     CMD_UNDO = 610,
     CMD_REDO = 611,
     CMD_ARRANGE_DIAGRAM = 612,

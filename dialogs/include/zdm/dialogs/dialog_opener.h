@@ -28,6 +28,7 @@ enum class DialogId {
     Reengineering,       // "DLG_REENG"
     PageSetup,           // "DLG_PAGESETUP"
     Print,               // "DLG_PRINT"
+    Compare,             // "DLG_COMPARE"
 };
 
 // The resource name of a dialog, also its object name: "DLG_ENTITA", "DLG_ATRREP", ...

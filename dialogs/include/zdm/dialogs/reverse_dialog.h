@@ -81,9 +81,6 @@ protected:
 private:
     void sourceSwitched();
     void fillServers();
-    // Adds the rest of the dialog connection's list to a drop-down, names of up to `longest`
-    // characters, and selects the first.
-    void addListed(QComboBox* list, int meta_column, std::size_t longest);
     bool odbcChecked() const;
     std::int32_t chosenServer() const;
     void beginRun(ReverseRequest request);
