@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QFontDatabase>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -96,6 +97,9 @@ public:
         buildDialog(dialog_, kCompareTemplate, env.scheme, makeChangeTree);
         placeDialog(dialog_, env.owner, 40, 20);
         connection_.reset(zdb_init(ZDBC_KIND_ODBC));
+        auto* script = static_cast<QPlainTextEdit*>(control(COMPARE_SCRIPT));
+        script->setLineWrapMode(QPlainTextEdit::NoWrap);
+        script->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
         radio(COMPARE_FILE)->setChecked(true);
         updateControls();
         for (int id : {COMPARE_FILE, COMPARE_ODBC})

@@ -112,16 +112,32 @@ std::string anyCaseName(const Entity& table) {
 
 // New tables whose identifier and name disagree: matched to a table of another name, or
 // unmatched while an unmatched old table has their name.
-int countDisagreeing(const std::vector<const Entity*>& old_tables,
-                     const std::vector<const Entity*>& new_tables, const std::vector<bool>& taken,
-                     const std::vector<const Entity*>& partner) {
+// A table of the same name whose columns, paired by identifier, mostly disagree with their
+// names: its columns were made apart from the old ones.
+bool columnsDisagree(const TableMatch& match) {
+    int agree = 0;
+    for (const ColumnMatch& pair : match.columns)
+        agree += equalsIgnoreCase(physical(pair.old_column), physical(pair.new_column));
+    if (agree * 2 >= match.new_table->attribute_count()) return false;
+    std::unordered_set<std::string> old_names;
+    for (int o = 0; o < match.old_table->attribute_count(); ++o)
+        old_names.insert(folded(physical(match.old_table->attributeAt(o))));
+    int same_names = 0;
+    for (int n = 0; n < match.new_table->attribute_count(); ++n)
+        same_names += old_names.count(folded(physical(match.new_table->attributeAt(n)))) > 0;
+    return same_names > 0 && agree * 2 < same_names;
+}
+
+int countDisagreeing(const std::vector<const Entity*>& old_tables, const std::vector<bool>& taken,
+                     const std::vector<TableMatch>& tables) {
     std::unordered_set<std::string> free_old_names;
     for (std::size_t o = 0; o < old_tables.size(); ++o)
         if (!taken[o]) free_old_names.insert(anyCaseName(*old_tables[o]));
     int count = 0;
-    for (std::size_t n = 0; n < new_tables.size(); ++n) {
-        if (partner[n] ? anyCaseName(*partner[n]) != anyCaseName(*new_tables[n])
-                       : free_old_names.count(anyCaseName(*new_tables[n])) > 0)
+    for (const TableMatch& match : tables) {
+        if (match.old_table ? anyCaseName(*match.old_table) != anyCaseName(*match.new_table) ||
+                                  columnsDisagree(match)
+                            : free_old_names.count(anyCaseName(*match.new_table)) > 0)
             ++count;
     }
     return count;
@@ -141,15 +157,14 @@ std::vector<TableMatch> matchTables(const Model& old_model, const Model& new_mod
     } else {
         pairTables(old_tables, new_tables, taken, partner, idKey);
     }
-    if (disagreeing)
-        *disagreeing =
-            by == MatchBy::Names ? 0 : countDisagreeing(old_tables, new_tables, taken, partner);
     std::vector<TableMatch> tables;
     for (std::size_t n = 0; n < new_tables.size(); ++n) {
         TableMatch match{partner[n], new_tables[n], {}};
         if (partner[n]) match.columns = matchColumns(*partner[n], *new_tables[n], by);
         tables.push_back(std::move(match));
     }
+    if (disagreeing)
+        *disagreeing = by == MatchBy::Names ? 0 : countDisagreeing(old_tables, taken, tables);
     return tables;
 }
 

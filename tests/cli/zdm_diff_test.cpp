@@ -162,3 +162,28 @@ TEST(ZdmDiff, HelpDescribesBothForms) {
 }
 
 } // namespace
+
+namespace {
+
+// A model and the model reverse engineered from its own script share names, not identifiers.
+TEST(ZdmDiff, ModelsMadeApartProposeMatchingByNames) {
+    TempFolder folder;
+    const std::string script = folder.path("shop.sql"), reversed = folder.path("reversed.zer");
+    ASSERT_EQ(runZdm({"sql", shop(), "-o", script}).status, 0);
+    ASSERT_EQ(runZdm({"reverse", script, "-o", reversed, "--server", "2", "--keep-grid"}).status,
+              0);
+    const ZdmRun by_ids = runZdm({"diff", reversed, shop(), "-o", folder.path("ids.sql")});
+    EXPECT_EQ(by_ids.status, 0);
+    EXPECT_NE(by_ids.err.find("the models may have been made separately; compare them by names "
+                              "(--match names)"),
+              std::string::npos)
+        << by_ids.err;
+    const ZdmRun by_names =
+        runZdm({"diff", reversed, shop(), "-o", folder.path("names.sql"), "--match", "names"});
+    EXPECT_EQ(by_names.status, 0);
+    EXPECT_EQ(by_names.err, "");
+    const std::string names_script = readFile(folder.path("names.sql"));
+    EXPECT_EQ(names_script.find("dropped"), std::string::npos) << names_script;
+}
+
+} // namespace
