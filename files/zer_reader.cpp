@@ -10,6 +10,7 @@
 #include "zer_fields.h"
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <set>
 #include <unordered_map>
@@ -65,6 +66,12 @@ constexpr const char* CANNOT_OPEN = "Cannot open ZER file\n\n- ";
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
+}
+
+// Whether a text holds a line break as the file writes it (0x01 or 0x02).
+bool hasEncodedLineBreak(std::string_view text) {
+    return std::memchr(text.data(), '\x01', text.size()) ||
+           std::memchr(text.data(), '\x02', text.size());
 }
 
 // One record line: fields are taken one after another from fixed widths.
@@ -127,9 +134,7 @@ public:
         std::string_view part;
         if (!take(static_cast<int>(length), field, part)) return false;
         out.assign(part);
-        if (std::any_of(part.begin(), part.end(),
-                        [](char c) { return c == '\x01' || c == '\x02'; }))
-            decodeLineBreaks(out);
+        if (hasEncodedLineBreak(part)) decodeLineBreaks(out);
         return true;
     }
     // A text of fixed width, line breaks decoded.
@@ -252,9 +257,7 @@ private:
 
     // A text with its line breaks decoded: the text itself when it has none.
     static std::string_view decoded(std::string_view text, FileImage& image) {
-        if (std::none_of(text.begin(), text.end(),
-                         [](char c) { return c == '\x01' || c == '\x02'; }))
-            return text;
+        if (!hasEncodedLineBreak(text)) return text;
         std::string& copy = image.decoded.emplace_back(text);
         decodeLineBreaks(copy);
         return copy;
