@@ -98,13 +98,13 @@ public:
         long long v = 0;
         for (; p != stop && isDigit(*p); ++p)
             v = v * 10 + (*p - '0');
-        if (p != end && isDigit(*p)) return fail(std::string(field) + " is out of range");
+        if (p != end && isDigit(*p)) return failField(field, " is out of range");
         const bool has_digits = p != digits;
         while (p != end && *p == ' ')
             ++p;
-        if (!has_digits || p != end) return fail(std::string(field) + " is not a number");
+        if (!has_digits || p != end) return failField(field, " is not a number");
         value = negative ? -v : v;
-        if (value < min || value > max) return fail(std::string(field) + " is out of range");
+        if (value < min || value > max) return failField(field, " is out of range");
         return true;
     }
     template <class T>
@@ -166,6 +166,10 @@ private:
     bool fail(std::string what) {
         error_ = std::string(record_) + ": " + what;
         return false;
+    }
+    // Kept out of line, so that reading a number stays small.
+    [[gnu::cold, gnu::noinline]] bool failField(const char* field, const char* what) {
+        return fail(std::string(field) + what);
     }
 
     std::string_view text_;
