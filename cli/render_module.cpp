@@ -43,6 +43,9 @@ zdm_render_model(const char* model_path, const char* path, const char* view, con
         notation ? std::string(notation) : ProfileSettings().read(settings::kNotation));
     if (notation && !chosen) return cli::RENDER_BAD_NOTATION;
     options.notation = chosen.value_or(geometry::Notation::Classic);
+    // The lines run as the window draws them.
+    options.line_style = geometry::lineStyleNamed(ProfileSettings().read(settings::kLineStyle))
+                             .value_or(geometry::LineStyle::Straight);
     // The model as every subcommand opens it: settings from the user's profile.
     Model model;
     model.setDefaultServerReader(defaultServerReader());

@@ -479,6 +479,14 @@ void Canvas::setNotation(geometry::Notation notation) {
     redraw(1);
 }
 
+void Canvas::setLineStyle(geometry::LineStyle style) {
+    if (style == line_style_) return;
+    line_style_ = style;
+    for (DiagramObject* o : objects_)
+        if (o->kind() == ObjectKind::Line) static_cast<LineObject*>(o)->linesChanged();
+    redraw(1);
+}
+
 void Canvas::redrawLines(const QRegion& canvasArea) {
     if (canvasArea.isEmpty()) return;
     if (zoom_ == zoom::kActualSize) {

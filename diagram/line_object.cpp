@@ -5,6 +5,7 @@
 #include "zdm/ui/colours.h"
 
 #include <QPainter>
+#include <QPolygon>
 
 #include <algorithm>
 
@@ -105,27 +106,68 @@ void LineObject::setRelationshipKind(bool identifying, bool nullsAllowed) {
     if (crowsFootNotation()) canvas()->redrawLines(linesRegion());
 }
 
+std::vector<geometry::Point> LineObject::pathOf(int i, const Connection& back) const {
+    const Connection& own = connections()[i];
+    const DiagramObject* box = own.other;
+    const geometry::Point p{canvasX() + own.x, canvasY() + own.y};
+    const geometry::Point q{box->canvasX() + back.x, box->canvasY() + back.y};
+    const geometry::Point start = geometry::extendToward(p, own.side, 10);
+    const geometry::Point bend = geometry::extendToward(q, back.side, stubLength());
+    std::vector<geometry::Point> path{p, start};
+    if (canvas()->lineStyle() == geometry::LineStyle::Orthogonal) {
+        const std::vector<geometry::Point>& corners = corners_[std::min(i, 1)];
+        path.insert(path.end(), corners.begin(), corners.end());
+    }
+    path.push_back(bend);
+    path.push_back(q);
+    return path;
+}
+
+std::vector<geometry::Point> LineObject::linePath(int i) const {
+    const Connection* back =
+        i >= 0 && i < int(connections().size()) ? boxConnectionFor(i) : nullptr;
+    if (!back) return {};
+    updateBounds();
+    return pathOf(i, *back);
+}
+
+void LineObject::routeOrthogonally() const {
+    corners_[0].clear();
+    corners_[1].clear();
+    if (canvas()->lineStyle() != geometry::LineStyle::Orthogonal) return;
+    std::vector<geometry::Rect> boxes;
+    for (const DiagramObject* o : canvas()->objects())
+        if (o->kind() != ObjectKind::Line)
+            boxes.push_back({o->canvasX(), o->canvasY(), o->objectWidth(), o->objectHeight()});
+    for (int i = 0; i < std::min(2, int(connections().size())); ++i) {
+        const Connection* back = boxConnectionFor(i);
+        if (!back) continue;
+        const Connection& own = connections()[i];
+        const DiagramObject* box = own.other;
+        const geometry::Point p{canvasX() + own.x, canvasY() + own.y};
+        const geometry::Point q{box->canvasX() + back->x, box->canvasY() + back->y};
+        corners_[i] =
+            geometry::orthogonalRoute(geometry::extendToward(p, own.side, 10),
+                                      geometry::extendToward(q, back->side, stubLength()), boxes);
+    }
+}
+
 void LineObject::drawPaths(QPainter& painter, int ox, int oy, const QColor& ground) const {
+    updateBounds(); // the routes of orthogonal lines are made with the bounds
     const bool notation = crowsFootNotation();
     const QPen solid = painter.pen();
     QPen path = solid;
     if (notation && !identifying_) path.setStyle(Qt::DashLine);
     for (int i = 0; i < int(connections().size()); ++i) {
-        const Connection& own = connections()[i];
         const Connection* back = boxConnectionFor(i);
         if (!back) continue;
-        const DiagramObject* box = own.other;
-        const geometry::Point p{canvasX() + own.x, canvasY() + own.y};
-        const geometry::Point q{box->canvasX() + back->x, box->canvasY() + back->y};
-        const geometry::Point start = geometry::extendToward(p, own.side, 10);
-        const geometry::Point bend = geometry::extendToward(q, back->side, stubLength());
-        const QPoint points[] = {{p.x - ox, p.y - oy},
-                                 {start.x - ox, start.y - oy},
-                                 {bend.x - ox, bend.y - oy},
-                                 {q.x - ox, q.y - oy}};
+        QPolygon points;
+        for (const geometry::Point& t : pathOf(i, *back))
+            points << QPoint(t.x - ox, t.y - oy);
         painter.setPen(path);
-        painter.drawPolyline(points, 4);
+        painter.drawPolyline(points);
         painter.setPen(solid);
+        const geometry::Point q{points.last().x() + ox, points.last().y() + oy};
         if (notation) {
             drawEndMarks(painter, back->role, q, back->side, ox, oy, ground);
         } else if (back->role == Child) {
@@ -164,20 +206,17 @@ void LineObject::drawEndMarks(QPainter& painter, int role, geometry::Point q, ch
 QRect LineObject::lineBounds(int i) const {
     const Connection* back = boxConnectionFor(i);
     if (!back) return QRect();
-    const Connection& own = connections()[i];
-    const DiagramObject* box = own.other;
-    const geometry::Point p{canvasX() + own.x, canvasY() + own.y};
-    const geometry::Point q{box->canvasX() + back->x, box->canvasY() + back->y};
-    int left = p.x, top = p.y, right = p.x, bottom = p.y;
+    const std::vector<geometry::Point> path = pathOf(i, *back);
+    const geometry::Point q = path.back();
+    int left = q.x, top = q.y, right = q.x, bottom = q.y;
     auto take = [&](geometry::Point t) {
         left = std::min(left, t.x);
         top = std::min(top, t.y);
         right = std::max(right, t.x);
         bottom = std::max(bottom, t.y);
     };
-    take(geometry::extendToward(p, own.side, 10));
-    take(geometry::extendToward(q, back->side, stubLength()));
-    take(q);
+    for (const geometry::Point& t : path)
+        take(t);
     if (crowsFootNotation()) {
         const geometry::EndMarks marks = marksFor(back->role, nullsAllowed_, q, back->side);
         for (const geometry::Segment& s : marks.strokes) {
@@ -202,6 +241,7 @@ QRect LineObject::lineBounds(int i) const {
 void LineObject::updateBounds() const {
     if (!linesDirty_) return;
     linesDirty_ = false;
+    routeOrthogonally();
     bounds_ = QRect();
     lineRects_[0] = lineRects_[1] = QRect();
     for (int i = 0; i < int(connections().size()); ++i) {

@@ -84,6 +84,7 @@ public:
           view_(model, canvas_, settings_, fonts_) {
         initFonts(fonts_);
         canvas_.setNotation(options.notation);
+        canvas_.setLineStyle(options.line_style);
         view_.refreshDiagram(false, options.detail_level);
     }
     const Canvas& canvas() const { return canvas_; }

@@ -147,11 +147,32 @@ void WindowShortcuts::addViewMenu() {
     // The notation of the last session.
     const auto notation = geometry::notationNamed(ProfileSettings().read(settings::kNotation));
     showNotation(notation.value_or(geometry::Notation::Classic));
+    lines_action_ = view_menu_->addAction(tr("&Orthogonal lines"));
+    lines_action_->setObjectName(QStringLiteral("orthogonalLines"));
+    lines_action_->setCheckable(true);
+    connect(lines_action_, &QAction::triggered, this, &WindowShortcuts::toggleLineStyle);
+    const auto style = geometry::lineStyleNamed(ProfileSettings().read(settings::kLineStyle));
+    showLineStyle(style.value_or(geometry::LineStyle::Straight));
     view_menu_->addSeparator();
     QAction* find = view_menu_->addAction(tr("&Find..."));
     find->setObjectName(QStringLiteral("find"));
     find->setShortcuts({QKeySequence::Find});
     connect(find, &QAction::triggered, this, &WindowShortcuts::find);
+}
+
+void WindowShortcuts::showLineStyle(geometry::LineStyle style) {
+    canvas_->setLineStyle(style);
+    lines_action_->setChecked(style == geometry::LineStyle::Orthogonal);
+}
+
+void WindowShortcuts::toggleLineStyle() {
+    const geometry::LineStyle style = canvas_->lineStyle() == geometry::LineStyle::Orthogonal
+                                          ? geometry::LineStyle::Straight
+                                          : geometry::LineStyle::Orthogonal;
+    showLineStyle(style);
+    std::string error;
+    if (!ProfileSettings().write(settings::kLineStyle, geometry::lineStyleWord(style), &error))
+        window_.ask({&window_.frame(), MessageIcon::Error, QString::fromStdString(error)});
 }
 
 void WindowShortcuts::find() {

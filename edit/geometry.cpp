@@ -1,6 +1,7 @@
 #include "zdm/edit/geometry.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <numeric>
 
@@ -190,6 +191,96 @@ std::vector<Point> alignBoxes(std::span<const Rect> boxes, Alignment how) {
         break;
     }
     return places;
+}
+
+std::optional<LineStyle> lineStyleNamed(std::string_view word) {
+    if (word == "straight") return LineStyle::Straight;
+    if (word == "orthogonal") return LineStyle::Orthogonal;
+    return std::nullopt;
+}
+
+std::string_view lineStyleWord(LineStyle style) {
+    return style == LineStyle::Orthogonal ? "orthogonal" : "straight";
+}
+
+bool pieceCrosses(Point a, Point b, Rect box) {
+    const int left = std::min(a.x, b.x), right = std::max(a.x, b.x);
+    const int top = std::min(a.y, b.y), bottom = std::max(a.y, b.y);
+    return left < box.x + box.width && right > box.x && top < box.y + box.height && bottom > box.y;
+}
+
+namespace {
+
+constexpr int kChannel = 8; // a detour runs this far beside the box it goes round
+
+struct RouteScore {
+    int crossings = 0;
+    long length = 0;
+    const Rect* first = nullptr; // the first box in the way
+};
+
+RouteScore scoreRoute(Point from, const std::vector<Point>& corners, Point to,
+                      std::span<const Rect> obstacles) {
+    RouteScore score;
+    Point a = from;
+    for (std::size_t k = 0; k <= corners.size(); ++k) {
+        const Point b = k < corners.size() ? corners[k] : to;
+        score.length += std::abs(b.x - a.x) + std::abs(b.y - a.y);
+        for (const Rect& r : obstacles)
+            if (pieceCrosses(a, b, r)) {
+                ++score.crossings;
+                if (!score.first) score.first = &r;
+            }
+        a = b;
+    }
+    return score;
+}
+
+} // namespace
+
+std::vector<Point> orthogonalRoute(Point from, Point to, std::span<const Rect> obstacles) {
+    std::vector<std::vector<Point>> shapes = {
+        {{to.x, from.y}},
+        {{from.x, to.y}},
+        {{(from.x + to.x) / 2, from.y}, {(from.x + to.x) / 2, to.y}},
+        {{from.x, (from.y + to.y) / 2}, {to.x, (from.y + to.y) / 2}},
+    };
+    std::vector<Point> best;
+    RouteScore best_score{INT_MAX, LONG_MAX, nullptr};
+    auto consider = [&](const std::vector<Point>& corners) {
+        const RouteScore score = scoreRoute(from, corners, to, obstacles);
+        if (score.crossings < best_score.crossings ||
+            (score.crossings == best_score.crossings && score.length < best_score.length)) {
+            best = corners;
+            best_score = score;
+        }
+        return score;
+    };
+    const Rect* blocking = nullptr;
+    for (const std::vector<Point>& corners : shapes) {
+        const RouteScore score = consider(corners);
+        if (!blocking) blocking = score.first;
+    }
+    if (best_score.crossings > 0 && blocking) {
+        const Rect& r = *blocking;
+        for (int x : {r.x - kChannel, r.x + r.width + kChannel})
+            consider({{x, from.y}, {x, to.y}});
+        for (int y : {r.y - kChannel, r.y + r.height + kChannel})
+            consider({{from.x, y}, {to.x, y}});
+    }
+    // Corners that add nothing (a straight run) go.
+    std::vector<Point> kept;
+    Point previous = from;
+    for (std::size_t k = 0; k < best.size(); ++k) {
+        const Point next = k + 1 < best.size() ? best[k + 1] : to;
+        const bool straight = (previous.x == best[k].x && best[k].x == next.x) ||
+                              (previous.y == best[k].y && best[k].y == next.y);
+        if (!straight) {
+            kept.push_back(best[k]);
+            previous = best[k];
+        }
+    }
+    return kept;
 }
 
 Rect unite(Rect a, Rect b) {

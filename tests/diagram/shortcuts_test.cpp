@@ -285,7 +285,7 @@ TEST_F(ShortcutsTest, ZoomKeysAndTheViewMenu) {
     for (QAction* a : window->findChild<QMenu*>("menuView")->actions())
         items << a->text() + " " + a->shortcut().toString();
     EXPECT_EQ(items, (QStringList{"Zoom &in Ctrl++", "Zoom &out Ctrl+-", "&Fit to window Ctrl+0",
-                                  "&Actual size (100 %) Ctrl+1", " ", "&Crow's-foot notation ", " ",
+                                  "&Actual size (100 %) Ctrl+1", " ", "&Crow's-foot notation ", "&Orthogonal lines ", " ",
                                   "&Find... Ctrl+F"}));
 }
 

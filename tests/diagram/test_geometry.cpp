@@ -229,6 +229,39 @@ TEST(AlignBoxes, TheRestOfTheGapsGoesToTheFirstOnes) {
     EXPECT_EQ(places[3].x, 50);
 }
 
+// Every piece of an orthogonal route is horizontal or vertical and keeps out of the boxes
+// where one of the shapes gets round them.
+TEST(OrthogonalRoute, AroundTheBoxesInTheWay) {
+    struct Case {
+        const char* name;
+        Point from, to;
+        std::vector<Rect> boxes;
+        std::size_t corners;
+    };
+    const Case cases[] = {
+        {"an L without boxes", {0, 0}, {100, 50}, {}, 1},
+        {"in line: no corner", {0, 0}, {100, 0}, {}, 0},
+        {"the other L round a box", {0, 0}, {100, 50}, {{80, -10, 40, 40}}, 1},
+        {"a wall: round its end", {0, 0}, {100, 100}, {{40, -20, 30, 140}}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Point> corners = orthogonalRoute(c.from, c.to, c.boxes);
+        EXPECT_EQ(corners.size(), c.corners);
+        Point a = c.from;
+        for (std::size_t k = 0; k <= corners.size(); ++k) {
+            const Point b = k < corners.size() ? corners[k] : c.to;
+            EXPECT_TRUE(a.x == b.x || a.y == b.y) << "piece " << k;
+            for (const Rect& box : c.boxes)
+                EXPECT_FALSE(pieceCrosses(a, b, box)) << "piece " << k;
+            a = b;
+        }
+    }
+    EXPECT_EQ(lineStyleNamed("orthogonal"), LineStyle::Orthogonal);
+    EXPECT_EQ(lineStyleNamed(lineStyleWord(LineStyle::Straight)), LineStyle::Straight);
+    EXPECT_FALSE(lineStyleNamed("curved"));
+}
+
 TEST(Junction, SelfJoinBesideItsBox) {
     EXPECT_EQ(selfJoinPlace({100, 200, 150, 80}), (Point{260, 240}));
 }

@@ -9,6 +9,7 @@
 
 #include "qt_app_support.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -178,6 +179,39 @@ TEST_F(PictureFixture, CrowsFootNotationMarksBothEnds) {
     EXPECT_EQ(zeroOrOne.pixelColor(pq + QPoint(0, 11)), ground) << "the ring of zero";
     EXPECT_EQ(zeroOrOne.pixelColor(pq + QPoint(3, 11)), black);
     EXPECT_GT(gaps(zeroOrOne), 0) << "non-identifying: dashed";
+}
+
+// Orthogonal lines: every piece between the junction and the straight piece at the box is
+// horizontal or vertical and keeps out of the boxes; straight lines come back unchanged.
+TEST_F(PictureFixture, OrthogonalLinesRunRoundTheBoxes) {
+    build();
+    const QImage straight = canvas->viewport()->grab().toImage();
+    // A box between CUSTOMER and ORDERS, in the way of their line.
+    entity(10005, 230, 20, "NOTE", {{"NOTE_NO:  INTEGER", RowIcon::Key, false}});
+    canvas->setLineStyle(geometry::LineStyle::Orthogonal);
+    std::vector<geometry::Rect> boxes;
+    for (const DiagramObject* o : canvas->objects())
+        if (o->kind() == ObjectKind::Entity)
+            boxes.push_back({o->canvasX(), o->canvasY(), o->objectWidth(), o->objectHeight()});
+    for (int id : {1, 2}) {
+        const auto* line = static_cast<LineObject*>(canvas->findObject(ObjectKind::Line, id));
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE("line " + std::to_string(id) + " end " + std::to_string(i));
+            const std::vector<geometry::Point> path = line->linePath(i);
+            ASSERT_GE(path.size(), 4u);
+            for (std::size_t k = 1; k + 2 < path.size(); ++k) {
+                EXPECT_TRUE(path[k].x == path[k + 1].x || path[k].y == path[k + 1].y) << k;
+                for (const geometry::Rect& box : boxes)
+                    EXPECT_FALSE(geometry::pieceCrosses(path[k], path[k + 1], box)) << k;
+            }
+        }
+    }
+    canvas->redraw(1);
+    zdm::test::grabToFile(*canvas, "diagram_orthogonal");
+    canvas->removeObject(ObjectKind::Entity, 10005);
+    canvas->setLineStyle(geometry::LineStyle::Straight);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(canvas->viewport()->grab().toImage(), straight);
 }
 
 TEST_F(PictureFixture, BoxesAreFramedAndCoverTheLines) {

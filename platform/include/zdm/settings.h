@@ -33,6 +33,8 @@ inline constexpr Setting kArrangeAfterReverse{"ArrangeAfterReverse", kProgramSec
                                               SettingType::Flag, "1"};
 // How the diagram draws relationships: "classic" or "crowsfoot".
 inline constexpr Setting kNotation{"Notation", kProgramSection, SettingType::Text, "classic"};
+// How the lines between junctions and boxes run: "straight" or "orthogonal".
+inline constexpr Setting kLineStyle{"LineStyle", kProgramSection, SettingType::Text, "straight"};
 // The commands that show a generated SQL script and an HTML report.
 inline constexpr Setting kViewerSql{"ViewerSQL", kProgramSection, SettingType::Text, "xdg-open"};
 inline constexpr Setting kViewerHtm{"ViewerHTM", kProgramSection, SettingType::Text, "xdg-open"};
@@ -45,7 +47,7 @@ inline constexpr Setting kInstallPath{"Path", "zorvudm", SettingType::Text, ""};
 
 // Every setting, for the tests that check the rows against each other.
 inline constexpr std::array kAll = {&kDefaultEngine, &kStrictScriptGrammar, &kArrangeAfterReverse,
-                                    &kNotation,      &kViewerSql,           &kViewerHtm,
+                                    &kNotation, &kLineStyle,      &kViewerSql,           &kViewerHtm,
                                     &kLoginTimeout,  &kQueryTimeout,        &kInstallPath};
 
 } // namespace settings

@@ -141,6 +141,9 @@ public:
     // How relationship lines are drawn; a change repaints them.
     void setNotation(geometry::Notation notation);
     geometry::Notation notation() const { return notation_; }
+    // How the lines run between junctions and boxes; a change repaints them.
+    void setLineStyle(geometry::LineStyle style);
+    geometry::LineStyle lineStyle() const { return line_style_; }
     // Page size in canvas pixels; the grid marks the page borders.
     void setPageSize(int width, int height);
     int pageWidth() const { return pageWidth_; }
@@ -203,6 +206,7 @@ private:
     bool destroying_ = false;
     int zoom_ = 100;
     geometry::Notation notation_ = geometry::Notation::Classic;
+    geometry::LineStyle line_style_ = geometry::LineStyle::Straight;
     QPoint anchorView_{-1, -1}, anchorCanvas_, anchorScroll_; // the last zoom's anchor
     ObjectKind selectedKind_ = ObjectKind::None;
     int selectedId_ = 0;

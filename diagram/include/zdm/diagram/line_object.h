@@ -8,6 +8,8 @@
 #include <QRect>
 #include <QRegion>
 
+#include <vector>
+
 namespace zdm {
 
 class LineObject : public DiagramObject {
@@ -28,6 +30,9 @@ public:
     // What the crow's-foot notation shows of the relationship: a solid line for an
     // identifying one, the parent's end from its NULL option.
     void setRelationshipKind(bool identifying, bool nullsAllowed);
+    // The points line i (0 to the parent, 1 to the child) runs through from the junction to
+    // its box, in canvas pixels; empty without a connection.
+    std::vector<geometry::Point> linePath(int i) const;
     // The lines' rectangles are recomputed at the next use (the notation changed).
     void linesChanged() const { linesDirty_ = true; }
     // Draws the two lines in black, or in the canvas background when erasing; (ox, oy) is the
@@ -57,11 +62,16 @@ private:
     void drawEndMarks(QPainter& painter, int role, geometry::Point q, char side, int ox, int oy,
                       const QColor& ground) const;
     bool crowsFootNotation() const;
+    // The points line i runs through from the junction to its box, in canvas pixels.
+    std::vector<geometry::Point> pathOf(int i, const Connection& back) const;
+    // The corners of both lines in the orthogonal style, round the boxes (none when straight).
+    void routeOrthogonally() const;
     int stubLength() const;
 
     friend class Canvas; // paints all lines in one pen
     mutable QRect lineRects_[2];
     mutable QRect bounds_;
+    mutable std::vector<geometry::Point> corners_[2];
     bool identifying_ = true;
     bool nullsAllowed_ = false;
 };

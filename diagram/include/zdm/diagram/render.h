@@ -24,6 +24,7 @@ struct RenderOptions {
     ViewMode view_mode = ViewMode::Physical;
     DetailLevel detail_level = DetailLevel::Attribute;
     geometry::Notation notation = geometry::Notation::Classic;
+    geometry::LineStyle line_style = geometry::LineStyle::Straight;
 };
 
 // Where the picture's content lies: the drawn part of the canvas and every object on it, in

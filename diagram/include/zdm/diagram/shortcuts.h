@@ -104,6 +104,9 @@ public:
     // View > "Crow's-foot notation": switches the drawing of relationships and keeps the
     // choice in the settings for the next session (and for printing and pictures).
     void toggleNotation();
+    // View > "Orthogonal lines": horizontal and vertical pieces round the boxes, kept in the
+    // settings like the notation.
+    void toggleLineStyle();
     // View > "Find..." (Ctrl+F): the panel that finds tables and columns by name.
     void find();
     FindPanel* findPanel() const { return find_panel_; }
@@ -125,6 +128,7 @@ private:
     void commandOnSelected(int entityCommand, int relationshipCommand);
     void showZoom(int percent);
     void showNotation(geometry::Notation notation);
+    void showLineStyle(geometry::LineStyle style);
     EntityBox* selectedBox() const;
     void openColumnEditor(EntityBox& box, const QRect& inBox, const QString& text,
                           const QStringList& types, ColumnEditor::Commit commit);
@@ -139,6 +143,7 @@ private:
     QMenu* view_menu_ = nullptr;
     QLabel* zoom_label_ = nullptr;
     QAction* notation_action_ = nullptr;
+    QAction* lines_action_ = nullptr;
     FindPanel* find_panel_ = nullptr; // made at the first Find, owned by the window
     QPointer<ColumnEditor> column_editor_;
 };

@@ -125,6 +125,23 @@ struct EndMarks {
 
 EndMarks endMarks(Point q, char side, EndKind kind);
 
+// ---- orthogonal lines ---------------------------------------------------------------------
+
+// How the lines between junctions and boxes run: straight, or in horizontal and vertical
+// pieces around the boxes. The words of the settings: "straight", "orthogonal".
+enum class LineStyle { Straight, Orthogonal };
+std::optional<LineStyle> lineStyleNamed(std::string_view word);
+std::string_view lineStyleWord(LineStyle style);
+
+// The corners of a path of horizontal and vertical pieces from `from` to `to` that crosses as
+// few of the obstacles as it can (none where one of the tried shapes gets round them: an L
+// either way, a Z through the middle, a Z through a channel beside the first box in the way),
+// the shorter one of those that cross equally few. `from` and `to` themselves are not in it.
+std::vector<Point> orthogonalRoute(Point from, Point to, std::span<const Rect> obstacles);
+
+// Whether the horizontal or vertical piece from a to b runs through the inside of the box.
+bool pieceCrosses(Point a, Point b, Rect box);
+
 // ---- junction placement ----------------------------------------------------------------
 
 constexpr int kJunctionSize = 10;
