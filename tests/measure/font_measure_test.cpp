@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace zdm::measure {
 namespace {
 
@@ -40,6 +43,34 @@ TEST(FontMeasure, AMissingFamilyTakesTheShippedFace) {
         FontMeasure::open({missing, kBoxFontPixels, true, kBold + ".missing"}, nullptr);
     ASSERT_TRUE(substituted);
     EXPECT_NE(substituted->file(), kBold);
+}
+
+// A machine without fonts and without the shipped faces: no measure, and the reason. (In a
+// process of its own, whose fontconfig has read an empty configuration.)
+TEST(FontMeasureDeathTest, WithoutAnyFaceThereIsNoMeasureAndTheReasonIsGiven) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string folder = ::testing::TempDir();
+    const std::string config = folder + "zdm-measure-empty-fonts.conf";
+    {
+        std::FILE* file = std::fopen(config.c_str(), "w");
+        ASSERT_TRUE(file);
+        std::fprintf(file,
+                     "<?xml version=\"1.0\"?>\n<fontconfig><cachedir>%szdm-measure-cache"
+                     "</cachedir></fontconfig>\n",
+                     folder.c_str());
+        std::fclose(file);
+    }
+    EXPECT_EXIT(
+        {
+            ::setenv("FONTCONFIG_FILE", config.c_str(), 1);
+            std::string error;
+            const auto none = FontMeasure::open(
+                {kBoxFontFamily, kBoxFontPixels, false, kRegular + ".no"}, &error);
+            std::fprintf(stderr, "%s", error.c_str());
+            std::exit(none ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "no font for \"MS Sans Serif\"");
+    std::remove(config.c_str());
 }
 
 TEST(FontMeasure, WidthsGrowWithTheTextAndWithBoldness) {
