@@ -286,9 +286,10 @@ bool WindowShortcuts::renameAttribute(std::int16_t id, const QString& typed, boo
     const Attribute was = *a;
     return window_
         .edit([&](ModelEditor& editor) {
-            return editor.changeAttribute(id, logical ? name : was.logical_name,
-                                          logical ? was.physical_name : name, was.data_type_id,
-                                          was.length, was.decimals, was.description);
+            return editor.changeAttribute(
+                id, logical ? name : was.logical_name, logical ? was.physical_name : name,
+                {.data_type_id = was.data_type_id, .length = was.length, .decimals = was.decimals},
+                was.description);
         })
         .done;
 }

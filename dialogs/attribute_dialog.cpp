@@ -230,7 +230,9 @@ bool AttributeDialog::store() {
     const auto len = static_cast<std::int16_t>(length);
     const auto dec = static_cast<std::int16_t>(decimals);
     if (mode_ == NEWATR_EDIT)
-        env_.editor.changeAttribute(argument_, logical, physical, type_id, len, dec, description);
+        env_.editor.changeAttribute(argument_, logical, physical,
+                                    {.data_type_id = type_id, .length = len, .decimals = dec},
+                                    description);
     else // a full repository takes no more: the dialog goes on as after a store
         env_.editor.createAttribute(argument_, logical, physical, type_id, len, dec, description);
     return true;

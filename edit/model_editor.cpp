@@ -234,13 +234,12 @@ EditOutcome ModelEditor::deriveAttribute(std::int16_t id) {
 }
 
 EditOutcome ModelEditor::changeAttribute(std::int16_t id, std::string_view logical_name,
-                                         std::string_view physical_name, std::int16_t data_type_id,
-                                         std::int16_t length, std::int16_t decimals,
+                                         std::string_view physical_name, const AttributeType& type,
                                          std::string_view description) {
     Attribute* attribute = model_.findAttribute(id);
     if (!attribute) return refused(EditRefusal::NotFound);
-    model_.updateAttribute(attribute, logical_name, physical_name, data_type_id, length, decimals,
-                           description);
+    model_.updateAttribute(attribute, logical_name, physical_name, type.data_type_id, type.length,
+                           type.decimals, description);
     return record(done(kChanged, id));
 }
 
@@ -264,9 +263,12 @@ EditOutcome ModelEditor::deleteAttribute(std::int16_t id) {
 
 EditOutcome ModelEditor::createRelationship(std::int16_t parent_id, std::int16_t child_id,
                                             bool identifying, bool self_join) {
-    Relationship* relationship = model_.createRelationship(
-        model_.next_relationship_id, parent_id, child_id, -1, -1, identifying ? 1 : 0, 0,
-        self_join ? SetNull : Restrict, "", "", 0);
+    Relationship* relationship =
+        model_.createRelationship({.id = model_.next_relationship_id,
+                                   .parent_id = parent_id,
+                                   .child_id = child_id,
+                                   .identifying = identifying ? 1 : 0,
+                                   .on_delete = self_join ? SetNull : Restrict});
     if (!relationship) return refused(EditRefusal::Failed);
     if (model_.relationship_store_full) {
         // Refused (2000 relationships, or the child cannot take the key): nothing remains.
@@ -390,9 +392,9 @@ EditOutcome ModelEditor::changeStamp(std::string_view project, std::string_view 
 }
 
 EditOutcome ModelEditor::setDbServer(std::int32_t db_server) {
-    const Stamp& s = model_.stamp;
-    model_.setStampTexts(s.project, s.version, s.author, s.company, s.created, s.modified,
-                         db_server, s.x, s.y);
+    Stamp stamp = model_.stamp;
+    stamp.db_server = db_server;
+    model_.setStampTexts(stamp);
     return record(done(AFTER_MODIFIED | AFTER_STAMP));
 }
 
@@ -415,9 +417,9 @@ EditOutcome ModelEditor::buildFromSchema(const SchemaNode* root, std::int32_t db
                                          std::string* left_out) {
     // The model before the run goes only now, within the run's step.
     EditResult cleared = emptyModel();
-    const Stamp& s = model_.stamp;
-    model_.setStampTexts(s.project, s.version, s.author, s.company, s.created, s.modified,
-                         db_server, s.x, s.y);
+    Stamp stamp = model_.stamp;
+    stamp.db_server = db_server;
+    model_.setStampTexts(stamp);
     ModelFill fill;
     buildModelFromSchema(model_, root, &fill);
     if (left_out) *left_out = fillUpSummary(fill);

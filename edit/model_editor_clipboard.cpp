@@ -201,10 +201,17 @@ void ModelEditor::pasteRelationships(Paste& paste) {
         const auto child = paste.maps.entities.find(r.child_id);
         if (parent == paste.maps.entities.end() || child == paste.maps.entities.end()) continue;
         const std::int16_t id = model_.next_relationship_id;
-        Relationship* made = model_.createRelationship(
-            id, parent->second, child->second, Paste::shifted(r.x, paste.dx),
-            Paste::shifted(r.y, paste.dy), r.identifying, r.nulls_allowed, r.on_delete,
-            relationshipName(r.name), r.description, 1);
+        Relationship* made = model_.createRelationship({.id = id,
+                                                        .parent_id = parent->second,
+                                                        .child_id = child->second,
+                                                        .x = Paste::shifted(r.x, paste.dx),
+                                                        .y = Paste::shifted(r.y, paste.dy),
+                                                        .identifying = r.identifying,
+                                                        .nulls_allowed = r.nulls_allowed,
+                                                        .on_delete = r.on_delete,
+                                                        .name = relationshipName(r.name),
+                                                        .description = r.description,
+                                                        .no_migration = 1});
         if (model_.relationship_store_full) {
             model_.destroyRelationship(made);
             continue;

@@ -566,8 +566,15 @@ void applyModel(Model& model, const FileImage& image) {
     model.clearModel();
     applyAttributes(model, image);
     const FileStamp& s = image.stamp;
-    model.setStampTexts(s.project, s.version, s.author, s.company, s.created, s.modified,
-                        s.db_server, s.x, s.y);
+    model.setStampTexts({.project = s.project,
+                         .version = s.version,
+                         .author = s.author,
+                         .company = s.company,
+                         .created = s.created,
+                         .modified = s.modified,
+                         .db_server = s.db_server,
+                         .x = s.x,
+                         .y = s.y});
 
     // The primary-key index that each new entity gets takes an identifier after every index
     // of the file; the ones the file's own key indexes replace are given back at the end, so
@@ -600,8 +607,17 @@ void applyModel(Model& model, const FileImage& image) {
         }
     }
     for (const Relationship& r : image.relationships)
-        model.createRelationship(r.id, r.parent_id, r.child_id, r.x, r.y, r.identifying,
-                                 r.nulls_allowed, r.on_delete, r.name, r.description, 1);
+        model.createRelationship({.id = r.id,
+                                  .parent_id = r.parent_id,
+                                  .child_id = r.child_id,
+                                  .x = r.x,
+                                  .y = r.y,
+                                  .identifying = r.identifying,
+                                  .nulls_allowed = r.nulls_allowed,
+                                  .on_delete = r.on_delete,
+                                  .name = r.name,
+                                  .description = r.description,
+                                  .no_migration = 1});
     for (const Index& fi : image.indexes) {
         Index* index = model.createIndex(fi.id, fi.name, fi.entity_id, fi.flags);
         for (int c = 0; c < fi.column_count; ++c)

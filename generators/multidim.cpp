@@ -97,9 +97,12 @@ void generateMultidimModel(Model& model, const std::vector<MultidimDimension>& d
             model.addEntityAttribute(entity, key, PK | NN, 0, 0);
             model.addEntityAttribute(entity, label, 0, 0, 0);
             const std::string name = "R_" + std::to_string(i) + "_" + std::to_string(j);
-            Relationship* relationship =
-                model.createRelationship(model.next_relationship_id, entity->id, previous, -1, -1,
-                                         j == 0 ? 1 : 0, 0, Cascade, name, "", 0);
+            Relationship* relationship = model.createRelationship({.id = model.next_relationship_id,
+                                                                   .parent_id = entity->id,
+                                                                   .child_id = previous,
+                                                                   .identifying = j == 0 ? 1 : 0,
+                                                                   .on_delete = Cascade,
+                                                                   .name = name});
             if (relationship && model.relationship_store_full) {
                 // Not in the store, or its key could not migrate: it must not stay.
                 if (model.relationshipPosition(relationship) >= 0)

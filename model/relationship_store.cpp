@@ -4,41 +4,39 @@
 
 namespace zdm {
 
-Relationship* Model::createRelationship(std::int16_t id, std::int16_t parent_id,
-                                        std::int16_t child_id, std::int16_t x, std::int16_t y,
-                                        std::int32_t identifying, std::int32_t nulls_allowed,
-                                        std::int16_t on_delete, std::string_view name,
-                                        std::string_view description, int no_migration) {
+Relationship* Model::createRelationship(const NewRelationship& made) {
     auto relationship = std::make_unique<Relationship>();
-    relationship->id = id;
-    relationship->parent_id = parent_id;
-    relationship->child_id = child_id;
-    relationship->x = x;
-    relationship->y = y;
-    relationship->identifying = identifying ? 1 : 0;
-    relationship->nulls_allowed = identifying ? 0 : (nulls_allowed ? 1 : 0);
-    relationship->on_delete = on_delete;
-    if (!relationship->nulls_allowed && on_delete == SetNull) relationship->on_delete = Restrict;
-    if (parent_id == child_id) {
+    relationship->id = made.id;
+    relationship->parent_id = made.parent_id;
+    relationship->child_id = made.child_id;
+    relationship->x = made.x;
+    relationship->y = made.y;
+    relationship->identifying = made.identifying ? 1 : 0;
+    relationship->nulls_allowed = made.identifying ? 0 : (made.nulls_allowed ? 1 : 0);
+    relationship->on_delete = made.on_delete;
+    if (!relationship->nulls_allowed && made.on_delete == SetNull)
+        relationship->on_delete = Restrict;
+    if (made.parent_id == made.child_id) {
         relationship->identifying = 0;
         relationship->nulls_allowed = 1;
     }
     relationship_store_full = false;
-    relationship->name = name.empty() ? "REL_" + std::to_string(id) : std::string(name);
-    relationship->description = std::string(description);
+    relationship->name =
+        made.name.empty() ? "REL_" + std::to_string(made.id) : std::string(made.name);
+    relationship->description = std::string(made.description);
     Relationship* result = relationship.get();
     if (relationshipCount() >= MAX_RELATIONSHIPS) {
         relationship_store_full = true;
         lookup_->outside_relationships.push_back(std::move(relationship));
     } else {
         relationships_.push_back(std::move(relationship));
-        lookup_->relationships.added(id, relationshipCount() - 1);
-        lookup_->relationships_by_parent.add(parent_id, result);
+        lookup_->relationships.added(made.id, relationshipCount() - 1);
+        lookup_->relationships_by_parent.add(made.parent_id, result);
     }
-    advanceCounter(next_relationship_id, id, lookup_->relationships, 1);
-    if (relationship_store_full || no_migration == 1) return result;
-    Entity* child = findEntity(child_id);
-    if (!child || !findEntity(parent_id) || !migrateKeys(child, result))
+    advanceCounter(next_relationship_id, made.id, lookup_->relationships, 1);
+    if (relationship_store_full || made.no_migration == 1) return result;
+    Entity* child = findEntity(made.child_id);
+    if (!child || !findEntity(made.parent_id) || !migrateKeys(child, result))
         relationship_store_full = true;
     return result;
 }

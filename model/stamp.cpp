@@ -53,19 +53,16 @@ void Model::touchModified() {
     stamp.modified = currentDateText();
 }
 
-void Model::setStampTexts(std::string_view project, std::string_view version,
-                          std::string_view author, std::string_view company,
-                          std::string_view created, std::string_view modified,
-                          std::int32_t db_server, std::int16_t x, std::int16_t y) {
-    stamp.project = stampText(project);
-    stamp.version = stampText(version);
-    stamp.author = stampText(author);
-    stamp.company = stampText(company);
-    stamp.created = cut(created, STAMP_DATE_LENGTH);
-    stamp.modified = cut(modified, STAMP_DATE_LENGTH);
-    stamp.db_server = db_server;
-    stamp.x = x;
-    stamp.y = y;
+void Model::setStampTexts(const Stamp& texts) {
+    stamp.project = stampText(texts.project);
+    stamp.version = stampText(texts.version);
+    stamp.author = stampText(texts.author);
+    stamp.company = stampText(texts.company);
+    stamp.created = cut(texts.created, STAMP_DATE_LENGTH);
+    stamp.modified = cut(texts.modified, STAMP_DATE_LENGTH);
+    stamp.db_server = texts.db_server;
+    stamp.x = texts.x;
+    stamp.y = texts.y;
 }
 
 void Model::setProject(std::string_view text) {

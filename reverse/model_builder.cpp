@@ -151,8 +151,16 @@ void buildRelationships(Model& model, const SchemaNode* root, const AttributeIds
         });
         std::int16_t rule = deleteRule(f);
         const std::string* kind = textOfKind(f, QUALIFIER);
-        model.createRelationship(id, parent->id, entity->id, x, y, kind && *kind == "PK" ? 1 : 0,
-                                 rule == SetNull ? 1 : 0, rule, physicalName(f->name), "", 1);
+        model.createRelationship({.id = id,
+                                  .parent_id = parent->id,
+                                  .child_id = entity->id,
+                                  .x = x,
+                                  .y = y,
+                                  .identifying = kind && *kind == "PK" ? 1 : 0,
+                                  .nulls_allowed = rule == SetNull ? 1 : 0,
+                                  .on_delete = rule,
+                                  .name = physicalName(f->name),
+                                  .no_migration = 1});
         y = static_cast<std::int16_t>(y + kRelationshipSpacing);
     }
 }

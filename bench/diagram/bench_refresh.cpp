@@ -64,9 +64,13 @@ std::unique_ptr<Model> makeModel(int n, int relationships) {
         const int child = parent + 1 + (r / (n - 1)) % (n - parent - 1);
         const Entity* p = model->entityAt(parent);
         const Entity* c = model->entityAt(child);
-        Relationship* rel = model->createRelationship(
-            model->next_relationship_id, p->id, c->id, static_cast<std::int16_t>((p->x + c->x) / 2),
-            static_cast<std::int16_t>((p->y + c->y) / 2 + 60), 0, 1, Restrict, "", "", 0);
+        Relationship* rel =
+            model->createRelationship({.id = model->next_relationship_id,
+                                       .parent_id = p->id,
+                                       .child_id = c->id,
+                                       .x = static_cast<std::int16_t>((p->x + c->x) / 2),
+                                       .y = static_cast<std::int16_t>((p->y + c->y) / 2 + 60),
+                                       .nulls_allowed = 1});
         if (model->relationship_store_full) model->deleteRelationship(rel);
     }
     return model;

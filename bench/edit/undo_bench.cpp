@@ -31,9 +31,12 @@ void buildLargeModel(Model& model) {
     for (int r = 1; r <= 1500; ++r) {
         const int parent = int(random() % 999);
         const int child = parent + 1 + int(random() % (999 - parent));
-        Relationship* made = model.createRelationship(
-            std::int16_t(r), std::int16_t(FIRST_ENTITY_ID + parent),
-            std::int16_t(FIRST_ENTITY_ID + child), 100, 100, 0, 0, Restrict, "", "", 0);
+        Relationship* made =
+            model.createRelationship({.id = std::int16_t(r),
+                                      .parent_id = std::int16_t(FIRST_ENTITY_ID + parent),
+                                      .child_id = std::int16_t(FIRST_ENTITY_ID + child),
+                                      .x = 100,
+                                      .y = 100});
         if (model.relationship_store_full) {
             model.deleteRelationship(made);
             model.relationship_store_full = false;

@@ -56,10 +56,10 @@ std::unique_ptr<Model> buildModel(int n) {
         Model::addIndexColumn(plain, static_cast<std::int16_t>(e * COLUMNS + 4), 1);
     }
     auto relate = [&](int parent, int child, bool identifying) {
-        model->createRelationship(model->next_relationship_id,
-                                  static_cast<std::int16_t>(FIRST_ENTITY_ID + parent),
-                                  static_cast<std::int16_t>(FIRST_ENTITY_ID + child), -1, -1,
-                                  identifying, 0, Restrict, "", "", 0);
+        model->createRelationship({.id = model->next_relationship_id,
+                                   .parent_id = static_cast<std::int16_t>(FIRST_ENTITY_ID + parent),
+                                   .child_id = static_cast<std::int16_t>(FIRST_ENTITY_ID + child),
+                                   .identifying = identifying});
     };
     for (int e = 0; e < n; ++e) {
         if (e + 1 < n) relate(e, e + 1, false);

@@ -41,14 +41,18 @@ std::unique_ptr<Model> fillToCapacity() {
     }
     for (int e = 0; e + 1 < MAX_ENTITIES; ++e) {
         const bool identifying = e % 10 != 9;
-        model->createRelationship(model->next_relationship_id, model->entityAt(e)->id,
-                                  model->entityAt(e + 1)->id, -1, -1, identifying ? 1 : 0, 0,
-                                  Restrict, "", "", 0);
+        model->createRelationship({.id = model->next_relationship_id,
+                                   .parent_id = model->entityAt(e)->id,
+                                   .child_id = model->entityAt(e + 1)->id,
+                                   .identifying = identifying ? 1 : 0});
     }
     for (int e = 0; model->relationshipCount() < MAX_RELATIONSHIPS; e = (e + 1) % 990) {
         const int child = e + 2 + (e * 7) % 8;
-        model->createRelationship(model->next_relationship_id, model->entityAt(e)->id,
-                                  model->entityAt(child)->id, -1, -1, 0, 1, SetNull, "", "", 0);
+        model->createRelationship({.id = model->next_relationship_id,
+                                   .parent_id = model->entityAt(e)->id,
+                                   .child_id = model->entityAt(child)->id,
+                                   .nulls_allowed = 1,
+                                   .on_delete = SetNull});
     }
     for (int e = 0; e < MAX_ENTITIES; ++e) {
         Entity* entity = model->entityAt(e);

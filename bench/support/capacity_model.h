@@ -36,8 +36,10 @@ inline void buildCapacityModel(Model& m) {
     for (int r = 0; r < MAX_RELATIONSHIPS; ++r) {
         const int parent = r % (MAX_ENTITIES - 1);
         const int child = std::min(MAX_ENTITIES - 1, parent + 1 + r / (MAX_ENTITIES - 1) * 3);
-        m.createRelationship(m.next_relationship_id, m.entityAt(parent)->id, m.entityAt(child)->id,
-                             -1, -1, r < MAX_ENTITIES - 1 && r % 2 == 0, 0, Restrict, "", "", 0);
+        m.createRelationship({.id = m.next_relationship_id,
+                              .parent_id = m.entityAt(parent)->id,
+                              .child_id = m.entityAt(child)->id,
+                              .identifying = r < MAX_ENTITIES - 1 && r % 2 == 0});
     }
     for (int i = 0; m.indexCount() < MAX_INDEXES; ++i) {
         const Entity* entity = m.entityAt(i % MAX_ENTITIES);

@@ -406,8 +406,8 @@ TEST(RelationshipPicking, CycleTestOnAModel) {
     for (int i = 0; i < 3; ++i)
         model.createEntity(static_cast<std::int16_t>(10001 + i), "E" + std::to_string(i),
                            "E" + std::to_string(i), 0, 0, "");
-    model.createRelationship(1, 10001, 10002, -1, -1, 0, 0, Restrict, "", "", 0);
-    model.createRelationship(2, 10002, 10003, -1, -1, 0, 0, Restrict, "", "", 0);
+    model.createRelationship({.id = 1, .parent_id = 10001, .child_id = 10002});
+    model.createRelationship({.id = 2, .parent_id = 10002, .child_id = 10003});
     EXPECT_FALSE(model.relationshipAllowed(10003, 10001));
     EXPECT_TRUE(model.relationshipAllowed(10001, 10003));
     EXPECT_FALSE(model.relationshipAllowed(10002, 10002));

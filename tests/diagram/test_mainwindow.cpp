@@ -424,7 +424,13 @@ TEST_F(MainWindowTest, AJunctionWithTheNumberOfABoxIsTheRelationshipsOwn) {
     file_model.addEntityAttribute(parent, 1, PK | NN, 0, 0);
     file_model.createEntity(10002, "Child", "CHILD", 340, 40, "");
     // A relationship number of a long session that equals the child's entity number.
-    file_model.createRelationship(10002, 10001, 10002, 200, 200, 0, 1, SetNull, "", "", 0);
+    file_model.createRelationship({.id = 10002,
+                                   .parent_id = 10001,
+                                   .child_id = 10002,
+                                   .x = 200,
+                                   .y = 200,
+                                   .nulls_allowed = 1,
+                                   .on_delete = SetNull});
     const std::string file = path("same_number.zer");
     std::string reason;
     ASSERT_TRUE(saveModel(file_model, file, &reason)) << reason;
@@ -459,8 +465,12 @@ TEST_F(MainWindowTest, TooManyRelationshipsRefusesPicking) {
     start();
     makeEntities(2);
     for (int i = 0; i < MAX_RELATIONSHIPS; ++i)
-        model.createRelationship(model.next_relationship_id, 10001, 10002, 0, 0, 0, 0, Restrict, "",
-                                 "", 1);
+        model.createRelationship({.id = model.next_relationship_id,
+                                  .parent_id = 10001,
+                                  .child_id = 10002,
+                                  .x = 0,
+                                  .y = 0,
+                                  .no_migration = 1});
     window->command(CMD_NEW_RELATIONSHIP_FK);
     EXPECT_EQ(lastText(), "Maximum number of relationships has been exceeded");
     EXPECT_EQ(asked.back().owner, nullptr);

@@ -376,8 +376,8 @@ TEST_F(DiagramViewTest, DeleteParentOfTwoRelationships) {
     m.createEntity(10003, "B", "B", 0, 300, "");
     const auto key = test::addAttribute(m, "Key", "P_KEY", "INTEGER", 0);
     m.addEntityAttribute(m.findEntity(10001), key, PK | NN, 0, 0);
-    m.createRelationship(1, 10001, 10002, -1, -1, 0, 0, Restrict, "", "", 0);
-    m.createRelationship(2, 10001, 10003, -1, -1, 0, 0, Restrict, "", "", 0);
+    m.createRelationship({.id = 1, .parent_id = 10001, .child_id = 10002});
+    m.createRelationship({.id = 2, .parent_id = 10001, .child_id = 10003});
     view->refreshDiagram(false);
     ASSERT_EQ(rowTexts(10002).size(), 1u);
     ASSERT_TRUE(view->deleteEntity(10001, nullptr));

@@ -52,14 +52,19 @@ inline ShopIds buildShopModel(Model& model) {
     ids = {customer->id, orders->id, item->id, product->id};
 
     ids.customer_orders = model.next_relationship_id;
-    model.createRelationship(ids.customer_orders, ids.customer, ids.orders, 250, 240, 0, 0,
-                             Restrict, "", "", 0);
+    model.createRelationship({.id = ids.customer_orders,
+                              .parent_id = ids.customer,
+                              .child_id = ids.orders,
+                              .x = 250,
+                              .y = 240});
     ids.orders_item = model.next_relationship_id;
-    model.createRelationship(ids.orders_item, ids.orders, ids.item, -1, -1, 1, 0, Restrict, "", "",
-                             0);
+    model.createRelationship(
+        {.id = ids.orders_item, .parent_id = ids.orders, .child_id = ids.item, .identifying = 1});
     ids.product_item = model.next_relationship_id;
-    model.createRelationship(ids.product_item, ids.product, ids.item, -1, -1, 0, 1, Restrict, "",
-                             "", 0);
+    model.createRelationship({.id = ids.product_item,
+                              .parent_id = ids.product,
+                              .child_id = ids.item,
+                              .nulls_allowed = 1});
     model.setProject("Shop");
     model.setVersion("1.0");
     model.setAuthor("Ann Author");

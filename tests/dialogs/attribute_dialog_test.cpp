@@ -263,7 +263,8 @@ TEST_F(AttributeDialogTest, NewDerivedAttributeHasItsParentsTypeLocked) {
 
 TEST_F(AttributeDialogTest, EditingARootAttributeChangesItsDerivedTypes) {
     const std::int16_t root = attribute("Code", "CODE", kChar, 10);
-    editor.changeAttribute(root, "Code", "CODE", kChar, 10, 0, "The code");
+    editor.changeAttribute(root, "Code", "CODE",
+                           {.data_type_id = kChar, .length = 10, .decimals = 0}, "The code");
     const std::int16_t derived = editor.deriveAttribute(root).id;
     auto d = open(root, NEWATR_EDIT);
     EXPECT_EQ(d->windowTitle(), QStringLiteral("Edit attribute"));
@@ -393,7 +394,9 @@ TEST_F(AttributeDialogTest, ALineBreakInTheDescriptionCountsTwo) {
 
 TEST_F(AttributeDialogTest, ALongerDescriptionFromTheFileIsShownWholeAndStoredCut) {
     const std::int16_t code = attribute("Code", "CODE", kChar, 10);
-    editor.changeAttribute(code, "Code", "CODE", kChar, 10, 0, std::string(300, 'x'));
+    editor.changeAttribute(code, "Code", "CODE",
+                           {.data_type_id = kChar, .length = 10, .decimals = 0},
+                           std::string(300, 'x'));
     auto d = open(code, NEWATR_EDIT);
     auto* about = dialogControl<QPlainTextEdit>(d.get(), IDC_ATR_DESCRIPTION);
     EXPECT_EQ(about->toPlainText().size(), 300);

@@ -51,8 +51,11 @@ void editEverything(Model& model) {
     model.createAttribute(22, 0, "Shipment id", "SHIP_ID", INTEGER, 0, 0, "");
     Entity* shipment = model.createEntity(10010, "Shipment", "SHIPMENT", 20, 300, "");
     model.addEntityAttribute(shipment, 22, PK | NN, 0, 0);
-    model.createRelationship(10, orders->id, shipment->id, -1, -1, 0, 1, Restrict,
-                             "FK_SHIPMENT_PURCHASE", "", 0);
+    model.createRelationship({.id = 10,
+                              .parent_id = orders->id,
+                              .child_id = shipment->id,
+                              .nulls_allowed = 1,
+                              .name = "FK_SHIPMENT_PURCHASE"});
     for (Index* index : model.indexesOf(customer))
         if (index->name == "IX_CUST_NAME") Model::setIndexFlags(index, INDEX_UNIQUE);
     Index* email = model.createIndex(40, "IX_EMAIL", customer->id, 0);

@@ -158,7 +158,10 @@ struct Editing {
     bool renameColumn() {
         Attribute* a = usedAttribute();
         return a && ed.changeAttribute(a->id, a->logical_name, a->physical_name + "R",
-                                       a->data_type_id, a->length, a->decimals, "")
+                                       {.data_type_id = a->data_type_id,
+                                        .length = a->length,
+                                        .decimals = a->decimals},
+                                       "")
                             .refusal == EditRefusal::None;
     }
     bool addColumn() {

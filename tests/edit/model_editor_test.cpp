@@ -199,7 +199,11 @@ TEST_F(ModelEditorTest, AttributesAreCreatedDerivedChangedAndDeletedUnlessUsed) 
     const EditOutcome derived = editor.deriveAttribute(root);
     ASSERT_TRUE(derived.done);
     EXPECT_EQ(model.findAttribute(derived.id)->parent_id, root);
-    EXPECT_TRUE(editor.changeAttribute(root, "Code", "CODE", INTEGER_TYPE, 0, 0, "a code").done);
+    EXPECT_TRUE(editor
+                    .changeAttribute(root, "Code", "CODE",
+                                     {.data_type_id = INTEGER_TYPE, .length = 0, .decimals = 0},
+                                     "a code")
+                    .done);
     EXPECT_EQ(model.findAttribute(root)->logical_name, "Code");
 
     const std::int16_t e = entity();

@@ -85,7 +85,10 @@ const Case kCases[] = {
     {"derive attribute", [](Fixture& f) { return f.editor.deriveAttribute(f.code).done; }},
     {"change attribute",
      [](Fixture& f) {
-         return f.editor.changeAttribute(f.name, "Title", "TITLE", INTEGER_TYPE, 0, 0, "x").done;
+         return f.editor
+             .changeAttribute(f.name, "Title", "TITLE",
+                              {.data_type_id = INTEGER_TYPE, .length = 0, .decimals = 0}, "x")
+             .done;
      }},
     {"set data type", [](Fixture& f) { return f.editor.setDataType(f.name, 1, 20, 0).done; }},
     {"delete attribute",

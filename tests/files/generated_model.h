@@ -82,11 +82,16 @@ inline void buildModel(Model& model, const ModelShape& shape) {
         if (!model.relationshipAllowed(parent->id, child->id) && parent != child) continue;
         const std::int32_t identifying = pick(2);
         Relationship* r = model.createRelationship(
-            model.next_relationship_id, parent->id, child->id,
-            static_cast<std::int16_t>(pick(3) == 0 ? -1 : pick(9000)),
-            static_cast<std::int16_t>(pick(3) == 0 ? -1 : pick(9000)), identifying, pick(2),
-            static_cast<std::int16_t>(pick(3)), pick(3) == 0 ? "" : "FK_" + std::to_string(i),
-            pick(2) ? text("Relationship " + std::to_string(i)) : std::string(), 0);
+            {.id = model.next_relationship_id,
+             .parent_id = parent->id,
+             .child_id = child->id,
+             .x = static_cast<std::int16_t>(pick(3) == 0 ? -1 : pick(9000)),
+             .y = static_cast<std::int16_t>(pick(3) == 0 ? -1 : pick(9000)),
+             .identifying = identifying,
+             .nulls_allowed = pick(2),
+             .on_delete = static_cast<std::int16_t>(pick(3)),
+             .name = pick(3) == 0 ? "" : "FK_" + std::to_string(i),
+             .description = pick(2) ? text("Relationship " + std::to_string(i)) : std::string()});
         if (model.relationship_store_full) {
             model.removeMigratedAttributes(model.findEntity(r->child_id), r);
             model.destroyRelationship(r);

@@ -20,8 +20,15 @@ struct Column {
 };
 
 void buildShop(Model& m) {
-    m.setStampTexts("Shop", "1.0", "Zorvu sample", "Zorvu", "01.03.2024 09:00", "", DB_MSSQL, 40,
-                    620);
+    m.setStampTexts({.project = "Shop",
+                     .version = "1.0",
+                     .author = "Zorvu sample",
+                     .company = "Zorvu",
+                     .created = "01.03.2024 09:00",
+                     .modified = "",
+                     .db_server = DB_MSSQL,
+                     .x = 40,
+                     .y = 620});
     const DataTypeCatalogue& types = m.catalogue;
     const std::int16_t integer = types.findDataTypeId("INTEGER", 0);
     const std::int16_t varchar = types.findDataTypeId("VARCHAR", 1);
@@ -81,15 +88,31 @@ void buildShop(Model& m) {
     const auto line = entity("Order line", "ORDER_LINE", 300, 440, "One product of an order",
                              {{"LINE_NO", PK | NN}, {"QUANTITY", NN}, {"UNIT_PRICE", NN}});
 
-    m.createRelationship(m.next_relationship_id, category, product, -1, -1, 0, 0, Restrict,
-                         "FK_PRODUCT_CATEGORY", "Every product belongs to one category", 0);
-    m.createRelationship(m.next_relationship_id, customer, order, -1, -1, 0, 0, Restrict,
-                         "FK_ORDER_CUSTOMER", "", 0);
-    m.createRelationship(m.next_relationship_id, order, line, 420, 380, 1, 0, Cascade,
-                         "FK_LINE_ORDER", "Lines go with their order", 0);
-    m.createRelationship(m.next_relationship_id, product, line, -1, -1, 0, 1, SetNull,
-                         "FK_LINE_PRODUCT", "A line keeps its place when a product is withdrawn",
-                         0);
+    m.createRelationship({.id = m.next_relationship_id,
+                          .parent_id = category,
+                          .child_id = product,
+                          .name = "FK_PRODUCT_CATEGORY",
+                          .description = "Every product belongs to one category"});
+    m.createRelationship({.id = m.next_relationship_id,
+                          .parent_id = customer,
+                          .child_id = order,
+                          .name = "FK_ORDER_CUSTOMER"});
+    m.createRelationship({.id = m.next_relationship_id,
+                          .parent_id = order,
+                          .child_id = line,
+                          .x = 420,
+                          .y = 380,
+                          .identifying = 1,
+                          .on_delete = Cascade,
+                          .name = "FK_LINE_ORDER",
+                          .description = "Lines go with their order"});
+    m.createRelationship({.id = m.next_relationship_id,
+                          .parent_id = product,
+                          .child_id = line,
+                          .nulls_allowed = 1,
+                          .on_delete = SetNull,
+                          .name = "FK_LINE_PRODUCT",
+                          .description = "A line keeps its place when a product is withdrawn"});
 
     auto index = [&](const char* name, std::int16_t entity_id, std::uint16_t flags,
                      std::initializer_list<std::pair<const char*, int>> columns) {

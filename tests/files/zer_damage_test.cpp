@@ -23,8 +23,15 @@ namespace {
 // 23 begin text length, 24 begin text and end text length, 25 end text.
 std::string smallFile() {
     Model model;
-    model.setStampTexts("Shop", "1.0", "", "", "21.12.1999 15:06", "21.12.1999 15:10", DB_MSSQL, 10,
-                        10);
+    model.setStampTexts({.project = "Shop",
+                         .version = "1.0",
+                         .author = "",
+                         .company = "",
+                         .created = "21.12.1999 15:06",
+                         .modified = "21.12.1999 15:10",
+                         .db_server = DB_MSSQL,
+                         .x = 10,
+                         .y = 10});
     model.createAttribute(1, 0, "Customer number", "CUST_NO", 22, 0, 0, "");
     model.createAttribute(2, 0, "Order number", "ORDER_NO", 22, 0, 0, "");
     model.createAttribute(3, 0, "Order date", "ORDER_DATE", 22, 0, 0, "When");
@@ -33,7 +40,12 @@ std::string smallFile() {
     Entity* orders = model.createEntity(10002, "Order", "ORDERS", 240, 60, "");
     model.addEntityAttribute(orders, 2, PK | NN, 0, 0);
     model.addEntityAttribute(orders, 3, NN, 0, 0);
-    model.createRelationship(1, 10001, 10002, -1, -1, 0, 1, SetNull, "FK_ORDER_CUSTOMER", "", 0);
+    model.createRelationship({.id = 1,
+                              .parent_id = 10001,
+                              .child_id = 10002,
+                              .nulls_allowed = 1,
+                              .on_delete = SetNull,
+                              .name = "FK_ORDER_CUSTOMER"});
     Index* by_date = model.createIndex(model.next_index_id, "IX_ORDER_DATE", 10002, 0);
     Model::addIndexColumn(by_date, 3, 1);
     model.setBeginText("-- begin");

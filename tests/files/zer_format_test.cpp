@@ -15,7 +15,15 @@ namespace {
 
 // The model of the worked example: a SQL Server model with one attribute and one entity.
 void buildExample(Model& model) {
-    model.setStampTexts("Shop", "1.0", "", "", "21.12.1999 15:06", "", DB_MSSQL, 10, 10);
+    model.setStampTexts({.project = "Shop",
+                         .version = "1.0",
+                         .author = "",
+                         .company = "",
+                         .created = "21.12.1999 15:06",
+                         .modified = "",
+                         .db_server = DB_MSSQL,
+                         .x = 10,
+                         .y = 10});
     model.createAttribute(1, 0, "Customer number", "CUST_NO", 22, 0, 0, "");
     Entity* customer = model.createEntity(10001, "Customer", "CUSTOMER", 40, 60, "");
     model.addEntityAttribute(customer, 1, PK | NN, 0, 0);
@@ -186,7 +194,8 @@ TEST(ZerFormat, RecordsOfAMissingEntityAreLeftOut) {
     Entity* kept = model.createEntity(10001, "Kept", "KEPT", 0, 0, "");
     model.addEntityAttribute(kept, 1, PK | NN, 0, 0);
     Entity* gone = model.createEntity(10002, "Gone", "GONE", 0, 0, "");
-    model.createRelationship(1, 10001, 10002, -1, -1, 0, 1, Restrict, "R", "", 0);
+    model.createRelationship(
+        {.id = 1, .parent_id = 10001, .child_id = 10002, .nulls_allowed = 1, .name = "R"});
     model.destroyEntity(gone); // without detaching its relationship first
     Index* stray = model.createIndex(model.next_index_id, "IX_STRAY", 10009, 0);
     Model::addIndexColumn(stray, 1, 0);

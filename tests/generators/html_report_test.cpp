@@ -116,8 +116,10 @@ TEST(HtmlReport, TablePageShowsKeysReferencesAndIndexes) {
     model.createEntity(10003, "C", "C", 0, 0, "");
     model.addEntityAttribute(p1, 1, PK | NN, 0, 0);
     model.addEntityAttribute(p2, 1, PK | NN, 0, 0);
-    model.createRelationship(1, 10001, 10003, -1, -1, 1, 0, Restrict, "R_ONE", "", 0);
-    model.createRelationship(2, 10002, 10003, -1, -1, 1, 0, Restrict, "R_TWO", "", 0);
+    model.createRelationship(
+        {.id = 1, .parent_id = 10001, .child_id = 10003, .identifying = 1, .name = "R_ONE"});
+    model.createRelationship(
+        {.id = 2, .parent_id = 10002, .child_id = 10003, .identifying = 1, .name = "R_TWO"});
     model.createEntity(10004, "Plain", "PLAIN", 0, 0, "");
     const std::string folder = report(model, freshFolder("html"));
 

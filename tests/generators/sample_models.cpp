@@ -17,8 +17,15 @@ constexpr std::int16_t INTEGER = 22, VARCHAR_N = 49, DATE = 10, SMALLINT = 40, D
 
 void buildShopModel(Model& model, std::int32_t server) {
     model.catalogue.buildDataTypeCatalogue();
-    model.setStampTexts("Shop", "1.0", "A. Author", "Zorvu & Sons <Ltd>", "01.02.2003 04:05",
-                        "06.07.2008 09:10", server, 10, 10);
+    model.setStampTexts({.project = "Shop",
+                         .version = "1.0",
+                         .author = "A. Author",
+                         .company = "Zorvu & Sons <Ltd>",
+                         .created = "01.02.2003 04:05",
+                         .modified = "06.07.2008 09:10",
+                         .db_server = server,
+                         .x = 10,
+                         .y = 10});
     model.setBeginText("-- begin of the shop script\r\n");
     model.setEndText("-- end of the shop script\r\n");
 
@@ -51,9 +58,20 @@ void buildShopModel(Model& model, std::int32_t server) {
 
     model.createEntity(10005, "Empty", "EMPTY_TABLE", 420, 220, "");
 
-    model.createRelationship(1, 10001, 10002, -1, -1, 0, 1, SetNull, "FK_ORDERS_CUSTOMER", "", 0);
-    model.createRelationship(2, 10002, 10003, -1, -1, 1, 0, Cascade, "FK_LINE_ORDERS", "", 0);
-    model.createRelationship(3, 10002, 10004, -1, -1, 0, 0, Restrict, "fk order-notes", "", 0);
+    model.createRelationship({.id = 1,
+                              .parent_id = 10001,
+                              .child_id = 10002,
+                              .nulls_allowed = 1,
+                              .on_delete = SetNull,
+                              .name = "FK_ORDERS_CUSTOMER"});
+    model.createRelationship({.id = 2,
+                              .parent_id = 10002,
+                              .child_id = 10003,
+                              .identifying = 1,
+                              .on_delete = Cascade,
+                              .name = "FK_LINE_ORDERS"});
+    model.createRelationship(
+        {.id = 3, .parent_id = 10002, .child_id = 10004, .name = "fk order-notes"});
 
     Index* by_name = model.createIndex(model.next_index_id, "IX_CUST_NAME", 10001, 0);
     Model::addIndexColumn(by_name, 2, 0);

@@ -172,7 +172,7 @@ TEST(SqlScript, MissingForeignKeyColumnLeavesItsPlaceEmpty) {
     model.addEntityAttribute(parent, 1, PK | NN, 0, 0);
     model.addEntityAttribute(parent, 2, PK | NN, 0, 0);
     model.createEntity(10002, "C", "C", 0, 0, "");
-    model.createRelationship(1, 10001, 10002, -1, -1, 0, 0, Restrict, "FK_C_P", "", 0);
+    model.createRelationship({.id = 1, .parent_id = 10001, .child_id = 10002, .name = "FK_C_P"});
     Entity* child = model.findEntity(10002);
     ASSERT_EQ(child->attribute_count(), 2);
     child->attributes[0]->reference_count = 0; // the column of A lost its reference
@@ -188,7 +188,7 @@ TEST(SqlScript, ParentWithoutKeyGivesNoForeignKey) {
     Entity* parent = model.createEntity(10001, "P", "P", 0, 0, "");
     model.addEntityAttribute(parent, 1, NN, 0, 0);
     model.createEntity(10002, "C", "C", 0, 0, "");
-    model.createRelationship(1, 10001, 10002, -1, -1, 0, 0, Restrict, "FK_C_P", "", 0);
+    model.createRelationship({.id = 1, .parent_id = 10001, .child_id = 10002, .name = "FK_C_P"});
     EXPECT_EQ(script(model).find("FOREIGN KEY"), std::string::npos);
 }
 
@@ -297,8 +297,11 @@ void buildLinked(Model& model, std::int32_t server, const std::vector<std::strin
                 if (model.entityAt(e)->physical_name == name) return model.entityAt(e)->id;
             return std::int16_t{0};
         };
-        model.createRelationship(id, entityId(parent), entityId(child), -1, -1, 0, 1, Restrict,
-                                 "FK_" + child + "_" + parent, "", 0);
+        model.createRelationship({.id = id,
+                                  .parent_id = entityId(parent),
+                                  .child_id = entityId(child),
+                                  .nulls_allowed = 1,
+                                  .name = "FK_" + child + "_" + parent});
         ++id;
     }
 }

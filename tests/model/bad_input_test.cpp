@@ -89,13 +89,17 @@ TEST_F(BadInputTest, NullRecordsAreRefused) {
 
 TEST_F(BadInputTest, RelationshipToMissingEntitiesSetsTheFullFlag) {
     Entity* parent = entityWithKey("PARENT", {attribute("K")});
-    Relationship* to_nowhere = model.createRelationship(model.next_relationship_id, parent->id,
-                                                        4444, -1, -1, 1, 0, 0, "", "", 0);
+    Relationship* to_nowhere = model.createRelationship({.id = model.next_relationship_id,
+                                                         .parent_id = parent->id,
+                                                         .child_id = 4444,
+                                                         .identifying = 1});
     EXPECT_TRUE(model.relationship_store_full);
     model.destroyRelationship(to_nowhere);
     Entity* child = entity("CHILD");
-    Relationship* from_nowhere = model.createRelationship(model.next_relationship_id, 4444,
-                                                          child->id, -1, -1, 1, 0, 0, "", "", 0);
+    Relationship* from_nowhere = model.createRelationship({.id = model.next_relationship_id,
+                                                           .parent_id = 4444,
+                                                           .child_id = child->id,
+                                                           .identifying = 1});
     EXPECT_TRUE(model.relationship_store_full);
     EXPECT_EQ(child->attribute_count(), 0);
     model.deleteRelationship(from_nowhere);
@@ -105,8 +109,11 @@ TEST_F(BadInputTest, RelationshipToMissingEntitiesSetsTheFullFlag) {
 TEST_F(BadInputTest, LoadedRelationshipWithoutParentIsStillRemovable) {
     Attribute* k = attribute("K");
     Entity* child = entity("CHILD");
-    Relationship* r = model.createRelationship(model.next_relationship_id, 4444, child->id, -1, -1,
-                                               0, 0, 0, "FK_LOST", "", 1);
+    Relationship* r = model.createRelationship({.id = model.next_relationship_id,
+                                                .parent_id = 4444,
+                                                .child_id = child->id,
+                                                .name = "FK_LOST",
+                                                .no_migration = 1});
     EXPECT_FALSE(model.relationship_store_full);
     ASSERT_EQ(model.addEntityAttribute(child, k->id, FK | NN, r->id, k->id), 1);
     EXPECT_EQ(model.foreignKeyList(child, r), "");
@@ -161,8 +168,11 @@ TEST_F(BadInputTest, DamagedCountsInRecordsAreClamped) {
     EntityAttribute* column = e->attributeAt(0);
     column->reference_count = 40;
     EXPECT_EQ(Model::addReference(column, 1, 1), 0);
-    Relationship* r = model.createRelationship(model.next_relationship_id, e->id, e->id, -1, -1, 0,
-                                               1, 0, "", "", 1);
+    Relationship* r = model.createRelationship({.id = model.next_relationship_id,
+                                                .parent_id = e->id,
+                                                .child_id = e->id,
+                                                .nulls_allowed = 1,
+                                                .no_migration = 1});
     EXPECT_EQ(model.removeMigratedAttribute(e, r, k->id), 1);
     EXPECT_EQ(model.foreignKeyList(e, r), "");
     model.applyNullsOption(r);

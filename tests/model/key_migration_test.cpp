@@ -447,8 +447,14 @@ TEST_F(KeyMigrationTest, CycleFromDamagedInputEndsTheMigration) {
     Attribute* k = attribute("K");
     Entity* a = entityWithKey("A", {k});
     Entity* b = entity("B");
-    model.createRelationship(model.next_relationship_id, a->id, b->id, -1, -1, 1, 0, 0, "", "", 0);
-    model.createRelationship(model.next_relationship_id, b->id, a->id, -1, -1, 1, 0, 0, "", "", 0);
+    model.createRelationship({.id = model.next_relationship_id,
+                              .parent_id = a->id,
+                              .child_id = b->id,
+                              .identifying = 1});
+    model.createRelationship({.id = model.next_relationship_id,
+                              .parent_id = b->id,
+                              .child_id = a->id,
+                              .identifying = 1});
     EXPECT_EQ(columns(a), names({"K"}));
     EXPECT_EQ(columns(b), names({"K"}));
     Attribute* extra = attribute("EXTRA");

@@ -40,9 +40,11 @@ protected:
     }
     Relationship* relate(Entity* parent, Entity* child, bool identifying,
                          bool nulls_allowed = false) {
-        return model.createRelationship(model.next_relationship_id, parent->id, child->id, -1, -1,
-                                        identifying ? 1 : 0, nulls_allowed ? 1 : 0, Restrict, "",
-                                        "", 0);
+        return model.createRelationship({.id = model.next_relationship_id,
+                                         .parent_id = parent->id,
+                                         .child_id = child->id,
+                                         .identifying = identifying ? 1 : 0,
+                                         .nulls_allowed = nulls_allowed ? 1 : 0});
     }
 
     // The physical names of the entity's columns in order.

@@ -22,8 +22,15 @@ TEST_P(RelationshipOptions, CreationKeepsTheInvariants) {
     const OptionsCase& c = GetParam();
     Entity* parent = entityWithKey("PARENT", {attribute("K")});
     Entity* child = c.self ? parent : entity("CHILD");
-    Relationship* r = model.createRelationship(7, parent->id, child->id, 40, 50, c.identifying,
-                                               c.nulls_allowed, c.on_delete, "", "text", 0);
+    Relationship* r = model.createRelationship({.id = 7,
+                                                .parent_id = parent->id,
+                                                .child_id = child->id,
+                                                .x = 40,
+                                                .y = 50,
+                                                .identifying = c.identifying,
+                                                .nulls_allowed = c.nulls_allowed,
+                                                .on_delete = c.on_delete,
+                                                .description = "text"});
     EXPECT_EQ(r->identifying, c.expected_identifying) << c.name;
     EXPECT_EQ(r->nulls_allowed, c.expected_nulls) << c.name;
     EXPECT_EQ(r->on_delete, c.expected_on_delete) << c.name;
@@ -49,8 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RelationshipStoreTest, GivenNameIsKept) {
     Entity* a = entityWithKey("A", {attribute("K")});
-    Relationship* r = model.createRelationship(3, a->id, entity("B")->id, -1, -1, 0, 0, Restrict,
-                                               "FK_B_A", "", 0);
+    Relationship* r = model.createRelationship(
+        {.id = 3, .parent_id = a->id, .child_id = entity("B")->id, .name = "FK_B_A"});
     EXPECT_EQ(r->name, "FK_B_A");
     EXPECT_EQ(r->x, -1);
     model.setRelationshipPosition(r, 10, 20);

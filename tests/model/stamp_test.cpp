@@ -52,8 +52,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(StampTest, ResetEmptiesTheTextsAndDatesTheModel) {
-    model.setStampTexts("P", "V", "A", "C", "01.01.2000 10:00", "02.01.2000 10:00", DB_ORACLE, 50,
-                        60);
+    model.setStampTexts({.project = "P",
+                         .version = "V",
+                         .author = "A",
+                         .company = "C",
+                         .created = "01.01.2000 10:00",
+                         .modified = "02.01.2000 10:00",
+                         .db_server = DB_ORACLE,
+                         .x = 50,
+                         .y = 60});
     model.resetStamp();
     EXPECT_EQ(model.stamp.project, "");
     EXPECT_EQ(model.stamp.version, "");
@@ -72,8 +79,15 @@ TEST_F(StampTest, TouchModifiedDatesTheChange) {
 
 TEST_F(StampTest, TextsAreCutAndTrimmed) {
     const std::string long_text(35, 'x');
-    model.setStampTexts(long_text, "1.0   ", "Author\t\r\n", std::string(29, 'c') + "  d",
-                        "01.01.2000 10:00:59", "short", DB_MYSQL, -5, 7);
+    model.setStampTexts({.project = long_text,
+                         .version = "1.0   ",
+                         .author = "Author\t\r\n",
+                         .company = std::string(29, 'c') + "  d",
+                         .created = "01.01.2000 10:00:59",
+                         .modified = "short",
+                         .db_server = DB_MYSQL,
+                         .x = -5,
+                         .y = 7});
     EXPECT_EQ(model.stamp.project, std::string(30, 'x'));
     EXPECT_EQ(model.stamp.version, "1.0");
     EXPECT_EQ(model.stamp.author, "Author");

@@ -115,8 +115,11 @@ void buildWideModel(Model& m, int tables, int keyed_every) {
         Model::addIndexColumn(x, id, 0);
     }
     for (int t = keyed_every; t < tables; t += keyed_every)
-        m.createRelationship(m.next_relationship_id, m.entityAt(t - keyed_every)->id,
-                             m.entityAt(t)->id, -1, -1, 0, 1, SetNull, "", "", 0);
+        m.createRelationship({.id = m.next_relationship_id,
+                              .parent_id = m.entityAt(t - keyed_every)->id,
+                              .child_id = m.entityAt(t)->id,
+                              .nulls_allowed = 1,
+                              .on_delete = SetNull});
 }
 
 // Records with identifiers at the end of their ranges, as a model file of a long session may
@@ -126,7 +129,11 @@ void startNearTheEnds(Model& m) {
     Entity* e = m.createEntity(32760, "END", "END", 0, 0, "");
     m.createAttribute(32766, 0, "END.A", "A", 1, 0, 0, "");
     m.addEntityAttribute(e, 32766, PK | NN, 0, 0);
-    m.createRelationship(32765, e->id, e->id, -1, -1, 0, 1, SetNull, "", "", 0);
+    m.createRelationship({.id = 32765,
+                          .parent_id = e->id,
+                          .child_id = e->id,
+                          .nulls_allowed = 1,
+                          .on_delete = SetNull});
     m.createIndex(32764, "IX_END", e->id, 0);
     m.clearModel();
 }
@@ -223,8 +230,11 @@ void mixedEdit(Model& m, std::mt19937& random) {
     } else if (action == 4) {
         Entity* child = m.entityAt(pick(m.entityCount()));
         if (m.relationshipAllowed(e->id, child->id)) {
-            Relationship* r = m.createRelationship(m.next_relationship_id, e->id, child->id, -1, -1,
-                                                   pick(2), 1, Restrict, "", "", 0);
+            Relationship* r = m.createRelationship({.id = m.next_relationship_id,
+                                                    .parent_id = e->id,
+                                                    .child_id = child->id,
+                                                    .identifying = pick(2),
+                                                    .nulls_allowed = 1});
             if (m.relationship_store_full) m.deleteRelationship(r);
         }
     } else if (action == 5 && m.relationshipCount() > 0) {

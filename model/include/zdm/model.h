@@ -138,6 +138,27 @@ struct Stamp {
     std::int16_t x = 10, y = 10;
 };
 
+// An attribute's data type: the catalogue entry, and the length and decimals its form takes.
+struct AttributeType {
+    std::int16_t data_type_id = 0;
+    std::int16_t length = 0;
+    std::int16_t decimals = 0;
+};
+
+// What a new relationship is made of (createRelationship); the name "REL_<id>" when empty.
+struct NewRelationship {
+    std::int16_t id = 0;
+    std::int16_t parent_id = 0;
+    std::int16_t child_id = 0;
+    std::int16_t x = -1, y = -1;
+    std::int32_t identifying = 0;
+    std::int32_t nulls_allowed = 0;
+    std::int16_t on_delete = Restrict;
+    std::string_view name = {};
+    std::string_view description = {};
+    int no_migration = 0; // 1: the parent's key is not migrated into the child
+};
+
 struct AddInText {
     std::string begin_text; // written at the start of the SQL script
     std::string end_text;   // written at its end
@@ -299,11 +320,7 @@ public:
     // no_migration is 1. A full store or a failed migration (also a parent or child that is
     // not in the model) sets relationship_store_full; the caller then destroys the
     // relationship.
-    Relationship* createRelationship(std::int16_t id, std::int16_t parent_id, std::int16_t child_id,
-                                     std::int16_t x, std::int16_t y, std::int32_t identifying,
-                                     std::int32_t nulls_allowed, std::int16_t on_delete,
-                                     std::string_view name, std::string_view description,
-                                     int no_migration);
+    Relationship* createRelationship(const NewRelationship& made);
     void destroyRelationship(Relationship* relationship); // call removeMigratedAttributes first
     void setRelationshipOptions(Relationship* relationship, std::int32_t nulls_allowed,
                                 std::int16_t on_delete, std::string_view name,
@@ -388,10 +405,8 @@ public:
     // negative, not a number) gives DB_SPECIAL.
     void resetStamp();
     void touchModified();
-    void setStampTexts(std::string_view project, std::string_view version, std::string_view author,
-                       std::string_view company, std::string_view created,
-                       std::string_view modified, std::int32_t db_server, std::int16_t x,
-                       std::int16_t y);
+    // The texts cut to their lengths (and trailing blanks of the four texts dropped).
+    void setStampTexts(const Stamp& texts);
     void setProject(std::string_view text);
     void setVersion(std::string_view text);
     void setAuthor(std::string_view text);
