@@ -377,9 +377,13 @@ void buildRandomModel(Model& model, std::int32_t server, unsigned seed) {
             const std::int16_t rule = nulls
                                           ? static_cast<std::int16_t>(pick(3))
                                           : static_cast<std::int16_t>(pick(2) ? Cascade : Restrict);
-            model.createRelationship(relationship, static_cast<std::int16_t>(10001 + parent),
-                                     static_cast<std::int16_t>(10001 + child), -1, -1, identifying,
-                                     nulls, rule, "FK_" + std::to_string(relationship), "", 0);
+            model.createRelationship({.id = relationship,
+                                      .parent_id = static_cast<std::int16_t>(10001 + parent),
+                                      .child_id = static_cast<std::int16_t>(10001 + child),
+                                      .identifying = identifying,
+                                      .nulls_allowed = nulls,
+                                      .on_delete = rule,
+                                      .name = "FK_" + std::to_string(relationship)});
             ++relationship;
         }
     }
