@@ -159,13 +159,22 @@ private:
         }
     }
 
+    // Matching by names compares the key's columns, not their order: a database read back
+    // lists them in an order of its own.
     bool keyChanged(const TableMatch& match) const {
         const Entity* o = match.old_table;
         const Entity* n = match.new_table;
         const int keys = SqlStatements::keyCount(*n);
         if (SqlStatements::keyCount(*o) != keys) return true;
-        for (int i = 0; i < keys; ++i)
-            if (c_.newColumnOf(o, o->attributeAt(i)) != n->attributeAt(i)) return true;
+        for (int i = 0; i < keys; ++i) {
+            const EntityAttribute* is = c_.newColumnOf(o, o->attributeAt(i));
+            if (is == n->attributeAt(i)) continue;
+            if (c_.match == MatchBy::Identifiers) return true;
+            bool found = false;
+            for (int k = 0; k < keys && !found; ++k)
+                found = is == n->attributeAt(k);
+            if (!found) return true;
+        }
         return false;
     }
 

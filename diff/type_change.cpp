@@ -10,14 +10,33 @@ namespace zdm::diff {
 
 namespace {
 
-// The type text as the server reads it: upper case, without blanks ("VARCHAR (20)" and
-// "varchar(20)" are one type).
+// Names of SQL that name the same type.
+struct Synonym {
+    const char* name;
+    const char* standing_for;
+};
+constexpr Synonym SYNONYMS[] = {
+    {"INT", "INTEGER"},
+    {"DEC", "DECIMAL"},
+    {"NUMERIC", "DECIMAL"},
+    {"CHARACTER", "CHAR"},
+    {"CHARACTERVARYING", "VARCHAR"},
+    {"CHARVARYING", "VARCHAR"},
+};
+
+// The type text as the server reads it: upper case, without blanks, a synonym as the name it
+// stands for ("VARCHAR (20)", "varchar(20)" and "CHARACTER VARYING (20)" are one type).
 std::string normalised(const char* text) {
     std::string result;
     for (const char* c = text ? text : ""; *c; ++c) {
         if (*c == ' ') continue;
         result += (*c >= 'a' && *c <= 'z') ? static_cast<char>(*c - 'a' + 'A') : *c;
     }
+    const std::size_t end = result.find('(');
+    const std::string name = result.substr(0, end);
+    for (const Synonym& synonym : SYNONYMS)
+        if (name == synonym.name)
+            return synonym.standing_for + (end == std::string::npos ? "" : result.substr(end));
     return result;
 }
 

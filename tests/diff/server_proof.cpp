@@ -136,6 +136,18 @@ void proveRandomPair(ProofServer& server, std::int32_t code, unsigned seed, bool
             EXPECT_EQ(after.at(is), before.at(was)) << was << " became " << is;
         }
     }
+    // The database as it is now, read back, is the new model: the other form of the
+    // comparison finds nothing to do.
+    Model database;
+    database.stamp.db_server = code;
+    if (server.readDatabase(migrated, database)) {
+        const diff::Comparison again =
+            diff::compareModels(database, *pair.new_model, {diff::MatchBy::Names, code});
+        std::string left;
+        for (const diff::Change& change : again.changes)
+            left += diff::changeText(again, change) + "\n";
+        EXPECT_EQ(left, "") << "the database read back differs from the new model";
+    }
     server.close(migrated);
     server.close(fresh);
 }

@@ -3,6 +3,8 @@
 // model's script run afresh, and every value of every table and column that stays is there.
 #pragma once
 
+#include "zdm/model.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
@@ -27,6 +29,13 @@ public:
     virtual std::vector<std::string> catalogue(const std::string& space) = 0;
     // The expression that gives a column's value as text.
     virtual std::string asText(const std::string& column) const = 0;
+    // The space read as reverse engineering reads a data source, into an empty model of the
+    // server; false where the proof does not read it so.
+    virtual bool readDatabase(const std::string& space, Model& model) {
+        (void)space;
+        (void)model;
+        return false;
+    }
 };
 
 // Runs a command-line client of a server on SQL text: the text goes to a file in `folder` and

@@ -6,6 +6,7 @@
 #include "../dbc/odbc_sandbox.h"
 
 #include "zdm/datatypes.h"
+#include "zdm/odbc_import.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -55,6 +56,16 @@ public:
     }
     std::string asText(const std::string& column) const override {
         return "CAST(" + column + " AS CHAR)";
+    }
+    bool readDatabase(const std::string& space, Model& model) override {
+        OdbcSource source;
+        source.data_source = MARIA_DSN;
+        source.user = OdbcSandbox::instance().maria().user;
+        source.password = OdbcSandbox::instance().maria().password;
+        source.owner = space;
+        const OdbcRunSummary summary = reverseEngineerOdbc(model, source);
+        EXPECT_TRUE(summary.imported) << summary.error;
+        return summary.imported;
     }
 
 private:

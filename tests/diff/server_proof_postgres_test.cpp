@@ -5,6 +5,7 @@
 #include "../dbc/odbc_sandbox.h"
 
 #include "zdm/datatypes.h"
+#include "zdm/odbc_import.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -56,6 +57,16 @@ public:
         return linesOf(text);
     }
     std::string asText(const std::string& column) const override { return column + "::text"; }
+    bool readDatabase(const std::string& space, Model& model) override {
+        OdbcSource source;
+        source.data_source = PG_DSN;
+        source.user = "zdm_admin";
+        source.password = OdbcSandbox::instance().pg().password;
+        source.owner = space;
+        const OdbcRunSummary summary = reverseEngineerOdbc(model, source);
+        EXPECT_TRUE(summary.imported) << summary.error;
+        return summary.imported;
+    }
 
 private:
     static constexpr const char* CATALOGUE =
