@@ -195,7 +195,7 @@ std::string profileReadNotice() {
     const ProfileSettings settings;
     const std::string problem = settings.readProblem();
     if (problem.empty()) return {};
-    return settings.path() + ": the settings are not read (" + problem + "); the defaults hold";
+    return settings.path() + ": the settings are not read: " + problem + "; the defaults hold";
 }
 
 std::string ProfileSettings::read(const Setting& setting) const {

@@ -132,11 +132,11 @@ TEST(ZdmHostilePaths, SettingsThatAreNoFileAreLeftForTheDefaults) {
         ASSERT_NE(run.status, TIMED_OUT) << "the command did not end";
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_TRUE(contains(run.out, "Number of tables")) << run.out;
-        EXPECT_EQ(run.err, "zdm: " + config + ": the settings are not read (" +
+        EXPECT_EQ(run.err, "zdm: " + config + ": the settings are not read: " +
                                (std::string(p.reason) == "Is a directory"
                                     ? "Is a directory"
                                     : "it is not a regular file (a device, a pipe or a socket)") +
-                               "); the defaults hold\n");
+                               "; the defaults hold\n");
     }
 }
 
