@@ -24,10 +24,13 @@ struct Node {
     int box = -1; // index into the input's boxes; -1 for a point of a line through a layer
     int width = 0, height = 0;
     int layer = 0;
-    std::vector<int> up, down;          // neighbours in the layers above and below
-    std::vector<int> parents, children; // boxes at the other ends, however far
+    std::vector<int> up, down;             // neighbours in the layers above and below
+    std::vector<int> parents, children;    // boxes at the other ends, however far
+    int chain_top = -1, chain_bottom = -1; // a point of a line: the boxes the line joins
     double centre = 0;
 };
+
+constexpr int kChannel = 24; // room a line keeps where it passes a layer
 
 struct Part {
     std::vector<Node> nodes;
@@ -187,6 +190,9 @@ Part buildPart(const std::vector<int>& members, const std::vector<Box>& boxes,
         for (int l = layer[u] + 1; l < layer[v]; ++l) {
             Node through;
             through.layer = l;
+            through.width = kChannel;
+            through.chain_top = u;
+            through.chain_bottom = v;
             part.nodes.push_back(through);
             const int t = int(part.nodes.size()) - 1;
             part.nodes[from].down.push_back(t);
@@ -316,6 +322,14 @@ void alignLayer(Part& part, int l, bool useUp, bool useDown, int gap) {
     std::vector<double> wanted(nodes.size()), weight(nodes.size());
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         const Node& v = part.nodes[nodes[i]];
+        if (v.box < 0) { // on the straight way between the boxes its line joins
+            const Node& top = part.nodes[v.chain_top];
+            const Node& bottom = part.nodes[v.chain_bottom];
+            const double along = double(l - top.layer) / double(bottom.layer - top.layer);
+            wanted[i] = top.centre + (bottom.centre - top.centre) * along;
+            weight[i] = 2;
+            continue;
+        }
         double sum = 0, count = 0;
         if (useUp)
             for (int w : v.parents)
@@ -331,15 +345,10 @@ void alignLayer(Part& part, int l, bool useUp, bool useDown, int gap) {
     placeLayer(part, nodes, wanted, weight, gap);
 }
 
-// Only boxes take room: a line runs straight from its parent to its child, so the points
-// where it passes a layer only helped to order the layers.
+// A line runs straight from its parent to its child: where it passes a layer it keeps a
+// channel free of boxes, on the straight way between the two.
 void placeNodes(Part& part, int gap) {
-    part.boxes.clear();
-    for (const auto& nodes : part.layers) {
-        part.boxes.emplace_back();
-        for (int v : nodes)
-            if (part.nodes[v].box >= 0) part.boxes.back().push_back(v);
-    }
+    part.boxes = part.layers;
     for (const auto& nodes : part.boxes) {
         std::vector<double> wanted(nodes.size(), 0), weight(nodes.size(), 1);
         placeLayer(part, nodes, wanted, weight, gap);
@@ -368,7 +377,7 @@ Block blockOf(const Part& part, const Options& o) {
     std::vector<const Node*> nodeOf; // beside the members
     int top = 0;
     for (const auto& nodes : part.boxes) {
-        if (nodes.empty()) continue; // a layer that only lines pass through
+        if (nodes.empty()) continue;
         int height = 0;
         for (int i : nodes)
             height = std::max(height, part.nodes[i].height);
@@ -379,11 +388,12 @@ Block blockOf(const Part& part, const Options& o) {
         Band& band = bands.back();
         for (int i : nodes) {
             const Node& v = part.nodes[i];
+            band.left = std::min(band.left, v.centre - v.width / 2.0);
+            band.right = std::max(band.right, v.centre + v.width / 2.0);
+            if (v.box < 0) continue; // a channel: room, but no box
             block.members.push_back(v.box);
             block.places.push_back({0, top});
             nodeOf.push_back(&v);
-            band.left = std::min(band.left, v.centre - v.width / 2.0);
-            band.right = std::max(band.right, v.centre + v.width / 2.0);
         }
         block.height = std::max(block.height, top + height);
         top += height + o.layer_gap;
@@ -607,7 +617,7 @@ bool mightFit(const Input& in, const Options& o) {
 } // namespace
 
 namespace {
-Result arrangeWithin(const Input& in);
+Result arrangeWithin(const Input& in, bool largest);
 } // namespace
 
 Result arrange(const Input& given) {
@@ -632,11 +642,19 @@ Result arrange(const Input& given) {
     // The canvas grows where the boxes cannot all be placed apart in it, as far as the
     // model's coordinates go.
     Input in = given;
+    // Boxes that stay where they are beyond the canvas given it reach as far as they do.
+    for (const Box& b : in.boxes) {
+        if (!b.fixed) continue;
+        in.options.area_width =
+            std::max(in.options.area_width, geometry::areaExtent(b.x + b.width));
+        in.options.area_height =
+            std::max(in.options.area_height, geometry::areaExtent(b.y + b.height));
+    }
     for (;;) {
-        Result result = arrangeWithin(in);
-        result.area = {in.options.area_width, in.options.area_height};
         const bool largest = in.options.area_width >= geometry::kMaxAreaSize &&
                              in.options.area_height >= geometry::kMaxAreaSize;
+        Result result = arrangeWithin(in, largest);
+        result.area = {in.options.area_width, in.options.area_height};
         if (result.fits || largest) return result;
         in.options.area_width =
             std::min(geometry::kMaxAreaSize, std::max(in.options.area_width * 3 / 2, 1));
@@ -647,7 +665,9 @@ Result arrange(const Input& given) {
 
 namespace {
 
-Result arrangeWithin(const Input& in) {
+// Smaller gaps, which leave the lines less room, and at last plain rows only in the largest
+// canvas: before that the canvas grows.
+Result arrangeWithin(const Input& in, bool largest) {
     Result result;
     result.boxes.resize(in.boxes.size());
     const Graph g = partsOf(in);
@@ -665,6 +685,7 @@ Result arrangeWithin(const Input& in) {
     bool fits = false;
     Options tight = in.options;
     for (int quarters : {4, 3, 2}) {
+        if (quarters < 3 && !largest) break;
         tight = in.options;
         tight.gap = in.options.gap * quarters / 4;
         tight.layer_gap = in.options.layer_gap * quarters / 4;
@@ -672,7 +693,7 @@ Result arrangeWithin(const Input& in) {
         fits = arrangeWith(in, blocksOf(in, g, tight), tight, keepStamp, result);
         if (fits) break;
     }
-    if (!fits) {
+    if (!fits && largest) {
         std::vector<int> every;
         for (int b = 0; b < int(in.boxes.size()); ++b)
             if (!in.boxes[b].fixed) every.push_back(b);
@@ -688,7 +709,8 @@ Result arrangeWithin(const Input& in) {
     std::vector<bool> recompute;
     for (const Link& k : in.links)
         recompute.push_back(!in.boxes[k.parent].fixed || !in.boxes[k.child].fixed);
-    result.junctions = junctionPlaces(placed, in.links, recompute);
+    result.junctions = clearJunctions(placed, in.links, recompute, in.stamp, result.stamp,
+                                      junctionPlaces(placed, in.links, recompute));
     return result;
 }
 

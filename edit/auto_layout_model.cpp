@@ -8,7 +8,12 @@
 
 namespace zdm::layout {
 
-bool arrangeModel(Model& model, const ModelRequest& request) {
+namespace {
+
+// The model's boxes and links as the arrangement takes them; `drawn` receives the
+// relationships of the links, in their order (those between two entities of the model).
+Input inputOf(const Model& model, const ModelRequest& request,
+              std::vector<const Relationship*>& drawn) {
     Input in;
     in.options = request.options;
     in.stamp = request.stamp_size;
@@ -24,22 +29,36 @@ bool arrangeModel(Model& model, const ModelRequest& request) {
         boxOf[e.id] = int(in.boxes.size());
         in.boxes.push_back(box);
     }
-    std::vector<Relationship*> drawn; // relationships between two entities of the model
     for (int i = 0; i < model.relationshipCount(); ++i) {
-        Relationship* r = model.relationshipAt(i);
+        const Relationship* r = model.relationshipAt(i);
         const auto parent = boxOf.find(r->parent_id);
         const auto child = boxOf.find(r->child_id);
         if (parent == boxOf.end() || child == boxOf.end()) continue;
         in.links.push_back({parent->second, child->second, {r->x, r->y}});
         drawn.push_back(r);
     }
+    return in;
+}
+
+} // namespace
+
+LineReport modelLineReport(const Model& model, const ModelRequest& request) {
+    std::vector<const Relationship*> drawn;
+    const Input in = inputOf(model, request, drawn);
+    return lineReport(in.boxes, in.links, in.stamp, in.stamp_at);
+}
+
+bool arrangeModel(Model& model, const ModelRequest& request) {
+    std::vector<const Relationship*> drawn;
+    const Input in = inputOf(model, request, drawn);
     const Result result = arrange(in);
     for (int i = 0; i < model.entityCount(); ++i) {
         model.setPosition(model.entityAt(i), static_cast<std::int16_t>(result.boxes[i].x),
                           static_cast<std::int16_t>(result.boxes[i].y));
     }
     for (std::size_t k = 0; k < drawn.size(); ++k) {
-        model.setRelationshipPosition(drawn[k], static_cast<std::int16_t>(result.junctions[k].x),
+        model.setRelationshipPosition(model.findRelationship(drawn[k]->id),
+                                      static_cast<std::int16_t>(result.junctions[k].x),
                                       static_cast<std::int16_t>(result.junctions[k].y));
     }
     model.setStampPosition(static_cast<std::int16_t>(result.stamp.x),

@@ -1,4 +1,4 @@
-// Free places on the canvas and the junctions of the arranged relationships.
+// Free places on the canvas.
 #include "auto_layout_parts.h"
 
 #include "zdm/edit/geometry.h"
@@ -135,111 +135,6 @@ std::optional<Point> Packer::nearest(Size size, Point preferred, const std::vect
         }
     }
     return best;
-}
-
-// ---- junctions ----------------------------------------------------------------------------
-
-namespace {
-
-constexpr int kStub = 10; // a line leaves its box this far straight out
-constexpr int kRounds = 8;
-
-struct Connection {
-    int link;
-    bool parent;
-    char side = 'X';
-    geometry::Point point; // relative to the box
-};
-
-geometry::Rect rectOf(const Box& b) {
-    return {b.x, b.y, b.width, b.height};
-}
-
-geometry::Point centreOf(Point junction) {
-    const int half = geometry::kJunctionSize >> 1;
-    return {junction.x + half, junction.y + half};
-}
-
-// Every connection of one box gets its side toward its junction and its point, spread over
-// the side in the order of the junctions.
-void routeBox(const Box& box, std::vector<Connection>& connections,
-              const std::vector<Point>& junctions) {
-    for (Connection& c : connections)
-        c.side = geometry::chooseSide(rectOf(box), centreOf(junctions[c.link]));
-    for (char side : {'U', 'D', 'L', 'R'}) {
-        const bool across = side == 'U' || side == 'D';
-        std::vector<int> onSide, keys;
-        for (int i = 0; i < int(connections.size()); ++i) {
-            if (connections[i].side != side) continue;
-            const geometry::Point j = centreOf(junctions[connections[i].link]);
-            onSide.push_back(i);
-            keys.push_back(across ? j.x : j.y);
-        }
-        const std::vector<int> order = geometry::spreadOrder(keys);
-        const int n = int(order.size());
-        for (int k = 0; k < n; ++k) {
-            Connection& c = connections[onSide[order[k]]];
-            c.point = geometry::sidePoint(side, box.width, box.height);
-            if (across)
-                c.point.x = geometry::spreadCoordinate(k, n, box.width);
-            else
-                c.point.y = geometry::spreadCoordinate(k, n, box.height);
-        }
-    }
-}
-
-geometry::Point lineEnd(const Box& box, const Connection& c) {
-    return geometry::extendToward({box.x + c.point.x, box.y + c.point.y}, c.side, kStub);
-}
-
-} // namespace
-
-std::vector<Point> junctionPlaces(const std::vector<Box>& boxes, const std::vector<Link>& links,
-                                  const std::vector<bool>& recompute) {
-    std::vector<Point> junctions;
-    for (const Link& k : links)
-        junctions.push_back(k.junction);
-    // The connections of each box in the order the diagram makes them: relationship by
-    // relationship, the parent's before the child's.
-    std::vector<std::vector<Connection>> connections(boxes.size());
-    std::vector<std::pair<int, int>> slots(links.size()); // (parent's, child's) index
-    for (int k = 0; k < int(links.size()); ++k) {
-        slots[k].first = int(connections[links[k].parent].size());
-        connections[links[k].parent].push_back({k, true, 'X', {}});
-        slots[k].second = int(connections[links[k].child].size());
-        connections[links[k].child].push_back({k, false, 'X', {}});
-        if (!recompute[k]) continue;
-        const Box& p = boxes[links[k].parent];
-        const Box& c = boxes[links[k].child];
-        if (links[k].parent == links[k].child) {
-            const geometry::Point at = geometry::selfJoinPlace(rectOf(p));
-            junctions[k] = {at.x, at.y};
-        } else {
-            const geometry::Rect pr = rectOf(p), cr = rectOf(c);
-            const geometry::Point at = geometry::junctionBetween(
-                pr.centre(), cr.centre(), geometry::kJunctionSize, geometry::kJunctionSize);
-            junctions[k] = {at.x, at.y};
-        }
-    }
-    // The side a box connects on depends on where the junction is, and the junction goes half
-    // way along the line: a few rounds settle both.
-    for (int round = 0; round < kRounds; ++round) {
-        for (std::size_t b = 0; b < boxes.size(); ++b)
-            routeBox(boxes[b], connections[b], junctions);
-        bool moved = false;
-        for (int k = 0; k < int(links.size()); ++k) {
-            if (!recompute[k] || links[k].parent == links[k].child) continue;
-            const int pb = links[k].parent, cb = links[k].child;
-            const geometry::Point a = lineEnd(boxes[pb], connections[pb][slots[k].first]);
-            const geometry::Point b = lineEnd(boxes[cb], connections[cb][slots[k].second]);
-            const int half = geometry::kJunctionSize >> 1;
-            const Point at{(a.x + b.x) / 2 - half, (a.y + b.y) / 2 - half};
-            if (!(at == junctions[k])) moved = true;
-            junctions[k] = at;
-        }
-        if (!moved) break;
-    }
-    return junctions;
 }
 
 } // namespace zdm::layout

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 #include <QDir>
 
 #include <cstdlib>
@@ -63,6 +65,22 @@ geometry::Point lineEnd(const DiagramObject* junction, const DiagramObject* box,
     return {};
 }
 
+// The boxes the straight line from a to b passes over, sampled pixel by pixel.
+int boxesUnder(geometry::Point a, geometry::Point b, const std::vector<QRect>& boxes) {
+    const int steps = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y)) + 1;
+    int under = 0;
+    for (const QRect& box : boxes) {
+        for (int i = 0; i <= steps; ++i) {
+            const QPoint p(a.x + (b.x - a.x) * i / steps, a.y + (b.y - a.y) * i / steps);
+            if (box.contains(p)) {
+                ++under;
+                break;
+            }
+        }
+    }
+    return under;
+}
+
 void reverse(Model& model, const char* script) {
     const fs::path dir =
         fs::temp_directory_path() / ("zdm_layout_diagram_" + std::to_string(::getpid()));
@@ -82,13 +100,39 @@ void savePicture(Model& model, const std::string& name) {
     EXPECT_TRUE(renderDiagram(model, dir.toStdString() + "/" + name, {}, &error)) << error;
 }
 
-TEST(AutoLayoutOnTheDiagram, RealModelDrawnApartWithJunctionsHalfWay) {
+// What the drawn lines run under: boxes (and the stamp) that a line from a junction's centre
+// to the end of its stub at a box passes over, and junctions that stand on a box.
+struct Obstructed {
+    int lines = 0, junctions = 0;
+};
+
+Obstructed obstructed(const Drawn& drawn) {
+    std::vector<QRect> boxes;
+    for (const DiagramObject* o : drawn.canvas->objects())
+        if (o->kind() != ObjectKind::Line) boxes.push_back(o->canvasRect());
+    Obstructed found;
+    for (const DiagramObject* o : drawn.canvas->objects()) {
+        if (o->kind() != ObjectKind::Line || o->connections().size() != 2) continue;
+        const DiagramObject* parent = o->connections()[0].other;
+        const DiagramObject* child = o->connections()[1].other;
+        const geometry::Point centre{o->centreX(), o->centreY()};
+        found.lines += boxesUnder(centre, lineEnd(o, parent, false), boxes) +
+                       boxesUnder(centre, lineEnd(o, child, parent == child), boxes);
+        for (const QRect& box : boxes)
+            found.junctions += box.intersects(o->canvasRect());
+    }
+    return found;
+}
+
+// The boxes apart inside the canvas; the junctions where their lines run under fewer boxes,
+// and stand on fewer, than half way along every line would leave them.
+TEST(AutoLayoutOnTheDiagram, RealModelDrawnApartWithItsLinesClearOfTheBoxes) {
     struct Case {
         const char* script;
         const char* picture;
     };
     for (const Case& c : {Case{"realworld/adventureworks/sqlserver.sql", "adventureworks"},
-                          Case{"realworld/northwind/sqlserver.sql", "northwind"}}) {
+                          Case{"realworld/sakila/sqlserver.sql", "sakila"}}) {
         SCOPED_TRACE(c.script);
         Model model;
         reverse(model, c.script);
@@ -111,26 +155,28 @@ TEST(AutoLayoutOnTheDiagram, RealModelDrawnApartWithJunctionsHalfWay) {
         ASSERT_TRUE(layout::arrangeModel(model, request));
         savePicture(model, std::string("layout-") + c.picture + "-after.png");
 
-        const Drawn after(model);
-        std::vector<QRect> boxes;
-        for (const DiagramObject* o : after.canvas->objects()) {
-            if (o->kind() == ObjectKind::Line) continue;
-            for (const QRect& other : boxes)
-                EXPECT_FALSE(o->canvasRect().intersects(other)) << "object " << o->identifier();
-            boxes.push_back(o->canvasRect());
-            EXPECT_TRUE(QRect(0, 0, 4000, 4000).contains(o->canvasRect()));
+        Obstructed arranged;
+        {
+            const Drawn after(model);
+            std::vector<QRect> boxes;
+            for (const DiagramObject* o : after.canvas->objects()) {
+                if (o->kind() == ObjectKind::Line) continue;
+                for (const QRect& other : boxes)
+                    EXPECT_FALSE(o->canvasRect().intersects(other)) << "object " << o->identifier();
+                boxes.push_back(o->canvasRect());
+                EXPECT_TRUE(QRect(0, 0, 4000, 4000).contains(o->canvasRect()));
+            }
+            arranged = obstructed(after);
         }
-        for (const DiagramObject* o : after.canvas->objects()) {
-            if (o->kind() != ObjectKind::Line || o->connections().size() != 2) continue;
-            SCOPED_TRACE("relationship " + std::to_string(o->identifier()));
-            const DiagramObject* parent = o->connections()[0].other;
-            const DiagramObject* child = o->connections()[1].other;
-            if (parent == child) continue; // beside its box, where the diagram puts it
-            const geometry::Point a = lineEnd(o, parent, false);
-            const geometry::Point b = lineEnd(o, child, false);
-            EXPECT_LE(std::abs(o->centreX() - (a.x + b.x) / 2), 1);
-            EXPECT_LE(std::abs(o->centreY() - (a.y + b.y) / 2), 1);
-        }
+        // The same boxes with every junction half way along its line.
+        for (int i = 0; i < model.relationshipCount(); ++i)
+            model.setRelationshipPosition(model.relationshipAt(i), -1, -1);
+        const Obstructed half_way = obstructed(Drawn(model));
+        EXPECT_LT(arranged.lines, half_way.lines);
+        EXPECT_LT(arranged.junctions, half_way.junctions);
+        std::cout << c.picture << ": lines under boxes " << arranged.lines << " (half way "
+                  << half_way.lines << "), junctions on boxes " << arranged.junctions
+                  << " (half way " << half_way.junctions << ")\n";
     }
 }
 

@@ -114,8 +114,10 @@ void expectApartAndInside(const Input& in, const Result& out) {
 }
 
 // The junction of a relationship whose child stands wholly below its parent lies between
-// the parent's top and the child's bottom, and between their left and right edges.
+// the parent's top and the child's bottom, and between their left and right edges, or, where
+// its line would run under a box from there, not farther than the search around them goes.
 void expectJunctionsBetween(const Input& in, const Result& out) {
+    constexpr int kAround = 80 + 10;
     for (std::size_t k = 0; k < in.links.size(); ++k) {
         const Link& l = in.links[k];
         const Rect p = rectOf(in, out, l.parent), c = rectOf(in, out, l.child);
@@ -126,10 +128,10 @@ void expectJunctionsBetween(const Input& in, const Result& out) {
             continue;
         }
         if (c.y < p.y + p.height + 20) continue;
-        EXPECT_GE(centre.y, p.y) << "link " << k;
-        EXPECT_LE(centre.y, c.y + c.height) << "link " << k;
-        EXPECT_GE(centre.x, std::min(p.x, c.x) - 10) << "link " << k;
-        EXPECT_LE(centre.x, std::max(p.x + p.width, c.x + c.width) + 10) << "link " << k;
+        EXPECT_GE(centre.y, p.y - kAround) << "link " << k;
+        EXPECT_LE(centre.y, c.y + c.height + kAround) << "link " << k;
+        EXPECT_GE(centre.x, std::min(p.x, c.x) - kAround) << "link " << k;
+        EXPECT_LE(centre.x, std::max(p.x + p.width, c.x + c.width) + kAround) << "link " << k;
     }
 }
 
@@ -256,6 +258,27 @@ TEST(AutoLayout, TheCanvasGrowsForBoxesThatDoNotFitAndTooManyAreReported) {
             expectApartAndInside(in, out);
         }
     }
+}
+
+// The count of the line report: a line whose straight way runs under a third box, and a
+// junction standing on a box; a junction moved beside the box in the way clears both.
+TEST(AutoLayout, LinesUnderBoxesAreCountedAndTheirJunctionsMovedClear) {
+    std::vector<Box> boxes{{100, 60, 400, 10, false},    // parent
+                           {100, 60, 400, 410, false},   // child, straight below
+                           {160, 100, 370, 200, false}}; // in the way
+    std::vector<Link> links{{0, 1, {445, 235}}};         // half way: on the box in the way
+    const LineReport before = lineReport(boxes, links, {}, {});
+    EXPECT_EQ(before.junctions_in_boxes, 1);
+    EXPECT_EQ(before.crossings, 2); // both halves of the line cross that box
+    const std::vector<Point> moved =
+        clearJunctions(boxes, links, {true}, {}, {}, {links[0].junction});
+    links[0].junction = moved[0];
+    const LineReport after = lineReport(boxes, links, {}, {});
+    EXPECT_EQ(after.crossings, 0);
+    EXPECT_EQ(after.junctions_in_boxes, 0);
+    // A link it may not move keeps its junction.
+    EXPECT_EQ(clearJunctions(boxes, {{0, 1, {445, 235}}}, {false}, {}, {}, {{445, 235}})[0],
+              (Point{445, 235}));
 }
 
 TEST(AutoLayout, OnlySomeBoxesMove) {

@@ -79,6 +79,25 @@ Result arrange(const Input& input);
 std::vector<Point> junctionPlaces(const std::vector<Box>& boxes, const std::vector<Link>& links,
                                   const std::vector<bool>& recompute);
 
+// The junctions of the links marked in `recompute` moved, where their lines would run under
+// a box or they would stand on one, to the place nearest the straight way between their boxes
+// from which every line of theirs keeps clear of the boxes and the stamp, whatever point of
+// its side it gets; a junction without such a place stays.
+std::vector<Point> clearJunctions(const std::vector<Box>& boxes, const std::vector<Link>& links,
+                                  const std::vector<bool>& recompute, Size stamp, Point stamp_at,
+                                  std::vector<Point> junctions);
+
+// How the relationships' lines meet the boxes as the diagram draws them (each box's
+// connections routed toward the junctions, each line from its junction's centre to the end
+// of the stub at its box): lines that run under a box or the stamp, once for each box a line
+// crosses, and junctions that stand on a box or the stamp.
+struct LineReport {
+    int crossings = 0;
+    int junctions_in_boxes = 0;
+};
+LineReport lineReport(const std::vector<Box>& boxes, const std::vector<Link>& links, Size stamp,
+                      Point stamp_at);
+
 // ---- on a model ---------------------------------------------------------------------------
 
 using EntitySizer = std::function<Size(const Entity&)>;
@@ -99,6 +118,9 @@ struct ModelRequest {
 // Answers false when the boxes could not all be placed apart even in the largest canvas
 // (they are placed as well as they go all the same).
 bool arrangeModel(Model& model, const ModelRequest& request);
+
+// The line report of the model's diagram as it stands, its boxes of the request's sizes.
+LineReport modelLineReport(const Model& model, const ModelRequest& request);
 
 } // namespace layout
 } // namespace zdm
