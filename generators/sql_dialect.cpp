@@ -93,11 +93,14 @@ const SqlDialect& sqlDialect(std::int32_t server) {
 }
 
 bool isReservedWord(const SqlDialect& dialect, std::string_view name) {
-    if (name.size() > 40) return false;
-    std::string upper(name);
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return reservedWordsOf(dialect).count(upper) > 0;
+    // No reserved word is longer; the name in upper case needs no string of its own.
+    constexpr std::size_t longest = 40;
+    if (name.size() > longest) return false;
+    char upper[longest];
+    for (std::size_t i = 0; i < name.size(); ++i)
+        upper[i] =
+            name[i] >= 'a' && name[i] <= 'z' ? static_cast<char>(name[i] - 'a' + 'A') : name[i];
+    return reservedWordsOf(dialect).count(std::string_view(upper, name.size())) > 0;
 }
 
 std::string sqlName(const SqlDialect& dialect, std::string_view name) {
