@@ -97,7 +97,12 @@ void parseAlterUnique(StatementContext& ctx, Cursor& cur, const std::string& tab
     bool clustered = cur.matchWord("clustered");
     if (!clustered) cur.matchWord("nonclustered");
     SchemaNode* index = appendIndex(table, name, true, clustered);
-    if (cur.matchChar('(') && readIndexColumns(cur, index)) return;
+    if (cur.matchChar('(') && readIndexColumns(cur, index)) {
+        // A unique key without a name is named after its first column, as index lines are.
+        const SchemaNode* first = childOfKind(index, COLUMN);
+        if (name.empty() && first) index->name = first->name;
+        return;
+    }
     removeLastChild(table);
     logSyntaxError(ctx.log, alterHeading(table_name, "UNIQUE"), cur, from);
 }
@@ -159,6 +164,20 @@ bool parseAlterTable(StatementContext& ctx, Cursor& cur) {
     cur.setPos(here);
     if (cur.matchKeyword("primary ") && cur.matchKeyword("key")) {
         parseAlterPrimaryKey(ctx, cur, table, "");
+        return true;
+    }
+    cur.setPos(here);
+    if (!ctx.strict() && cur.matchWord("unique")) {
+        // ADD UNIQUE [KEY | INDEX] [name] (columns)
+        if (!cur.matchWord("key")) cur.matchWord("index");
+        std::size_t before_name = cur.pos();
+        bool named = !cur.matchChar('(') && (cur.setPos(before_name), scanKeyName(cur, name)) &&
+                     !equalsNoCase(name, "CLUSTERED") && !equalsNoCase(name, "NONCLUSTERED");
+        if (!named) {
+            name.clear();
+            cur.setPos(before_name);
+        }
+        parseAlterUnique(ctx, cur, table, name);
         return true;
     }
     cur.setPos(here);

@@ -662,6 +662,17 @@ TEST(ScriptStatements, AlterTableColumns) {
          {t, "alter table t modify x int;"},
          "TABLE t\n" + a + b,
          "\n\nSTATEMENT LEFT OUT (a change of a column its table does not have): modify x int\n"},
+        {"a unique key without a name is named after its first column",
+         {t, "alter table t add unique (b, a);", "ALTER TABLE t ADD UNIQUE KEY uk_a (a)",
+          "alter table t add unique clustered (b)"},
+         "TABLE t\n" + a + b +
+             "  INDEX b\n    QUALIFIER UNIQUE\n    INDEX_STRUCTURE BTREE\n    COLUMN b\n"
+             "      QUALIFIER ASC\n    COLUMN a\n      QUALIFIER ASC\n"
+             "  INDEX uk_a\n    QUALIFIER UNIQUE\n    INDEX_STRUCTURE BTREE\n    COLUMN a\n"
+             "      QUALIFIER ASC\n"
+             "  INDEX b\n    QUALIFIER UNIQUE\n    INDEX_STRUCTURE CLUSTERED\n    COLUMN b\n"
+             "      QUALIFIER ASC\n",
+         ""},
         {"an added column that is no column",
          {t, "alter table t add c int foo;"},
          "TABLE t\n" + a + b,
