@@ -18,27 +18,27 @@ using FK = ForeignKeys;
 // clang-format off
 constexpr SqlDialect DIALECTS[] = {
     //  server         terminator NULL     WD               ALTER   key in keys   indexes ON DEL quotes
-    //  foreign keys          named  parents mixed  limit  table options      reserved words  SET NULL needs NULL, indexes first, key bytes
+    //  foreign keys          named  parents mixed  limit  table options      reserved words  SET NULL needs NULL, indexes first, key bytes, schema index names
     {DB_SQLBASE,    ";",      "",      " WITH DEFAULT", "",     false, true,  true,   true,  '"', '"',
-     FK::AlterNamed,      false, false,  false, 0,     "",                reserved::SQLBASE, false, false, 0},
+     FK::AlterNamed,      false, false,  false, 0,     "",                reserved::SQLBASE, false, false, 0, false},
     {DB_MSSQL,      "\r\ngo", " NULL", "",              " ADD", false, true,  true,   false, '[', ']',
-     FK::AlterNamed,      false, false,  false, 0,     "",                reserved::TRANSACT_SQL, false, false, 0},
+     FK::AlterNamed,      false, false,  false, 0,     "",                reserved::TRANSACT_SQL, false, false, 0, false},
     {DB_ORACLE,     ";",      " NULL", "",              " ADD", false, true,  true,   false, '"', '"',
-     FK::AlterNamed,      false, false,  false, 0,     "",                reserved::ORACLE, false, false, 0},
+     FK::AlterNamed,      false, false,  false, 0,     "",                reserved::ORACLE, false, false, 0, false},
     {DB_SYBASE,     "\r\ngo", " NULL", "",              " ADD", false, true,  true,   false, '[', ']',
-     FK::AlterNamed,      false, false,  false, 0,     "",                reserved::TRANSACT_SQL, false, false, 0},
+     FK::AlterNamed,      false, false,  false, 0,     "",                reserved::TRANSACT_SQL, false, false, 0, false},
     {DB_MYSQL,      ";",      " NULL", "",              " ADD", true,  false, false,  false, '`', '`',
-     FK::None,            false, false,  false, 0,     "",                reserved::MYSQL, false, false, 0},
+     FK::None,            false, false,  false, 0,     "",                reserved::MYSQL, false, false, 0, false},
     {DB_POSTGRESQL, ";",      " NULL", "",              " ADD", true,  false, true,   true,  '"', '"',
-     FK::AlterConstraint, true,  false,  true,  63,    "",                reserved::POSTGRESQL, false, false, 0},
+     FK::AlterConstraint, true,  false,  true,  63,    "",                reserved::POSTGRESQL, false, false, 0, true},
     {DB_SQLITE,     ";",      " NULL", "",              " ADD", true,  false, true,   true,  '"', '"',
-     FK::InCreateTable,   true,  true,   false, 0,     "",                reserved::SQLITE, false, false, 0},
+     FK::InCreateTable,   true,  true,   false, 0,     "",                reserved::SQLITE, false, false, 0, true},
     {DB_MARIADB,    ";",      " NULL", "",              " ADD", true,  false, true,   true,  '`', '`',
-     FK::AlterConstraint, true,  false,  false, 64,    " ENGINE=InnoDB",  reserved::MYSQL, true, true, 3072},
+     FK::AlterConstraint, true,  false,  false, 64,    " ENGINE=InnoDB",  reserved::MYSQL, true, true, 3072, false},
 };
 constexpr SqlDialect GENERAL =
     {0,             ";",      "",      "",              " ADD", false, true,  true,   false, '"', '"',
-     FK::AlterNamed,      false, false,  false, 0,     "",                reserved::GENERAL, false, false, 0};
+     FK::AlterNamed,      false, false,  false, 0,     "",                reserved::GENERAL, false, false, 0, false};
 // clang-format on
 
 using WordSet = std::unordered_set<std::string_view>;

@@ -6,6 +6,7 @@
 #include "zdm/sql_statements.h"
 
 #include <algorithm>
+#include <set>
 
 namespace zdm {
 
@@ -23,6 +24,7 @@ public:
         if (foreign_keys == ForeignKeys::AlterConstraint ||
             foreign_keys == ForeignKeys::InCreateTable)
             noteBrokenForeignKeys();
+        if (model_.stamp.db_server & TODAYS_SERVERS) noteConvertedTypes();
         for (const std::string& note : notes_)
             file_.write("-- " + note + "\r\n");
         file_.write(model_.add_in.begin_text);
@@ -88,6 +90,24 @@ private:
                              ": they follow the others in model order.");
         }
         return order.tables;
+    }
+
+    // A column whose type the server does not offer gets the nearest one, which the header
+    // names.
+    void noteConvertedTypes() {
+        std::set<std::string> noted;
+        for (int e = 0; e < model_.entityCount(); ++e) {
+            const Entity& entity = *model_.entityAt(e);
+            for (int c = 0; c < entity.attribute_count(); ++c) {
+                const EntityAttribute& column = *entity.attributeAt(c);
+                const std::string written = sql_.columnType(column);
+                const std::string own = column.dataTypeText() ? column.dataTypeText() : "";
+                if (written == own || !noted.insert(own + "\n" + written).second) continue;
+                notes_.push_back("Data type " + own + " written as " + written +
+                                 ", the nearest type of " + serverName(model_.stamp.db_server) +
+                                 ".");
+            }
+        }
     }
 
     // A foreign key whose columns did not all migrate cannot be written whole: it is left

@@ -40,15 +40,76 @@ SqlStatements::SqlStatements(const Model& model)
 
 SqlStatements::SqlStatements(const Model& model, const SqlDialect& dialect)
     : model_(model), dialect_(dialect), terminator_(dialect.terminator),
-      quote_([this](std::string_view text) { return name(text); }) {}
+      quote_([this](std::string_view text) { return name(text); }) {
+    if (dialect_.schema_index_names) chooseIndexNames();
+    if (dialect_.server & TODAYS_SERVERS)
+        converter_ = std::make_shared<TypeConverter>(dialect_.server);
+}
+
+namespace {
+
+std::string folded(std::string_view name) {
+    std::string text(name);
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+} // namespace
+
+// The tables come first, then the keys' indexes (made with the tables), then the others, each
+// in store order; a name taken before gets its table's name and, if need be, a number.
+void SqlStatements::chooseIndexNames() {
+    std::unordered_map<std::string, int> taken;
+    for (int e = 0; e < model_.entityCount(); ++e)
+        ++taken[folded(model_.entityAt(e)->physical_name)];
+    const auto choose = [&](const Index& index) {
+        const Entity* entity = model_.findEntity(index.entity_id);
+        std::string chosen = index.name;
+        if (taken.count(folded(chosen)) && entity)
+            chosen = entity->physical_name + "_" + index.name;
+        for (int n = 2; taken.count(folded(chosen)); ++n)
+            chosen = index.name + "_" + std::to_string(n);
+        ++taken[folded(chosen)];
+        if (chosen != index.name) index_names_[&index] = chosen;
+    };
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < model_.indexCount(); ++i) {
+            const Index& index = *model_.indexAt(i);
+            if (((index.flags & INDEX_PRIMARY) != 0) == (pass == 0)) choose(index);
+        }
+}
+
+const std::string& SqlStatements::indexName(const Index& index) const {
+    const auto found = index_names_.find(&index);
+    return found == index_names_.end() ? index.name : found->second;
+}
 
 int SqlStatements::keyCount(const Entity& entity) {
     return std::clamp<int>(entity.key_count, 0, entity.attribute_count());
 }
 
+std::string SqlStatements::columnType(const EntityAttribute& column) const {
+    const std::string written = column.dataTypeText() ? column.dataTypeText() : "";
+    if (!converter_ || !column.attribute) return written;
+    const DataType* type = model_.catalogue.findDataType(column.attribute->data_type_id);
+    if (type && (type->server_mask & dialect_.server)) return written;
+    // A type the server does not offer (or none the catalogue knows): the nearest it has.
+    std::string text = type ? type->name : written;
+    if (type && type->form == 1) text += "(" + std::to_string(column.length()) + ")";
+    if (type && type->form == 2)
+        text +=
+            "(" + std::to_string(column.length()) + "," + std::to_string(column.decimals()) + ")";
+    const std::string nearest = converter_->convert(text).text;
+    // Written as the model writes type texts: a blank before the sizes.
+    const std::size_t open = nearest.find('(');
+    return open == std::string::npos ? nearest
+                                     : nearest.substr(0, open) + " " + nearest.substr(open);
+}
+
 std::string SqlStatements::columnDefinition(const EntityAttribute& column) const {
     std::string text = name(column.physicalName()) + " ";
-    text += column.dataTypeText() ? column.dataTypeText() : "";
+    text += columnType(column);
     text += (column.flags & NN) ? " NOT NULL" : dialect_.null_text;
     if (column.flags & WD) text += dialect_.with_default;
     return text;
@@ -83,7 +144,8 @@ std::string SqlStatements::tableBody(const Entity& entity) const {
     for (int c = 0; c < entity.attribute_count(); ++c)
         lines.push_back("   " + columnDefinition(*entity.attributeAt(c)));
     if (keyCount(entity) > 0)
-        lines.push_back("   " + constraintName(entity.primary_key ? entity.primary_key->name : "") +
+        lines.push_back("   " +
+                        constraintName(entity.primary_key ? indexName(*entity.primary_key) : "") +
                         "PRIMARY KEY (" + model_.keyList(&entity, quote_) + ")");
     if (dialect_.foreign_keys == ForeignKeys::InCreateTable)
         for (int r = 0; r < model_.relationshipCount(); ++r) {
@@ -108,8 +170,9 @@ bool SqlStatements::hasKeyStatements(const Entity& entity) const {
 
 std::string SqlStatements::addPrimaryKey(const Entity& entity) const {
     const std::string constraint =
-        dialect_.named_key ? constraintName(entity.primary_key ? entity.primary_key->name : "")
-                           : std::string();
+        dialect_.named_key
+            ? constraintName(entity.primary_key ? indexName(*entity.primary_key) : "")
+            : std::string();
     return "ALTER TABLE " + name(entity.physical_name) + dialect_.alter_word + " " + constraint +
            "PRIMARY KEY (" + model_.keyList(&entity, quote_) + ")" + terminator_ + "\r\n\r\n";
 }
@@ -118,7 +181,7 @@ std::string SqlStatements::createIndex(const Index& index) const {
     // An index without columns or without its table would give a broken statement.
     const Entity* entity = model_.findEntity(index.entity_id);
     if (!entity || index.column_count <= 0) return {};
-    if (dialect_.index_key_bytes == 0)
+    if (dialect_.index_key_bytes == 0 && !dialect_.schema_index_names)
         return model_.createIndexStatement(&index, terminator_, quote_);
     std::string columns;
     const int count = std::min<int>(index.column_count, MAX_INDEX_COLUMNS);
@@ -129,7 +192,7 @@ std::string SqlStatements::createIndex(const Index& index) const {
         columns += index.column_descending[i] ? " DESC" : " ASC";
     }
     return std::string("CREATE ") + ((index.flags & INDEX_UNIQUE) ? "UNIQUE " : "") + "INDEX " +
-           name(index.name) + " ON " + name(entity->physical_name) + " (" + columns + ")" +
+           name(indexName(index)) + " ON " + name(entity->physical_name) + " (" + columns + ")" +
            terminator_ + "\r\n";
 }
 
@@ -137,7 +200,7 @@ std::string SqlStatements::createIndex(const Index& index) const {
 // its limit: each column of `count` gets its share, counted in four-byte characters.
 std::string SqlStatements::keyPrefix(const Attribute& attribute, int count) const {
     const DataType* type = model_.catalogue.findDataType(attribute.data_type_id);
-    if (!type) return {};
+    if (!type || dialect_.index_key_bytes == 0) return {};
     const int share = std::max(1, dialect_.index_key_bytes / 4 / count);
     const std::string& n = type->name;
     const bool long_type =

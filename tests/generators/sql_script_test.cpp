@@ -14,7 +14,7 @@ using test::expectGolden;
 using test::freshFolder;
 using test::readFile;
 
-constexpr std::int16_t INT = 21, VARCHAR_N = 49, CHAR_N = 7;
+constexpr std::int16_t INT = 21, INTEGER = 22, VARCHAR_N = 49, CHAR_N = 7;
 
 std::string script(const Model& model) {
     const std::string path = freshFolder("sql") + "/out.sql";
@@ -283,8 +283,9 @@ void buildLinked(Model& model, std::int32_t server, const std::vector<std::strin
     model.catalogue.buildDataTypeCatalogue();
     model.stamp.db_server = server;
     std::int16_t attribute = 1;
+    const std::int16_t key_type = server == DB_MARIADB ? INT : INTEGER; // one the server offers
     for (const std::string& table : order) {
-        model.createAttribute(attribute, 0, "K_" + table, "K_" + table, INT, 0, 0, "");
+        model.createAttribute(attribute, 0, "K_" + table, "K_" + table, key_type, 0, 0, "");
         Entity* entity = model.createEntity(static_cast<std::int16_t>(10000 + attribute), table,
                                             table, 0, 0, "");
         model.addEntityAttribute(entity, attribute, PK | NN, 0, 0);
@@ -367,7 +368,61 @@ TEST(SqlScript, ReservedWordsAreQuotedInEveryDialect) {
         model.findAttribute(2)->physical_name = "default";
         const std::string text = script(model);
         EXPECT_NE(text.find("   " + quoted + " VARCHAR (40)"), std::string::npos) << server;
-        EXPECT_NE(text.find("   ORDER_ID INT NOT NULL"), std::string::npos) << server;
+        EXPECT_NE(text.find("   ORDER_ID INT"), std::string::npos) << server;
+    }
+}
+
+// Index names are the schema's on PostgreSQL and SQLite: one that another index or a table
+// has already is joined to its table's name; MariaDB keeps index names per table.
+TEST(SqlScript, IndexNamesStayUniqueWhereTheSchemaHoldsThem) {
+    for (const std::int32_t server : {DB_POSTGRESQL, DB_SQLITE, DB_MARIADB}) {
+        Model model;
+        buildLinked(model, server, {"A", "B", "IX_C"}, {});
+        for (const std::int16_t entity : {10001, 10002, 10003}) {
+            Index* index = model.createIndex(model.next_index_id, entity == 10003 ? "IX_C" : "IX_K",
+                                             entity, 0);
+            Model::addIndexColumn(index, static_cast<std::int16_t>(entity - 10000), 0);
+        }
+        const std::string text = script(model);
+        const bool schema = server != DB_MARIADB;
+        EXPECT_NE(text.find("CREATE INDEX IX_K ON A ("), std::string::npos) << server;
+        EXPECT_NE(text.find(schema ? "CREATE INDEX B_IX_K ON B (" : "CREATE INDEX IX_K ON B ("),
+                  std::string::npos)
+            << server;
+        EXPECT_NE(text.find(schema ? "CREATE INDEX IX_C_IX_C ON IX_C (" : "INDEX IX_C ON IX_C ("),
+                  std::string::npos)
+            << server;
+    }
+}
+
+// A type the server does not offer is written as its nearest type, and the header says so;
+// the six servers write every type as the model has it.
+TEST(SqlScript, TypesTheServerDoesNotOfferAreWrittenAsTheNearest) {
+    struct Case {
+        std::int32_t server;
+        const char* written;
+        const char* note;
+    };
+    const Case cases[] = {
+        {DB_POSTGRESQL, "   NOTE VARCHAR (40) NULL",
+         "-- Data type NVARCHAR (40) written as VARCHAR (40), the nearest type of PostgreSQL.\r\n"},
+        {DB_SQLITE, "   NOTE VARCHAR (40) NULL",
+         "-- Data type NVARCHAR (40) written as VARCHAR (40), the nearest type of SQLite.\r\n"},
+        {DB_MARIADB, "   NOTE VARCHAR (40) NULL", "-- Data type NVARCHAR (40) written as"},
+        {DB_ORACLE, "   NOTE NVARCHAR (40) NULL", nullptr},
+    };
+    for (const Case& c : cases) {
+        Model model;
+        buildOrders(model, c.server);
+        Attribute* note = model.findAttribute(2);
+        note->data_type_id = 59; // NVARCHAR(n), a type of SQL Server only
+        note->data_type_text = "NVARCHAR (40)";
+        const std::string text = script(model);
+        EXPECT_NE(text.find(c.written), std::string::npos) << c.server << "\n" << text;
+        if (c.note)
+            EXPECT_LT(text.find(c.note), text.find("CREATE TABLE")) << c.server << "\n" << text;
+        else
+            EXPECT_EQ(text.find("--"), std::string::npos) << c.server;
     }
 }
 

@@ -327,11 +327,26 @@ TEST_F(SqliteImport, LongTableNamesAreCutAndKeepNoOtherTablesDetails) {
     EXPECT_EQ(shop.root->count(), 7);
 }
 
-TEST_F(SqliteImport, WholeRunGivesTypesKeysAndOneRelationshipPerForeignKey) {
+// A run without a server takes the database system's, SQLite, and its types.
+TEST_F(SqliteImport, RunWithoutAServerIsTheDatabaseSystems) {
     Model model;
     model.clearModel();
     model.stamp.db_server = DB_SPECIAL;
     OdbcRunSummary run = reverseEngineerOdbc(model, {SQLITE_DSN, "", "", ""}, {}, counting.hooks());
+    ASSERT_TRUE(run.imported) << run.error;
+    EXPECT_EQ(model.stamp.db_server, DB_SQLITE);
+    expectTypes(model, {TypeCase{"customer.name", "VARCHAR", 40, 0},
+                        TypeCase{"product.price", "NUMERIC", 10, 2},
+                        TypeCase{"customer.note", "TEXT", 0, 0}});
+}
+
+TEST_F(SqliteImport, WholeRunGivesTypesKeysAndOneRelationshipPerForeignKey) {
+    Model model;
+    model.clearModel();
+    model.stamp.db_server = DB_SPECIAL;
+    OdbcSource source{SQLITE_DSN, "", "", ""};
+    source.server = DB_SPECIAL; // without one, the run would be SQLite's (below)
+    OdbcRunSummary run = reverseEngineerOdbc(model, source, {}, counting.hooks());
     ASSERT_TRUE(run.imported) << run.error;
     EXPECT_EQ(run.tables, 7);
     EXPECT_EQ(run.relationships, 3); // orders-customer, order_item-orders, order_item-product

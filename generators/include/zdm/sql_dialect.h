@@ -38,6 +38,7 @@ struct SqlDialect {
     bool set_null_needs_nullable; // ON DELETE SET NULL refused on a NOT NULL column
     bool indexes_first;           // the indexes before the foreign keys, which then use them
     int index_key_bytes;          // longest index key; long text columns get a prefix of it
+    bool schema_index_names;      // index names are the schema's, not the table's: kept unique
 };
 
 // The dialect of a server code; codes without a dialect of their own (among them

@@ -6,9 +6,12 @@
 
 #include "zdm/model.h"
 #include "zdm/sql_dialect.h"
+#include "zdm/type_conversion.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace zdm::generators {
 
@@ -25,6 +28,9 @@ public:
     std::string name(std::string_view text) const { return sqlName(dialect_, text); }
     std::string name(const char* text) const { return name(std::string_view(text ? text : "")); }
 
+    // The column's type as the script writes it: its type text, or for PostgreSQL, SQLite and
+    // MariaDB / MySQL 8, where the server does not offer the type, the nearest one it has.
+    std::string columnType(const EntityAttribute& column) const;
     // "NAME TYPE NOT NULL", as a line of CREATE TABLE has it (without the leading blanks).
     std::string columnDefinition(const EntityAttribute& column) const;
     // "CREATE TABLE ... )<terminator>\r\n\r\n"; empty for an entity without columns. Where
@@ -54,6 +60,11 @@ public:
     // key is NOT NULL): the foreign key is written with RESTRICT instead.
     bool setNullRefused(const Relationship& relationship) const;
 
+    // The name the script gives the index: its own, or where index names are the schema's
+    // and another index or key of the script has it already (letter case aside), the name
+    // joined to its table's, made unique.
+    const std::string& indexName(const Index& index) const;
+
     // The key columns in use: key_count kept within the column list.
     static int keyCount(const Entity& entity);
 
@@ -63,11 +74,14 @@ private:
     std::string constraintName(const std::string& constraint) const;
     const char* deleteRuleText(const Relationship& relationship) const;
     std::string keyPrefix(const Attribute& attribute, int count) const;
+    void chooseIndexNames();
 
     const Model& model_;
     const SqlDialect& dialect_;
     const std::string terminator_;
     const Model::NameFormat quote_;
+    std::unordered_map<const Index*, std::string> index_names_; // where they differ
+    std::shared_ptr<const TypeConverter> converter_;            // today's servers only
 };
 
 } // namespace zdm::generators

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "zdm/schema_tree.h"
+#include "zdm/type_conversion.h"
 
 #include <cstdint>
 #include <memory>
@@ -13,17 +14,6 @@
 namespace zdm {
 
 class ReverseLog;
-
-// A type text such as NUMBER(10,2) taken apart: the name before the last "(", the numbers
-// after it and after the last ",", and how many there are (the catalogue's form).
-struct TypeTextParts {
-    std::string_view name;
-    std::string_view length_text; // the text of the first number, "MAX" for instance
-    std::int16_t length = 0;
-    std::int16_t decimals = 0;
-    std::int16_t form = 0;
-};
-TypeTextParts splitTypeText(std::string_view type);
 
 // Every column whose type names a user type of the script (sp_addtype, CREATE TYPE, CREATE
 // DOMAIN) gets the user type's base type text, so that the model keeps a type every reader

@@ -1,3 +1,4 @@
+-- Data type DECIMAL (8,2) written as NUMERIC (8,2), the nearest type of PostgreSQL.
 -- begin of the shop script
 
 
@@ -18,7 +19,7 @@ CREATE TABLE ORDERS (
 CREATE TABLE ORDER_LINE (
    LINE_NO SMALLINT NOT NULL,
    ORDER_ID INTEGER NOT NULL,
-   QTY DECIMAL (8,2) NULL,
+   QTY NUMERIC (8,2) NULL,
    CONSTRAINT IPK_ORDER_LINE PRIMARY KEY (LINE_NO,ORDER_ID)
 );
 
