@@ -65,11 +65,6 @@ void ReverseLog::append(std::string_view entry, bool counted) {
     written_ += out.size();
 }
 
-ReverseLog& currentReverseLog() {
-    static ReverseLog log;
-    return log;
-}
-
 std::string reverseLogPath(std::string_view script_path) {
     std::size_t slash = script_path.rfind('/');
     std::string path;

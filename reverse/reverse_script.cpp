@@ -48,8 +48,8 @@ std::unique_ptr<SchemaNode> readAndResolveScript(const std::string& script_path,
                                                  ScriptGrammar grammar,
                                                  const ScriptLimits& limits) {
     // The log is opened by the parse, beside the script, before the first type is mapped.
-    ReverseLog& log = currentReverseLog();
-    ParseState state;
+    ReverseLog log;
+    ParseState state(log);
     state.limits = limits;
     auto root = parseAndResolve(
         [&](SchemaNode* into, ParseState& parse_state) {
@@ -84,7 +84,7 @@ std::unique_ptr<SchemaNode> readAndResolveScript(const std::string& script_path,
 std::unique_ptr<SchemaNode> readAndResolveBytes(std::string_view bytes, std::uint32_t db_server,
                                                 ScriptGrammar grammar, ReverseLog& log,
                                                 std::uint64_t byte_limit) {
-    ParseState state;
+    ParseState state(log);
     return parseAndResolve(
         [&](SchemaNode* into, ParseState& parse_state) {
             ScriptSource source(byte_limit);

@@ -441,8 +441,4 @@ void resolveSchema(SchemaNode* root, ReverseLog& log, NameMatching matching) {
     Resolver(root, log, matching).run();
 }
 
-void resolveSchema(SchemaNode* root) {
-    resolveSchema(root, currentReverseLog());
-}
-
 } // namespace zdm

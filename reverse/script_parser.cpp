@@ -72,8 +72,8 @@ bool detectLineModeIn(std::string_view head) {
 }
 
 void parseScript(SchemaNode* root, const std::string& script_path, std::uint32_t db_server,
-                 ScriptGrammar grammar) {
-    ParseState state;
+                 ReverseLog& log, ScriptGrammar grammar) {
+    ParseState state(log);
     state.grammar = grammar;
     parseScript(root, script_path, db_server, state);
 }
@@ -84,7 +84,7 @@ void parseScript(SchemaNode* root, const std::string& script_path, std::uint32_t
     const bool opened = source.open(script_path);
     state.read.refusal = source.refusal();
     if (!opened) return;
-    ReverseLog& log = currentReverseLog();
+    ReverseLog& log = state.log;
     std::string log_path = reverseLogPath(script_path);
     // A script that is itself named like the log is read, never overwritten.
     if (!sameFile(log_path, script_path)) log.open(log_path, state.limits.log_bytes);

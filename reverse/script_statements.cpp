@@ -644,7 +644,7 @@ void logStatementsReadPast(ReverseLog& log, ParseState& state) {
 
 void parseStatement(SchemaNode* root, std::string_view statement, ReverseLog& log,
                     ScriptGrammar grammar) {
-    ParseState state;
+    ParseState state(log);
     state.grammar = grammar;
     parseStatement(root, statement, log, state);
 }

@@ -191,8 +191,9 @@ void BM_Parse(benchmark::State& state) {
         std::size_t base = g_live.load();
         resetPeak();
         auto root = newSchemaRoot();
-        parseScript(root.get(), path, 2);
-        currentReverseLog().close();
+        ReverseLog log;
+        parseScript(root.get(), path, 2, log);
+        log.close();
         peak = peakSince(base);
         state.PauseTiming();
         root.reset();
@@ -207,15 +208,16 @@ void BM_SortAndResolve(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto root = newSchemaRoot();
-        parseScript(root.get(), path, 2);
+        ReverseLog log;
+        parseScript(root.get(), path, 2, log);
         std::size_t base = g_live.load();
         resetPeak();
         state.ResumeTiming();
         sortSchemaTree(root.get());
-        resolveSchema(root.get());
+        resolveSchema(root.get(), log);
         state.PauseTiming();
         peak = peakSince(base);
-        currentReverseLog().close();
+        log.close();
         root.reset();
         state.ResumeTiming();
     }
@@ -230,10 +232,11 @@ void BM_Build(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto root = newSchemaRoot();
-        parseScript(root.get(), path, 2);
+        ReverseLog log;
+        parseScript(root.get(), path, 2, log);
         sortSchemaTree(root.get());
-        resolveSchema(root.get());
-        currentReverseLog().close();
+        resolveSchema(root.get(), log);
+        log.close();
         auto model = std::make_unique<Model>();
         std::size_t base = g_live.load();
         resetPeak();

@@ -430,8 +430,9 @@ TEST(RealWorldScripts, ByteOrderMarkDoesNotCostTheFirstStatement) {
         std::fclose(f);
     }
     auto root = newSchemaRoot();
-    parseScript(root.get(), path, 2);
-    currentReverseLog().close();
+    ReverseLog log;
+    parseScript(root.get(), path, 2, log);
+    log.close();
     EXPECT_NE(findTable(root.get(), "t"), nullptr);
     EXPECT_EQ(readWholeFile((dir / "zdmreeng.err").string()), "");
 }

@@ -34,10 +34,11 @@ void writeFile(const fs::path& path, const std::string& bytes) {
 std::unique_ptr<SchemaNode> run(const fs::path& script, std::uint32_t server = 2,
                                 ScriptGrammar grammar = ScriptGrammar::Extended) {
     auto root = newSchemaRoot();
-    parseScript(root.get(), script.string(), server, grammar);
+    ReverseLog log;
+    parseScript(root.get(), script.string(), server, log, grammar);
     sortSchemaTree(root.get());
-    resolveSchema(root.get());
-    currentReverseLog().close();
+    resolveSchema(root.get(), log);
+    log.close();
     return root;
 }
 
@@ -58,7 +59,6 @@ TEST(ScriptParser, MissingScriptCreatesNoLog) {
     auto root = run(dir / "none.sql");
     EXPECT_EQ(root->count(), 0);
     EXPECT_FALSE(fs::exists(dir / "zdmreeng.err"));
-    EXPECT_FALSE(currentReverseLog().isOpen());
     auto oracle = run(dir / "none.sql", kOracleServer);
     EXPECT_EQ(oracle->count(), 0);
 }
@@ -100,16 +100,17 @@ TEST(ScriptParser, LogStaysOpenUntilTheRunClosesIt) {
     fs::path dir = freshDir("open");
     writeFile(dir / "s.sql", "create table c (a int, foreign key f (a) references p);\n");
     auto root = newSchemaRoot();
-    parseScript(root.get(), (dir / "s.sql").string(), 2);
-    ASSERT_TRUE(currentReverseLog().isOpen());
+    ReverseLog log;
+    parseScript(root.get(), (dir / "s.sql").string(), 2, log);
+    ASSERT_TRUE(log.isOpen());
     sortSchemaTree(root.get());
-    resolveSchema(root.get());
-    currentReverseLog().close();
+    resolveSchema(root.get(), log);
+    log.close();
     EXPECT_EQ(readWholeFile((dir / "zdmreeng.err").string()),
               "\r\n\r\nSEMANTIC ERROR !!\r\nFK: f cannot reference source table p\r\n");
-    // A later resolve without an open log writes nothing anywhere.
-    resolveSchema(root.get());
-    EXPECT_FALSE(currentReverseLog().isOpen());
+    // A later resolve with the log closed writes nothing anywhere.
+    resolveSchema(root.get(), log);
+    EXPECT_FALSE(log.isOpen());
 }
 
 TEST(ScriptParser, OracleLineMode) {

@@ -33,7 +33,7 @@ Result parseTexts(const std::vector<std::string>& statements,
     ReverseLog log;
     EXPECT_TRUE(log.open(path));
     auto root = newSchemaRoot();
-    ParseState state;
+    ParseState state(log);
     state.grammar = grammar;
     for (const std::string& s : statements)
         parseStatement(root.get(), s, log, state);

@@ -65,8 +65,9 @@ Parsed parse(const std::string& script, ScriptGrammar grammar, std::uint32_t ser
     fs::path path = dir / "script.sql";
     std::ofstream(path, std::ios::binary) << script;
     auto root = newSchemaRoot();
-    parseScript(root.get(), path.string(), server, grammar);
-    currentReverseLog().close();
+    ReverseLog run_log;
+    parseScript(root.get(), path.string(), server, run_log, grammar);
+    run_log.close();
     sortSchemaTree(root.get());
     std::string raw = readWholeFile((dir / "zdmreeng.err").string()), log;
     for (char c : raw)

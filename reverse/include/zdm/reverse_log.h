@@ -69,9 +69,6 @@ private:
     std::uint64_t limit_ = 0;
 };
 
-// The log of the run in progress (only one run exists at a time).
-ReverseLog& currentReverseLog();
-
 // "zdmreeng.err" in the folder of the script (up to its last "/"), or in the current folder.
 std::string reverseLogPath(std::string_view script_path);
 

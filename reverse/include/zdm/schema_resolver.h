@@ -16,13 +16,11 @@ inline constexpr const char* kUnnamedKey = "(unnamed)";
 const std::string& loggedKeyName(const SchemaNode* key);
 
 // Foreign-key links, attribute families and numbers, key and index classification.
-// Semantic errors go to `log` when it is open; without a log argument, to the log of the
-// run in progress (currentReverseLog()). Nothing happens on a root without children.
+// Semantic errors go to `log` when it is open. Nothing happens on a root without children.
 // FoldCase matches names that differ only in letter case (REFERENCES X_USER for a table
 // x_user, PRIMARY KEY (ID) for a column id) when no name matches exactly, as the servers
 // that fold names do; the reference then takes the table's or column's spelling.
 enum class NameMatching { Exact, FoldCase };
-void resolveSchema(SchemaNode* root);
 void resolveSchema(SchemaNode* root, ReverseLog& log, NameMatching matching = NameMatching::Exact);
 
 // The semantic log entries, with "\n" line ends.

@@ -177,6 +177,10 @@ struct ScriptReadReport {
 
 // What the parse of one script remembers from statement to statement.
 struct ParseState {
+    explicit ParseState(ReverseLog& run_log) : log(run_log) {}
+
+    // The log of the run the statements are read for.
+    ReverseLog& log;
     ScriptGrammar grammar = ScriptGrammar::Extended;
     // Tables whose CREATE TABLE failed: a later statement that names one says so in the log.
     std::unordered_set<std::string> lost_tables;
@@ -210,12 +214,12 @@ void parseStatement(SchemaNode* root, std::string_view statement, ReverseLog& lo
 // the entries that count them ("142 INSERT statements read past"), appended to the log.
 void logStatementsReadPast(ReverseLog& log, ParseState& state);
 
-// Parses a whole script into the root. Opens the run's log (currentReverseLog()) beside
+// Parses a whole script into the root. Opens the run's log (the state's, or `log`) beside
 // the script; the caller closes it after resolving. A script that cannot be opened or is
 // refused (see ScriptSource) leaves the tree empty and creates no log; how it was read goes to
 // state.read.
 void parseScript(SchemaNode* root, const std::string& script_path, std::uint32_t db_server,
-                 ScriptGrammar grammar = ScriptGrammar::Extended);
+                 ReverseLog& log, ScriptGrammar grammar = ScriptGrammar::Extended);
 void parseScript(SchemaNode* root, const std::string& script_path, std::uint32_t db_server,
                  ParseState& state);
 // The statements of an opened script into the root; what the reading left out (the part past
