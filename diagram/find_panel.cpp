@@ -61,11 +61,15 @@ bool FindPanel::eventFilter(QObject* watched, QEvent* event) {
     const int key = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride
                         ? static_cast<QKeyEvent*>(event)->key()
                         : 0;
-    const bool ours =
-        key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down || key == Qt::Key_Up;
+    const bool ours = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down ||
+                      key == Qt::Key_Up || key == Qt::Key_Escape;
     // These keys belong to the text even where the diagram's window has shortcuts on them.
     if (ours && event->type() == QEvent::ShortcutOverride) {
         event->accept();
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress && key == Qt::Key_Escape) {
+        hide();
         return true;
     }
     // Up and Down in the text move through the matches, so Enter goes to the one chosen.

@@ -156,7 +156,7 @@ void WindowShortcuts::addViewMenu() {
     view_menu_->addSeparator();
     QAction* find = view_menu_->addAction(tr("&Find..."));
     find->setObjectName(QStringLiteral("find"));
-    find->setShortcuts({QKeySequence::Find});
+    find->setShortcuts(QKeySequence::Find);
     connect(find, &QAction::triggered, this, &WindowShortcuts::find);
 }
 

@@ -353,6 +353,10 @@ TEST_F(ShortcutsTest, FindGoesToTheBoxOfAMatch) {
     QTest::keyClick(text, Qt::Key_Return);
     EXPECT_EQ(canvas()->selectedObject(), object(ObjectKind::Entity, ids.product));
     EXPECT_FALSE(dirty());
+    QTest::keyClick(text, Qt::Key_Escape);
+    EXPECT_FALSE(shortcuts->findPanel()->isVisible()) << "Escape closes the panel";
+    EXPECT_EQ(canvas()->selectedObject(), object(ObjectKind::Entity, ids.product))
+        << "and is not the window's Escape";
 }
 
 // Ctrl+C and Ctrl+V: a pasted entity is a new box under a free name, selected, one undo step;
