@@ -209,10 +209,21 @@ private:
                  (change.kind != ChangeKind::IndexChanged || renamedInPlace(change))) ||
                 keyIndexStays(change) || rebuilt_.count(change.new_table))
                 continue;
-            Places p = tablePlaces(old_sql_, change.old_table->physical_name);
-            p.k = old_sql_.name(change.old_index->name);
-            statement(fill(dialect_.drop_index, p));
+            dropIndex(*change.old_table, *change.old_index);
         }
+        // A table that stays because it may not be dropped gives up its indexes, which lose no
+        // data: their names may be wanted by the new model (index names are the schema's).
+        for (const Entity* table : kept_tables_)
+            for (const Index* index : old_.indexesOf(table))
+                if (!(index->flags & INDEX_PRIMARY) && index->column_count > 0 &&
+                    sql_dialect_.index_statements)
+                    dropIndex(*table, *index);
+    }
+
+    void dropIndex(const Entity& table, const Index& index) {
+        Places p = tablePlaces(old_sql_, table.physical_name);
+        p.k = old_sql_.name(index.name);
+        statement(fill(dialect_.drop_index, p));
     }
 
     // An index (or a key named after its index) that takes its new name without being made

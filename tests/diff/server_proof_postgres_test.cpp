@@ -2,10 +2,15 @@
 // random pairs of models, with and without the statements that may lose data.
 #include "server_proof.h"
 
+#include "../cli/zdm_run.h"
+#include "proof_models.h"
+
 #include "../dbc/odbc_sandbox.h"
 
 #include "zdm/datatypes.h"
 #include "zdm/odbc_import.h"
+#include "zdm/sql_script.h"
+#include "zdm/zer_file.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -107,6 +112,57 @@ TEST_P(PostgresProof, AlterScriptTakesTheOldDatabaseToTheNewModelKeepingItsRows)
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, PostgresProof, ::testing::ValuesIn(proofCases()));
+
+} // namespace
+} // namespace zdm::test
+
+namespace zdm::test {
+namespace {
+
+// `zdm diff --odbc` as a user runs it: the database of the old model's script against the new
+// model file, the script it writes run on the database, and then nothing left to change.
+TEST(PostgresDiffCommand, DatabaseAgainstModelThenNoChanges) {
+    if (!OdbcSandbox::instance().pg().running) GTEST_SKIP() << "no PostgreSQL test server";
+    Postgres server;
+    const std::string space = "zdm_cli_" + std::to_string(::getpid());
+    server.open(space);
+    const ProofPair pair = randomPair(DB_POSTGRESQL, 11, false);
+    zdm::testing::TempFolder folder;
+    const std::string old_script = folder.path("old.sql"), new_model = folder.path("new.zer"),
+                      changes = folder.path("changes.sql");
+    std::string error;
+    ASSERT_TRUE(writeSqlScript(*pair.old_model, old_script, &error)) << error;
+    ASSERT_TRUE(saveModel(*pair.new_model, new_model, &error)) << error;
+    ASSERT_EQ(server.run(space, zdm::testing::readFile(old_script)), "");
+
+    const OdbcSandbox& sandbox = OdbcSandbox::instance();
+    const std::vector<std::string> environment = {"ODBCSYSINI=" + sandbox.folder(),
+                                                  "ODBCINI=" + sandbox.folder() + "/odbc.ini",
+                                                  "ZDM_PASSWORD=" + sandbox.pg().password};
+    const std::vector<std::string> args = {"diff",    "--odbc", PG_DSN,    "--user", "zdm_admin",
+                                           "--owner", space,    new_model, "-o",     changes};
+    const auto diff = [&](bool allow_drop) {
+        std::vector<std::string> all = args;
+        if (allow_drop) all.push_back("--allow-drop");
+        return zdm::testing::runZdm(all, "/nonexistent/zdm.ini", environment);
+    };
+    // Matched by names, a renamed table is dropped and added; without --allow-drop the old one
+    // stays, and the script still runs.
+    const zdm::testing::ZdmRun first = diff(false);
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_NE(first.out, "no changes\n");
+    ASSERT_EQ(server.run(space, zdm::testing::readFile(changes)), "")
+        << zdm::testing::readFile(changes);
+    const zdm::testing::ZdmRun dropping = diff(true);
+    ASSERT_EQ(dropping.status, 0) << dropping.err;
+    ASSERT_EQ(server.run(space, zdm::testing::readFile(changes)), "")
+        << zdm::testing::readFile(changes);
+    const zdm::testing::ZdmRun last = diff(true);
+    EXPECT_EQ(last.status, 0) << last.err;
+    EXPECT_EQ(last.out, "no changes\n") << zdm::testing::readFile(changes);
+    EXPECT_EQ(zdm::testing::readFile(changes), "");
+    server.close(space);
+}
 
 } // namespace
 } // namespace zdm::test

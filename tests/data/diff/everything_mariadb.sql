@@ -20,6 +20,7 @@
 -- 6 statements that may lose data, or need one that does, are comments below: --allow-drop writes them.
 
 DROP INDEX IX_CUST_NAME ON CUSTOMER;
+DROP INDEX `ix notes` ON `Order Notes`;
 -- WARNING: drops the table Order Notes and its rows (left out)
 -- DROP TABLE `Order Notes`;
 ALTER TABLE ORDERS RENAME TO PURCHASE;

@@ -21,6 +21,7 @@
 
 BEGIN;
 DROP INDEX IX_CUST_NAME;
+DROP INDEX "ix notes";
 -- WARNING: drops the table Order Notes and its rows (left out)
 -- DROP TABLE "Order Notes";
 ALTER TABLE ORDERS RENAME TO PURCHASE;

@@ -21,6 +21,7 @@
 
 PRAGMA foreign_keys = OFF;
 BEGIN TRANSACTION;
+DROP INDEX "ix notes";
 -- WARNING: drops the table Order Notes and its rows (left out)
 -- DROP TABLE "Order Notes";
 ALTER TABLE ORDERS RENAME TO PURCHASE;

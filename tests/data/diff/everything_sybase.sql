@@ -22,6 +22,8 @@
 
 DROP INDEX CUSTOMER.IX_CUST_NAME
 go
+DROP INDEX [Order Notes].[ix notes]
+go
 -- WARNING: drops the table Order Notes and its rows (left out)
 -- DROP TABLE [Order Notes]
 -- go
