@@ -30,7 +30,8 @@ struct Node {
     double centre = 0;
 };
 
-constexpr int kChannel = 24; // room a line keeps where it passes a layer
+constexpr int kChannel = 24;            // room a line keeps where it passes a layer
+constexpr int kChannelAreaLimit = 9000; // the largest canvas tried with channels
 
 struct Part {
     std::vector<Node> nodes;
@@ -346,9 +347,15 @@ void alignLayer(Part& part, int l, bool useUp, bool useDown, int gap) {
 }
 
 // A line runs straight from its parent to its child: where it passes a layer it keeps a
-// channel free of boxes, on the straight way between the two.
-void placeNodes(Part& part, int gap) {
-    part.boxes = part.layers;
+// channel free of boxes, on the straight way between the two (without `channels` the
+// points where lines pass a layer only helped to order the layers).
+void placeNodes(Part& part, int gap, bool channels) {
+    part.boxes.clear();
+    for (const auto& nodes : part.layers) {
+        part.boxes.emplace_back();
+        for (int v : nodes)
+            if (channels || part.nodes[v].box >= 0) part.boxes.back().push_back(v);
+    }
     for (const auto& nodes : part.boxes) {
         std::vector<double> wanted(nodes.size(), 0), weight(nodes.size(), 1);
         placeLayer(part, nodes, wanted, weight, gap);
@@ -427,7 +434,7 @@ int startingLimit(const std::vector<int>& members, const std::vector<Box>& boxes
 // A part laid out in layers, widened while it is taller than the canvas.
 Block layeredBlock(const std::vector<int>& members, const std::vector<Box>& boxes,
                    const std::vector<bool>& selfJoined,
-                   const std::vector<std::pair<int, int>>& edges, const Options& o) {
+                   const std::vector<std::pair<int, int>>& edges, const Options& o, bool channels) {
     const int usableWidth = o.area_width - 2 * o.border;
     const int usableHeight = o.area_height - 2 * o.border;
     const int start = std::min(usableWidth, startingLimit(members, boxes, o));
@@ -443,7 +450,7 @@ Block layeredBlock(const std::vector<int>& members, const std::vector<Box>& boxe
     for (int limit : limits) {
         Part part = buildPart(members, boxes, selfJoined, edges, limit, o.gap);
         orderLayers(part);
-        placeNodes(part, o.gap);
+        placeNodes(part, o.gap, channels);
         block = blockOf(part, o);
         if (block.height <= usableHeight && block.width <= usableWidth) return block;
     }
@@ -520,7 +527,7 @@ Graph partsOf(const Input& in) {
     return g;
 }
 
-std::vector<Block> blocksOf(const Input& in, const Graph& g, const Options& o) {
+std::vector<Block> blocksOf(const Input& in, const Graph& g, const Options& o, bool channels) {
     std::vector<int> local(in.boxes.size(), -1);
     std::vector<std::vector<std::pair<int, int>>> edges(g.parts.size());
     std::vector<int> partOf(in.boxes.size(), -1);
@@ -535,7 +542,7 @@ std::vector<Block> blocksOf(const Input& in, const Graph& g, const Options& o) {
     }
     std::vector<Block> blocks;
     for (int p = 0; p < int(g.parts.size()); ++p)
-        blocks.push_back(layeredBlock(g.parts[p], in.boxes, g.selfJoined, edges[p], o));
+        blocks.push_back(layeredBlock(g.parts[p], in.boxes, g.selfJoined, edges[p], o, channels));
     if (!g.loners.empty()) blocks.push_back(shelfBlock(g.loners, in.boxes, g.selfJoined, o));
     std::stable_sort(blocks.begin(), blocks.end(), [](const Block& a, const Block& b) {
         return double(a.width) * a.height > double(b.width) * b.height;
@@ -617,7 +624,7 @@ bool mightFit(const Input& in, const Options& o) {
 } // namespace
 
 namespace {
-Result arrangeWithin(const Input& in, bool largest);
+Result arrangeWithin(const Input& in, bool channels, bool last);
 } // namespace
 
 Result arrange(const Input& given) {
@@ -640,34 +647,42 @@ Result arrange(const Input& given) {
         return result;
     }
     // The canvas grows where the boxes cannot all be placed apart in it, as far as the
-    // model's coordinates go.
-    Input in = given;
+    // model's coordinates go; lines passing layers keep channels there, unless the boxes fit
+    // even the largest canvas only without.
+    Input start = given;
     // Boxes that stay where they are beyond the canvas given it reach as far as they do.
-    for (const Box& b : in.boxes) {
+    for (const Box& b : start.boxes) {
         if (!b.fixed) continue;
-        in.options.area_width =
-            std::max(in.options.area_width, geometry::areaExtent(b.x + b.width));
-        in.options.area_height =
-            std::max(in.options.area_height, geometry::areaExtent(b.y + b.height));
+        start.options.area_width =
+            std::max(start.options.area_width, geometry::areaExtent(b.x + b.width));
+        start.options.area_height =
+            std::max(start.options.area_height, geometry::areaExtent(b.y + b.height));
     }
-    for (;;) {
-        const bool largest = in.options.area_width >= geometry::kMaxAreaSize &&
-                             in.options.area_height >= geometry::kMaxAreaSize;
-        Result result = arrangeWithin(in, largest);
-        result.area = {in.options.area_width, in.options.area_height};
-        if (result.fits || largest) return result;
-        in.options.area_width =
-            std::min(geometry::kMaxAreaSize, std::max(in.options.area_width * 3 / 2, 1));
-        in.options.area_height =
-            std::min(geometry::kMaxAreaSize, std::max(in.options.area_height * 3 / 2, 1));
+    for (bool channels : {true, false}) {
+        Input in = start;
+        for (;;) {
+            const bool largest = in.options.area_width >= geometry::kMaxAreaSize &&
+                                 in.options.area_height >= geometry::kMaxAreaSize;
+            Result result = arrangeWithin(in, channels, largest && !channels);
+            result.area = {in.options.area_width, in.options.area_height};
+            if (result.fits || (largest && !channels)) return result;
+            // Channels cost room for every line a layer passes: a diagram they would spread
+            // wider than this goes without.
+            if (largest || (channels && in.options.area_width >= kChannelAreaLimit)) break;
+            in.options.area_width =
+                std::min(geometry::kMaxAreaSize, std::max(in.options.area_width * 3 / 2, 1));
+            in.options.area_height =
+                std::min(geometry::kMaxAreaSize, std::max(in.options.area_height * 3 / 2, 1));
+        }
     }
+    return {}; // not reached: the last attempt answers
 }
 
 namespace {
 
-// Smaller gaps, which leave the lines less room, and at last plain rows only in the largest
-// canvas: before that the canvas grows.
-Result arrangeWithin(const Input& in, bool largest) {
+// Three quarters of the gaps when the given ones do not fit; half of them, and at last plain
+// rows, only in the `last` attempt (the largest canvas without channels).
+Result arrangeWithin(const Input& in, bool channels, bool last) {
     Result result;
     result.boxes.resize(in.boxes.size());
     const Graph g = partsOf(in);
@@ -685,15 +700,15 @@ Result arrangeWithin(const Input& in, bool largest) {
     bool fits = false;
     Options tight = in.options;
     for (int quarters : {4, 3, 2}) {
-        if (quarters < 3 && !largest) break;
+        if (quarters < 3 && !last) break;
         tight = in.options;
         tight.gap = in.options.gap * quarters / 4;
         tight.layer_gap = in.options.layer_gap * quarters / 4;
         if (quarters > 2 && !mightFit(in, tight)) continue;
-        fits = arrangeWith(in, blocksOf(in, g, tight), tight, keepStamp, result);
+        fits = arrangeWith(in, blocksOf(in, g, tight, channels), tight, keepStamp, result);
         if (fits) break;
     }
-    if (!fits && largest) {
+    if (!fits && last) {
         std::vector<int> every;
         for (int b = 0; b < int(in.boxes.size()); ++b)
             if (!in.boxes[b].fixed) every.push_back(b);
