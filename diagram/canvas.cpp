@@ -1,5 +1,7 @@
 #include "zdm/diagram/canvas.h"
 
+#include "text_measures.h"
+
 #include "zdm/diagram/entity_box.h"
 #include "zdm/diagram/line_object.h"
 #include "zdm/diagram/stamp_box.h"
@@ -24,7 +26,7 @@ Canvas::Canvas(QWidget* parent, NotificationHandler* handler, int x, int y, int 
                int areaWidth, int areaHeight, const QColor& background)
     : QAbstractScrollArea(parent), handler_(handler), areaWidth_(areaWidth),
       areaHeight_(areaHeight), createdWidth_(width), createdHeight_(height),
-      background_(background) {
+      background_(background), text_measures_(std::make_unique<TextMeasures>()) {
     setObjectName(QStringLiteral("cPanxl"));
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::NoFocus);
@@ -183,7 +185,7 @@ bool Canvas::removeObject(ObjectKind kind, int id) {
         c.other->detach(o);
     o->dropConnections();
     o->removed_ = true;
-    if (DiagramObject::dragged() == o) DiagramObject::cancelDrag();
+    if (dragged_ == o) dragged_ = nullptr;
     if (selectedKind_ == kind && selectedId_ == id) clearSelection();
     if (kind == ObjectKind::Entity) std::erase(group_, id);
     takeOut(index);
@@ -704,6 +706,15 @@ void Canvas::wheelEvent(QWheelEvent* event) {
         return;
     }
     scrollLines(sideways ? Qt::Horizontal : Qt::Vertical, -3 * notches);
+}
+
+const std::vector<geometry::Rect>& Canvas::rectsBesides(const DiagramObject* object) {
+    rects_besides_.clear();
+    for (const DiagramObject* o : objects_)
+        if (o != object)
+            rects_besides_.push_back(
+                {o->canvasX(), o->canvasY(), o->objectWidth(), o->objectHeight()});
+    return rects_besides_;
 }
 
 } // namespace zdm

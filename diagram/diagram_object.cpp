@@ -15,9 +15,6 @@ namespace zdm {
 
 namespace {
 
-int g_liveObjects = 0;
-DiagramObject* g_dragged = nullptr;
-
 geometry::Rect rectOf(const DiagramObject* o) {
     return {o->canvasX(), o->canvasY(), o->objectWidth(), o->objectHeight()};
 }
@@ -63,29 +60,17 @@ DiagramObject::DiagramObject(Canvas* canvas, ObjectKind kind, int id, int x, int
     // than painting the canvas under the few objects a repaint touches.
     updateCentre();
     placeWindow();
-    ++g_liveObjects;
     show();
 }
 
 DiagramObject::~DiagramObject() {
-    if (g_dragged == this) g_dragged = nullptr;
+    if (canvas_->dragged_ == this) canvas_->dragged_ = nullptr;
     if (!canvas_->destroying_) {
         for (const Connection& c : connections_)
             c.other->detach(this);
         connections_.clear();
         canvas_->forget(this);
     }
-    --g_liveObjects;
-}
-
-DiagramObject* DiagramObject::dragged() {
-    return g_dragged;
-}
-void DiagramObject::cancelDrag() {
-    g_dragged = nullptr;
-}
-int DiagramObject::liveObjects() {
-    return g_liveObjects;
 }
 
 void DiagramObject::touchLines() {
@@ -318,13 +303,13 @@ void DiagramObject::mousePressEvent(QMouseEvent* event) {
     }
     pressX_ = pos.x();
     pressY_ = pos.y();
-    g_dragged = this;
+    canvas_->dragged_ = this;
     throttle_ = 0;
 }
 
 void DiagramObject::mouseMoveEvent(QMouseEvent* event) {
     event->accept();
-    if (g_dragged != this) return;
+    if (canvas_->dragged_ != this) return;
     const QPoint pos = event->position().toPoint();
     const QPoint at = canvasOffset(pos);
     dragStep(at.x(), at.y(), pos + this->pos(), event->modifiers().testFlag(Qt::ControlModifier));
@@ -332,7 +317,7 @@ void DiagramObject::mouseMoveEvent(QMouseEvent* event) {
 
 void DiagramObject::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
-    if (event->button() == Qt::LeftButton && g_dragged == this) drop();
+    if (event->button() == Qt::LeftButton && canvas_->dragged_ == this) drop();
 }
 
 void DiagramObject::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -346,7 +331,7 @@ void DiagramObject::dragStep(int px, int py, QPoint viewportMouse, bool ctrl) {
     if (throttle_ > 0) {
         --throttle_;
     } else {
-        throttle_ = geometry::dragThrottle(liveObjects());
+        throttle_ = geometry::dragThrottle(canvas_->objectCount());
         const QSize client = canvas_->viewport()->size();
         using geometry::AutoScroll;
         using geometry::ScrollRequest;
@@ -411,7 +396,7 @@ void DiagramObject::shiftTo(int dx, int dy, bool replace) {
 }
 
 void DiagramObject::drop() {
-    g_dragged = nullptr;
+    canvas_->dragged_ = nullptr;
     const std::vector<DiagramObject*> group = canvas_->dragGroup(this);
     if (group.empty()) {
         reportPlace();

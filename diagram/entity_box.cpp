@@ -1,5 +1,7 @@
 #include "zdm/diagram/entity_box.h"
 
+#include "text_measures.h"
+
 #include "zdm/diagram/canvas.h"
 #include "zdm/diagram/icons.h"
 #include "zdm/edit/geometry.h"
@@ -19,50 +21,6 @@ namespace {
 
 constexpr int kBoxStart = 50; // size of a box before its first layout
 
-// Measured texts, by font and resolution: a refresh refills every box with mostly the same
-// texts, and shaping each of them again would be most of its cost. The fonts in use are few
-// (the title and the attribute font), so they are found by a search.
-class FontMeasures {
-public:
-    FontMeasures(const QFont& font, int dpiX, int dpiY, const QPaintDevice* device)
-        : font_(font), dpiX_(dpiX), dpiY_(dpiY), metrics_(font, device),
-          height_(metrics_.height()) {}
-
-    bool matches(const QFont& font, int dpiX, int dpiY) const {
-        return dpiX_ == dpiX && dpiY_ == dpiY && font_ == font;
-    }
-    int lineHeight() const { return height_; }
-    int width(const QString& text) {
-        const auto it = widths_.constFind(text);
-        if (it != widths_.constEnd()) return *it;
-        if (widths_.size() >= kMostTexts) widths_.clear();
-        const int w = metrics_.horizontalAdvance(text);
-        widths_.insert(text, w);
-        return w;
-    }
-    int paragraphHeight(const QString& text, int width) {
-        const QString key = QString::number(width) + QLatin1Char('\n') + text;
-        const auto it = paragraphs_.constFind(key);
-        if (it != paragraphs_.constEnd()) return *it;
-        if (paragraphs_.size() >= kMostTexts) paragraphs_.clear();
-        const int h = metrics_
-                          .boundingRect(QRect(0, 0, width, 100000),
-                                        Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text)
-                          .height();
-        paragraphs_.insert(key, h);
-        return h;
-    }
-
-private:
-    static constexpr qsizetype kMostTexts = 200000;
-    QFont font_;
-    int dpiX_, dpiY_;
-    QFontMetrics metrics_;
-    int height_;
-    QHash<QString, int> widths_;
-    QHash<QString, int> paragraphs_;
-};
-
 int alignmentOf(int format) {
     int align = Qt::AlignTop;
     if (format & kTextCentre)
@@ -72,15 +30,6 @@ int alignmentOf(int format) {
     else
         align |= Qt::AlignLeft;
     return align;
-}
-
-FontMeasures& measuresOf(const QFont& font, const QPaintDevice* device) {
-    static std::deque<FontMeasures> fonts;
-    const int dpiX = device->logicalDpiX(), dpiY = device->logicalDpiY();
-    for (FontMeasures& f : fonts)
-        if (f.matches(font, dpiX, dpiY)) return f;
-    if (fonts.size() >= 16) fonts.clear();
-    return fonts.emplace_back(font, dpiX, dpiY, device);
 }
 
 } // namespace
@@ -112,7 +61,7 @@ int EntityBox::addSection(SectionKind kind, int capacity, int format, const QFon
     s.font = font;
     s.format = format;
     s.colour = textColour;
-    s.lineHeight = measuresOf(font, this).lineHeight();
+    s.lineHeight = canvas()->textMeasures().of(font, this).lineHeight();
     if (kind == SectionKind::Rows) s.lineHeight = std::max(s.lineHeight, 10);
     s.minWidth = kind == SectionKind::Paragraph ? 100 : 0;
     sections_.push_back(std::move(s));
@@ -185,7 +134,7 @@ void EntityBox::mousePressEvent(QMouseEvent* event) {
 void EntityBox::layout() {
     std::vector<geometry::SectionMeasure> measures;
     for (const BoxSection& s : sections_) {
-        FontMeasures& fm = measuresOf(s.font, this);
+        FontMeasures& fm = canvas()->textMeasures().of(s.font, this);
         int widest = 0;
         for (const QString& line : s.lines)
             widest = std::max(widest, fm.width(line));
@@ -198,7 +147,8 @@ void EntityBox::layout() {
     for (BoxSection& s : sections_) {
         s.width = width - 8;
         if (s.kind == SectionKind::Paragraph) {
-            s.height = measuresOf(s.font, this).paragraphHeight(s.paragraph, s.width);
+            s.height =
+                canvas()->textMeasures().of(s.font, this).paragraphHeight(s.paragraph, s.width);
         } else {
             s.height = s.lineHeight * s.lineCount();
         }

@@ -58,13 +58,8 @@ void LineObject::placeLineObject() {
         p = geometry::junctionBetween({parent->centreX(), parent->centreY()},
                                       {child->centreX(), child->centreY()}, objectWidth(),
                                       objectHeight());
-        // Kept between placements: a drag with Ctrl places junctions on every mouse move.
-        static std::vector<geometry::Rect> others;
-        others.clear();
-        for (const DiagramObject* o : canvas()->objects())
-            if (o != this)
-                others.push_back({o->canvasX(), o->canvasY(), o->objectWidth(), o->objectHeight()});
-        p = geometry::pushOutOfObjects({p.x, p.y, objectWidth(), objectHeight()}, others);
+        p = geometry::pushOutOfObjects({p.x, p.y, objectWidth(), objectHeight()},
+                                       canvas()->rectsBesides(this));
     }
     // A junction pushed past the area's edge would be out of reach.
     p.x = std::clamp(p.x, 0, canvas()->areaWidth() - objectWidth());

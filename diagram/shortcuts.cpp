@@ -398,7 +398,7 @@ void WindowShortcuts::commandOnSelected(int entityCommand, int relationshipComma
 
 void WindowShortcuts::nudgeSelected(int dx, int dy) {
     DiagramObject* o = window_.canvas()->selectedObject();
-    if (!o || !windowIdle() || DiagramObject::dragged()) return;
+    if (!o || !windowIdle() || window_.canvas()->draggedObject()) return;
     // Nudges of one selection, one after another, are one step to take back.
     const std::vector<DiagramObject*> group = window_.canvas()->dragGroup(o);
     const std::uint64_t series = (std::uint64_t(o->kind()) + 1) << 32 |

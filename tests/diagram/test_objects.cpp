@@ -222,6 +222,19 @@ TEST_F(ObjectsFixture, TwentyConnectionsAtMost) {
     EXPECT_TRUE(lonely->linesBounds().isEmpty());
 }
 
+// A drag belongs to its canvas: another canvas (a picture being drawn) sees none.
+TEST_F(ObjectsFixture, EachCanvasKnowsOnlyItsOwnDrag) {
+    EntityBox* b = box(10001, 100, 100, "A");
+    Canvas other(nullptr, &recorder, 0, 0, 400, 300, 4000, 4000, Qt::white);
+    other.addEntityBox(10001, 100, 100, Qt::white, true);
+    mouse(b, QEvent::MouseButtonPress, {20, 10});
+    mouse(b, QEvent::MouseMove, {50, 70});
+    EXPECT_EQ(canvas->draggedObject(), b);
+    EXPECT_EQ(other.draggedObject(), nullptr);
+    mouse(b, QEvent::MouseButtonRelease, {50, 70});
+    EXPECT_EQ(canvas->draggedObject(), nullptr);
+}
+
 TEST_F(ObjectsFixture, DragMovesAndReportsOnDrop) {
     EntityBox* b = box(10001, 100, 100, "A");
     box(10002, 600, 100, "B");
@@ -236,7 +249,7 @@ TEST_F(ObjectsFixture, DragMovesAndReportsOnDrop) {
     ASSERT_EQ(recorder.notes.size(), 2u);
     EXPECT_EQ(recorder.notes[0], (Note{WM_OBJ_CLICK, 10001, 20, 10}));
     EXPECT_EQ(recorder.notes[1], (Note{WM_OBJ_MOVED, 10001, 130, 160}));
-    EXPECT_EQ(DiagramObject::dragged(), nullptr);
+    EXPECT_EQ(canvas->draggedObject(), nullptr);
 }
 
 TEST_F(ObjectsFixture, DragStopsAtTheAreaEdges) {
@@ -286,7 +299,7 @@ TEST_F(ObjectsFixture, HandlerMayRemoveTheClickedObject) {
         }
     };
     mouse(b, QEvent::MouseButtonPress, {3, 4});
-    EXPECT_EQ(DiagramObject::dragged(), nullptr);
+    EXPECT_EQ(canvas->draggedObject(), nullptr);
     EXPECT_EQ(canvas->objectCount(), 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(canvas->findObject(ObjectKind::Entity, 10002)->connections().empty());

@@ -22,6 +22,7 @@
 
 class QRubberBand;
 
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -31,6 +32,7 @@ class DiagramObject;
 class EntityBox;
 class LineObject;
 class StampBox;
+class TextMeasures;
 enum class SectionKind;
 enum class RowIcon;
 
@@ -74,6 +76,12 @@ public:
 
     const std::vector<DiagramObject*>& objects() const { return objects_; }
     int objectCount() const { return int(objects_.size()); }
+    // The object of this canvas being dragged, or null.
+    DiagramObject* draggedObject() const { return dragged_; }
+    // The measured texts of the boxes (internal to the diagram library).
+    TextMeasures& textMeasures() { return *text_measures_; }
+    // The canvas rectangles of every object but `object`, valid until the next call.
+    const std::vector<geometry::Rect>& rectsBesides(const DiagramObject* object);
 
     // ---- scrolling ---------------------------------------------------------------------
     bool scrollToObject(int id);
@@ -204,6 +212,10 @@ private:
     QColor background_;
     int pageWidth_ = 760, pageHeight_ = 1100;
     bool destroying_ = false;
+    DiagramObject* dragged_ = nullptr;
+    std::unique_ptr<TextMeasures> text_measures_;
+    // Kept between calls of rectsBesides: a drag with Ctrl places junctions on every move.
+    std::vector<geometry::Rect> rects_besides_;
     int zoom_ = 100;
     geometry::Notation notation_ = geometry::Notation::Classic;
     geometry::LineStyle line_style_ = geometry::LineStyle::Straight;

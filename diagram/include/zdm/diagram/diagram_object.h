@@ -84,13 +84,6 @@ public:
     // (connections rerouted, lines repainted), and reports the new place with WM_OBJ_MOVED.
     void moveBy(int dx, int dy);
 
-    // The one drag in progress program-wide, or null.
-    static DiagramObject* dragged();
-    // Ends the drag in progress without a drop (its object left the canvas).
-    static void cancelDrag();
-    // Number of diagram objects alive in the program.
-    static int liveObjects();
-
 protected:
     DiagramObject(Canvas* canvas, ObjectKind kind, int id, int x, int y, int width, int height,
                   const QColor& fill);
