@@ -6,6 +6,8 @@
 
 #include "text_case.h"
 
+#include <algorithm>
+
 namespace zdm {
 namespace {
 
@@ -116,6 +118,48 @@ void readConstraintName(StatementContext& ctx, Cursor& cur, std::string& name) {
         scanKeyName(cur, name);
 }
 
+// What ALTER TABLE t may say that changes nothing the model keeps (extended grammar): its
+// owner, its triggers, whether its checks are enforced, its replication and clustering.
+bool changesNothingKept(Cursor& cur) {
+    static constexpr std::string_view kForms[][2] = {
+        {"owner", "to"},         {"enable", "trigger"},     {"disable", "trigger"},
+        {"check", "constraint"}, {"nocheck", "constraint"}, {"replica", "identity"},
+        {"cluster", "on"},       {"enable", "row"},
+    };
+    std::size_t start = cur.pos();
+    for (const auto& form : kForms) {
+        cur.setPos(start);
+        if (cur.matchWord(form[0]) && cur.matchWord(form[1])) return true;
+    }
+    cur.setPos(start);
+    return false;
+}
+
+// DROP CONSTRAINT [IF EXISTS] name: the table's key, index or foreign key of that name goes.
+// A script that drops what it is about to make finds nothing to drop, which is no error.
+bool dropConstraint(StatementContext& ctx, Cursor& cur, const std::string& table_name) {
+    std::string name;
+    if (!cur.matchWord("drop") || !cur.matchWord("constraint")) return false;
+    std::size_t before = cur.pos();
+    if (!(cur.matchWord("if") && cur.matchWord("exists"))) cur.setPos(before);
+    if (!scanKeyName(cur, name)) return false;
+    SchemaNode* table = findTable(ctx.root, table_name);
+    for (const auto& t : ctx.root->children)
+        if (!table && t->kind == TABLE && equalsNoCase(t->name, table_name)) table = t.get();
+    if (!table) return true;
+    auto& children = table->children;
+    for (auto it = children.begin(); it != children.end(); ++it) {
+        int kind = (*it)->kind;
+        if ((kind != PRIMARY_KEY && kind != INDEX && kind != FOREIGN_KEY) ||
+            !equalsNoCase((*it)->name, name))
+            continue;
+        std::rotate(it, it + 1, children.end());
+        removeLastChild(table);
+        break;
+    }
+    return true;
+}
+
 } // namespace
 
 bool parseAlterTable(StatementContext& ctx, Cursor& cur) {
@@ -129,7 +173,17 @@ bool parseAlterTable(StatementContext& ctx, Cursor& cur) {
     } else {
         cur.matchKeyword("nocheck ");
     }
-    if (!ctx.strict() && parseAlterColumn(ctx, cur, table)) return true;
+    if (!ctx.strict()) {
+        std::size_t form = cur.pos();
+        if (changesNothingKept(cur)) {
+            countReadPast(ctx.state, "ALTER TABLE (owner, checks, triggers)");
+            return true;
+        }
+        cur.setPos(form);
+        if (dropConstraint(ctx, cur, table)) return true;
+        cur.setPos(form);
+        if (parseAlterColumn(ctx, cur, table)) return true;
+    }
     cur.matchKeyword("add ");
     if (!ctx.strict()) cur.matchChar('('); // ADD ( CONSTRAINT ... ) reads like ADD CONSTRAINT
     std::size_t here = cur.pos();

@@ -53,6 +53,9 @@ struct StatementContext {
     }
 };
 
+// One more statement of that kind read past (logged once per kind at the end of the parse).
+void countReadPast(ParseState& state, std::string_view kind);
+
 // ALTER TABLE name [WITH] [NOCHECK] [ADD] ... with the cursor at its start; false when the
 // form is not recognised.
 bool parseAlterTable(StatementContext& ctx, Cursor& cur);

@@ -423,43 +423,38 @@ void rememberView(StatementContext& ctx, Cursor& cur) {
 // and procedure bodies, and SQL Server's extended properties.
 std::string_view kindReadPast(Cursor& cur) {
     struct Kind {
-        std::string_view opening, kind;
+        std::string_view words, kind; // the words that open it, letter case ignored
     };
     static constexpr Kind kKinds[] = {
-        {"insert ", "INSERT"},
-        {"set ", "SET"},
-        {"comment on ", "COMMENT ON"},
-        {"create sequence ", "CREATE SEQUENCE"},
-        {"create trigger ", "CREATE TRIGGER"},
-        {"create function ", "CREATE FUNCTION"},
+        {"insert", "INSERT"},
+        {"bulk insert", "INSERT"},
+        {"set", "SET"},
+        {"comment on", "COMMENT ON"},
+        {"create sequence", "CREATE SEQUENCE"},
+        {"create or replace sequence", "CREATE SEQUENCE"},
+        {"alter sequence", "ALTER SEQUENCE"},
+        {"create trigger", "CREATE TRIGGER"},
+        {"create or replace trigger", "CREATE TRIGGER"},
+        {"create function", "CREATE FUNCTION"},
+        {"create or replace function", "CREATE FUNCTION"},
         {"create proc", "CREATE PROCEDURE"},
+        {"create procedure", "CREATE PROCEDURE"},
+        {"create or replace procedure", "CREATE PROCEDURE"},
         {"exec sp_addextendedproperty", "sp_addextendedproperty"},
-        {"exec sys.sp_addextendedproperty", "sp_addextendedproperty"},
         {"execute sp_addextendedproperty", "sp_addextendedproperty"},
-        {"execute sys.sp_addextendedproperty", "sp_addextendedproperty"},
     };
-    cur.setPos(0);
-    // CREATE OR REPLACE names the same kinds as CREATE.
-    bool create = cur.matchKeyword("create ");
-    if (create) cur.matchKeyword("or replace ");
-    const std::size_t after = cur.pos();
     for (const Kind& k : kKinds) {
-        std::string_view opening = k.opening;
-        if (create != opening.starts_with("create ")) continue;
-        if (create) opening.remove_prefix(7);
-        cur.setPos(after);
-        if (cur.matchKeyword(opening)) return k.kind;
+        cur.setPos(0);
+        std::string_view words = k.words;
+        bool all = true;
+        while (all && !words.empty()) {
+            std::size_t blank = words.find(' ');
+            all = cur.matchWord(words.substr(0, blank));
+            words = blank == std::string_view::npos ? std::string_view() : words.substr(blank + 1);
+        }
+        if (all) return k.kind;
     }
     return {};
-}
-
-void countReadPast(ParseState& state, std::string_view kind) {
-    for (auto& [k, count] : state.read_past)
-        if (k == kind) {
-            ++count;
-            return;
-        }
-    state.read_past.emplace_back(kind, 1);
 }
 
 // One statement of the strict grammar, or one piece of a batch in the extended one. Yields
@@ -507,11 +502,11 @@ std::size_t dispatch(StatementContext& ctx) {
     if (!strict && cur.rest().find_first_not_of(" ;") == std::string_view::npos) return 0;
     if (!strict) {
         if (parseCommentOn(ctx, cur)) return 0;
+        rememberView(ctx, cur);
         if (std::string_view kind = kindReadPast(cur); !kind.empty()) {
             countReadPast(ctx.state, kind);
             return 0;
         }
-        rememberView(ctx, cur);
     }
     ctx.log.append(unrecognizedEntry(ctx.text));
     return 0;
@@ -634,6 +629,15 @@ void parseStatement(SchemaNode* root, std::string_view statement, ReverseLog& lo
         StatementContext ctx{root, log, state, statement.substr(starts[i], end - starts[i])};
         dispatch(ctx);
     }
+}
+
+void countReadPast(ParseState& state, std::string_view kind) {
+    for (auto& [k, count] : state.read_past)
+        if (k == kind) {
+            ++count;
+            return;
+        }
+    state.read_past.emplace_back(kind, 1);
 }
 
 void logStatementsReadPast(ReverseLog& log, ParseState& state) {

@@ -175,6 +175,9 @@ TEST(ScriptParser, StatementsReadPastAreCountedByKind) {
                          "comment on index ix is 'x';\n"
                          "EXEC sys.sp_addextendedproperty @name = N'MS_Description', @value = "
                          "N'x';\n"
+                         "EXECUTE [sys].[sp_addextendedproperty] N'MS_Description', N'y';\n"
+                         "alter sequence s restart;\nBULK INSERT t FROM 'file.csv';\n"
+                         "ALTER TABLE public.t OWNER TO postgres;\n"
                          "CREATE TRIGGER tr BEFORE INSERT ON t FOR EACH ROW SET NEW.a = 1;\n"
                          "CREATE OR REPLACE FUNCTION f() RETURNS int AS $$ select 1 $$;\n"
                          "drop table x;\n";
@@ -191,10 +194,12 @@ TEST(ScriptParser, StatementsReadPastAreCountedByKind) {
                    "\n\n2 SET statements read past\n"
                    "\n\n2 CREATE SEQUENCE statements read past\n"
                    "\n\n1 COMMENT ON statement read past\n"
-                   "\n\n1 sp_addextendedproperty statement read past\n"
+                   "\n\n2 sp_addextendedproperty statements read past\n"
+                   "\n\n1 ALTER SEQUENCE statement read past\n"
+                   "\n\n143 INSERT statements read past\n"
+                   "\n\n1 ALTER TABLE (owner, checks, triggers) statement read past\n"
                    "\n\n1 CREATE TRIGGER statement read past\n"
-                   "\n\n1 CREATE FUNCTION statement read past\n"
-                   "\n\n142 INSERT statements read past\n");
+                   "\n\n1 CREATE FUNCTION statement read past\n");
     // The strict grammar logs each of them.
     run(dir / "dump.sql", 2, ScriptGrammar::Strict);
     std::string strict = readWholeFile((dir / "zdmreeng.err").string());

@@ -673,6 +673,19 @@ TEST(ScriptStatements, AlterTableColumns) {
              "  INDEX b\n    QUALIFIER UNIQUE\n    INDEX_STRUCTURE CLUSTERED\n    COLUMN b\n"
              "      QUALIFIER ASC\n",
          ""},
+        {"a dropped constraint goes; one that is not there yet is no error",
+         {"alter table t drop constraint if exists fk_t;", t,
+          "alter table t add constraint pk_t primary key (a);",
+          "alter table t add constraint uk_b unique (b);", "ALTER TABLE t DROP CONSTRAINT PK_T;"},
+         "TABLE t\n" + a + b +
+             "  INDEX uk_b\n    QUALIFIER UNIQUE\n    INDEX_STRUCTURE BTREE\n    COLUMN b\n"
+             "      QUALIFIER ASC\n",
+         ""},
+        {"what changes nothing the model keeps is counted, not logged",
+         {t, "ALTER TABLE public.t OWNER TO postgres;", "ALTER TABLE [t] CHECK CONSTRAINT ALL",
+          "alter table t with check check constraint fk", "alter table t disable trigger all;"},
+         "TABLE t\n" + a + b,
+         ""},
         {"an added column that is no column",
          {t, "alter table t add c int foo;"},
          "TABLE t\n" + a + b,
