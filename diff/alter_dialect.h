@@ -37,8 +37,9 @@ struct AlterDialect {
     // change is made again, its rows copied: this form renames the new table to the old
     // one's name without touching what refers to that name. Empty for the other servers.
     const char* rebuild_rename;
-    // The server refuses to change the type of a column that a foreign key uses, or to drop
-    // the index one uses: such foreign keys are dropped before and made again after.
+    // The server refuses to change the type of a column that a key, a foreign key or an index
+    // holds, or to drop the index a foreign key uses: what holds the column is dropped
+    // before and made again after.
     bool keys_hold_columns;
 };
 

@@ -168,6 +168,7 @@ private:
         if (SqlStatements::keyCount(*o) != keys) return true;
         for (int i = 0; i < keys; ++i) {
             const EntityAttribute* is = c_.newColumnOf(o, o->attributeAt(i));
+            if (is && heldRetype(*o->attributeAt(i), *is)) return true;
             if (is == n->attributeAt(i)) continue;
             if (c_.match == MatchBy::Identifiers) return true;
             bool found = false;
@@ -243,10 +244,17 @@ private:
             const EntityAttribute* is =
                 new_.findEntityAttribute(match.new_table, after.column_attribute[i]);
             if (!was || !is || c_.newColumnOf(match.old_table, was) != is ||
-                descending(before, i) != descending(after, i))
+                descending(before, i) != descending(after, i) || heldRetype(*was, *is))
                 return false;
         }
         return true;
+    }
+
+    // A column whose type changes where the server changes no column that a key or an index
+    // holds: what holds it is made again around the change.
+    bool heldRetype(const EntityAttribute& was, const EntityAttribute& is) const {
+        return alterDialect(c_.server).keys_hold_columns &&
+               typeChange(old_, was, new_, is) != TypeChange::None;
     }
 
     void compareIndexes(const TableMatch& match) {

@@ -218,3 +218,18 @@ TEST(ModelDiff, ModelsWithoutCommonTablesDropAndAddEverything) {
 
 } // namespace
 } // namespace zdm::test
+
+namespace zdm::test {
+namespace {
+
+TEST(ModelDiff, SqlServerMakesAgainTheIndexOfARetypedColumn) {
+    ModelPair models(DB_MSSQL,
+                     [](Model& m) { m.setDataType(m.findAttribute(2), VARCHAR_N, 41, 0); });
+    EXPECT_EQ(changeTexts(diff::compareModels(models.old_model, models.new_model)),
+              (std::vector<std::string>{
+                  "Column CUSTOMER.CUST_NAME: type VARCHAR (40) changed to VARCHAR (41)",
+                  "Index IX_CUST_NAME of CUSTOMER changed"}));
+}
+
+} // namespace
+} // namespace zdm::test

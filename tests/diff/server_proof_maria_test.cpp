@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
+#include <sstream>
 
 namespace zdm::test {
 namespace {
@@ -46,11 +48,29 @@ public:
         EXPECT_EQ(client(space, sql + ";", &out), "") << sql;
         return linesOf(out);
     }
+    // The index MariaDB makes for foreign keys that share their columns takes the name of
+    // whichever key came first, which only the history of the table tells: such an index is
+    // named by its table alone.
     std::vector<std::string> catalogue(const std::string& space) override {
         std::vector<std::string> lines;
         for (const char* sql : CATALOGUE)
             for (const std::string& line : query(space, sql))
                 lines.push_back(line);
+        std::set<std::string> key_names; // "table name"
+        for (const std::string& line : lines) {
+            std::istringstream words(line);
+            std::string foreign, key, table, name;
+            if (words >> foreign >> key >> table >> name && foreign == "foreign")
+                key_names.insert(table + " " + name);
+        }
+        for (std::string& line : lines) {
+            std::istringstream words(line);
+            std::string index, table, name;
+            if (words >> index >> table >> name && index == "index" &&
+                key_names.count(table + " " + name))
+                line = "index " + table + " <foreign key> " +
+                       line.substr(7 + table.size() + name.size() + 1);
+        }
         std::sort(lines.begin(), lines.end());
         return lines;
     }
