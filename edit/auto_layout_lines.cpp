@@ -15,11 +15,11 @@ namespace zdm::layout {
 
 namespace {
 
-constexpr int kStub = 10;   // a line leaves its box this far straight out
-constexpr int kRounds = 8;  // of settling sides and junctions half way
-constexpr int kCell = 256;  // of the index of the boxes
-constexpr int kMargin = 2;  // a junction keeps this far from every box
-constexpr int kSearch = 80; // beyond its boxes a junction is looked for this far
+constexpr int kStub = 10;    // a line leaves its box this far straight out
+constexpr int kRounds = 8;   // of settling sides and junctions half way
+constexpr int kCell = 256;   // of the index of the boxes
+constexpr int kMargin = 2;   // a junction keeps this far from every box
+constexpr int kSearch = 200; // beyond its boxes a junction is looked for this far
 constexpr int kClearRounds = 4;
 
 using GPoint = geometry::Point;
@@ -235,9 +235,15 @@ double distance(GPoint a, GPoint b) {
     return std::hypot(double(a.x - b.x), double(a.y - b.y));
 }
 
+struct Place {
+    layout::Point at;
+    bool lines_clear; // else only the junction stands clear
+};
+
 // The junction place nearest the straight way between the boxes from which both lines keep
-// clear of every box, looked for over the boxes' surroundings; none when there is none.
-std::optional<layout::Point> clearPlace(const Obstacles& obstacles, const LinkEnds& ends) {
+// clear of every box, looked for over the boxes' surroundings; where there is none, the
+// nearest on no box; none when there is neither.
+std::optional<Place> clearPlace(const Obstacles& obstacles, const LinkEnds& ends) {
     const GRect p = rectOf(ends.parent), c = rectOf(ends.child);
     const GRect around = geometry::unite(p, c);
     const int x0 = around.x - kSearch, y0 = around.y - kSearch;
@@ -255,7 +261,10 @@ std::optional<layout::Point> clearPlace(const Obstacles& obstacles, const LinkEn
                std::tie(b.first, b.second.y, b.second.x);
     });
     for (const auto& [cost, at] : candidates)
-        if (placeClear(obstacles, ends, at)) return at;
+        if (placeClear(obstacles, ends, at)) return Place{at, true};
+    // No place keeps the lines clear: at least the junction stands on no box.
+    for (const auto& [cost, at] : candidates)
+        if (at.x >= 0 && at.y >= 0 && junctionClear(obstacles, at)) return Place{at, false};
     return std::nullopt;
 }
 
@@ -318,12 +327,11 @@ std::vector<layout::Point> clearJunctions(const std::vector<Box>& boxes,
                                 r.connections[links[k].parent][r.slots[k].first],
                                 r.connections[links[k].child][r.slots[k].second]};
             if (placeClear(obstacles, ends, junctions[k])) continue;
-            if (const auto at = clearPlace(obstacles, ends)) {
-                junctions[k] = *at;
-                moved = true;
-            } else {
-                hopeless[k] = true;
-            }
+            const std::optional<Place> place = clearPlace(obstacles, ends);
+            hopeless[k] = !place || !place->lines_clear;
+            if (!place || (!place->lines_clear && junctionClear(obstacles, junctions[k]))) continue;
+            junctions[k] = place->at;
+            moved = true;
         }
         if (!moved) break;
     }

@@ -124,8 +124,8 @@ Obstructed obstructed(const Drawn& drawn) {
     return found;
 }
 
-// The boxes apart inside the canvas; the junctions where their lines run under fewer boxes,
-// and stand on fewer, than half way along every line would leave them.
+// The boxes apart inside the canvas; the junctions where their lines run under fewer boxes
+// than half way along every line would leave them, and on no box.
 TEST(AutoLayoutOnTheDiagram, RealModelDrawnApartWithItsLinesClearOfTheBoxes) {
     struct Case {
         const char* script;
@@ -174,6 +174,7 @@ TEST(AutoLayoutOnTheDiagram, RealModelDrawnApartWithItsLinesClearOfTheBoxes) {
         const Obstructed half_way = obstructed(Drawn(model));
         EXPECT_LT(arranged.lines, half_way.lines);
         EXPECT_LT(arranged.junctions, half_way.junctions);
+        EXPECT_EQ(arranged.junctions, 0) << "a junction never covers a box";
         std::cout << c.picture << ": lines under boxes " << arranged.lines << " (half way "
                   << half_way.lines << "), junctions on boxes " << arranged.junctions
                   << " (half way " << half_way.junctions << ")\n";

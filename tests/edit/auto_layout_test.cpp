@@ -117,7 +117,7 @@ void expectApartAndInside(const Input& in, const Result& out) {
 // the parent's top and the child's bottom, and between their left and right edges, or, where
 // its line would run under a box from there, not farther than the search around them goes.
 void expectJunctionsBetween(const Input& in, const Result& out) {
-    constexpr int kAround = 80 + 10;
+    constexpr int kAround = 200 + 10;
     for (std::size_t k = 0; k < in.links.size(); ++k) {
         const Link& l = in.links[k];
         const Rect p = rectOf(in, out, l.parent), c = rectOf(in, out, l.child);
@@ -402,6 +402,7 @@ TEST(AutoLayout, RealModels) {
         expectApartAndInside(in, out);
         expectJunctionsBetween(in, out);
         EXPECT_GE(pointingDown(in, out) * 10, realLinks(in) * 8) << "mostly down";
+        EXPECT_EQ(modelLineReport(model, request).junctions_in_boxes, 0) << "a junction on a box";
     }
 }
 
