@@ -62,6 +62,7 @@ int runZdm(int argc, char** argv, std::ostream& out, std::ostream& err);
 
 // The run functions, one file each.
 int runResave(const Invocation&);
+int runRetarget(const Invocation&);
 int runStats(const Invocation&);
 int runSql(const Invocation&);
 int runHtml(const Invocation&);

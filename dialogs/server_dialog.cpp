@@ -3,6 +3,7 @@
 #include "zdm/datatypes.h"
 #include "zdm/edit/model_editor.h"
 #include "zdm/profile.h"
+#include "zdm/retarget.h"
 #include "zdm/ui/dialog_template.h"
 #include "zdm/ui/model_text.h"
 
@@ -32,11 +33,27 @@ const DialogTemplate kServerDialog{
         {2, ControlKind::PushButton, "Cancel", 60, 65, 40, 14},
     }};
 
-constexpr const char* kNoConversion =
-    "This version doesn't support conversion between different data types.\nYou can change "
-    "database server only in empty model (with no attributes).\n\nHowever you can switch into "
-    "regime \"SPECIAL - all data types\",\nthat contains all data types (also of unsupported "
-    "servers).";
+constexpr const char* kConversion =
+    "The new database server changes the data types of these attributes:\n\n";
+constexpr const char* kConversionQuestion = "\nChange the database server and these data types?";
+constexpr std::size_t kListedChanges = 20; // the box stays within the screen
+
+// The question that lists the changes of the plan: "FROM -> TO: A, B" a line.
+QString conversionQuestion(const RetargetPlan& plan) {
+    QString text = QString::fromLatin1(kConversion);
+    std::size_t listed = 0;
+    for (const TypeChange& change : plan.changes) {
+        if (listed++ == kListedChanges) {
+            text += QStringLiteral("... and %1 more\n").arg(plan.changes.size() - kListedChanges);
+            break;
+        }
+        std::string line = change.from + " -> " + change.to + ":";
+        for (std::size_t i = 0; i < change.attributes.size(); ++i)
+            line += (i ? ", " : " ") + change.attributes[i];
+        text += fromModelText(line) + QStringLiteral("\n");
+    }
+    return text + QString::fromLatin1(kConversionQuestion);
+}
 constexpr const char* kDefaultNotSaved = "The default database server could not be saved:\n";
 
 void fillServers(QComboBox& list, std::int32_t current) {
@@ -45,16 +62,22 @@ void fillServers(QComboBox& list, std::int32_t current) {
     list.setCurrentIndex(std::max(0, list.findData(current)));
 }
 
-// Ok: the server is changed unless the repository forbids it; the default is written after.
+// Ok: the server is changed, the types of the attributes with it; the default is written after.
 void acceptServer(QDialog& dialog, DialogEnvironment& env) {
     const auto* list = dialogControl<QComboBox>(&dialog, ID_SERVER_LIST);
     if (list->currentIndex() < 0) return;
     const std::int32_t code = list->currentData().toInt();
-    if (!serverChangeAllowed(env.editor.model(), code)) {
-        env.ask({&dialog, MessageIcon::Error, QString::fromLatin1(kNoConversion)});
-        return;
+    // Attributes of types the new server does not offer get its nearest ones, once the user
+    // has seen the list; undo takes the change back as one step.
+    const RetargetPlan plan = planRetarget(env.editor.model(), code);
+    if (plan.changes.empty()) {
+        env.editor.setDbServer(code);
+    } else {
+        if (env.ask({&dialog, MessageIcon::Question, conversionQuestion(plan),
+                     MessageButtons::YesNo}) != MessageAnswer::Yes)
+            return;
+        env.editor.retarget(plan);
     }
-    env.editor.setDbServer(code);
     if (dialogControl<QCheckBox>(&dialog, ID_SET_DEFAULT)->isChecked()) {
         std::string reason;
         if (!ProfileSettings().writeNumber(settings::kDefaultEngine, code, &reason))
@@ -65,10 +88,6 @@ void acceptServer(QDialog& dialog, DialogEnvironment& env) {
 }
 
 } // namespace
-
-bool serverChangeAllowed(const Model& model, std::int32_t code) {
-    return model.attributeCount() == 0 || code == model.stamp.db_server || code == DB_SPECIAL;
-}
 
 int runServerDialog(DialogEnvironment& env) {
     env.context.clear();

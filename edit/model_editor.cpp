@@ -398,6 +398,12 @@ EditOutcome ModelEditor::setDbServer(std::int32_t db_server) {
     return record(done(AFTER_MODIFIED | AFTER_STAMP));
 }
 
+EditOutcome ModelEditor::retarget(const RetargetPlan& plan) {
+    if (!plan.server) return refused(EditRefusal::Unchanged);
+    applyRetarget(model_, plan);
+    return record(done(AFTER_MODIFIED | AFTER_STAMP | AFTER_REFRESH));
+}
+
 EditOutcome ModelEditor::moveStamp(int x, int y) {
     if (model_.stamp.x == coordinate(x) && model_.stamp.y == coordinate(y))
         return refused(EditRefusal::Unchanged);

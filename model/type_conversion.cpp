@@ -183,6 +183,8 @@ const Mapping kMappings[] = {
      {"DECIMAL(10,4)", "", "NUMBER(10,4)", "", "DECIMAL(10,4)", "NUMERIC(10,4)", "DECIMAL(10,4)",
       "DECIMAL(10,4)", ""}},
     {"CHARACTER", {"", "", "", "", "", "=CHAR", "=CHAR", "=CHAR", ""}},
+    {"NCHAR", {"", "", "", "", "", "=CHAR", "=CHAR", "=CHAR", ""}},
+    {"NVARCHAR", {"", "", "", "", "", "=VARCHAR", "=VARCHAR", "=VARCHAR", ""}},
     {"DECIMAL", {"", "", "", "", "", "=NUMERIC", "", "", ""}},
     {"DEC", {"", "", "", "", "", "=NUMERIC", "=DECIMAL", "=DECIMAL", ""}},
     {"NUMBER", {"", "", "", "", "", "=NUMERIC", "=NUMERIC", "=DECIMAL", ""}},

@@ -177,6 +177,27 @@ TEST(ZdmStats, FiveFiguresOfTheStatistics) {
     EXPECT_EQ(run.err, "");
 }
 
+// zdm retarget: the model on the new server, every change of type printed, the source kept.
+TEST(ZdmRetarget, MovesTheModelAndListsTheChanges) {
+    TempFolder folder;
+    const std::string out = folder.path("shop_pg.zer");
+    const ZdmRun run = runZdm({"retarget", shop(), "--server", "512", "-o", out});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "DECIMAL (10,2) -> NUMERIC (10,2): UNIT_PRICE\n"
+                       "DATETIME -> TIMESTAMP: ORDER_DATE\n"
+                       "DECIMAL (8,2) -> NUMERIC (8,2): QUANTITY\n");
+    Model moved;
+    load(moved, out);
+    EXPECT_EQ(moved.stamp.db_server, DB_POSTGRESQL);
+    // Back on the model's own server nothing needs to change.
+    const ZdmRun again = runZdm({"retarget", out, "--server", "512", "-o", folder.path("x.zer")});
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(again.out, "");
+    expectOneLine(runZdm({"retarget", shop(), "-o", folder.path("y.zer")}), 2,
+                  "zdm retarget: --server names the server to move the model to (see 'zdm help "
+                  "retarget')");
+}
+
 TEST(ZdmStats, SampleModelFiguresMatchTheLibrary) {
     Model model;
     load(model, shop());
@@ -485,7 +506,8 @@ TEST(ZdmReverse, TheSummaryCountsTheNarrowedColumns) {
     const ZdmRun run =
         runZdm({"reverse", script, "-o", folder.path("n.zer"), "--server", "4", "--keep-grid"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_NE(run.out.find("; 3 columns narrowed for the server (see the log)\n"), std::string::npos)
+    EXPECT_NE(run.out.find("; 3 columns narrowed for the server (see the log)\n"),
+              std::string::npos)
         << run.out;
 }
 

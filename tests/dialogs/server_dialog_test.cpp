@@ -1,4 +1,4 @@
-// The database server dialog: the servers, the refusal to convert data types, and
+// The database server dialog: the servers, the conversion of data types, and
 // "Set as default" writing "DefaultEngine".
 #include "small_dialog_support.h"
 
@@ -19,11 +19,9 @@ namespace {
 using test::click;
 using test::runDriven;
 
-const char* const kRefusal =
-    "This version doesn't support conversion between different data types.\nYou can change "
-    "database server only in empty model (with no attributes).\n\nHowever you can switch into "
-    "regime \"SPECIAL - all data types\",\nthat contains all data types (also of unsupported "
-    "servers).";
+const char* const kConversion =
+    "The new database server changes the data types of these attributes:\n\nINTEGER -> INT: "
+    "NAME\n\nChange the database server and these data types?";
 
 void choose(QDialog& dialog, std::int32_t code) {
     auto* list = dialogControl<QComboBox>(&dialog, 6);
@@ -68,19 +66,23 @@ TEST(ServerDialog, AnUnknownServerSelectsTheFirstEntry) {
 
 struct ServerCase {
     const char* name;
-    bool attributes;
+    bool attributes; // one attribute of type INTEGER
     std::int32_t current, chosen;
     bool set_default;
+    MessageAnswer answer; // to the list of conversions, where it is asked
+    bool asked;           // whether the list is shown
     bool accepted;
     const char* default_engine; // "" when not written
+    const char* type;           // the attribute's type text afterwards
 };
 
 class ServerChoice : public ::testing::TestWithParam<ServerCase> {};
 
-TEST_P(ServerChoice, ChangesTheServerOrRefuses) {
+TEST_P(ServerChoice, ChangesTheServerAndConvertsTypesTheServerDoesNotOffer) {
     const ServerCase& c = GetParam();
     test::SmallDialogFixture f;
-    if (c.attributes) f.addAttribute("NAME");
+    f.answer = c.answer;
+    const std::int16_t attribute = c.attributes ? f.addAttribute("NAME") : 0;
     f.editor.setDbServer(c.current);
     const int result = runDriven(
         "DLG_VYBERDB", [&] { return runServerDialog(f.env); },
@@ -88,30 +90,42 @@ TEST_P(ServerChoice, ChangesTheServerOrRefuses) {
             choose(dialog, c.chosen);
             dialogControl<QCheckBox>(&dialog, 7)->setChecked(c.set_default);
             click(dialog, 1);
+            if (!c.accepted) click(dialog, 2);
         });
-    EXPECT_EQ(result, c.accepted ? 1 : test::kLeftOpen);
+    EXPECT_EQ(result, c.accepted ? 1 : 0);
     EXPECT_EQ(f.model.stamp.db_server, c.accepted ? c.chosen : c.current);
     EXPECT_EQ(f.setting("DefaultEngine"), c.default_engine);
-    if (c.accepted) {
-        EXPECT_TRUE(f.requests.empty());
-    } else {
+    if (c.asked) {
         ASSERT_EQ(f.requests.size(), 1u);
-        EXPECT_EQ(f.requests[0].text, kRefusal);
-        EXPECT_EQ(f.requests[0].icon, MessageIcon::Error);
+        EXPECT_EQ(f.requests[0].text, kConversion);
+        EXPECT_EQ(f.requests[0].icon, MessageIcon::Question);
+        EXPECT_EQ(f.requests[0].buttons, MessageButtons::YesNo);
+    } else {
+        EXPECT_TRUE(f.requests.empty());
+    }
+    if (attribute) {
+        EXPECT_EQ(f.model.findAttribute(attribute)->data_type_text, c.type);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ServerChoice,
-    ::testing::Values(
-        ServerCase{"EmptyRepositoryAnyServer", false, DB_ORACLE, DB_MYSQL, true, true, "256"},
-        ServerCase{"SpecialWrittenInDecimal", false, DB_ORACLE, DB_SPECIAL, true, true, "524288"},
-        ServerCase{"DefaultNotTicked", false, DB_ORACLE, DB_MSSQL, false, true, ""},
-        ServerCase{"AttributesToSpecial", true, DB_ORACLE, DB_SPECIAL, true, true, "524288"},
-        ServerCase{"AttributesSameServer", true, DB_ORACLE, DB_ORACLE, true, true, "4"},
-        ServerCase{"AttributesSpecialToOracleRefused", true, DB_SPECIAL, DB_ORACLE, true, false,
-                   ""},
-        ServerCase{"AttributesOracleToMySqlRefused", true, DB_ORACLE, DB_MYSQL, false, false, ""}),
+    ::testing::Values(ServerCase{"EmptyRepositoryAnyServer", false, DB_ORACLE, DB_MYSQL, true,
+                                 MessageAnswer::Yes, false, true, "256", ""},
+                      ServerCase{"SpecialWrittenInDecimal", false, DB_ORACLE, DB_SPECIAL, true,
+                                 MessageAnswer::Yes, false, true, "524288", ""},
+                      ServerCase{"DefaultNotTicked", false, DB_ORACLE, DB_MSSQL, false,
+                                 MessageAnswer::Yes, false, true, "", ""},
+                      ServerCase{"AttributesToSpecial", true, DB_ORACLE, DB_SPECIAL, true,
+                                 MessageAnswer::Yes, false, true, "524288", "INTEGER"},
+                      ServerCase{"AttributesSameServer", true, DB_ORACLE, DB_ORACLE, true,
+                                 MessageAnswer::Yes, false, true, "4", "INTEGER"},
+                      ServerCase{"AttributesOfferedByTheNewServer", true, DB_SPECIAL, DB_ORACLE,
+                                 true, MessageAnswer::Yes, false, true, "4", "INTEGER"},
+                      ServerCase{"AttributesConvertedAfterTheList", true, DB_ORACLE, DB_MYSQL,
+                                 false, MessageAnswer::Yes, true, true, "", "INT"},
+                      ServerCase{"ListAnsweredNoKeepsEverything", true, DB_ORACLE, DB_MYSQL, true,
+                                 MessageAnswer::No, true, false, "", "INTEGER"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ServerDialog, OkWithoutASelectionAndCancelChangeNothing) {

@@ -62,6 +62,8 @@ struct Case {
 
 const Case kCases[] = {
     {"create entity", [](Fixture& f) { return f.editor.createEntity(50, 60).done; }},
+    {"move the model to another server, its types with it",
+     [](Fixture& f) { return f.editor.retarget(planRetarget(f.model, DB_MARIADB)).done; }},
     {"change entity",
      [](Fixture& f) { return f.editor.changeEntity(f.order, "Sale", "SALE", "a sale").done; }},
     {"delete entity with its relationships",

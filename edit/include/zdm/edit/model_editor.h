@@ -16,6 +16,7 @@
 #include "zdm/edit/undo_history.h"
 
 #include "zdm/model.h"
+#include "zdm/retarget.h"
 #include "zdm/schema_tree.h"
 #include "zdm/zer_file.h"
 
@@ -154,6 +155,9 @@ public:
     EditOutcome changeStamp(std::string_view project, std::string_view version,
                             std::string_view author, std::string_view company);
     EditOutcome setDbServer(std::int32_t db_server);
+    // Moves the model to the plan's server, every attribute of the plan to its new type, in
+    // one step that undo takes back (planRetarget of zdm/retarget.h makes the plan).
+    EditOutcome retarget(const RetargetPlan& plan);
     EditOutcome moveStamp(int x, int y);
     EditOutcome setAddInTexts(std::string_view begin_text, std::string_view end_text);
 
