@@ -46,7 +46,6 @@ GridControl* GridControl::create(QWidget* parent, int control_id, int x, int y, 
 
 GridControl::GridControl(QWidget* parent, int control_id, int x, int y, int width, int height)
     : QAbstractScrollArea(parent), control_id_(control_id), font_(makeGridFont()) {
-    acquireGridIcons();
     setObjectName(QStringLiteral("id%1").arg(control_id));
     setProperty("windowClass", QString::fromLatin1(kWindowClass));
     // A one-pixel border and both scroll bars always present, so the client area measured now
@@ -82,9 +81,7 @@ GridControl::GridControl(QWidget* parent, int control_id, int x, int y, int widt
     if (parent) show();
 }
 
-GridControl::~GridControl() {
-    releaseGridIcons();
-}
+GridControl::~GridControl() = default;
 
 // ---- structure ----
 

@@ -1,13 +1,10 @@
 #include "zdm/dialogs/grid_icons.h"
 
-#include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
 
-#include <array>
-
-// The pictures are compiled into the static library; the resource is registered before the
-// first use, since nothing else refers to it.
+// The pictures are compiled into the static library; the resource is registered before they
+// are rendered, since nothing else refers to it (registering it again changes nothing).
 static void registerGridResources() {
     Q_INIT_RESOURCE(grid);
 }
@@ -15,9 +12,6 @@ static void registerGridResources() {
 namespace zdm {
 
 namespace {
-
-int g_users = 0;
-std::array<QImage, 4> g_icons;
 
 const char* const kIconPaths[] = {":/zdm/grid/cb_on.svg", ":/zdm/grid/cb_off.svg",
                                   ":/zdm/grid/cb_on_ro.svg", ":/zdm/grid/cb_off_ro.svg"};
@@ -38,26 +32,10 @@ GridIcon gridCheckBoxIcon(bool on, bool read_only) {
     return on ? ICO_CBON : ICO_CBOFF;
 }
 
-void acquireGridIcons() {
-    if (g_users++ > 0) return;
-    static const bool registered = (registerGridResources(), true);
-    (void)registered;
-    for (int i = 0; i < int(g_icons.size()); ++i)
-        g_icons[i] = renderIcon(kIconPaths[i]);
-}
-
-void releaseGridIcons() {
-    if (g_users == 0 || --g_users > 0) return;
-    for (QImage& image : g_icons)
-        image = QImage();
-}
-
-int gridIconUsers() {
-    return g_users;
-}
-
-const QImage& gridIcon(GridIcon icon) {
-    return g_icons[icon];
+GridIcons::GridIcons() {
+    registerGridResources();
+    for (std::size_t i = 0; i < images_.size(); ++i)
+        images_[i] = renderIcon(kIconPaths[i]);
 }
 
 } // namespace zdm

@@ -95,7 +95,7 @@ void GridControl::paintRow(QPainter& painter, int index, int width) const {
                 const bool read_only = (column.flags & GRID_READONLY) || row->readOnlyAt(i);
                 // The centre of the content rectangle, less 6 pixels on both axes.
                 const QPoint corner(x + w / 2 - 6, y + h / 2 - 6);
-                painter.drawImage(corner, gridIcon(gridCheckBoxIcon(on, read_only)),
+                painter.drawImage(corner, icons_[gridCheckBoxIcon(on, read_only)],
                                   QRect(0, 0, kGridCheckBoxSize, kGridCheckBoxSize));
                 // The box Space toggles, while the grid has the keyboard.
                 if (selected && focused && i == core_.focusedCheckColumn()) {

@@ -63,8 +63,6 @@ const DialogTemplate kReverseTemplate{
         {REENG_CANCEL, ControlKind::PushButton, "Cancel", 233, 157, 50, 14},
     }};
 
-QPointer<ReverseDialog> g_open_dialog;
-
 QWidget* makeProgressBar(const ControlTemplate& c, QWidget* parent) {
     if (c.id != REENG_PROGRESS) return nullptr;
     auto* bar = new QProgressBar(parent);
@@ -393,18 +391,18 @@ void ReverseDialog::closeEvent(QCloseEvent* event) {
 // ---- opening ---------------------------------------------------------------------------------
 
 int runReverseDialog(DialogEnvironment& env) {
-    if (g_open_dialog) {
-        g_open_dialog->raise();
-        g_open_dialog->activateWindow();
+    if (ReverseDialog* open = openReverseDialog(env.owner)) {
+        open->raise();
+        open->activateWindow();
         return 1;
     }
-    g_open_dialog = new ReverseDialog(env);
-    g_open_dialog->show();
+    (new ReverseDialog(env))->show();
     return 1;
 }
 
-ReverseDialog* openReverseDialog() {
-    return g_open_dialog.data();
+ReverseDialog* openReverseDialog(const QWidget* owner) {
+    return owner ? owner->findChild<ReverseDialog*>(QString(), Qt::FindDirectChildrenOnly)
+                 : nullptr;
 }
 
 } // namespace zdm

@@ -70,7 +70,7 @@ protected:
     ReverseDialog* openWithScript() {
         answers = {MessageAnswer::No};
         window->command(CMD_REENGINEERING);
-        ReverseDialog* dialog = openReverseDialog();
+        ReverseDialog* dialog = openReverseDialog(window.get());
         if (dialog) typeScript(dialog);
         return dialog;
     }
@@ -99,7 +99,7 @@ TEST_F(MainWindowReverse, OpeningAndCancellingTheDialogKeepsTheModel) {
     ASSERT_TRUE(window->commandAction(CMD_UNDO)->isEnabled());
     window->command(CMD_REENGINEERING);
     EXPECT_TRUE(asked.empty()) << "nothing is lost by opening the dialog";
-    ReverseDialog* dialog = openReverseDialog();
+    ReverseDialog* dialog = openReverseDialog(window.get());
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(model.entityCount(), shop_entities);
     QTest::mouseClick(dialogControl<QPushButton>(dialog, REENG_CANCEL), Qt::LeftButton);
@@ -118,7 +118,7 @@ TEST_F(MainWindowReverse, CancelAtSaveChangesStartsNothing) {
     startOnChangedShop();
     const std::string before = modelFileBytes(model);
     window->command(CMD_REENGINEERING);
-    ReverseDialog* dialog = openReverseDialog();
+    ReverseDialog* dialog = openReverseDialog(window.get());
     ASSERT_NE(dialog, nullptr);
     typeScript(dialog);
     answers = {MessageAnswer::Cancel};
@@ -135,7 +135,7 @@ TEST_F(MainWindowReverse, CancelAtSaveChangesStartsNothing) {
 TEST_F(MainWindowReverse, ScriptRunGreysTheWindowAndEndsWithTheNewDiagram) {
     startOnChangedShop();
     window->command(CMD_REENGINEERING);
-    ReverseDialog* dialog = openReverseDialog();
+    ReverseDialog* dialog = openReverseDialog(window.get());
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(dialog->isModal());
@@ -220,9 +220,10 @@ TEST_F(MainWindowReverse, WindowClosedRightAfterStartTakesTheRunAlong) {
     answers = {MessageAnswer::No};
     EXPECT_TRUE(window->close());
     EXPECT_EQ(asked.back().text, "Save changes?");
+    const QPointer<ReverseDialog> kept(dialog);
     window.reset();
     QCoreApplication::processEvents();
-    EXPECT_EQ(openReverseDialog(), nullptr);
+    EXPECT_TRUE(kept.isNull()) << "the dialog went with its window";
 }
 
 } // namespace

@@ -116,24 +116,21 @@ TEST(GridControl, CreationMeasuresTheFont) {
     EXPECT_EQ(grid->focusPolicy(), Qt::TabFocus);
 }
 
-TEST(GridControl, IconsLiveWithTheGrids) {
-    const int before = gridIconUsers();
+TEST(GridControl, EachGridHasItsIcons) {
+    GridWindow one(0, false);
+    const GridIcons& icons = one.grid->icons();
+    for (const GridIcon icon : {ICO_CBON, ICO_CBOFF, ICO_CBONRO, ICO_CBOFFRO}) {
+        SCOPED_TRACE(int(icon));
+        EXPECT_FALSE(icons[icon].isNull());
+        EXPECT_EQ(icons[icon].size(), QSize(kGridIconSize, kGridIconSize));
+    }
+    EXPECT_NE(icons[ICO_CBON], icons[ICO_CBOFF]) << "ticked and empty differ";
+    EXPECT_NE(icons[ICO_CBON], icons[ICO_CBONRO]) << "read-only is grey";
     {
-        GridWindow one(0, false);
-        EXPECT_EQ(gridIconUsers(), before + 1);
-        EXPECT_FALSE(gridIcon(ICO_CBON).isNull());
-        EXPECT_EQ(gridIcon(ICO_CBOFFRO).size(), QSize(kGridIconSize, kGridIconSize));
-        {
-            GridWindow two(0, false);
-            EXPECT_EQ(gridIconUsers(), before + 2);
-        }
-        EXPECT_EQ(gridIconUsers(), before + 1);
-        EXPECT_FALSE(gridIcon(ICO_CBON).isNull());
+        GridWindow two(0, false);
+        EXPECT_EQ(two.grid->icons()[ICO_CBON], icons[ICO_CBON]);
     }
-    EXPECT_EQ(gridIconUsers(), before);
-    if (before == 0) {
-        EXPECT_TRUE(gridIcon(ICO_CBON).isNull());
-    }
+    EXPECT_FALSE(icons[ICO_CBON].isNull()) << "another grid going takes nothing of this one";
 }
 
 TEST(GridControl, ScrollBarRanges) {

@@ -78,7 +78,7 @@ protected:
             if (running) editor.clearModel();
         };
         ASSERT_EQ(runReverseDialog(env), 1);
-        dialog = openReverseDialog();
+        dialog = openReverseDialog(&owner);
         ASSERT_NE(dialog, nullptr);
     }
     void TearDown() override {
@@ -131,7 +131,8 @@ protected:
     ModelEditor editor{model};
     DialogContext context{10001, 0, 0, 0, 1};
     DiagramFonts fonts;
-    DialogEnvironment env{nullptr, editor, context, colours::kTrueColours, fonts};
+    QWidget owner; // the window the dialog belongs to
+    DialogEnvironment env{&owner, editor, context, colours::kTrueColours, fonts};
     QPointer<ReverseDialog> dialog;
     std::vector<MessageRequest> boxes;
     std::vector<bool> states;
@@ -453,7 +454,7 @@ TEST_F(ReverseDialogTest, CancelClosesOnlyWhenIdle) {
     click(REENG_CANCEL);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(dialog.isNull());
-    EXPECT_EQ(openReverseDialog(), nullptr);
+    EXPECT_EQ(openReverseDialog(&owner), nullptr);
 }
 
 // A thousand tables: every one is counted on the info line and the bar, and the window's own
@@ -549,12 +550,12 @@ TEST_F(ReverseDialogTest, DestroyedDuringARunJoinsTheWorker) {
     delete dialog.data();
     EXPECT_EQ(states, std::vector<bool>{true});
     QCoreApplication::processEvents(); // reports still on their way find no dialog
-    EXPECT_EQ(openReverseDialog(), nullptr);
+    EXPECT_EQ(openReverseDialog(&owner), nullptr);
 }
 
 TEST_F(ReverseDialogTest, OpeningAgainRaisesTheOpenDialog) {
     EXPECT_EQ(runReverseDialog(env), 1);
-    EXPECT_EQ(openReverseDialog(), dialog.data());
+    EXPECT_EQ(openReverseDialog(&owner), dialog.data());
     EXPECT_EQ(programDialogs().available(DialogId::Reengineering), true);
 }
 

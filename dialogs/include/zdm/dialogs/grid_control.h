@@ -7,6 +7,7 @@
 #pragma once
 
 #include "zdm/dialogs/grid_core.h"
+#include "zdm/dialogs/grid_icons.h"
 
 #include <QAbstractScrollArea>
 #include <QFont>
@@ -76,6 +77,7 @@ public:
     int textHeight() const { return text_height_; }
     int sampleWidth() const { return sample_width_; }
     const QFont& gridFont() const { return font_; }
+    const GridIcons& icons() const { return icons_; }
     const GridColours& colours() const { return colours_; }
     const GridCore& core() const { return core_; }
 
@@ -114,6 +116,7 @@ private:
 
     int control_id_;
     QFont font_;
+    GridIcons icons_;
     int text_height_ = 0;
     int sample_width_ = 0;
     GridColours colours_;

@@ -1,9 +1,10 @@
-// The four check box pictures of the grid, shared by every grid of the process: loaded when
-// the first grid is created and freed when the last one goes. Each is a 32 x 32 picture whose
-// visible part is a 13 x 13 sunken check box in its top-left corner.
+// The four check box pictures of a grid, rendered when the grid is made. Each is a 32 x 32
+// picture whose visible part is a 13 x 13 sunken check box in its top-left corner.
 #pragma once
 
-class QImage;
+#include <QImage>
+
+#include <array>
 
 namespace zdm {
 
@@ -19,12 +20,13 @@ inline constexpr int kGridCheckBoxSize = 13;
 
 GridIcon gridCheckBoxIcon(bool on, bool read_only);
 
-// Counted: the first acquire loads the pictures, the last release frees them.
-void acquireGridIcons();
-void releaseGridIcons();
-// How many grids hold the pictures.
-int gridIconUsers();
-// The picture; valid while at least one grid holds the pictures.
-const QImage& gridIcon(GridIcon icon);
+class GridIcons {
+public:
+    GridIcons();
+    const QImage& operator[](GridIcon icon) const { return images_[icon]; }
+
+private:
+    std::array<QImage, 4> images_;
+};
 
 } // namespace zdm

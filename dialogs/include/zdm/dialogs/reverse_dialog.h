@@ -106,9 +106,10 @@ private:
     QTimer clock_;
 };
 
-// Opens the dialog (modeless) and returns 1 at once; while one is open it is raised instead.
+// Opens the dialog (modeless, owned by env.owner) and returns 1 at once; while one is open
+// over the same owner it is raised instead.
 int runReverseDialog(DialogEnvironment& env);
-// The open dialog, or null.
-ReverseDialog* openReverseDialog();
+// The dialog open over `owner`, or null.
+ReverseDialog* openReverseDialog(const QWidget* owner);
 
 } // namespace zdm
