@@ -53,7 +53,7 @@ for kind in sql txt html; do
   [[ $kind == html ]] && out="$work/report/out.htm"
   made=$(median_ms "$build/cli/zdm" "$kind" "$work/model.zer" -o "$out")
   if [[ $kind == html ]]; then
-    copied=$(median_ms cp -r "$work/report" "$work/report-copy")
+    copied=$(median_ms cp -rT "$work/report" "$work/report-copy")
     bytes=$(du -sb "$work/report" | cut -f1)
   else
     copied=$(median_ms cp "$out" "$work/copy.$kind")
