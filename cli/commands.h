@@ -71,6 +71,6 @@ int runMultidim(const Invocation&);
 int runReverse(const Invocation&);
 int runReverseOdbc(const Invocation&); // runReverse with --odbc
 int runDiff(const Invocation&);
-int runRender(const Invocation&);      // with the Qt programs only
+int runRender(const Invocation&); // with the Qt programs only
 
 } // namespace zdm::cli
