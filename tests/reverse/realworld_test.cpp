@@ -321,6 +321,28 @@ TEST(RealWorldScripts, MySqlColumnsKeepTheirTypesAndNullability) {
     EXPECT_TRUE(title_index);
 }
 
+TEST(RealWorldScripts, AdventureWorksComputedColumnsTakeTheirExpressionsTypes) {
+    fs::path dir = zdm::test::testTempDir("computed");
+    fs::create_directories(dir);
+    fs::copy_file(kRealWorld / "adventureworks" / "sqlserver.sql", dir / "aw.sql",
+                  fs::copy_options::overwrite_existing);
+    ScriptRunSummary summary;
+    auto root = readAndResolveScript((dir / "aw.sql").string(), 2, summary);
+    auto type = [&](const char* table, const char* column) {
+        const SchemaNode* c = findColumn(findTable(root.get(), table), column);
+        return c ? std::string(*textOfKind(c, DATA_TYPE)) : std::string("missing");
+    };
+    EXPECT_EQ(type("SalesOrderHeader", "TotalDue"), "MONEY");
+    EXPECT_EQ(type("PurchaseOrderHeader", "TotalDue"), "MONEY");
+    EXPECT_EQ(type("SalesOrderDetail", "LineTotal"), "MONEY");
+    EXPECT_EQ(type("WorkOrder", "StockedQty"), "INT"); // its columns come after it
+    EXPECT_EQ(type("SalesOrderHeader", "SalesOrderNumber"), "NVARCHAR(25)");
+    // What no plain expression gives: a user function and two methods of hierarchyid.
+    EXPECT_EQ(summary.untyped_columns,
+              (std::vector<std::string>{"Customer.AccountNumber", "Document.DocumentLevel",
+                                        "Employee.OrganizationLevel"}));
+}
+
 TEST(RealWorldScripts, UserTypesOfEveryDeclaration) {
     // pubs declares three types with sp_addtype in one batch; AdventureWorks six with
     // CREATE TYPE ... FROM.
