@@ -5,10 +5,8 @@
 #include "zdm/diagram/diagram_object.h"
 #include "zdm/diagram/views.h"
 
-#include "zdm/html_report.h"
 #include "zdm/model.h"
 #include "zdm/sql_script.h"
-#include "zdm/text_export.h"
 #include "zdm/ui/message_texts.h"
 
 #include <QAction>

@@ -1,5 +1,5 @@
 // A generated file and the message of its failure.
-#include "generated_file.h"
+#include "zdm/generated_file.h"
 
 #include <cerrno>
 

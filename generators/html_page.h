@@ -1,7 +1,7 @@
 // One page of the HTML report: templates filled printf-style, model texts escaped.
 #pragma once
 
-#include "generated_file.h"
+#include "zdm/generated_file.h"
 
 #include <initializer_list>
 #include <string>

@@ -1,7 +1,7 @@
 // The SQL script generator.
 #include "zdm/sql_script.h"
 
-#include "generated_file.h"
+#include "zdm/generated_file.h"
 #include "table_order.h"
 #include "zdm/sql_statements.h"
 

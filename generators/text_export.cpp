@@ -1,7 +1,7 @@
 // The repository text export.
 #include "zdm/text_export.h"
 
-#include "generated_file.h"
+#include "zdm/generated_file.h"
 
 namespace zdm {
 

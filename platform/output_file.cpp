@@ -1,7 +1,7 @@
 // Writing a file so that a failure never loses its previous contents (POSIX).
 #include "zdm/output_file.h"
 
-#include "temporary_file.h"
+#include "zdm/temporary_file.h"
 
 #include <atomic>
 #include <cerrno>

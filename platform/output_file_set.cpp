@@ -1,7 +1,7 @@
 // Files written together into one folder as one unit (POSIX).
 #include "zdm/output_file_set.h"
 
-#include "temporary_file.h"
+#include "zdm/temporary_file.h"
 
 #include <cerrno>
 #include <cstring>

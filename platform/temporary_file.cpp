@@ -1,6 +1,6 @@
 // The temporary files of OutputFile (Linux): unnamed files linked in at the end, named ones
 // that say who made them, and the removal of those left by a run that was killed.
-#include "temporary_file.h"
+#include "zdm/temporary_file.h"
 
 #include <cerrno>
 #include <csignal>

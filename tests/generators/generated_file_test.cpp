@@ -1,5 +1,5 @@
 // The messages of generated files that cannot be written, word for word.
-#include "generated_file.h"
+#include "zdm/generated_file.h"
 #include "sample_models.h"
 
 #include <gtest/gtest.h>

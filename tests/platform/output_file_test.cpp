@@ -4,7 +4,7 @@
 #include "../support/unprivileged.h"
 #include "file_size_limit.h"
 #include "temp_folder.h"
-#include "temporary_file.h"
+#include "zdm/temporary_file.h"
 #include "zdm/output_file.h"
 #include "zdm/output_file_set.h"
 
