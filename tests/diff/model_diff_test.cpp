@@ -2,6 +2,8 @@
 // and by names, and the proposal to match by names.
 #include "diff_models.h"
 
+#include "zdm/alter_script.h"
+
 #include <gtest/gtest.h>
 
 namespace zdm::test {
@@ -214,6 +216,10 @@ TEST(ModelDiff, ModelsWithoutCommonTablesDropAndAddEverything) {
     const auto comparison = diff::compareModels(old_model, new_model);
     EXPECT_TRUE(comparison.nothing_in_common);
     EXPECT_EQ(changeTexts(comparison).front(), "Table OTHER added");
+    EXPECT_NE(diff::alterScript(comparison, {})
+                  .find("-- The models have no table in common: every table is dropped and "
+                        "added.\r\n"),
+              std::string::npos);
 }
 
 } // namespace
