@@ -21,6 +21,7 @@ struct Reversed {
     std::map<std::string, std::string> types; // column -> the model's type as TYPE(l,d)
     std::string log;
     std::string file; // the saved model
+    int narrowed = 0; // columns the mapping narrowed
 };
 
 // The type an attribute shows: the catalogue name with the attribute's length and scale.
@@ -52,8 +53,8 @@ Reversed reverse(const std::string& script, std::uint32_t server,
     Model model;
     model.clearModel();
     model.stamp.db_server = static_cast<std::int32_t>(server);
-    reverseEngineerScript(model, path.string(), server, grammar);
-    Reversed run{typesOf(model), "", modelFileBytes(model)};
+    const ScriptRunSummary summary = reverseEngineerScript(model, path.string(), server, grammar);
+    Reversed run{typesOf(model), "", modelFileBytes(model), summary.narrowed_columns};
     for (char c : zdm::test::readWholeFile((dir / "zdmreeng.err").string()))
         if (c != '\r') run.log.push_back(c);
     return run;
@@ -173,27 +174,16 @@ TEST(TypeMapping, WhatANarrowedTypeLoses) {
 TEST(TypeMapping, NarrowedColumnsAreCountedAndTheLogSaysWhatTheyLose) {
     const std::string script = "create table t (a clob, b timestamp, c timestamp, d int, "
                                "e blob);\ncreate table u (x timestamp);\n";
-    fs::path dir = zdm::test::testTempDir("narrowed");
-    fs::create_directories(dir);
-    fs::path path = dir / "narrowed.sql";
-    std::ofstream(path, std::ios::binary) << script;
-    Model model;
-    model.clearModel();
-    model.stamp.db_server = static_cast<std::int32_t>(kOracle);
-    ScriptRunSummary summary = reverseEngineerScript(model, path.string(), kOracle);
-    EXPECT_EQ(summary.narrowed_columns, 5);
-    std::string log = zdm::test::readWholeFile((dir / "zdmreeng.err").string());
-    EXPECT_NE(log.find("DATA TYPE TIMESTAMP READ AS DATE (loses fractions of a second)\r\n"),
+    Reversed oracle = reverse(script, kOracle);
+    EXPECT_EQ(oracle.narrowed, 5);
+    EXPECT_NE(oracle.log.find("DATA TYPE TIMESTAMP READ AS DATE (loses fractions of a second)\n"),
               std::string::npos)
-        << log;
-    EXPECT_NE(log.find("DATA TYPE CLOB READ AS VARCHAR2(n) (loses text beyond 4000 characters)"),
-              std::string::npos);
+        << oracle.log;
+    EXPECT_NE(
+        oracle.log.find("DATA TYPE CLOB READ AS VARCHAR2(n) (loses text beyond 4000 characters)"),
+        std::string::npos);
     // The strict grammar maps nothing, so it narrows nothing.
-    model.clearModel();
-    model.stamp.db_server = static_cast<std::int32_t>(kOracle);
-    EXPECT_EQ(reverseEngineerScript(model, path.string(), kOracle, ScriptGrammar::Strict)
-                  .narrowed_columns,
-              0);
+    EXPECT_EQ(reverse(script, kOracle, ScriptGrammar::Strict).narrowed, 0);
 }
 
 TEST(TypeMapping, UserTypesReopenWithTheirBaseTypes) {
