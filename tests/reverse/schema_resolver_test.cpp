@@ -247,7 +247,8 @@ std::string foreignKeyLinks(SchemaNode* root, const char* child, const char* par
 TEST(SchemaResolver, ForeignKeysLandOnTheColumnsTheyName) {
     const std::string p_with_key = "create table p (a int not null, b int not null, primary key "
                                    "(a), unique (b));";
-    const std::string p_unique_only = "create table p (a int not null, b int not null, unique (b));";
+    const std::string p_unique_only =
+        "create table p (a int not null, b int not null, unique (b));";
     struct Case {
         const char* what;
         std::vector<std::string> statements;
@@ -258,37 +259,47 @@ TEST(SchemaResolver, ForeignKeysLandOnTheColumnsTheyName) {
         {"a unique key of a parent with another primary key: left out",
          {p_with_key, "create table k (x int not null primary key, y int, "
                       "foreign key (y) references p (b));"},
-         ScriptGrammar::Extended, "",
+         ScriptGrammar::Extended,
+         "",
          semantic("FK: (unnamed) references p (b), which is not its primary key (a): the "
                   "foreign key is left out")},
         {"the same in the strict grammar",
          {"create table p (a int not null, b int not null, primary key (a));",
           "create table k (x int not null, y int);",
           "alter table k add constraint fy foreign key (y) references p (b);"},
-         ScriptGrammar::Strict, "",
+         ScriptGrammar::Strict,
+         "",
          semantic("FK: fy references p (b), which is not its primary key (a): the foreign key "
                   "is left out")},
         {"the primary key named: matched",
          {p_with_key, "create table k (y int, foreign key (y) references p (a));"},
-         ScriptGrammar::Extended, "y>a", ""},
+         ScriptGrammar::Extended,
+         "y>a",
+         ""},
         {"the primary key named in another order: each column takes the one it names",
          {"create table p (a int, b int, primary key (a, b));",
           "create table k (x int, y int, foreign key (y, x) references p (b, a));"},
-         ScriptGrammar::Extended, "x>a y>b", ""},
+         ScriptGrammar::Extended,
+         "x>a y>b",
+         ""},
         {"a unique key of a parent without a primary key becomes its key",
          {p_unique_only, "create table k (y int, foreign key (y) references p (b));",
           "create table m (z int, foreign key (z) references p (b));"},
-         ScriptGrammar::Extended, "y>b",
+         ScriptGrammar::Extended,
+         "y>b",
          "\n\nUNIQUE KEY BECOMES THE PRIMARY KEY:\nFK: (unnamed) references the unique key (b) "
          "of p, which has no primary key: those columns are its key\n"},
         {"a column without a unique key in a parent without a primary key",
          {"create table p (a int, b int);",
           "create table k (y int, foreign key (y) references p (b));"},
-         ScriptGrammar::Extended, "", semantic("FK: (unnamed) cannot find primary key on source "
-                                               "table p")},
+         ScriptGrammar::Extended,
+         "",
+         semantic("FK: (unnamed) cannot find primary key on source "
+                  "table p")},
         {"more columns than it names",
          {p_with_key, "create table k (x int, y int, foreign key (x, y) references p (a));"},
-         ScriptGrammar::Extended, "",
+         ScriptGrammar::Extended,
+         "",
          semantic("FK: (unnamed) cannot find primary key column number 1 on source table p (it "
                   "names a)")},
     };
