@@ -9,6 +9,7 @@
 #include "zdm/odbc_import.h"
 #include "zdm/output_file.h"
 #include "zdm/profile.h"
+#include "zdm/reverse_worker.h"
 #include "zdm/ui/dialog_template.h"
 #include "zdm/ui/file_dialogs.h"
 #include "zdm/ui/model_text.h"
@@ -77,12 +78,6 @@ QWidget* makeChangeTree(const ControlTemplate& c, QWidget* parent) {
     return tree;
 }
 
-// Clears a text that held a password before it goes.
-void wipe(std::string& text) {
-    std::fill(text.begin(), text.end(), '\0');
-    text.clear();
-}
-
 // The script as an edit shows it: line ends of the widget.
 QString shownScript(const std::string& script) {
     QString text = fromModelText(script);
@@ -110,6 +105,11 @@ public:
         onButton(dialog_, COMPARE_RUN, [this] { compare(); });
         onButton(dialog_, COMPARE_SAVE, [this] { save(); });
         endOnButton(dialog_, COMPARE_CLOSE, 1);
+    }
+
+    // A read that waits for a server ends on its own; nothing of it reaches the dialog.
+    ~CompareDialog() {
+        if (worker_.busy()) worker_.abandon();
     }
 
     int exec() { return dialog_.exec(); }
@@ -163,10 +163,9 @@ private:
         env_.ask({&dialog_, MessageIcon::Error, text, MessageButtons::Ok});
     }
 
-    // The other side into `other`; false with the reason shown.
-    bool readOther(Model& other, std::string& label) {
+    // The model file into `other`; false with the reason shown.
+    bool readModelFile(Model& other, std::string& label) {
         const Model& model = env_.editor.model();
-        if (odbcChecked()) return readDatabase(other, model.stamp.db_server, label);
         const std::string path =
             toFileName(static_cast<QLineEdit*>(control(COMPARE_FILENAME))->text());
         if (path.empty()) return false;
@@ -186,35 +185,68 @@ private:
         return true;
     }
 
-    bool readDatabase(Model& other, std::int32_t server, std::string& label) {
-        OdbcSource source;
-        source.data_source = text(COMPARE_SOURCE);
-        if (source.data_source.empty()) return false;
-        source.user = text(COMPARE_USER);
-        source.password = text(COMPARE_PASSWORD);
-        source.owner = text(COMPARE_OWNER);
-        source.timeouts = odbcTimeouts(ProfileSettings());
-        other.stamp.db_server = server;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const OdbcRunSummary summary = reverseEngineerOdbc(other, source);
-        QApplication::restoreOverrideCursor();
-        wipe(source.password);
-        if (!summary.imported) {
+    // The data source is read on the worker of reverse engineering, its tables counted in the
+    // notes line; the comparison follows when it has finished.
+    void startReading() {
+        ReverseRequest request;
+        request.kind = ReverseKind::Odbc;
+        request.db_server = static_cast<std::uint32_t>(env_.editor.model().stamp.db_server);
+        request.odbc.data_source = text(COMPARE_SOURCE);
+        if (request.odbc.data_source.empty()) return;
+        request.odbc.user = text(COMPARE_USER);
+        request.odbc.password = text(COMPARE_PASSWORD);
+        request.odbc.owner = text(COMPARE_OWNER);
+        request.odbc.timeouts = odbcTimeouts(ProfileSettings());
+        source_ = request.odbc.data_source;
+        control(COMPARE_RUN)->setEnabled(false);
+        notes(QStringLiteral("Reading the data source..."));
+        worker_.start(
+            std::move(request),
+            [this](const ReverseProgress& progress) {
+                QMetaObject::invokeMethod(
+                    &dialog_,
+                    [this, progress] {
+                        notes(fromModelText(reverseProgressText(progress)));
+                        worker_.shown();
+                    },
+                    Qt::QueuedConnection);
+                worker_.waitUntilShown();
+            },
+            [this] {
+                QMetaObject::invokeMethod(
+                    &dialog_, [this] { finishReading(); }, Qt::QueuedConnection);
+            });
+    }
+
+    void finishReading() {
+        if (!worker_.busy()) return;
+        ReverseOutcome outcome = worker_.take();
+        control(COMPARE_RUN)->setEnabled(true);
+        // A catalogue read in part would pass for the whole: nothing is compared.
+        if (outcome.failed || outcome.stopped) {
+            notes(QString());
             warn(QStringLiteral("The database catalogue cannot be read: %1")
-                     .arg(fromModelText(summary.error)));
-            return false;
+                     .arg(fromModelText(outcome.error)));
+            return;
         }
-        label = "data source " + source.data_source;
-        return true;
+        auto other = std::make_unique<Model>();
+        ModelEditor(*other).buildFromSchema(outcome.tree.get(),
+                                            env_.editor.model().stamp.db_server);
+        compareWith(std::move(other), "data source " + source_);
     }
 
     void compare() {
-        other_ = std::make_unique<Model>();
-        std::string label;
-        if (!readOther(*other_, label)) {
-            other_.reset();
+        if (odbcChecked()) {
+            startReading();
             return;
         }
+        auto other = std::make_unique<Model>();
+        std::string label;
+        if (readModelFile(*other, label)) compareWith(std::move(other), label);
+    }
+
+    void compareWith(std::unique_ptr<Model> other, const std::string& label) {
+        other_ = std::move(other);
         const diff::MatchBy match =
             checked(COMPARE_NAMES) ? diff::MatchBy::Names : diff::MatchBy::Identifiers;
         comparison_ = diff::compareModels(*other_, env_.editor.model(), {match, 0});
@@ -226,13 +258,18 @@ private:
         showChanges();
     }
 
+    void notes(const QString& text) {
+        auto* label = static_cast<QLabel*>(control(COMPARE_NOTES));
+        label->setWordWrap(true);
+        label->setText(text);
+    }
+
     void showChanges() {
-        QStringList notes;
+        QStringList lines;
         for (const std::string& note : diff::matchNotes(comparison_))
-            notes << fromModelText(note);
-        if (comparison_.changes.empty()) notes << QStringLiteral("No changes.");
-        static_cast<QLabel*>(control(COMPARE_NOTES))->setText(notes.join(QLatin1Char(' ')));
-        static_cast<QLabel*>(control(COMPARE_NOTES))->setWordWrap(true);
+            lines << fromModelText(note);
+        if (comparison_.changes.empty()) lines << QStringLiteral("No changes.");
+        notes(lines.join(QLatin1Char(' ')));
         auto* tree = static_cast<QTreeWidget*>(control(COMPARE_CHANGES));
         tree->clear();
         QTreeWidgetItem* group = nullptr;
@@ -263,6 +300,8 @@ private:
     QDialog dialog_;
     std::unique_ptr<Zdbc, ZdbcRelease> connection_;
     bool sources_listed_ = false;
+    ReverseWorker worker_;
+    std::string source_;           // the data source being read
     std::unique_ptr<Model> other_; // the comparison refers to it
     diff::Comparison comparison_;
     std::string script_;
