@@ -358,10 +358,13 @@ void buildRandomModel(Model& model, std::int32_t server, unsigned seed) {
                 attribute(table + "_K" + std::to_string(k), key_types[pick(key_types.size())]),
                 PK | NN, 0, 0);
         const int columns = 1 + pick(5);
-        for (int c = 0; c < columns; ++c)
-            model.addEntityAttribute(
-                entity, attribute(table + "_C" + std::to_string(c), types[pick(types.size())]),
-                pick(2) ? NN : 0, 0, 0);
+        for (int c = 0; c < columns; ++c) {
+            // One draw after the other: the order of a call's arguments is the compiler's.
+            const std::uint16_t flags = pick(2) ? NN : 0;
+            const TypeChoice& type = types[pick(types.size())];
+            model.addEntityAttribute(entity, attribute(table + "_C" + std::to_string(c), type),
+                                     flags, 0, 0);
+        }
     }
     std::set<int> identified;
     std::int16_t relationship = 1;
@@ -399,6 +402,12 @@ void buildRandomModel(Model& model, std::int32_t server, unsigned seed) {
             if (used.insert(column).second)
                 Model::addIndexColumn(index, column, static_cast<std::int16_t>(pick(2)));
         }
+        // A unique index of the key's columns alone is the key's own index to the reader,
+        // which takes it as the primary key's index: no index of its own to compare.
+        std::set<std::int16_t> key;
+        for (int k = 0; k < entity->key_count; ++k)
+            key.insert(entity->attributeAt(k)->attribute_id);
+        if ((index->flags & INDEX_UNIQUE) && used == key) model.destroyIndex(index);
     }
 }
 
