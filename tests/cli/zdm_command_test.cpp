@@ -13,7 +13,7 @@
 #include <filesystem>
 
 using namespace zdm;
-using namespace zdm::testing;
+using namespace zdm::test;
 
 namespace {
 

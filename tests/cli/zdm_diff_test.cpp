@@ -11,7 +11,7 @@
 #include <filesystem>
 
 using namespace zdm;
-using namespace zdm::testing;
+using namespace zdm::test;
 
 namespace {
 

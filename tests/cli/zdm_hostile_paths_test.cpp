@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 
-using namespace zdm::testing;
+using namespace zdm::test;
 namespace fs = std::filesystem;
 
 namespace {

@@ -18,7 +18,7 @@
 #include <thread>
 
 using namespace zdm;
-using namespace zdm::testing;
+using namespace zdm::test;
 namespace fs = std::filesystem;
 
 namespace {

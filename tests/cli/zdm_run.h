@@ -13,7 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace zdm::testing {
+namespace zdm::test {
 
 struct ZdmRun {
     int status = -1;
@@ -111,4 +111,4 @@ inline ZdmRun runZdm(const std::vector<std::string>& args,
     return runZdm(args, ZdmSetup{.config = config, .environment = extra_env});
 }
 
-} // namespace zdm::testing
+} // namespace zdm::test

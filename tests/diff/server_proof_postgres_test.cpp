@@ -127,13 +127,13 @@ TEST(PostgresDiffCommand, DatabaseAgainstModelThenNoChanges) {
     const std::string space = "zdm_cli_" + std::to_string(::getpid());
     server.open(space);
     const ProofPair pair = randomPair(DB_POSTGRESQL, 11, false);
-    zdm::testing::TempFolder folder;
+    zdm::test::TempFolder folder;
     const std::string old_script = folder.path("old.sql"), new_model = folder.path("new.zer"),
                       changes = folder.path("changes.sql");
     std::string error;
     ASSERT_TRUE(writeSqlScript(*pair.old_model, old_script, &error)) << error;
     ASSERT_TRUE(saveModel(*pair.new_model, new_model, &error)) << error;
-    ASSERT_EQ(server.run(space, zdm::testing::readFile(old_script)), "");
+    ASSERT_EQ(server.run(space, zdm::test::readFile(old_script)), "");
 
     const OdbcSandbox& sandbox = OdbcSandbox::instance();
     const std::vector<std::string> environment = {"ODBCSYSINI=" + sandbox.folder(),
@@ -144,23 +144,23 @@ TEST(PostgresDiffCommand, DatabaseAgainstModelThenNoChanges) {
     const auto diff = [&](bool allow_drop) {
         std::vector<std::string> all = args;
         if (allow_drop) all.push_back("--allow-drop");
-        return zdm::testing::runZdm(all, "/nonexistent/zdm.ini", environment);
+        return zdm::test::runZdm(all, "/nonexistent/zdm.ini", environment);
     };
     // Matched by names, a renamed table is dropped and added; without --allow-drop the old one
     // stays, and the script still runs.
-    const zdm::testing::ZdmRun first = diff(false);
+    const zdm::test::ZdmRun first = diff(false);
     ASSERT_EQ(first.status, 0) << first.err;
     EXPECT_NE(first.out, "no changes\n");
-    ASSERT_EQ(server.run(space, zdm::testing::readFile(changes)), "")
-        << zdm::testing::readFile(changes);
-    const zdm::testing::ZdmRun dropping = diff(true);
+    ASSERT_EQ(server.run(space, zdm::test::readFile(changes)), "")
+        << zdm::test::readFile(changes);
+    const zdm::test::ZdmRun dropping = diff(true);
     ASSERT_EQ(dropping.status, 0) << dropping.err;
-    ASSERT_EQ(server.run(space, zdm::testing::readFile(changes)), "")
-        << zdm::testing::readFile(changes);
-    const zdm::testing::ZdmRun last = diff(true);
+    ASSERT_EQ(server.run(space, zdm::test::readFile(changes)), "")
+        << zdm::test::readFile(changes);
+    const zdm::test::ZdmRun last = diff(true);
     EXPECT_EQ(last.status, 0) << last.err;
-    EXPECT_EQ(last.out, "no changes\n") << zdm::testing::readFile(changes);
-    EXPECT_EQ(zdm::testing::readFile(changes), "");
+    EXPECT_EQ(last.out, "no changes\n") << zdm::test::readFile(changes);
+    EXPECT_EQ(zdm::test::readFile(changes), "");
     server.close(space);
 }
 

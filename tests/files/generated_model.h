@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace zdm::testing {
+namespace zdm::test {
 
 struct ModelShape {
     int attributes = 60;
@@ -116,4 +116,4 @@ inline void buildModel(Model& model, const ModelShape& shape) {
     model.setEndText(pick(2) ? "-- end of script\r\n" : "");
 }
 
-} // namespace zdm::testing
+} // namespace zdm::test

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace zdm::testing {
+namespace zdm::test {
 
 inline void expectSameColumns(const Entity& a, const Entity& b) {
     ASSERT_EQ(a.attribute_count(), b.attribute_count()) << "entity " << a.id;
@@ -136,4 +136,4 @@ inline void expectSameModel(const Model& a, const Model& b) {
         EXPECT_LT(b.entityAt(i)->id, b.next_entity_id);
 }
 
-} // namespace zdm::testing
+} // namespace zdm::test

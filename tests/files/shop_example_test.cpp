@@ -10,7 +10,7 @@
 #include <cstdlib>
 
 using namespace zdm;
-using namespace zdm::testing;
+using namespace zdm::test;
 
 namespace {
 

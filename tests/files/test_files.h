@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-namespace zdm::testing {
+namespace zdm::test {
 
 inline std::string dataFile(const std::string& name) {
     return std::string(ZDM_TEST_DATA) + "/files/" + name;
@@ -62,4 +62,4 @@ public:
     ~FixedDate() { setDateTextSource({}); }
 };
 
-} // namespace zdm::testing
+} // namespace zdm::test

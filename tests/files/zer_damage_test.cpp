@@ -12,7 +12,7 @@
 #include <random>
 
 using namespace zdm;
-using namespace zdm::testing;
+using namespace zdm::test;
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstdio>
 
 using namespace zdm;
-using namespace zdm::testing;
+using namespace zdm::test;
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 using namespace zdm;
-using namespace zdm::testing;
+using namespace zdm::test;
 
 namespace {
 

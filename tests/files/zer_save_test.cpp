@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 
 using namespace zdm;
-using namespace zdm::testing;
+using namespace zdm::test;
 using zdm::test::FileSizeLimit;
 
 namespace {

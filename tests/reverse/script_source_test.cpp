@@ -1,6 +1,6 @@
 // Reading a script: encodings into code page 1250, sequences cut by the read buffer, what is
 // refused, the byte limit; the log's refusals of what stands in its place, and its limit.
-#include "../platform/file_size_limit.h"
+#include "file_size_limit.h"
 #include "tree_dump.h"
 #include "zdm/reverse_log.h"
 #include "zdm/reverse_script.h"
