@@ -42,6 +42,7 @@ SqlStatements::SqlStatements(const Model& model, const SqlDialect& dialect)
     : model_(model), dialect_(dialect), terminator_(dialect.terminator),
       quote_([this](std::string_view text) { return name(text); }) {
     if (dialect_.schema_index_names) chooseIndexNames();
+    if (dialect_.foreign_keys == ForeignKeys::AlterConstraint) chooseConstraintNames();
     if (dialect_.server & TODAYS_SERVERS)
         converter_ = std::make_shared<TypeConverter>(dialect_.server);
 }
@@ -80,6 +81,26 @@ void SqlStatements::chooseIndexNames() {
         }
 }
 
+// Foreign key names that the server keeps once (per table on PostgreSQL, per database on
+// MariaDB): a name used before gets a number.
+void SqlStatements::chooseConstraintNames() {
+    std::unordered_map<std::string, int> taken;
+    for (int r = 0; r < model_.relationshipCount(); ++r) {
+        const Relationship& relationship = *model_.relationshipAt(r);
+        if (relationship.name.empty()) continue;
+        std::string chosen = relationship.name;
+        for (int n = 2; taken.count(folded(chosen)); ++n)
+            chosen = relationship.name + "_" + std::to_string(n);
+        ++taken[folded(chosen)];
+        if (chosen != relationship.name) constraint_names_[&relationship] = chosen;
+    }
+}
+
+const std::string& SqlStatements::foreignKeyName(const Relationship& relationship) const {
+    const auto found = constraint_names_.find(&relationship);
+    return found == constraint_names_.end() ? relationship.name : found->second;
+}
+
 const std::string& SqlStatements::indexName(const Index& index) const {
     const auto found = index_names_.find(&index);
     return found == index_names_.end() ? index.name : found->second;
@@ -93,6 +114,9 @@ std::string SqlStatements::columnType(const EntityAttribute& column) const {
     const std::string written = column.dataTypeText() ? column.dataTypeText() : "";
     if (!converter_ || !column.attribute) return written;
     const DataType* type = model_.catalogue.findDataType(column.attribute->data_type_id);
+    // A serial number is the key's own: a column migrated from it holds plain integers.
+    if (type && column.reference_count > 0 && (type->name == "SERIAL" || type->name == "BIGSERIAL"))
+        return type->name == "SERIAL" ? "INTEGER" : "BIGINT";
     if (type && (type->server_mask & dialect_.server)) return written;
     // A type the server does not offer (or none the catalogue knows): the nearest it has.
     std::string text = type ? type->name : written;
@@ -249,9 +273,9 @@ std::string SqlStatements::foreignKeyClause(const Relationship& relationship) co
         if (!column) return {};
         list += (list.empty() ? "" : ",") + name(column->physicalName());
     }
-    return constraintName(relationship.name) + "FOREIGN KEY (" + list + ")\r\n      REFERENCES " +
-           name(parent->physical_name) + " (" + model_.keyList(parent, quote_) + ") ON DELETE " +
-           deleteRuleText(relationship);
+    return constraintName(foreignKeyName(relationship)) + "FOREIGN KEY (" + list +
+           ")\r\n      REFERENCES " + name(parent->physical_name) + " (" +
+           model_.keyList(parent, quote_) + ") ON DELETE " + deleteRuleText(relationship);
 }
 
 } // namespace zdm::generators

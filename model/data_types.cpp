@@ -44,8 +44,9 @@ constexpr std::int32_t LT = DB_SQLITE;
 constexpr std::int32_t MA = DB_MARIADB;
 
 // The built-in types in catalogue order; the identifiers are part of the model file format.
-// Today's servers share the entries they have in common with the others (every MySQL type is
-// a MariaDB / MySQL 8 type too).
+// Today's servers share the entries they have in common with the others: every MySQL type is
+// a MariaDB / MySQL 8 type too, but for NUMERIC and REAL, which that server keeps as DECIMAL
+// and DOUBLE, so that a model reads back from it as it was.
 constexpr BuiltInType BUILT_IN_TYPES[] = {
     {63, "BIGINT", 0, 0x80100 | PG | LT | MA},
     {64, "BIGINT", 1, 0x80100 | MA},
@@ -100,14 +101,14 @@ constexpr BuiltInType BUILT_IN_TYPES[] = {
     {30, "NUMBER", 0, 0x80085},
     {31, "NUMBER", 1, 0x80000},
     {32, "NUMBER", 2, 0x80004},
-    {33, "NUMERIC", 0, 0x80102 | PG | LT | MA},
-    {34, "NUMERIC", 1, 0x80102 | MA},
-    {35, "NUMERIC", 2, 0x8016A | PG | LT | MA},
+    {33, "NUMERIC", 0, 0x80102 | PG | LT},
+    {34, "NUMERIC", 1, 0x80102},
+    {35, "NUMERIC", 2, 0x8016A | PG | LT},
     {79, "RAW", 0, 0x80000},
     {37, "RAW", 1, 0x80004},
-    {36, "REAL", 0, 0x8010F | PG | LT | MA},
-    {80, "REAL", 1, 0x80100 | MA},
-    {81, "REAL", 2, 0x80100 | MA},
+    {36, "REAL", 0, 0x8010F | PG | LT},
+    {80, "REAL", 1, 0x80100},
+    {81, "REAL", 2, 0x80100},
     {82, "RECID", 0, 0x80000},
     {38, "ROWID", 0, 0x80004},
     {94, "SHORT", 0, 0x80000},

@@ -255,6 +255,18 @@ TypeTextParts splitTypeText(std::string_view type) {
     return parts;
 }
 
+// The type under another name with the source's sizes; a number of one size on today's
+// servers (NUMBER(4), whose scale is 0) gets both, as their catalogues keep them.
+ConvertedType TypeConverter::renamed(std::string_view name, const std::string& text,
+                                     const TypeTextParts& parts) const {
+    std::string result(name);
+    const bool number = name == "NUMERIC" || name == "DECIMAL";
+    if ((server_ & TODAYS_SERVERS) && number && parts.form == 1)
+        return {result + "(" + std::to_string(parts.length) + ",0)", TypeMatch::Mapped};
+    return {result + std::string(std::string_view(text).substr(parts.name.size())),
+            TypeMatch::Mapped};
+}
+
 TypeConverter::TypeConverter(std::int32_t server)
     : server_(server), column_(serverColumn(static_cast<std::uint32_t>(server))) {
     catalogue_.buildDataTypeCatalogue();
@@ -281,10 +293,7 @@ ConvertedType TypeConverter::convert(const std::string& text) const {
     // INTERVAL DAY(2) TO SECOND(6) and the like go by their first word.
     if (!m) m = findMapping(std::string_view(text).substr(0, text.find_first_of(" (")));
     const std::string_view target = m ? m->targets[column_] : std::string_view();
-    if (!target.empty() && target[0] == '=')
-        return {std::string(target.substr(1)) +
-                    std::string(std::string_view(text).substr(parts.name.size())),
-                TypeMatch::Mapped};
+    if (!target.empty() && target[0] == '=') return renamed(target.substr(1), text, parts);
     if (!target.empty()) {
         std::string result(target);
         const std::size_t percent = result.find('%');
@@ -317,11 +326,10 @@ ConvertedType TypeConverter::byKind(const TypeTextParts& parts) const {
     if (has(name, {"CHAR"}) && parts.form == 1 && !has(name, {"LONG"}))
         return {"VARCHAR(" + std::to_string(parts.length) + ")", TypeMatch::Mapped};
     if (target[0] == '=') {
-        std::string result(target.substr(1));
-        if (parts.form == 2)
-            result +=
-                "(" + std::to_string(parts.length) + "," + std::to_string(parts.decimals) + ")";
-        return {result, TypeMatch::Mapped};
+        if (parts.form == 0) return {std::string(target.substr(1)), TypeMatch::Mapped};
+        const std::string sizes = "(" + std::to_string(parts.length) + "," +
+                                  std::to_string(parts.form == 2 ? parts.decimals : 0) + ")";
+        return {std::string(target.substr(1)) + sizes, TypeMatch::Mapped};
     }
     return {std::string(target), TypeMatch::Mapped};
 }

@@ -134,9 +134,11 @@ INSTANTIATE_TEST_SUITE_P(
                           "BIGINT UNSIGNED", "TINYINT(n)", "LONGTEXT", "YEAR"}}),
     [](const auto& info) { return "server" + std::to_string(info.index); });
 
-TEST_F(DataTypesTest, MariaDbOffersEveryMySqlType) {
-    for (const DataType* type : catalogue.typesOfServer(DB_MYSQL))
-        EXPECT_TRUE(type->server_mask & DB_MARIADB) << type->display_name;
+TEST_F(DataTypesTest, MariaDbOffersEveryMySqlTypeButTheAliasesItDoesNotKeep) {
+    for (const DataType* type : catalogue.typesOfServer(DB_MYSQL)) {
+        const bool alias = type->name == "NUMERIC" || type->name == "REAL";
+        EXPECT_EQ((type->server_mask & DB_MARIADB) != 0, !alias) << type->display_name;
+    }
 }
 
 TEST_F(DataTypesTest, RebuildStartsAgain) {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -182,7 +183,8 @@ std::string facts(const Model& model, std::int32_t server) {
             std::snprintf(position, sizeof position, "%03d", c);
             lines.push_back(table + " " + position + " " + name(column.physicalName()) + " " +
                             typeOf(model, *column.attribute) +
-                            ((column.flags & NN) ? " NOT NULL" : "") +
+                            // A key column cannot hold NULLs on any server.
+                            ((column.flags & NN) || c < entity.key_count ? " NOT NULL" : "") +
                             (c < entity.key_count ? " KEY" : ""));
         }
     }
@@ -449,12 +451,101 @@ INSTANTIATE_TEST_SUITE_P(Servers, RandomRoundTrip,
 // ---- the real scripts ---------------------------------------------------------------------
 
 struct ScriptCase {
-    const char* name;
-    const char* script; // under tests/data/realworld
+    std::string name;
+    std::string script; // under tests/data/realworld
     std::int32_t server;
 };
 void PrintTo(const ScriptCase& row, std::ostream* out) {
     *out << row.name;
+}
+
+// The real scripts of every dialect, each read for every one of today's servers.
+const char* const REAL_SCRIPTS[] = {
+    "adventureworks-dw/sqlserver.sql",
+    "adventureworks/sqlserver.sql",
+    "chinook/db2.sql",
+    "chinook/mysql-autoincrement.sql",
+    "chinook/mysql.sql",
+    "chinook/oracle.sql",
+    "chinook/postgresql-identity.sql",
+    "chinook/postgresql-serial.sql",
+    "chinook/postgresql.sql",
+    "chinook/sqlite-autoincrement.sql",
+    "chinook/sqlite.sql",
+    "chinook/sqlserver-identity.sql",
+    "chinook/sqlserver.sql",
+    "mywind/mysql.sql",
+    "northwind/postgresql.sql",
+    "northwind/sqlite.sql",
+    "northwind/sqlserver.sql",
+    "oracle-co/oracle.sql",
+    "oracle-hr/oracle.sql",
+    "oracle-oe/oracle-ccus_v3.sql",
+    "oracle-oe/oracle-cord_v3.sql",
+    "oracle-oe/oracle-cwhs_v3.sql",
+    "oracle-oe/oracle-oc.sql",
+    "oracle-oe/oracle.sql",
+    "oracle-pm/oracle.sql",
+    "oracle-sh/oracle.sql",
+    "pagila/postgresql.sql",
+    "pubs/sqlserver.sql",
+    "sakila/db2.sql",
+    "sakila/mysql.sql",
+    "sakila/oracle.sql",
+    "sakila/postgresql.sql",
+    "sakila/sqlite.sql",
+    "sakila/sqlserver.sql",
+};
+
+// Round trips that do not hold yet, each for its reason:
+// - DECIMAL or NUMERIC without sizes: MariaDB keeps them as DECIMAL(10,0), and the PostgreSQL
+//   driver gives an unconstrained NUMERIC as NUMERIC(28,6) (Oracle's NUMBER, SQLite's NUMERIC);
+// - an index on a BLOB or TEXT key column (MariaDB wants a prefix there too);
+// - an index on the key alone, which the SQLite import takes for the database's own;
+// - a SERIAL key that PostgreSQL gives back as INTEGER with a default;
+// - mywind's ENUM columns, which come back from MariaDB as VARCHAR(255).
+const char* const NOT_YET[] = {
+    "adventureworks_sqlserver_MariaDB",
+    "chinook_oracle_PostgreSQL",
+    "chinook_oracle_MariaDB",
+    "chinook_postgresql_serial_PostgreSQL",
+    "mywind_mysql_SQLite",
+    "mywind_mysql_MariaDB",
+    "northwind_sqlite_PostgreSQL",
+    "northwind_sqlite_MariaDB",
+    "oracle_hr_oracle_PostgreSQL",
+    "oracle_hr_oracle_MariaDB",
+    "oracle_oe_oracle_oc_PostgreSQL",
+    "oracle_oe_oracle_oc_SQLite",
+    "oracle_oe_oracle_oc_MariaDB",
+    "oracle_sh_oracle_PostgreSQL",
+    "oracle_sh_oracle_MariaDB",
+};
+
+std::vector<ScriptCase>
+scriptCases(std::initializer_list<std::pair<std::int32_t, const char*>> servers,
+            const std::vector<std::string>& scripts) {
+    std::vector<ScriptCase> cases;
+    for (const std::string& script : scripts)
+        for (const auto& [server, name] : servers) {
+            std::string test = script.substr(0, script.size() - 4) + "_" + name;
+            for (char& c : test)
+                if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+            if (std::find(std::begin(NOT_YET), std::end(NOT_YET), test) == std::end(NOT_YET))
+                cases.push_back({test, script, server});
+        }
+    return cases;
+}
+
+// The model of a real script as reverse engineering reads it for the server.
+bool readRealScript(Model& model, const std::string& script, std::int32_t server) {
+    // The script is read from a copy, so that the log of the run stays in the test's folder.
+    const std::string copy = folderOfTest() + "/source.sql";
+    fs::copy_file(std::string(ZDM_TEST_DATA) + "/realworld/" + script, copy);
+    model.catalogue.buildDataTypeCatalogue();
+    model.stamp.db_server = server;
+    reverseEngineerScript(model, copy, static_cast<std::uint32_t>(server));
+    return model.entityCount() > 0;
 }
 
 class RealScriptRoundTrip : public ::testing::TestWithParam<ScriptCase> {
@@ -466,23 +557,42 @@ TEST_P(RealScriptRoundTrip, ScriptRunsAndReadsBackTheSameModel) {
     const OdbcSandbox& sandbox = OdbcSandbox::instance();
     ASSERT_TRUE(sandbox.pg().running && sandbox.maria().running)
         << "run these tests through ctest, whose fixtures start the servers";
-    // The script is read from a copy, so that the log of the run stays in the test's folder.
-    const std::string copy = folderOfTest() + "/source.sql";
-    fs::copy_file(std::string(ZDM_TEST_DATA) + "/realworld/" + GetParam().script, copy);
     Model model;
-    model.catalogue.buildDataTypeCatalogue();
-    model.stamp.db_server = GetParam().server;
-    reverseEngineerScript(model, copy, static_cast<std::uint32_t>(GetParam().server));
-    ASSERT_GT(model.entityCount(), 0) << GetParam().name;
+    ASSERT_TRUE(readRealScript(model, GetParam().script, GetParam().server)) << GetParam().name;
     expectRoundTrip(model, GetParam().name);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Scripts, RealScriptRoundTrip,
-    ::testing::Values(ScriptCase{"sakila_PostgreSQL", "sakila/postgresql.sql", DB_POSTGRESQL},
-                      ScriptCase{"sakila_SQLite", "sakila/sqlite.sql", DB_SQLITE},
-                      ScriptCase{"sakila_MariaDB", "sakila/mysql.sql", DB_MARIADB}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::ValuesIn(
+        scriptCases({{DB_POSTGRESQL, "PostgreSQL"}, {DB_SQLITE, "SQLite"}, {DB_MARIADB, "MariaDB"}},
+                    {std::begin(REAL_SCRIPTS), std::end(REAL_SCRIPTS)})),
+    [](const auto& info) { return info.param.name; });
+
+// The old "MySQL  [beta]" script (tables and keys only) of the MySQL scripts runs on MariaDB.
+class OldMySqlScript : public ::testing::TestWithParam<ScriptCase> {
+protected:
+    static void SetUpTestSuite() { OdbcSandbox::instance(); }
+};
+
+TEST_P(OldMySqlScript, RunsOnMariaDb) {
+    ASSERT_TRUE(OdbcSandbox::instance().maria().running)
+        << "run these tests through ctest, whose fixtures start the servers";
+    Model model;
+    ASSERT_TRUE(readRealScript(model, GetParam().script, DB_MYSQL)) << GetParam().name;
+    const std::string script = folderOfTest() + "/script.sql";
+    std::string error, output;
+    ASSERT_TRUE(writeSqlScript(model, script, &error)) << error;
+    MariaDatabase database;
+    EXPECT_TRUE(database.run(script, output)) << GetParam().name << ":\n" << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, OldMySqlScript,
+                         ::testing::ValuesIn(scriptCases({{DB_MYSQL, "MySQL"}},
+                                                         {"chinook/mysql-autoincrement.sql",
+                                                          "chinook/mysql.sql", "mywind/mysql.sql",
+                                                          "sakila/mysql.sql"})),
+                         [](const auto& info) { return info.param.name; });
 
 } // namespace
 } // namespace zdm::test

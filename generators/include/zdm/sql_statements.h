@@ -64,6 +64,9 @@ public:
     // and another index or key of the script has it already (letter case aside), the name
     // joined to its table's, made unique.
     const std::string& indexName(const Index& index) const;
+    // The name the script gives the foreign key: its own, or one with a number where another
+    // foreign key has it already and the server keeps such names once.
+    const std::string& foreignKeyName(const Relationship& relationship) const;
 
     // The key columns in use: key_count kept within the column list.
     static int keyCount(const Entity& entity);
@@ -75,13 +78,15 @@ private:
     const char* deleteRuleText(const Relationship& relationship) const;
     std::string keyPrefix(const Attribute& attribute, int count) const;
     void chooseIndexNames();
+    void chooseConstraintNames();
 
     const Model& model_;
     const SqlDialect& dialect_;
     const std::string terminator_;
     const Model::NameFormat quote_;
     std::unordered_map<const Index*, std::string> index_names_; // where they differ
-    std::shared_ptr<const TypeConverter> converter_;            // today's servers only
+    std::unordered_map<const Relationship*, std::string> constraint_names_;
+    std::shared_ptr<const TypeConverter> converter_; // today's servers only
 };
 
 } // namespace zdm::generators

@@ -49,6 +49,8 @@ private:
     bool offered(std::string_view name, std::int16_t form) const;
     bool known(std::string_view name, std::int16_t form) const;
     ConvertedType byKind(const TypeTextParts& parts) const;
+    ConvertedType renamed(std::string_view name, const std::string& text,
+                          const TypeTextParts& parts) const;
 
     DataTypeCatalogue catalogue_;
     std::int32_t server_;
