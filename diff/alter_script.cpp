@@ -481,7 +481,10 @@ private:
         for (const Change& change : c_.changes)
             text += commentLine("  " + changeText(c_, change) +
                                 (change.destructive ? " (may lose data)" : ""));
-        if (left_out_ > 0)
+        if (left_out_ == 1)
+            text += commentLine("1 statement that may lose data, or needs one that does, is a "
+                                "comment below: --allow-drop writes it.");
+        else if (left_out_ > 1)
             text += commentLine(std::to_string(left_out_) +
                                 " statements that may lose data, or need one that does, are "
                                 "comments below: --allow-drop writes them.");
