@@ -8,7 +8,7 @@
 
 #include <cstdlib>
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 // Before any object is made: the driver library is looked for at a file that does not exist.
@@ -27,4 +27,4 @@ TEST(LoaderMissing, GivesNoObjectAndTellsWhy) {
 }
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test

@@ -26,7 +26,7 @@
 #include <map>
 #include <memory>
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -182,4 +182,4 @@ TEST(AutoLayoutOnTheDiagram, RealModelDrawnApartWithItsLinesClearOfTheBoxes) {
 }
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test

@@ -24,7 +24,7 @@
 
 #include <memory>
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 using test::press;
@@ -70,4 +70,4 @@ TEST(AttributeRepositoryWindow, EditInTheRepositoryReachesTheDiagram) {
 }
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test

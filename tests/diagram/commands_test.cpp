@@ -19,7 +19,7 @@
 #include <set>
 #include <string>
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 // ---- menus ----------------------------------------------------------------------------
@@ -576,4 +576,4 @@ TEST(Viewers, ManualPath) {
 }
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test

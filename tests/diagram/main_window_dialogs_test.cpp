@@ -20,7 +20,7 @@
 #include <fstream>
 #include <functional>
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 // Runs `act` on the first modal dialog once it is open.
@@ -182,4 +182,4 @@ TEST(FontDialog, ReturnInAFieldAnswersTheWholeDialog) {
 }
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test

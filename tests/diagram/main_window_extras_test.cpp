@@ -23,7 +23,7 @@
 #include <algorithm>
 #include <fstream>
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 class UndoWindowTest : public test::MainWindowFixture {
@@ -415,4 +415,4 @@ TEST_F(UndoWindowTest, AViewerFailingLaterIsReportedByWhatTheOpenerSays) {
 }
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test

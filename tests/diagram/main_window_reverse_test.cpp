@@ -28,7 +28,7 @@
 
 #include <deque>
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 class MainWindowReverse : public test::WindowTest {
@@ -227,4 +227,4 @@ TEST_F(MainWindowReverse, WindowClosedRightAfterStartTakesTheRunAlong) {
 }
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test

@@ -37,7 +37,7 @@
 #include <deque>
 #include <fstream>
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 using test::click;
@@ -940,4 +940,4 @@ TEST_F(MainWindowTest, RealIndexAndRelationshipDialogsOpenOnTheirObjects) {
 }
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 std::string readText(const std::string& path) {
@@ -66,4 +66,4 @@ TEST(UsersManual, NamesEveryMenuCommand) {
 }
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test

@@ -20,7 +20,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 class MultidimWindow : public test::WindowTest {
@@ -128,4 +128,4 @@ TEST_F(MultidimWindow, CancelInTheDialogLeavesTheNewEmptyModel) {
 }
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test

@@ -43,7 +43,7 @@
 #include <string>
 #include <vector>
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 // ---- the page fitted to the printer ---------------------------------------------------------
@@ -636,4 +636,4 @@ TEST_F(PrintCommandTest, PageSizeAndPrinterSetupRecomputeThePageScale) {
 }
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test

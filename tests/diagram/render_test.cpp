@@ -23,7 +23,7 @@
 
 #include <map>
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 class RenderTest : public testing::Test {
@@ -253,4 +253,4 @@ TEST_F(RenderTest, TheNotationSettingChoosesTheDrawing) {
 }
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test

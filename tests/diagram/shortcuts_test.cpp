@@ -34,7 +34,7 @@
 #include <deque>
 #include <fstream>
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 using test::mouse;
@@ -647,4 +647,4 @@ TEST_F(ShortcutsTest, FileKeysAndSavedBytesAtAnyZoom) {
 }
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test

@@ -27,7 +27,7 @@
 
 #include <functional>
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 using test::press;
@@ -239,4 +239,4 @@ TEST_F(SmallDialogsWindow, ADialogClosedWithoutAChangeLeavesTheModelClean) {
 }
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 using test::buildShopModel;
@@ -407,4 +407,4 @@ TEST_F(DiagramViewTest, BoxesTakeTheColourScheme) {
 }
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test

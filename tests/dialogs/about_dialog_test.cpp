@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 using test::click;
@@ -57,4 +57,4 @@ TEST(AboutDialog, EscapeEndsWithZero) {
 }
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 using test::click;
@@ -72,4 +72,4 @@ TEST(AddInTextsDialog, CancelChangesNothing) {
 }
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test

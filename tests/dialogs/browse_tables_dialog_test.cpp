@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 using test::click;
@@ -170,4 +170,4 @@ TEST(BrowseTablesDialog, ButtonsWithoutTheirDialogOrTheWindowsHelpAreGreyed) {
 }
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test

@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 TEST(CompareDialogOdbc, DataSourceTablesTheModelLacksAreDropped) {
@@ -86,4 +86,4 @@ TEST(CompareDialogOdbc, DataSourceThatFailsComparesNothing) {
 }
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test

@@ -19,7 +19,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 using test::click;
@@ -145,4 +145,4 @@ TEST(CompareDialog, DataSourceIsComparedByNames) {
 }
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test

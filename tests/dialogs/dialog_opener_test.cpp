@@ -10,7 +10,7 @@
 #include <set>
 #include <string>
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 constexpr DialogId kAll[] = {
@@ -53,4 +53,4 @@ TEST(DialogOpener, DialogsNotBuiltAreReportedAndNotOpened) {
 }
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test

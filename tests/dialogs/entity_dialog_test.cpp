@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 constexpr std::int16_t INTEGER_TYPE = 22;
@@ -512,4 +512,4 @@ TEST_F(EntityDialogTest, ProgramOpenerRunsItAndAnEntityThatIsNotThereOpensNothin
 }
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 constexpr std::int16_t INTEGER_TYPE = 22;
@@ -400,4 +400,4 @@ TEST_F(IndexDialogsTest, OpenerOpensBothDialogs) {
 }
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 using test::click;
@@ -64,4 +64,4 @@ TEST(ModelStatsDialog, EscapeEndsWithZero) {
 }
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test

@@ -20,7 +20,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 using test::click;
@@ -439,4 +439,4 @@ TEST(MultidimDialog, EveryOpeningStartsWithEmptyListsAndTheOpenerRunsIt) {
 }
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 using test::click;
@@ -114,4 +114,4 @@ TEST(ViewerCommandFor, AChosenProgramSplitsBackIntoItself) {
 }
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test

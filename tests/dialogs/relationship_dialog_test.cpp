@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 constexpr std::int16_t INTEGER_TYPE = 22;
@@ -299,4 +299,4 @@ TEST_F(RelationshipDialogTest, OpenerOpensItAndAnUnknownRelationshipOpensNothing
 }
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 using test::click;
@@ -167,4 +167,4 @@ TEST(ServerDialog, ASettingsFileThatCannotBeWrittenIsReportedAndTheServerStillCh
 }
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test

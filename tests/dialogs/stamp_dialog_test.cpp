@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 using test::click;
@@ -104,4 +104,4 @@ TEST(StampDialog, CancelAndEscapeChangeNothing) {
 }
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test

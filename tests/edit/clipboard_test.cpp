@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 class ClipboardTest : public testing::Test {
@@ -160,4 +160,4 @@ TEST_F(ClipboardTest, CopiesThatCannotBePasted) {
 }
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test

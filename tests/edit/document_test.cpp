@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 struct DocumentCase {
@@ -62,4 +62,4 @@ TEST(Document, KeepsItsFile) {
 }
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 class FindNamesTest : public testing::Test {
@@ -81,4 +81,4 @@ TEST_F(FindNamesTest, MatchesNameTheirBoxAndColumnAndStopAtTheLimit) {
 }
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test

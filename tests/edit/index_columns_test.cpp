@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 constexpr std::int16_t INTEGER_TYPE = 22;
@@ -80,4 +80,4 @@ TEST_F(IndexColumnsTest, PrimaryKeyIndexIsOnlyReorderedAndTurned) {
 }
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 constexpr std::int16_t INTEGER_TYPE = 22;
@@ -318,4 +318,4 @@ TEST_F(ModelEditorTest, TakeChangesGathersEverythingSinceTheLastTake) {
 }
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test

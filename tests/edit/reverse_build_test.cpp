@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 TEST(ReverseBuild, TreeOfARunBecomesTheModelAndAsksForARebuild) {
@@ -61,4 +61,4 @@ TEST(ReverseBuild, RunThatFillsTheModelSaysWhatWasLeftOut) {
 }
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test

@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 TEST(SortEntities, ByPhysicalNameIgnoringCaseAndTheModelKeepsTheOrder) {
@@ -60,4 +60,4 @@ TEST(SortEntities, TheHtmlReportSortsAsAStepOfItsOwn) {
 }
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test

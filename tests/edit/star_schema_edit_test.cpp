@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 const std::vector<MultidimDimension> kTimeAndShop = {{"Time", {"DAY", "MONTH"}},
@@ -70,4 +70,4 @@ TEST(StarSchemaEdit, RefusesWithoutChangingAnything) {
 }
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test

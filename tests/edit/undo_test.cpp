@@ -14,7 +14,7 @@
 #include <string>
 #include <unistd.h>
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -385,4 +385,4 @@ TEST(LineDifference, OneInsertedRecordIsOneSmallRun) {
 }
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test

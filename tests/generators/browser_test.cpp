@@ -11,7 +11,7 @@
 #include <fstream>
 #include <unistd.h>
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -173,4 +173,4 @@ TEST_F(ReportInBrowser, ScreenshotShowsNavigationAndInfoFrames) {
 }
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -74,4 +74,4 @@ TEST(FailureMessage, NoMessageWithoutAFailure) {
 }
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test

@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 TEST(GeneratorsCorpus, EveryReadableModelIsWritten) {
@@ -23,4 +23,4 @@ TEST(GeneratorsCorpus, EveryReadableModelIsWritten) {
 }
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test

@@ -9,7 +9,7 @@
 #include <set>
 #include <unistd.h>
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -226,4 +226,4 @@ TEST(HtmlReport, FailedPageLeavesTheEarlierReportWhole) {
 }
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 const std::string INCORRECT =
@@ -182,4 +182,4 @@ TEST_F(Multidim, FitsOnlyWhileEveryStoreHasRoomForTheWholeStar) {
 }
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 using test::buildShopModel;
@@ -427,4 +427,4 @@ TEST(SqlScript, TypesTheServerDoesNotOfferAreWrittenAsTheNearest) {
 }
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 using test::freshFolder;
@@ -104,4 +104,4 @@ TEST(TextExport, TableListStopsAt200Characters) {
 }
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test

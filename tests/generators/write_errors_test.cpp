@@ -14,7 +14,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -186,4 +186,4 @@ INSTANTIATE_TEST_SUITE_P(AllWriters, WriteErrors, ::testing::ValuesIn(WRITERS),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test

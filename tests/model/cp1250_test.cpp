@@ -5,7 +5,7 @@
 
 #include <iconv.h>
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 // Converts with iconv; empty when iconv cannot convert the text.
@@ -94,4 +94,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test

@@ -5,7 +5,7 @@
 
 #include <set>
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 class DataTypesTest : public ::testing::Test {
@@ -304,4 +304,4 @@ TEST(Servers, AreOfferedInOrder) {
 }
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test

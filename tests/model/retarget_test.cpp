@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 struct RetargetCase {
@@ -94,4 +94,4 @@ TEST(RetargetPlan, UnknownServerChangesNothing) {
 }
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test

@@ -5,7 +5,7 @@
 
 #include <regex>
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 struct NameCase {
@@ -146,4 +146,4 @@ INSTANTIATE_TEST_SUITE_P(Pairs, CompareIgnoreCase,
                                            CompareCase{"Z", "\x8A", -1}));
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -262,4 +262,4 @@ TEST(LargeTables, PartsOfTablesLeftOutAreCountedWithThoseTables) {
 }
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test

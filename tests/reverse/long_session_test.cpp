@@ -16,7 +16,7 @@
 #include <set>
 #include <sstream>
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -280,4 +280,4 @@ INSTANTIATE_TEST_SUITE_P(Sessions, LongSession, ::testing::ValuesIn(kSessions),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test

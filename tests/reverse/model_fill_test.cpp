@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -213,4 +213,4 @@ TEST(ModelFill, AScriptThatFitsIsCompleteAndLogsNothingMore) {
 }
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test

@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 TEST(ScriptCorpus, KeptInputsBehaveOnEveryServer) {
@@ -66,4 +66,4 @@ TEST(ScriptCorpus, ControlCharactersInNamesBecomeQuestionMarks) {
 }
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test

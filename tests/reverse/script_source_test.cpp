@@ -12,7 +12,7 @@
 #include <fstream>
 #include <sys/stat.h>
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -270,4 +270,4 @@ TEST(ScriptRun, Utf16ScriptGivesItsTables) {
 }
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 TEST(FileName, PathsKeepTheirBytesThroughAWidget) {
@@ -20,4 +20,4 @@ TEST(FileName, PathsKeepTheirBytesThroughAWidget) {
 }
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test

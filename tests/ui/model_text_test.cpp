@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 TEST(ModelText, LineBreaksAreCrLfInTheModel) {
@@ -15,4 +15,4 @@ TEST(ModelText, LineBreaksAreCrLfInTheModel) {
 }
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test

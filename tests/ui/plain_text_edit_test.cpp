@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 TEST(ModelPlainText, ReadAsTheModelKeepsIt) {
@@ -33,4 +33,4 @@ TEST(ModelPlainText, ReadAsTheModelKeepsIt) {
 }
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test
