@@ -286,27 +286,38 @@ private:
         const auto& before = old_records_.foreignKeysOf(*match.old_table);
         const auto& after = new_records_.foreignKeysOf(*match.new_table);
         std::vector<bool> taken(before.size());
-        for (const Relationship* key : after) {
-            const Relationship* partner = nullptr;
-            for (std::size_t b = 0; b < before.size() && !partner; ++b)
-                if (!taken[b] && samePartner(before[b]->id, before[b]->name, key->id, key->name))
-                    taken[b] = (partner = before[b]) != nullptr;
-            if (!partner)
+        std::vector<const Relationship*> partners(after.size());
+        const auto pair = [&](auto same) {
+            for (std::size_t a = 0; a < after.size(); ++a)
+                for (std::size_t b = 0; b < before.size() && !partners[a]; ++b)
+                    if (!taken[b] && same(*before[b], *after[a]))
+                        taken[b] = (partners[a] = before[b]) != nullptr;
+        };
+        pair([this](const Relationship& was, const Relationship& is) {
+            return samePartner(was.id, was.name, is.id, is.name);
+        });
+        // A database read back may know no names of its keys: such a key pairs by what it is.
+        if (c_.match == MatchBy::Names)
+            pair([this](const Relationship& was, const Relationship& is) {
+                return unnamed(was) && sameForeignKey(was, is);
+            });
+        for (std::size_t a = 0; a < after.size(); ++a) {
+            if (!partners[a])
                 add({ChangeKind::ForeignKeyAdded,
                      match.old_table,
                      match.new_table,
                      {},
                      {},
                      nullptr,
-                     key});
-            else if (!sameForeignKey(*partner, *key))
+                     after[a]});
+            else if (!sameForeignKey(*partners[a], *after[a]))
                 add({ChangeKind::ForeignKeyChanged,
                      match.old_table,
                      match.new_table,
                      {},
                      {},
-                     partner,
-                     key});
+                     partners[a],
+                     after[a]});
         }
         for (std::size_t b = 0; b < before.size(); ++b)
             if (!taken[b])
@@ -319,12 +330,18 @@ private:
                      nullptr});
     }
 
+    // The name a relationship gets when it is made without one.
+    static bool unnamed(const Relationship& key) {
+        return key.name == "REL_" + std::to_string(key.id);
+    }
+
     bool sameForeignKey(const Relationship& before, const Relationship& after) const {
         const Entity* old_parent = old_.findEntity(before.parent_id);
         const Entity* new_parent = new_.findEntity(after.parent_id);
         const TableMatch* parent = c_.matchOfNew(new_parent);
-        if (!sameSqlName(before.name, after.name) || !parent || parent->old_table != old_parent)
-            return false;
+        const bool named_alike =
+            sameSqlName(before.name, after.name) || (c_.match == MatchBy::Names && unnamed(before));
+        if (!named_alike || !parent || parent->old_table != old_parent) return false;
         if (dialect_.on_delete && before.on_delete != after.on_delete) return false;
         // The key it refers to is made again when it changes.
         if (keyChanged(*parent) || !sameIndexOrNone(*parent)) return false;

@@ -4,7 +4,10 @@
 // broken.
 #include "server_proof.h"
 
+#include "../dbc/odbc_sandbox.h"
+
 #include "zdm/datatypes.h"
+#include "zdm/odbc_import.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -42,6 +45,17 @@ public:
     }
     std::string asText(const std::string& column) const override {
         return "CAST(" + column + " AS TEXT)";
+    }
+    // Through the sandbox's scratch data source, which names a database file of this process.
+    bool readDatabase(const std::string& space, Model& model) override {
+        const std::string scratch = OdbcSandbox::instance().sqliteScratchDatabase();
+        std::filesystem::copy_file(database(space), scratch,
+                                   std::filesystem::copy_options::overwrite_existing);
+        OdbcSource source;
+        source.data_source = SQLITE_SCRATCH_DSN;
+        const OdbcRunSummary summary = reverseEngineerOdbc(model, source);
+        EXPECT_TRUE(summary.imported) << summary.error;
+        return summary.imported;
     }
 
 private:
