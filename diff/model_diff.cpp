@@ -250,11 +250,17 @@ private:
         return true;
     }
 
-    // A column whose type changes where the server changes no column that a key or an index
+    // A column that is altered where the server changes no column that a key or an index
     // holds: what holds it is made again around the change.
     bool heldRetype(const EntityAttribute& was, const EntityAttribute& is) const {
-        return alterDialect(c_.server).keys_hold_columns &&
-               typeChange(old_, was, new_, is) != TypeChange::None;
+        return alterDialect(c_.server).keys_hold_columns && altered(was, is);
+    }
+
+    // Its type changes, or its NULL rule where the server restates the whole column for it.
+    bool altered(const EntityAttribute& was, const EntityAttribute& is) const {
+        const bool restated = !*alterDialect(c_.server).set_not_null;
+        return typeChange(old_, was, new_, is) != TypeChange::None ||
+               (restated && (was.flags & NN) != (is.flags & NN));
     }
 
     void compareIndexes(const TableMatch& match) {
@@ -362,8 +368,7 @@ private:
         const Entity* o = parent.old_table;
         for (int k = 0; k < SqlStatements::keyCount(*o); ++k) {
             const EntityAttribute* is = c_.newColumnOf(o, o->attributeAt(k));
-            if (is && typeChange(old_, *o->attributeAt(k), new_, *is) != TypeChange::None)
-                return true;
+            if (is && altered(*o->attributeAt(k), *is)) return true;
         }
         const Entity* child = nullptr;
         for (const TableMatch& match : c_.tables)
@@ -371,7 +376,7 @@ private:
                 if (!columns.empty() && pair.old_column == columns.front()) child = match.old_table;
         for (const EntityAttribute* column : columns) {
             const EntityAttribute* is = c_.newColumnOf(child, column);
-            if (is && typeChange(old_, *column, new_, *is) != TypeChange::None) return true;
+            if (is && altered(*column, *is)) return true;
         }
         for (const Change& change : c_.changes)
             if (change.old_table == child && change.old_index && !change.rename_only &&

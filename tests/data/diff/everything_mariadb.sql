@@ -1,6 +1,6 @@
 -- ALTER script from shop.zer to shop-2.zer for MariaDB / MySQL 8
 -- Tables and columns matched by identifiers.
--- 16 changes:
+-- 17 changes:
 --   Column CUSTOMER.CUST_NAME: type VARCHAR (40) changed to VARCHAR (60)
 --   Column CUSTOMER.NOTE renamed to REMARKS
 --   Column CUSTOMER.REMARKS: NULL changed to NOT NULL (may lose data)
@@ -10,6 +10,7 @@
 --   Table ORDERS renamed to PURCHASE
 --   Column PURCHASE.ORDER_DATE: NOT NULL changed to NULL
 --   Index IPK_ORDERS of PURCHASE renamed to IPK_PURCHASE
+--   Index UX_ORDER_DATE of PURCHASE changed
 --   Column ORDER_LINE.LINE_KIND added (may lose data)
 --   Column ORDER_LINE.QTY: type DECIMAL (8,2) changed to DECIMAL (6,2) (may lose data)
 --   Primary key of ORDER_LINE: (LINE_NO,ORDER_ID) changed to (LINE_NO,ORDER_ID,LINE_KIND)
@@ -20,6 +21,7 @@
 -- 6 statements that may lose data, or need one that does, are comments below: --allow-drop writes them.
 
 DROP INDEX IX_CUST_NAME ON CUSTOMER;
+DROP INDEX UX_ORDER_DATE ON ORDERS;
 DROP INDEX `ix notes` ON `Order Notes`;
 -- WARNING: drops the table Order Notes and its rows (left out)
 -- DROP TABLE `Order Notes`;
@@ -45,6 +47,7 @@ CREATE TABLE SHIPMENT (
 
 CREATE UNIQUE INDEX IX_CUST_NAME ON CUSTOMER (CUST_NAME ASC);
 CREATE INDEX IX_EMAIL ON CUSTOMER (EMAIL ASC);
+CREATE UNIQUE INDEX UX_ORDER_DATE ON PURCHASE (ORDER_DATE DESC, ORDER_ID ASC);
 -- WARNING: the primary key of ORDER_LINE needs a NOT NULL left out: the old key stays (left out)
 -- ALTER TABLE ORDER_LINE ADD CONSTRAINT IPK_ORDER_LINE PRIMARY KEY (LINE_NO,ORDER_ID,LINE_KIND);
 ALTER TABLE SHIPMENT ADD CONSTRAINT FK_SHIPMENT_PURCHASE FOREIGN KEY (ORDER_ID)

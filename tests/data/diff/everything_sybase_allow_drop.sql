@@ -1,6 +1,6 @@
 -- ALTER script from shop.zer to shop-2.zer for Sybase
 -- Tables and columns matched by identifiers.
--- 17 changes:
+-- 18 changes:
 --   Column CUSTOMER.CUST_NAME: type VARCHAR (40) changed to VARCHAR (60)
 --   Column CUSTOMER.NOTE renamed to REMARKS
 --   Column CUSTOMER.REMARKS: NULL changed to NOT NULL (may lose data)
@@ -10,6 +10,7 @@
 --   Table ORDERS renamed to PURCHASE
 --   Column PURCHASE.ORDER_DATE: NOT NULL changed to NULL
 --   Index IPK_ORDERS of PURCHASE renamed to IPK_PURCHASE
+--   Index UX_ORDER_DATE of PURCHASE changed
 --   Column ORDER_LINE.LINE_KIND added (may lose data)
 --   Column ORDER_LINE.QTY: type DECIMAL (8,2) changed to DECIMAL (6,2) (may lose data)
 --   Index IPK_ORDER_LINE of ORDER_LINE changed
@@ -26,6 +27,8 @@ SELECT @key = name FROM sysindexes WHERE id = object_id('ORDER_LINE') AND status
 EXEC ('ALTER TABLE ORDER_LINE DROP CONSTRAINT ' + @key)
 go
 DROP INDEX CUSTOMER.IX_CUST_NAME
+go
+DROP INDEX ORDERS.UX_ORDER_DATE
 go
 DROP INDEX ORDER_LINE.IPK_ORDER_LINE
 go
@@ -67,6 +70,8 @@ go
 CREATE UNIQUE INDEX IX_CUST_NAME ON CUSTOMER (CUST_NAME ASC)
 go
 CREATE INDEX IX_EMAIL ON CUSTOMER (EMAIL ASC)
+go
+CREATE UNIQUE INDEX UX_ORDER_DATE ON PURCHASE (ORDER_DATE DESC, ORDER_ID ASC)
 go
 CREATE UNIQUE INDEX IPK_ORDER_LINE ON ORDER_LINE (LINE_NO ASC, ORDER_ID ASC, LINE_KIND ASC)
 go
