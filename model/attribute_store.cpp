@@ -18,13 +18,9 @@ Attribute* Model::createAttribute(std::int16_t id, std::int16_t parent_id,
     attribute->description = std::string(description);
     Attribute* result = attribute.get();
     setDataType(result, data_type_id, length, decimals);
-    attribute_store_full = false;
-    if (attributeCount() >= MAX_ATTRIBUTES) {
-        attribute_store_full = true;
-        lookup_->outside_attributes.push_back(std::move(attribute));
-    } else {
-        attributes_.push_back(std::move(attribute));
-        lookup_->attributes.added(id, attributeCount() - 1);
+    attribute_store_full =
+        !lookup_->attributes.admit(attributes_, std::move(attribute), MAX_ATTRIBUTES);
+    if (!attribute_store_full) {
         if (parent_id != 0) lookup_->derived_by_parent.add(parent_id, result);
         // Columns that named this identifier while no attribute had it see it again.
         refreshColumnsOf(id);
@@ -37,13 +33,13 @@ void Model::destroyAttribute(Attribute* attribute) {
     if (!attribute) return;
     const int position = attributePosition(attribute);
     if (position < 0) {
-        dropOutside(lookup_->outside_attributes, attribute);
+        lookup_->attributes.dropOutside(attribute);
         return;
     }
     const std::int16_t id = attribute->id;
     if (attribute->parent_id != 0)
         lookup_->derived_by_parent.remove(attribute->parent_id, attribute);
-    takeFromStore(attributes_, lookup_->attributes, position);
+    lookup_->attributes.take(attributes_, position);
     // A column still using the attribute loses its pointer rather than keeping a stale one.
     refreshColumnsOf(id);
 }
@@ -127,10 +123,9 @@ const char* Model::parentPhysicalName(const Attribute* attribute) const {
 }
 
 void Model::sortAttributesByPhysicalName() {
-    std::stable_sort(attributes_.begin(), attributes_.end(), [](const auto& a, const auto& b) {
+    lookup_->attributes.sort(attributes_, [](const auto& a, const auto& b) {
         return compareIgnoreCase(a->physical_name, b->physical_name) < 0;
     });
-    lookup_->attributes.rebuild(attributes_);
 }
 
 } // namespace zdm

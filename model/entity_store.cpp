@@ -21,14 +21,7 @@ Entity* Model::createEntity(std::int16_t id, std::string_view logical_name,
     entity->x = x;
     entity->y = y;
     Entity* result = entity.get();
-    entity_store_full = false;
-    if (entityCount() >= MAX_ENTITIES) {
-        entity_store_full = true;
-        lookup_->outside_entities.push_back(std::move(entity));
-    } else {
-        entities_.push_back(std::move(entity));
-        lookup_->entities.added(id, entityCount() - 1);
-    }
+    entity_store_full = !lookup_->entities.admit(entities_, std::move(entity), MAX_ENTITIES);
     advanceCounter(next_entity_id, id, lookup_->entities, FIRST_ENTITY_ID, STAMP_ID);
     if (entity_store_full) return result;
     Index* key =
@@ -45,7 +38,7 @@ void Model::destroyEntity(Entity* entity) {
     if (!entity) return;
     const int position = entityPosition(entity);
     if (position < 0) {
-        dropOutside(lookup_->outside_entities, entity);
+        lookup_->entities.dropOutside(entity);
         return;
     }
     const auto bucket = lookup_->indexes_by_entity.get(entity->id);
@@ -55,7 +48,7 @@ void Model::destroyEntity(Entity* entity) {
     for (auto& column : entity->attributes)
         unindexColumn(column.get());
     entity->primary_key = nullptr;
-    takeFromStore(entities_, lookup_->entities, position);
+    lookup_->entities.take(entities_, position);
     if (entities_.empty()) next_entity_id = FIRST_ENTITY_ID;
 }
 
@@ -86,10 +79,9 @@ int Model::duplicateEntityName(std::string_view logical_name, std::string_view p
 }
 
 void Model::sortEntitiesByPhysicalName() {
-    std::stable_sort(entities_.begin(), entities_.end(), [](const auto& a, const auto& b) {
+    lookup_->entities.sort(entities_, [](const auto& a, const auto& b) {
         return compareIgnoreCase(a->physical_name, b->physical_name) < 0;
     });
-    lookup_->entities.rebuild(entities_);
 }
 
 void Model::setLogicalName(Entity* entity, std::string_view text) {

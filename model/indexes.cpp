@@ -18,15 +18,8 @@ Index* Model::createIndex(std::int16_t id, std::string_view name, std::int16_t e
     index->entity_id = entity_id;
     index->flags = flags;
     Index* result = index.get();
-    index_store_full = false;
-    if (indexCount() >= MAX_INDEXES) {
-        index_store_full = true;
-        lookup_->outside_indexes.push_back(std::move(index));
-    } else {
-        indexes_.push_back(std::move(index));
-        lookup_->indexes.added(id, indexCount() - 1);
-        lookup_->indexes_by_entity.add(entity_id, result);
-    }
+    index_store_full = !lookup_->indexes.admit(indexes_, std::move(index), MAX_INDEXES);
+    if (!index_store_full) lookup_->indexes_by_entity.add(entity_id, result);
     advanceCounter(next_index_id, id, lookup_->indexes, 1);
     if (index_store_full || !(flags & INDEX_PRIMARY)) return result;
     const auto siblings = inStoreOrder(lookup_->indexes_by_entity.get(entity_id),
@@ -45,7 +38,7 @@ void Model::destroyIndex(Index* index) {
     if (!index) return;
     const int position = indexPosition(index);
     if (position < 0) {
-        dropOutside(lookup_->outside_indexes, index);
+        lookup_->indexes.dropOutside(index);
         return;
     }
     // No entity keeps pointing at a destroyed primary-key index.
@@ -57,7 +50,7 @@ void Model::destroyIndex(Index* index) {
             if (entity->primary_key == index) entity->primary_key = nullptr;
     }
     lookup_->indexes_by_entity.remove(index->entity_id, index);
-    takeFromStore(indexes_, lookup_->indexes, position);
+    lookup_->indexes.take(indexes_, position);
 }
 
 int Model::addIndexColumn(Index* index, std::int16_t attribute_id, std::int16_t descending) {

@@ -190,44 +190,69 @@ struct ColumnUse {
     Entity* owner = nullptr;
 };
 
+// What the model keeps beside one store of records (the records themselves stay in the
+// model's vector, which its inline look-ups read): the identifier look-up, and the records the
+// full store turned away. Every kind of record enters, is found and leaves by these steps.
+template <class T> class StoreSide : public IdTable {
+public:
+    using Records = std::vector<std::unique_ptr<T>>;
+
+    // Takes a new record into `records`; at `capacity` it stays outside, and the result is
+    // false (the model's full flag).
+    bool admit(Records& records, std::unique_ptr<T> record, int capacity) {
+        if (static_cast<int>(records.size()) >= capacity) {
+            outside_.push_back(std::move(record));
+            return false;
+        }
+        const std::int16_t id = record->id;
+        records.push_back(std::move(record));
+        added(id, static_cast<int>(records.size()) - 1);
+        return true;
+    }
+
+    // Removes the record at `position` by moving the last record into the gap.
+    std::unique_ptr<T> take(Records& records, int position) {
+        std::unique_ptr<T> record = std::move(records[position]);
+        const int last = static_cast<int>(records.size()) - 1;
+        if (position != last) records[position] = std::move(records[last]);
+        records.pop_back();
+        removed(records, record->id);
+        if (position != last) moved(records[position]->id, position);
+        return record;
+    }
+
+    // Frees a record kept outside the store; false when `record` is not one of them.
+    bool dropOutside(const T* record) {
+        for (auto it = outside_.begin(); it != outside_.end(); ++it) {
+            if (it->get() == record) {
+                outside_.erase(it);
+                return true;
+            }
+        }
+        return false;
+    }
+    void clearOutside() { outside_.clear(); }
+
+    // Sorts the records and the look-up with them.
+    template <class Less> void sort(Records& records, Less less) {
+        std::stable_sort(records.begin(), records.end(), less);
+        rebuild(records);
+    }
+
+private:
+    Records outside_; // freed when their creator destroys them, at clearModel or with the model
+};
+
 struct Model::Lookup {
-    IdTable entities, attributes, relationships, indexes;
+    StoreSide<Entity> entities;
+    StoreSide<Attribute> attributes;
+    StoreSide<Relationship> relationships;
+    StoreSide<Index> indexes;
     Buckets<Relationship*> relationships_by_parent; // relationships in the store
     Buckets<Index*> indexes_by_entity;              // indexes in the store
     Buckets<Attribute*> derived_by_parent;          // attributes in the store, by parent_id
     Buckets<ColumnUse> columns_by_attribute;        // columns of entities in the store
-
-    // Records that could not enter their full store; freed when their creator destroys them,
-    // at clearModel or with the model.
-    std::vector<std::unique_ptr<Entity>> outside_entities;
-    std::vector<std::unique_ptr<Attribute>> outside_attributes;
-    std::vector<std::unique_ptr<Relationship>> outside_relationships;
-    std::vector<std::unique_ptr<Index>> outside_indexes;
 };
-
-// Removes the record at `position` by moving the last record into the gap.
-template <class T>
-std::unique_ptr<T> takeFromStore(std::vector<std::unique_ptr<T>>& store, IdTable& table,
-                                 int position) {
-    std::unique_ptr<T> record = std::move(store[position]);
-    const int last = static_cast<int>(store.size()) - 1;
-    if (position != last) store[position] = std::move(store[last]);
-    store.pop_back();
-    table.removed(store, record->id);
-    if (position != last) table.moved(store[position]->id, position);
-    return record;
-}
-
-// Frees a record kept outside its store; false when `record` is not one of them.
-template <class T> bool dropOutside(std::vector<std::unique_ptr<T>>& outside, const T* record) {
-    for (auto it = outside.begin(); it != outside.end(); ++it) {
-        if (it->get() == record) {
-            outside.erase(it);
-            return true;
-        }
-    }
-    return false;
-}
 
 // The records of `bucket` ordered by their position in the store.
 template <class T, class PositionOf>

@@ -21,10 +21,10 @@ void Model::clearModel() {
         destroyEntity(entityAt(i));
     for (int i = attributeCount() - 1; i >= 0; --i)
         destroyAttribute(attributeAt(i));
-    lookup_->outside_entities.clear();
-    lookup_->outside_attributes.clear();
-    lookup_->outside_relationships.clear();
-    lookup_->outside_indexes.clear();
+    lookup_->entities.clearOutside();
+    lookup_->attributes.clearOutside();
+    lookup_->relationships.clearOutside();
+    lookup_->indexes.clearOutside();
     next_entity_id = FIRST_ENTITY_ID;
     clearAddInTexts();
     resetStamp();

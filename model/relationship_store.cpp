@@ -20,19 +20,13 @@ Relationship* Model::createRelationship(const NewRelationship& made) {
         relationship->identifying = 0;
         relationship->nulls_allowed = 1;
     }
-    relationship_store_full = false;
     relationship->name =
         made.name.empty() ? "REL_" + std::to_string(made.id) : std::string(made.name);
     relationship->description = std::string(made.description);
     Relationship* result = relationship.get();
-    if (relationshipCount() >= MAX_RELATIONSHIPS) {
-        relationship_store_full = true;
-        lookup_->outside_relationships.push_back(std::move(relationship));
-    } else {
-        relationships_.push_back(std::move(relationship));
-        lookup_->relationships.added(made.id, relationshipCount() - 1);
-        lookup_->relationships_by_parent.add(made.parent_id, result);
-    }
+    relationship_store_full =
+        !lookup_->relationships.admit(relationships_, std::move(relationship), MAX_RELATIONSHIPS);
+    if (!relationship_store_full) lookup_->relationships_by_parent.add(made.parent_id, result);
     advanceCounter(next_relationship_id, made.id, lookup_->relationships, 1);
     if (relationship_store_full || made.no_migration == 1) return result;
     Entity* child = findEntity(made.child_id);
@@ -45,11 +39,11 @@ void Model::destroyRelationship(Relationship* relationship) {
     if (!relationship) return;
     const int position = relationshipPosition(relationship);
     if (position < 0) {
-        dropOutside(lookup_->outside_relationships, relationship);
+        lookup_->relationships.dropOutside(relationship);
         return;
     }
     lookup_->relationships_by_parent.remove(relationship->parent_id, relationship);
-    takeFromStore(relationships_, lookup_->relationships, position);
+    lookup_->relationships.take(relationships_, position);
 }
 
 void Model::setRelationshipOptions(Relationship* relationship, std::int32_t nulls_allowed,
