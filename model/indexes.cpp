@@ -95,11 +95,18 @@ std::string Model::createIndexStatement(const Index* index, std::string_view ter
                                         const NameFormat& format) const {
     if (!index) return {};
     const Entity* entity = findEntity(index->entity_id);
+    // Appended piece by piece: a statement is made for every index of a script.
     std::string text = "CREATE ";
     if (index->flags & INDEX_UNIQUE) text += "UNIQUE ";
-    text += "INDEX " + formatName(format, index->name) + " ON " +
-            formatName(format, entity ? entity->physical_name : std::string()) + " (" +
-            indexColumnList(index, format) + ")" + std::string(terminator) + "\r\n";
+    text += "INDEX ";
+    text += formatName(format, index->name);
+    text += " ON ";
+    text += formatName(format, entity ? entity->physical_name : std::string());
+    text += " (";
+    text += indexColumnList(index, format);
+    text += ')';
+    text += terminator;
+    text += "\r\n";
     return text;
 }
 
