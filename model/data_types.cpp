@@ -46,7 +46,8 @@ constexpr std::int32_t MA = DB_MARIADB;
 // The built-in types in catalogue order; the identifiers are part of the model file format.
 // Today's servers share the entries they have in common with the others: every MySQL type is
 // a MariaDB / MySQL 8 type too, but for NUMERIC and REAL, which that server keeps as DECIMAL
-// and DOUBLE, so that a model reads back from it as it was.
+// and DOUBLE, and DECIMAL without a scale, which it keeps with one (DECIMAL(10,0)), so that a
+// model reads back from it as it was.
 constexpr BuiltInType BUILT_IN_TYPES[] = {
     {63, "BIGINT", 0, 0x80100 | PG | LT | MA},
     {64, "BIGINT", 1, 0x80100 | MA},
@@ -68,8 +69,8 @@ constexpr BuiltInType BUILT_IN_TYPES[] = {
     {12, "DEC", 0, 0x80002},
     {66, "DEC", 1, 0x80000},
     {67, "DEC", 2, 0x80000},
-    {13, "DECIMAL", 0, 0x80182 | MA},
-    {14, "DECIMAL", 1, 0x80102 | MA},
+    {13, "DECIMAL", 0, 0x80182},
+    {14, "DECIMAL", 1, 0x80102},
     {15, "DECIMAL", 2, 0x801CF | LT | MA},
     {16, "DOUBLE", 0, 0x80048},
     {17, "DOUBLE PRECISION", 0, 0x80107 | PG | MA},

@@ -232,6 +232,8 @@ const KindTargets KINDS[] = {
     {{"INT", "SHORT", "COUNTER", "BIT"}, {"INTEGER", "INTEGER", "INT"}},
     {{"NUM", "DEC", "MONEY", "CURRENCY"}, {"=NUMERIC", "=NUMERIC", "=DECIMAL"}},
 };
+// A number without sizes as each server keeps it.
+constexpr std::array<std::string_view, 3> BARE_NUMBER = {"NUMERIC", "NUMERIC", "DECIMAL(10,0)"};
 // Any other type (UNKNOWN among them) becomes a text.
 constexpr std::array<std::string_view, 3> ANY = {"TEXT", "TEXT", "VARCHAR(255)"};
 
@@ -263,6 +265,8 @@ ConvertedType TypeConverter::renamed(std::string_view name, const std::string& t
     const bool number = name == "NUMERIC" || name == "DECIMAL";
     if ((server_ & TODAYS_SERVERS) && number && parts.form == 1)
         return {result + "(" + std::to_string(parts.length) + ",0)", TypeMatch::Mapped};
+    if ((server_ & TODAYS_SERVERS) && number && parts.form == 0)
+        return {std::string(BARE_NUMBER[column_ - 5]), TypeMatch::Mapped};
     return {result + std::string(std::string_view(text).substr(parts.name.size())),
             TypeMatch::Mapped};
 }
@@ -326,7 +330,7 @@ ConvertedType TypeConverter::byKind(const TypeTextParts& parts) const {
     if (has(name, {"CHAR"}) && parts.form == 1 && !has(name, {"LONG"}))
         return {"VARCHAR(" + std::to_string(parts.length) + ")", TypeMatch::Mapped};
     if (target[0] == '=') {
-        if (parts.form == 0) return {std::string(target.substr(1)), TypeMatch::Mapped};
+        if (parts.form == 0) return {std::string(BARE_NUMBER[column]), TypeMatch::Mapped};
         const std::string sizes = "(" + std::to_string(parts.length) + "," +
                                   std::to_string(parts.form == 2 ? parts.decimals : 0) + ")";
         return {std::string(target.substr(1)) + sizes, TypeMatch::Mapped};

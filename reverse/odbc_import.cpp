@@ -282,14 +282,17 @@ void reportFailureOf(Zdbc& db, char* error, int error_size, const char* password
 }
 
 // What the database itself says beside the driver's lists, where the import knows of it
-// (MariaDB's and SQLite's declared types, ...). Where the database does not answer, the
-// driver's lists stand as they are.
+// (the declared types of PostgreSQL's bare numbers, of MariaDB and SQLite, ...). Where the database
+// does not answer, the driver's lists stand as they are.
 int readDeclarations(SchemaNode* root, Zdbc& db, const char* owner) {
     char system[64] = {};
     db.dbmsName(system, sizeof system);
     if (std::string_view(system) == "SQLite") {
         SqliteDeclarations declarations;
         if (declarations.read(db)) declarations.apply(root);
+    } else if (std::string_view(system) == "PostgreSQL") {
+        PostgresDeclarations declarations;
+        if (declarations.read(db, owner ? owner : "")) declarations.apply(root);
     } else if (ownersAreCatalogues(system)) {
         MariaDbDeclarations declarations;
         if (declarations.read(db, owner ? owner : "")) declarations.apply(root);

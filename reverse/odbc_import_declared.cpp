@@ -4,6 +4,7 @@
 // kind) and their NULL options (it gives every TIMESTAMP column as nullable); the indexes the
 // server makes for foreign keys on its own, which no script declares, and the one name it
 // gives every primary key.
+// PostgreSQL: a NUMERIC declared without sizes, which the driver gives as NUMERIC(28,6).
 // SQLite: the declared type of every column as it was written (the driver adds a size of its
 // own to a NUMERIC declared without one), and which index columns are descending (the driver
 // gives every one ascending).
@@ -186,6 +187,49 @@ void SqliteDeclarations::apply(SchemaNode* root) const {
                         if (order->kind == QUALIFIER) order->name = "DESC";
                 }
             }
+        }
+    }
+}
+
+namespace {
+
+constexpr const char* BARE_NUMERICS = R"(
+SELECT c.relname, a.attname
+FROM pg_catalog.pg_attribute a
+JOIN pg_catalog.pg_class c ON c.oid = a.attrelid
+JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace
+WHERE a.atttypid = 'pg_catalog.numeric'::pg_catalog.regtype AND a.atttypmod = -1
+  AND a.attnum > 0 AND NOT a.attisdropped AND c.relkind IN ('r', 'p')%s)";
+
+} // namespace
+
+bool PostgresDeclarations::read(Zdbc& db, const std::string& owner) {
+    char sql[600];
+    std::snprintf(sql, sizeof sql, BARE_NUMERICS, owner.empty() ? "" : " AND n.nspname = ?");
+    FocusName bound{};
+    std::snprintf(bound.data(), bound.size(), "%s", owner.c_str());
+    if (!db.prepare(sql)) return false;
+    if (!owner.empty() && !db.bind(bound.data(), ZDBC_TEXT, static_cast<int>(bound.size())))
+        return false;
+    if (!db.execute()) return false;
+    while (db.fetch()) {
+        FocusName table{};
+        Name column{};
+        readColumnText(db, 1, table);
+        readColumnText(db, 2, column);
+        bare_numerics_.insert({table.data(), column.data()});
+    }
+    return db.errorCode() == ZDBC_OK;
+}
+
+void PostgresDeclarations::apply(SchemaNode* root) const {
+    for (const auto& table : root->children) {
+        if (table->kind != TABLE) continue;
+        for (const auto& column : table->children) {
+            if (column->kind != COLUMN || !bare_numerics_.count({table->name, column->name}))
+                continue;
+            for (const auto& type : column->children)
+                if (type->kind == DATA_TYPE) type->name = "NUMERIC";
         }
     }
 }

@@ -169,6 +169,17 @@ private:
 // enumeration or a set without its values.
 std::string mariaDbTypeText(std::string_view column_type);
 
+// PostgreSQL: the columns declared NUMERIC without sizes (the driver gives them as
+// NUMERIC(28,6)), of the owner's tables or of every owner's, put into the tree as NUMERIC.
+class PostgresDeclarations {
+public:
+    bool read(Zdbc& db, const std::string& owner); // false with the failure on `db`
+    void apply(SchemaNode* root) const;
+
+private:
+    std::set<std::pair<std::string, std::string>> bare_numerics_;
+};
+
 // SQLite: the declared type of every column and the descending columns of every index, read
 // from the database (the driver gives NUMERIC a size of its own and every index column
 // ascending), and put into the tree the import made (either way it read the lists).

@@ -136,7 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DataTypesTest, MariaDbOffersEveryMySqlTypeButTheAliasesItDoesNotKeep) {
     for (const DataType* type : catalogue.typesOfServer(DB_MYSQL)) {
-        const bool alias = type->name == "NUMERIC" || type->name == "REAL";
+        const bool alias = type->name == "NUMERIC" || type->name == "REAL" ||
+                           (type->name == "DECIMAL" && type->form < 2);
         EXPECT_EQ((type->server_mask & DB_MARIADB) != 0, !alias) << type->display_name;
     }
 }

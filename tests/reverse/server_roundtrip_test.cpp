@@ -459,7 +459,8 @@ void PrintTo(const ScriptCase& row, std::ostream* out) {
     *out << row.name;
 }
 
-// The real scripts of every dialect, each read for every one of today's servers.
+// The real scripts of every dialect, each read for every one of today's servers (but
+// oracle-oe/oracle-oc.sql, which declares object types and no table).
 const char* const REAL_SCRIPTS[] = {
     "adventureworks-dw/sqlserver.sql",
     "adventureworks/sqlserver.sql",
@@ -483,7 +484,7 @@ const char* const REAL_SCRIPTS[] = {
     "oracle-oe/oracle-ccus_v3.sql",
     "oracle-oe/oracle-cord_v3.sql",
     "oracle-oe/oracle-cwhs_v3.sql",
-    "oracle-oe/oracle-oc.sql",
+
     "oracle-oe/oracle.sql",
     "oracle-pm/oracle.sql",
     "oracle-sh/oracle.sql",
@@ -498,28 +499,16 @@ const char* const REAL_SCRIPTS[] = {
 };
 
 // Round trips that do not hold yet, each for its reason:
-// - DECIMAL or NUMERIC without sizes: MariaDB keeps them as DECIMAL(10,0), and the PostgreSQL
-//   driver gives an unconstrained NUMERIC as NUMERIC(28,6) (Oracle's NUMBER, SQLite's NUMERIC);
-// - an index on a BLOB or TEXT key column (MariaDB wants a prefix there too);
+// - a BLOB or TEXT key column (MariaDB wants a prefix there too);
 // - an index on the key alone, which the SQLite import takes for the database's own;
 // - a SERIAL key that PostgreSQL gives back as INTEGER with a default;
 // - mywind's ENUM columns, which come back from MariaDB as VARCHAR(255).
 const char* const NOT_YET[] = {
     "adventureworks_sqlserver_MariaDB",
-    "chinook_oracle_PostgreSQL",
-    "chinook_oracle_MariaDB",
     "chinook_postgresql_serial_PostgreSQL",
     "mywind_mysql_SQLite",
     "mywind_mysql_MariaDB",
-    "northwind_sqlite_PostgreSQL",
     "northwind_sqlite_MariaDB",
-    "oracle_hr_oracle_PostgreSQL",
-    "oracle_hr_oracle_MariaDB",
-    "oracle_oe_oracle_oc_PostgreSQL",
-    "oracle_oe_oracle_oc_SQLite",
-    "oracle_oe_oracle_oc_MariaDB",
-    "oracle_sh_oracle_PostgreSQL",
-    "oracle_sh_oracle_MariaDB",
 };
 
 std::vector<ScriptCase>
