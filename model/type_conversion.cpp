@@ -60,8 +60,9 @@ constexpr Targets kNationalText = {"VARCHAR(%)", "NVARCHAR(%)", "VARCHAR2(%)",
                                    "VARCHAR(%)", "VARCHAR(%)",  "NVARCHAR(%)"};
 constexpr Targets kDateTime = {"DATETIME",  "DATETIME", "DATE",     "DATETIME", "DATETIME",
                                "TIMESTAMP", "DATETIME", "DATETIME", "DATETIME"};
-constexpr Targets kZonedTimestamp = {"TIMESTAMP", "DATETIME", "DATE",      "TIMESTAMP", "TIMESTAMP",
-                                     "",          "DATETIME", "TIMESTAMP", "TIMESTAMP"};
+constexpr Targets kZonedTimestamp = {"TIMESTAMP", "DATETIME",  "DATE",
+                                     "TIMESTAMP", "TIMESTAMP", "TIMESTAMPTZ",
+                                     "DATETIME",  "TIMESTAMP", "TIMESTAMP"};
 constexpr Targets kTime = {"TIME", "DATETIME", "DATE", "TIME", "TIME",
                            "TIME", "DATETIME", "TIME", "TIME"};
 constexpr Targets kInteger = {"INTEGER", "INTEGER", "INTEGER", "INTEGER", "INT",
