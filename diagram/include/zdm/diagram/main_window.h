@@ -64,18 +64,8 @@ public:
     // Runs a command of the table as one step; identifiers without an entry are ignored.
     void command(int id) override;
     int notify(Message message, ObjectKind kind, int id, int x, int y) override;
-    // True when the caller may discard the model (saved, not modified, or answered No).
-    bool askSaveChanges();
     // The title: the document's file, and whether it is modified.
     void updateTitle();
-    void resetFileState();
-    void enableTopMenus(bool enable);
-    // The colours of the scheme of state().true_colour and the check marks of 570 and 571.
-    void applyColourScheme(bool repaint);
-    // Fits the page to the printer, if there is one, and shows the page grid of its size.
-    void applyPageScale();
-    // The Undo, Redo and Arrange items follow the history and the reverse engineering state.
-    void updateEditItems();
     // Runs a change of the window's own (a paste) as one step, then applies what it says
     // must follow; answers its outcome.
     EditOutcome edit(const std::function<EditOutcome(ModelEditor&)>& change) override;
@@ -94,7 +84,6 @@ public:
     void selectObject(std::int16_t id) override { state_.selected_object_id = id; }
     void changeInSeries(std::uint64_t series, const std::function<void()>& change) override;
     DiagramView& view() { return *view_; }
-    DiagramFonts& fonts() { return fonts_; }
     DialogContext& dialogContext() { return dialog_context_; }
     PageSetup& pageSetup() { return page_setup_; }
     QPrinter* printer() const { return printer_.get(); }
@@ -103,8 +92,6 @@ public:
     PopupMenu* entityMenu() const { return entity_menu_.get(); }
     PopupMenu* relationshipMenu() const { return relationship_menu_.get(); }
     PopupMenu* stampMenu() const { return stamp_menu_.get(); }
-    // A command can run: it has an entry, and its dialog, if it opens one, is available.
-    bool commandAvailable(int id) const;
     // The action of a command in the menu bar or the popup menus (null for none).
     QAction* commandAction(int id) const override;
 
@@ -112,6 +99,19 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // True when the caller may discard the model (saved, not modified, or answered No).
+    bool askSaveChanges();
+    void resetFileState();
+    void enableTopMenus(bool enable);
+    // The colours of the scheme of state().true_colour and the check marks of 570 and 571.
+    void applyColourScheme(bool repaint);
+    // Fits the page to the printer, if there is one, and shows the page grid of its size.
+    void applyPageScale();
+    // The Undo, Redo and Arrange items follow the history and the reverse engineering state.
+    void updateEditItems();
+    // A command can run: it has an entry, and its dialog, if it opens one, is available.
+    bool commandAvailable(int id) const;
+
     // The command table names the handlers below.
     friend struct CommandTable;
 
