@@ -4,7 +4,8 @@
 // kind) and their NULL options (it gives every TIMESTAMP column as nullable); the indexes the
 // server makes for foreign keys on its own, which no script declares, and the one name it
 // gives every primary key.
-// PostgreSQL: a NUMERIC declared without sizes, which the driver gives as NUMERIC(28,6).
+// PostgreSQL: a NUMERIC declared without sizes, which the driver gives as NUMERIC(28,6), and
+// the SERIAL and BIGSERIAL columns, which it gives as the plain integers.
 // SQLite: the declared type of every column as it was written (the driver adds a size of its
 // own to a NUMERIC declared without one), and which index columns are descending (the driver
 // gives every one ascending).
@@ -193,19 +194,29 @@ void SqliteDeclarations::apply(SchemaNode* root) const {
 
 namespace {
 
-constexpr const char* BARE_NUMERICS = R"(
-SELECT c.relname, a.attname
+// The columns whose declared type the driver does not give: a NUMERIC without sizes, and the
+// integers a sequence of their own numbers (SERIAL, BIGSERIAL: the default is the sequence's
+// next value and the sequence belongs to the column).
+constexpr const char* DECLARED = R"(
+SELECT c.relname, a.attname,
+       CASE WHEN a.atttypid = 'pg_catalog.numeric'::pg_catalog.regtype THEN 'NUMERIC'
+            WHEN a.atttypid = 'pg_catalog.int8'::pg_catalog.regtype THEN 'BIGSERIAL'
+            ELSE 'SERIAL' END
 FROM pg_catalog.pg_attribute a
 JOIN pg_catalog.pg_class c ON c.oid = a.attrelid
 JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace
-WHERE a.atttypid = 'pg_catalog.numeric'::pg_catalog.regtype AND a.atttypmod = -1
-  AND a.attnum > 0 AND NOT a.attisdropped AND c.relkind IN ('r', 'p')%s)";
+WHERE a.attnum > 0 AND NOT a.attisdropped AND c.relkind IN ('r', 'p')
+  AND ((a.atttypid = 'pg_catalog.numeric'::pg_catalog.regtype AND a.atttypmod = -1)
+       OR (a.atttypid IN ('pg_catalog.int4'::pg_catalog.regtype, 'pg_catalog.int8'::pg_catalog.regtype)
+           AND pg_catalog.pg_get_serial_sequence(pg_catalog.quote_ident(n.nspname) || '.' ||
+                                                 pg_catalog.quote_ident(c.relname), a.attname)
+               IS NOT NULL))%s)";
 
 } // namespace
 
 bool PostgresDeclarations::read(Zdbc& db, const std::string& owner) {
-    char sql[600];
-    std::snprintf(sql, sizeof sql, BARE_NUMERICS, owner.empty() ? "" : " AND n.nspname = ?");
+    char sql[1200];
+    std::snprintf(sql, sizeof sql, DECLARED, owner.empty() ? "" : " AND n.nspname = ?");
     FocusName bound{};
     std::snprintf(bound.data(), bound.size(), "%s", owner.c_str());
     if (!db.prepare(sql)) return false;
@@ -215,9 +226,11 @@ bool PostgresDeclarations::read(Zdbc& db, const std::string& owner) {
     while (db.fetch()) {
         FocusName table{};
         Name column{};
+        std::array<char, 16> type{};
         readColumnText(db, 1, table);
         readColumnText(db, 2, column);
-        bare_numerics_.insert({table.data(), column.data()});
+        readColumnText(db, 3, type);
+        types_[{table.data(), column.data()}] = type.data();
     }
     return db.errorCode() == ZDBC_OK;
 }
@@ -226,10 +239,11 @@ void PostgresDeclarations::apply(SchemaNode* root) const {
     for (const auto& table : root->children) {
         if (table->kind != TABLE) continue;
         for (const auto& column : table->children) {
-            if (column->kind != COLUMN || !bare_numerics_.count({table->name, column->name}))
-                continue;
+            if (column->kind != COLUMN) continue;
+            const auto found = types_.find({table->name, column->name});
+            if (found == types_.end()) continue;
             for (const auto& type : column->children)
-                if (type->kind == DATA_TYPE) type->name = "NUMERIC";
+                if (type->kind == DATA_TYPE) type->name = found->second;
         }
     }
 }

@@ -170,14 +170,15 @@ private:
 std::string mariaDbTypeText(std::string_view column_type);
 
 // PostgreSQL: the columns declared NUMERIC without sizes (the driver gives them as
-// NUMERIC(28,6)), of the owner's tables or of every owner's, put into the tree as NUMERIC.
+// NUMERIC(28,6)) and SERIAL or BIGSERIAL (the driver gives the plain integers), of the owner's
+// tables or of every owner's, put into the tree as declared.
 class PostgresDeclarations {
 public:
     bool read(Zdbc& db, const std::string& owner); // false with the failure on `db`
     void apply(SchemaNode* root) const;
 
 private:
-    std::set<std::pair<std::string, std::string>> bare_numerics_;
+    std::map<std::pair<std::string, std::string>, std::string> types_;
 };
 
 // SQLite: the declared type of every column and the descending columns of every index, read

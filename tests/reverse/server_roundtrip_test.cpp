@@ -501,11 +501,9 @@ const char* const REAL_SCRIPTS[] = {
 // Round trips that do not hold yet, each for its reason:
 // - a BLOB or TEXT key column (MariaDB wants a prefix there too);
 // - an index on the key alone, which the SQLite import takes for the database's own;
-// - a SERIAL key that PostgreSQL gives back as INTEGER with a default;
 // - mywind's ENUM columns, which come back from MariaDB as VARCHAR(255).
 const char* const NOT_YET[] = {
     "adventureworks_sqlserver_MariaDB",
-    "chinook_postgresql_serial_PostgreSQL",
     "mywind_mysql_SQLite",
     "mywind_mysql_MariaDB",
     "northwind_sqlite_MariaDB",
