@@ -167,6 +167,25 @@ TEST(HtmlReport, ModelTextsAreEscapedAndPlainNamesUnchanged) {
               std::string::npos);
 }
 
+// The model info names every server, today's too, and their types in the attribute list.
+TEST(HtmlReport, InfoNamesTodaysServers) {
+    for (const auto& [server, name] :
+         {std::pair{DB_POSTGRESQL, "PostgreSQL"}, std::pair{DB_SQLITE, "SQLite"},
+          std::pair{DB_MARIADB, "MariaDB / MySQL 8"}}) {
+        Model model;
+        model.catalogue.buildDataTypeCatalogue();
+        model.stamp.db_server = server;
+        model.createAttribute(1, 0, "Flag", "FLAG", 1001, 0, 0, ""); // BOOLEAN
+        Entity* entity = model.createEntity(10001, "T", "T", 0, 0, "");
+        model.addEntityAttribute(entity, 1, 0, 0, 0);
+        const std::string folder = report(model, freshFolder("html"));
+        EXPECT_NE(readFile(folder + "/rep_info.htm").find(std::string(name) + "&nbsp;"),
+                  std::string::npos)
+            << name;
+        EXPECT_NE(readFile(folder + "/rep_atr.htm").find("BOOLEAN"), std::string::npos) << name;
+    }
+}
+
 TEST(HtmlReport, PathWithoutFolderWritesNothing) {
     Model model;
     model.createEntity(10001, "A", "A", 0, 0, "");
