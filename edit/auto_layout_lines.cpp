@@ -77,7 +77,38 @@ public:
         return false;
     }
 
+    // The same for the cells a segment passes through, column strip by column strip (a long
+    // slanting line meets a few cells of its bounding box, not all of them).
+    template <typename F> bool anyAlong(GPoint a, GPoint b, F f) const {
+        ++stamp_;
+        if (a.x > b.x) std::swap(a, b);
+        const int first = cellX(a.x), last = cellX(b.x);
+        for (int cx = first; cx <= last; ++cx) {
+            const int left = cx == first ? a.x : cx * kCell;
+            const int right = cx == last ? b.x : (cx + 1) * kCell - 1;
+            int low = std::min(a.y, b.y), high = std::max(a.y, b.y);
+            if (a.x != b.x) {
+                const double slope = double(b.y - a.y) / double(b.x - a.x);
+                const double at_left = a.y + slope * (left - a.x);
+                const double at_right = a.y + slope * (right - a.x);
+                low = int(std::floor(std::min(at_left, at_right))) - 1;
+                high = int(std::ceil(std::max(at_left, at_right))) + 1;
+            }
+            for (int cy = cellY(low); cy <= cellY(high); ++cy)
+                if (visit(cx, cy, f)) return true;
+        }
+        return false;
+    }
+
 private:
+    template <typename F> bool visit(int cx, int cy, F& f) const {
+        for (int i : cells_[std::size_t(cy) * columns_ + cx]) {
+            if (seen_[i] == stamp_) continue;
+            seen_[i] = stamp_;
+            if (f(i)) return true;
+        }
+        return false;
+    }
     int cellX(int x) const { return std::clamp(x / kCell, 0, columns_ - 1); }
     int cellY(int y) const { return std::clamp(y / kCell, 0, rows_ - 1); }
 
@@ -93,6 +124,10 @@ private:
 // A box covers the pixels x .. x + width - 1 and y .. y + height - 1.
 // The segment from a to b passes over a pixel of the box (Liang-Barsky clipping).
 bool segmentMeets(GPoint a, GPoint b, const GRect& r) {
+    // Most boxes near a line are beside it: their pixels lie outside its bounding box.
+    if (std::max(a.x, b.x) < r.x || std::min(a.x, b.x) > r.x + r.width - 1 ||
+        std::max(a.y, b.y) < r.y || std::min(a.y, b.y) > r.y + r.height - 1)
+        return false;
     double t0 = 0, t1 = 1;
     const double dx = b.x - a.x, dy = b.y - a.y;
     const double p[4] = {-dx, dx, -dy, dy};
@@ -199,8 +234,7 @@ bool junctionClear(const Obstacles& obstacles, layout::Point j) {
 }
 
 bool segmentClear(const Obstacles& obstacles, GPoint a, GPoint b) {
-    return !obstacles.anyNear(a.x, a.y, b.x, b.y,
-                              [&](int i) { return segmentMeets(a, b, obstacles.rect(i)); });
+    return !obstacles.anyAlong(a, b, [&](int i) { return segmentMeets(a, b, obstacles.rect(i)); });
 }
 
 // The line of one end, from the junction's centre to its box: at the point the box gives it
@@ -350,7 +384,7 @@ LineReport lineReport(const std::vector<Box>& boxes, const std::vector<Link>& li
     LineReport report;
     const auto crossings = [&](GPoint a, GPoint b) {
         int n = 0;
-        obstacles.anyNear(a.x, a.y, b.x, b.y, [&](int i) {
+        obstacles.anyAlong(a, b, [&](int i) {
             n += segmentMeets(a, b, obstacles.rect(i));
             return false;
         });
