@@ -103,13 +103,13 @@ bool isReservedWord(const SqlDialect& dialect, std::string_view name) {
     return reservedWordsOf(dialect).count(std::string_view(upper, name.size())) > 0;
 }
 
-std::string sqlName(const SqlDialect& dialect, std::string_view name) {
+std::string sqlName(const SqlDialect& dialect, std::string_view name, bool quote) {
     std::string kept;
     if (dialect.name_limit > 0 && name.size() > static_cast<std::size_t>(dialect.name_limit)) {
         kept = shortened(name, dialect.name_limit);
         name = kept;
     }
-    if (isValidName(name) && !isReservedWord(dialect, name) &&
+    if (!quote && isValidName(name) && !isReservedWord(dialect, name) &&
         !(dialect.quote_mixed_case && mixedCase(name)))
         return std::string(name);
     std::string text(1, dialect.quote_open);

@@ -1,8 +1,8 @@
 // The SQL script generator.
 #include "zdm/sql_script.h"
 
-#include "zdm/generated_file.h"
 #include "table_order.h"
+#include "zdm/generated_file.h"
 #include "zdm/sql_statements.h"
 
 #include <algorithm>

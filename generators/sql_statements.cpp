@@ -41,6 +41,7 @@ SqlStatements::SqlStatements(const Model& model)
 SqlStatements::SqlStatements(const Model& model, const SqlDialect& dialect)
     : model_(model), dialect_(dialect), terminator_(dialect.terminator),
       quote_([this](std::string_view text) { return name(text); }) {
+    if (dialect_.quote_mixed_case) findCaseTwins();
     if (dialect_.schema_index_names) chooseIndexNames();
     if (dialect_.foreign_keys == ForeignKeys::AlterConstraint) chooseConstraintNames();
     if (dialect_.server & TODAYS_SERVERS)
@@ -79,6 +80,29 @@ void SqlStatements::chooseIndexNames() {
             const Index& index = *model_.indexAt(i);
             if (((index.flags & INDEX_PRIMARY) != 0) == (pass == 0)) choose(index);
         }
+}
+
+// Table names among themselves, and the column names of each table.
+void SqlStatements::findCaseTwins() {
+    const auto twins = [&](const std::vector<std::string>& names) {
+        std::unordered_map<std::string, std::vector<std::string>> by_folded;
+        for (const std::string& n : names) {
+            auto& same = by_folded[folded(n)];
+            if (std::find(same.begin(), same.end(), n) == same.end()) same.push_back(n);
+        }
+        for (const auto& [key, same] : by_folded)
+            if (same.size() > 1) case_twins_.insert(same.begin(), same.end());
+    };
+    std::vector<std::string> tables;
+    for (int e = 0; e < model_.entityCount(); ++e) {
+        const Entity& entity = *model_.entityAt(e);
+        tables.push_back(entity.physical_name);
+        std::vector<std::string> columns;
+        for (int c = 0; c < entity.attribute_count(); ++c)
+            if (const char* n = entity.attributeAt(c)->physicalName()) columns.push_back(n);
+        twins(columns);
+    }
+    twins(tables);
 }
 
 // Foreign key names that the server keeps once (per table on PostgreSQL, per database on

@@ -426,5 +426,23 @@ TEST(SqlScript, TypesTheServerDoesNotOfferAreWrittenAsTheNearest) {
     }
 }
 
+// PostgreSQL folds unquoted names: names that only letter case tells apart are quoted there,
+// each keeping its own; elsewhere they are written as they are.
+TEST(SqlScript, NamesThatDifferOnlyInCaseStayApartOnPostgreSql) {
+    for (const std::int32_t server : {DB_POSTGRESQL, DB_SQLITE}) {
+        Model model;
+        buildLinked(model, server, {"ORDERS", "orders", "A"}, {});
+        const std::string text = script(model);
+        const bool pg = server == DB_POSTGRESQL;
+        EXPECT_NE(text.find(pg ? "CREATE TABLE \"ORDERS\" (" : "CREATE TABLE ORDERS ("),
+                  std::string::npos)
+            << server;
+        EXPECT_NE(text.find(pg ? "CREATE TABLE \"orders\" (" : "CREATE TABLE orders ("),
+                  std::string::npos)
+            << server;
+        EXPECT_NE(text.find("CREATE TABLE A ("), std::string::npos) << server;
+    }
+}
+
 } // namespace
 } // namespace zdm::test

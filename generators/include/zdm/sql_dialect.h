@@ -53,6 +53,7 @@ bool isReservedWord(const SqlDialect& dialect, std::string_view name);
 // Control characters become "_", so a name can never start a new line (a "go" line would
 // end the batch). A name beyond the dialect's limit is shortened: its head and a hash of
 // the whole name, so that different long names stay different and each run gives the same.
-std::string sqlName(const SqlDialect& dialect, std::string_view name);
+// `quote` asks for the quotes whatever the name is.
+std::string sqlName(const SqlDialect& dialect, std::string_view name, bool quote = false);
 
 } // namespace zdm::generators

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace zdm::generators {
 
@@ -25,7 +26,11 @@ public:
     const SqlDialect& dialect() const { return dialect_; }
     const std::string& terminator() const { return terminator_; }
     const Model::NameFormat& nameFormat() const { return quote_; }
-    std::string name(std::string_view text) const { return sqlName(dialect_, text); }
+    // Where the server folds unquoted names to lower case, names that only letter case tells
+    // apart (ORDERS and orders) are quoted, so that each keeps its own.
+    std::string name(std::string_view text) const {
+        return sqlName(dialect_, text, case_twins_.count(std::string(text)) > 0);
+    }
     std::string name(const char* text) const { return name(std::string_view(text ? text : "")); }
 
     // The column's type as the script writes it: its type text, or for PostgreSQL, SQLite and
@@ -79,6 +84,7 @@ private:
     std::string keyPrefix(const Attribute& attribute, int count) const;
     void chooseIndexNames();
     void chooseConstraintNames();
+    void findCaseTwins();
 
     const Model& model_;
     const SqlDialect& dialect_;
@@ -86,6 +92,7 @@ private:
     const Model::NameFormat quote_;
     std::unordered_map<const Index*, std::string> index_names_; // where they differ
     std::unordered_map<const Relationship*, std::string> constraint_names_;
+    std::unordered_set<std::string> case_twins_;     // names another differs from only in case
     std::shared_ptr<const TypeConverter> converter_; // today's servers only
 };
 
