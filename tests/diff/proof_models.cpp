@@ -137,7 +137,7 @@ struct Editing {
         }
         return found.empty() ? -1 : found[b.pick(static_cast<int>(found.size()))];
     }
-    Attribute* usedAttribute() {
+    const Attribute* usedAttribute() {
         Entity* table = b.anyTable();
         if (!table || table->attribute_count() == 0) return nullptr;
         return table->attributeAt(b.pick(table->attribute_count()))->attribute;
@@ -156,7 +156,7 @@ struct Editing {
                         EditRefusal::None;
     }
     bool renameColumn() {
-        Attribute* a = usedAttribute();
+        const Attribute* a = usedAttribute();
         return a && ed.changeAttribute(a->id, a->logical_name, a->physical_name + "R",
                                        {.data_type_id = a->data_type_id,
                                         .length = a->length,
@@ -169,7 +169,7 @@ struct Editing {
         return t && ed.addColumn(t->id, b.newAttribute(), 0).refusal == EditRefusal::None;
     }
     bool retype(bool wider) {
-        Attribute* a = usedAttribute();
+        const Attribute* a = usedAttribute();
         if (!a) return false;
         const std::string type = typeName(a);
         if (type == "VARCHAR" && (wider || a->length > 5))

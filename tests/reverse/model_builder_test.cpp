@@ -83,7 +83,7 @@ TEST(ModelBuilder, DerivedAttributeSharedByTwoTables) {
                   "create table MGR (boss_id int, primary key (boss_id), foreign key f1 (boss_id) "
                   "references EMP);",
                   "create table TEAM (boss_id int, foreign key f2 (boss_id) references MGR);"});
-    Attribute* boss = columnNamed(model, "MGR", "boss_id")->attribute;
+    const Attribute* boss = columnNamed(model, "MGR", "boss_id")->attribute;
     ASSERT_NE(boss, nullptr);
     EXPECT_EQ(boss->parent_id, columnNamed(model, "EMP", "emp_id")->attribute_id);
     EXPECT_EQ(boss->logical_name, "EMP.boss_id");

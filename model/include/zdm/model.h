@@ -64,7 +64,7 @@ struct Attribute {
 struct EntityAttribute {
     std::int16_t attribute_id = 0;
     std::uint16_t flags = 0;
-    Attribute* attribute = nullptr; // looked up from attribute_id
+    const Attribute* attribute = nullptr; // looked up from attribute_id
     std::int16_t reference_count = 0;
     std::int16_t reference_relationship[MAX_REFERENCES] = {};
     std::int16_t reference_parent_attribute[MAX_REFERENCES] = {};
