@@ -34,7 +34,9 @@ mariadb-install-db --no-defaults --datadir="$data/db" "${user[@]}" --skip-test-d
 
 port_free() { ! (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 socket="$data/server.sock"
-client=(mariadb --no-defaults --protocol=socket --socket="$socket" -u root)
+# The install made an administrator of the user running it (root, or the developer), who logs
+# in through the socket without a password.
+client=(mariadb --no-defaults --protocol=socket --socket="$socket" -u "$(id -un)")
 started=""
 for attempt in 1 2 3 4 5 6 7 8; do
   port=$((20000 + (RANDOM * 7 + attempt) % 30000))
