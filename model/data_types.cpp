@@ -241,7 +241,7 @@ void DataTypeCatalogue::notePosition(std::int16_t id, int position) {
     if (position_by_id_[slot] == 0) position_by_id_[slot] = static_cast<std::int16_t>(position + 1);
 }
 
-DataType* DataTypeCatalogue::findDataType(std::int16_t id) const {
+const DataType* DataTypeCatalogue::findDataType(std::int16_t id) const {
     if (id > 0 && static_cast<std::size_t>(id) < position_by_id_.size()) {
         const int position = position_by_id_[static_cast<std::size_t>(id)];
         return position > 0 ? types_[static_cast<std::size_t>(position - 1)].get() : nullptr;

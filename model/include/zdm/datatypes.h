@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zdm {
@@ -65,7 +66,11 @@ public:
                                        std::int32_t server_mask);
     void destroyDataType(DataType* entry);
 
-    DataType* findDataType(std::int16_t id) const;
+    // Const through a const catalogue, as the model's look-ups are.
+    const DataType* findDataType(std::int16_t id) const;
+    DataType* findDataType(std::int16_t id) {
+        return const_cast<DataType*>(std::as_const(*this).findDataType(id));
+    }
     int dataTypePosition(const DataType* entry) const;
     // The first entry of that name (any case) and form that the server may use: every entry
     // but those of today's servers alone, which only their own servers see. 0 when none.
