@@ -24,7 +24,8 @@ std::string displayName(std::string_view name, std::int16_t form) {
 class TypeMapper {
 public:
     TypeMapper(std::uint32_t server, ReverseLog& log)
-        : converter_(static_cast<std::int32_t>(server)), log_(log) {}
+        : converter_(static_cast<std::int32_t>(server)), server_(static_cast<std::int32_t>(server)),
+          log_(log) {}
 
     // The type text for the server: the same text when it is fine as it is.
     const std::string& map(const std::string& text) {
@@ -59,7 +60,7 @@ public:
 
 private:
     void note(const std::string& text, const TypeTextParts& parts, const std::string& result) {
-        std::string loss = narrowingLoss(text, result);
+        std::string loss = narrowingLoss(text, result, server_);
         if (!loss.empty()) narrowing_.insert(text);
         std::string from = displayName(parts.name, parts.form);
         if (!logged_.insert(from).second) return;
@@ -70,6 +71,7 @@ private:
     }
 
     TypeConverter converter_;
+    std::int32_t server_;
     ReverseLog& log_;
     std::set<std::string> logged_;
     std::set<std::string> narrowing_; // type texts whose mapping loses something

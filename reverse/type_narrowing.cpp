@@ -60,12 +60,13 @@ void add(std::string& losses, std::string_view loss) {
 
 } // namespace
 
-std::string narrowingLoss(std::string_view from_text, std::string_view to_text) {
+std::string narrowingLoss(std::string_view from_text, std::string_view to_text,
+                          std::int32_t server) {
     TypeTextParts from = splitTypeText(from_text), to = splitTypeText(to_text);
     std::string losses;
     if (holdsTimeZone(from_text, from.name) && !holdsTimeZone(to_text, to.name))
         add(losses, "the time zone");
-    if (isDateOrTime(from.name) && isDateOrTime(to.name) &&
+    if (server != DB_SQLITE && isDateOrTime(from.name) && isDateOrTime(to.name) &&
         fractionDigits(to) < fractionDigits(from))
         add(losses, "fractions of a second");
     bool sized_to = to.form > 0 && to.length_text != "MAX" && to.length > 0;

@@ -169,6 +169,10 @@ TEST(TypeMapping, WhatANarrowedTypeLoses) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(narrowingLoss(c.from, c.to), c.loss) << c.from << " as " << c.to;
+    // SQLite keeps the text of a time stamp whole, whatever its declared type.
+    EXPECT_EQ(narrowingLoss("TIMESTAMP", "DATETIME", DB_MARIADB), "fractions of a second");
+    EXPECT_EQ(narrowingLoss("TIMESTAMP", "DATETIME", DB_SQLITE), "");
+    EXPECT_EQ(narrowingLoss("TEXT[]", "TEXT", DB_SQLITE), "the array");
 }
 
 TEST(TypeMapping, NarrowedColumnsAreCountedAndTheLogSaysWhatTheyLose) {

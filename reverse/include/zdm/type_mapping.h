@@ -2,6 +2,8 @@
 // types, and types the catalogue does not offer mapped to the nearest type the server has.
 #pragma once
 
+#include "zdm/datatypes.h"
+
 #include "zdm/schema_tree.h"
 #include "zdm/type_conversion.h"
 
@@ -48,8 +50,10 @@ private:
 // Every column type of the tree made the server's, as those of a script are while it is read.
 void mapColumnTypes(SchemaNode* root, std::uint32_t db_server, ReverseLog& log);
 
-// What a column of the type `from_text` loses as a column of `to_text` ("the time zone,
-// fractions of a second"); empty when nothing is lost.
-std::string narrowingLoss(std::string_view from_text, std::string_view to_text);
+// What a column of the type `from_text` loses as a column of `to_text` on the server ("the
+// time zone, fractions of a second"); empty when nothing is lost. SQLite keeps a date or time
+// as the text it is given, so there no fraction of a second is lost.
+std::string narrowingLoss(std::string_view from_text, std::string_view to_text,
+                          std::int32_t server = DB_SPECIAL);
 
 } // namespace zdm
