@@ -17,6 +17,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 namespace zdm::test {
 namespace {
@@ -32,15 +33,17 @@ public:
     ~Postgres() override { std::filesystem::remove_all(folder_); }
 
     void open(const std::string& space) override {
-        ZdbcPtr lock = lockPostgresSchemas(false);
+        // Held while the schema lives, so that a test reading every owner alone sees none of
+        // its tables come and go.
+        locks_[space] = lockPostgresSchemas(false);
         ASSERT_EQ(psql("",
                        "DROP SCHEMA IF EXISTS " + space + " CASCADE; CREATE SCHEMA " + space + ";",
                        nullptr),
                   "");
     }
     void close(const std::string& space) override {
-        ZdbcPtr lock = lockPostgresSchemas(false);
         EXPECT_EQ(psql("", "DROP SCHEMA " + space + " CASCADE;", nullptr), "");
+        locks_.erase(space);
     }
     std::string run(const std::string& space, const std::string& script) override {
         return psql(space, script, nullptr);
@@ -100,6 +103,7 @@ private:
     }
 
     std::filesystem::path folder_;
+    std::map<std::string, ZdbcPtr> locks_; // the shared lock of each schema, see open()
 };
 
 class PostgresProof : public ::testing::TestWithParam<ProofCase> {};
@@ -151,12 +155,10 @@ TEST(PostgresDiffCommand, DatabaseAgainstModelThenNoChanges) {
     const zdm::test::ZdmRun first = diff(false);
     ASSERT_EQ(first.status, 0) << first.err;
     EXPECT_NE(first.out, "no changes\n");
-    ASSERT_EQ(server.run(space, zdm::test::readFile(changes)), "")
-        << zdm::test::readFile(changes);
+    ASSERT_EQ(server.run(space, zdm::test::readFile(changes)), "") << zdm::test::readFile(changes);
     const zdm::test::ZdmRun dropping = diff(true);
     ASSERT_EQ(dropping.status, 0) << dropping.err;
-    ASSERT_EQ(server.run(space, zdm::test::readFile(changes)), "")
-        << zdm::test::readFile(changes);
+    ASSERT_EQ(server.run(space, zdm::test::readFile(changes)), "") << zdm::test::readFile(changes);
     const zdm::test::ZdmRun last = diff(true);
     EXPECT_EQ(last.status, 0) << last.err;
     EXPECT_EQ(last.out, "no changes\n") << zdm::test::readFile(changes);
