@@ -243,9 +243,14 @@ private:
                 old_.findEntityAttribute(match.old_table, before.column_attribute[i]);
             const EntityAttribute* is =
                 new_.findEntityAttribute(match.new_table, after.column_attribute[i]);
-            if (!was || !is || c_.newColumnOf(match.old_table, was) != is ||
-                descending(before, i) != descending(after, i) || heldRetype(*was, *is))
-                return false;
+            if (descending(before, i) != descending(after, i)) return false;
+            // A column its table lacks (a damaged file) is the same only as the same lack.
+            if (!was || !is) {
+                if (was || is || before.column_attribute[i] != after.column_attribute[i])
+                    return false;
+                continue;
+            }
+            if (c_.newColumnOf(match.old_table, was) != is || heldRetype(*was, *is)) return false;
         }
         return true;
     }
