@@ -360,8 +360,10 @@ private:
         const auto was = old_.foreignKeyColumns(old_child, &before);
         const auto is = new_.foreignKeyColumns(new_.findEntity(after.child_id), &after);
         if (was.size() != is.size()) return false;
+        // A column a damaged file lacks is the same only as the same lack.
         for (std::size_t i = 0; i < is.size(); ++i)
-            if (!was[i] || c_.newColumnOf(old_child, was[i]) != is[i]) return false;
+            if (was[i] ? c_.newColumnOf(old_child, was[i]) != is[i] : is[i] != nullptr)
+                return false;
         return !alterDialect(c_.server).keys_hold_columns || !heldColumnChanges(*parent, was);
     }
 
