@@ -74,11 +74,7 @@ bool MariaDbDeclarations::read(Zdbc& db, const std::string& owner) {
     char sql[400];
     std::snprintf(sql, sizeof sql, COLUMNS, owner.empty() ? "DATABASE()" : "?");
     FocusName bound{};
-    std::snprintf(bound.data(), bound.size(), "%s", owner.c_str());
-    if (!db.prepare(sql)) return false;
-    if (!owner.empty() && !db.bind(bound.data(), ZDBC_TEXT, static_cast<int>(bound.size())))
-        return false;
-    if (!db.execute()) return false;
+    if (!runWithOwner(db, sql, owner, owner.empty() ? 0 : 1, bound)) return false;
     while (db.fetch()) {
         FocusName table{};
         Name column{};
@@ -218,11 +214,7 @@ bool PostgresDeclarations::read(Zdbc& db, const std::string& owner) {
     char sql[1200];
     std::snprintf(sql, sizeof sql, DECLARED, owner.empty() ? "" : " AND n.nspname = ?");
     FocusName bound{};
-    std::snprintf(bound.data(), bound.size(), "%s", owner.c_str());
-    if (!db.prepare(sql)) return false;
-    if (!owner.empty() && !db.bind(bound.data(), ZDBC_TEXT, static_cast<int>(bound.size())))
-        return false;
-    if (!db.execute()) return false;
+    if (!runWithOwner(db, sql, owner, owner.empty() ? 0 : 1, bound)) return false;
     while (db.fetch()) {
         FocusName table{};
         Name column{};

@@ -56,16 +56,12 @@ template <class Read>
 bool readRows(Zdbc& db, const char* query, const std::string& owner, DetailsByTable& details,
               Read read) {
     std::string sql(query);
-    FocusName bound{};
     if (!owner.empty()) {
         const std::size_t current = sql.find("DATABASE()");
         if (current != std::string::npos) sql.replace(current, 10, "?");
-        std::snprintf(bound.data(), bound.size(), "%s", owner.c_str());
     }
-    if (!db.prepare(sql.c_str())) return false;
-    if (!owner.empty() && !db.bind(bound.data(), ZDBC_TEXT, static_cast<int>(bound.size())))
-        return false;
-    if (!db.execute()) return false;
+    FocusName bound{};
+    if (!runWithOwner(db, sql, owner, owner.empty() ? 0 : 1, bound)) return false;
     while (db.fetch()) {
         FocusName table{};
         readColumnText(db, 1, table);

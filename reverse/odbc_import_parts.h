@@ -42,6 +42,11 @@ template <std::size_t N> bool readColumnText(Zdbc& db, int column, std::array<ch
     return read != 0;
 }
 
+// Prepares and runs `sql` with the owner bound to each of its `places` parameters; `bound`
+// holds the owner's text for the driver, so the caller keeps it while the rows are read.
+bool runWithOwner(Zdbc& db, const std::string& sql, const std::string& owner, int places,
+                  FocusName& bound);
+
 std::int16_t readShort(Zdbc& db, int meta_column);
 std::int16_t readColumnShort(Zdbc& db, int column);
 

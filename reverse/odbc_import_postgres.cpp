@@ -101,11 +101,7 @@ std::string withOwner(const char* query, const std::string& owner, int& places) 
 bool runQuery(Zdbc& db, const char* query, const std::string& owner, FocusName& bound) {
     int places = 0;
     const std::string sql = withOwner(query, owner, places);
-    std::snprintf(bound.data(), bound.size(), "%s", owner.c_str());
-    if (!db.prepare(sql.c_str())) return false;
-    for (int i = 0; i < places; ++i)
-        if (!db.bind(bound.data(), ZDBC_TEXT, static_cast<int>(bound.size()))) return false;
-    return db.execute() != 0;
+    return runWithOwner(db, sql, owner, places, bound);
 }
 
 // The details of the table of the current row (result columns 1 and 2), or null for a table

@@ -2,10 +2,21 @@
 // reading a catalogue share.
 #include "odbc_import_parts.h"
 
+#include <cstdio>
+
 #include <algorithm>
 #include <set>
 
 namespace zdm::odbc {
+
+bool runWithOwner(Zdbc& db, const std::string& sql, const std::string& owner, int places,
+                  FocusName& bound) {
+    std::snprintf(bound.data(), bound.size(), "%s", owner.c_str());
+    if (!db.prepare(sql.c_str())) return false;
+    for (int i = 0; i < places; ++i)
+        if (!db.bind(bound.data(), ZDBC_TEXT, static_cast<int>(bound.size()))) return false;
+    return db.execute() != 0;
+}
 
 std::int16_t readShort(Zdbc& db, int meta_column) {
     std::int16_t value = 0;
