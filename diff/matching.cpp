@@ -2,6 +2,7 @@
 #include "matching.h"
 
 #include "zdm/text.h"
+#include "zdm/text_case.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -86,13 +87,6 @@ void pairTables(const std::vector<const Entity*>& old_tables,
     }
 }
 
-std::string folded(std::string_view name) {
-    std::string text(name);
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 std::vector<const Entity*> tablesOf(const Model& model) {
     std::vector<const Entity*> tables;
     for (int e = 0; e < model.entityCount(); ++e)
@@ -107,7 +101,7 @@ std::string exactName(const Entity& table) {
     return table.physical_name;
 }
 std::string anyCaseName(const Entity& table) {
-    return folded(table.physical_name);
+    return upperAscii(table.physical_name);
 }
 
 // New tables whose identifier and name disagree: matched to a table of another name, or
@@ -121,10 +115,10 @@ bool columnsDisagree(const TableMatch& match) {
     if (agree * 2 >= match.new_table->attribute_count()) return false;
     std::unordered_set<std::string> old_names;
     for (int o = 0; o < match.old_table->attribute_count(); ++o)
-        old_names.insert(folded(physical(match.old_table->attributeAt(o))));
+        old_names.insert(upperAscii(physical(match.old_table->attributeAt(o))));
     int same_names = 0;
     for (int n = 0; n < match.new_table->attribute_count(); ++n)
-        same_names += old_names.count(folded(physical(match.new_table->attributeAt(n)))) > 0;
+        same_names += old_names.count(upperAscii(physical(match.new_table->attributeAt(n)))) > 0;
     return same_names > 0 && agree * 2 < same_names;
 }
 

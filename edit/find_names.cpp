@@ -1,6 +1,7 @@
 #include "zdm/edit/find_names.h"
 
 #include "zdm/model.h"
+#include "zdm/text_case.h"
 
 #include <algorithm>
 
@@ -8,14 +9,10 @@ namespace zdm {
 
 namespace {
 
-char folded(char c) {
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
 // `text` holds `part`, which is folded already.
 bool holds(std::string_view text, std::string_view part) {
     return std::search(text.begin(), text.end(), part.begin(), part.end(),
-                       [](char a, char b) { return folded(a) == b; }) != text.end();
+                       [](char a, char b) { return lowerAscii(a) == b; }) != text.end();
 }
 
 } // namespace
@@ -25,7 +22,7 @@ std::vector<NameMatch> findNames(const Model& model, std::string_view part, bool
     std::vector<NameMatch> matches;
     if (part.empty()) return matches;
     std::string needle(part);
-    std::transform(needle.begin(), needle.end(), needle.begin(), folded);
+    std::transform(needle.begin(), needle.end(), needle.begin(), lowerAscii);
     for (int i = 0; i < model.entityCount() && matches.size() < limit; ++i) {
         const Entity* e = model.entityAt(i);
         const std::string& table = logical ? e->logical_name : e->physical_name;

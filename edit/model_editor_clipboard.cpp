@@ -5,6 +5,7 @@
 
 #include "zdm/model.h"
 #include "zdm/text.h"
+#include "zdm/text_case.h"
 #include "zdm/zer_file.h"
 
 #include <functional>
@@ -109,20 +110,13 @@ struct ModelEditor::Paste {
     PasteMaps maps;
     std::unordered_map<std::string, std::int16_t> by_physical_name; // folded -> attribute
 
-    static std::string folded(std::string_view name) {
-        std::string text(name);
-        for (char& c : text)
-            if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-        return text;
-    }
-
     // The attribute of the same physical name, or a new one (and its family before it).
     std::int16_t attribute(std::int16_t clip_id, int depth = 0) {
         if (auto found = maps.attributes.find(clip_id); found != maps.attributes.end())
             return found->second;
         const Attribute* a = clip.findAttribute(clip_id);
         if (!a || depth > MAX_ATTRIBUTES) return 0;
-        if (auto same = by_physical_name.find(folded(a->physical_name));
+        if (auto same = by_physical_name.find(upperAscii(a->physical_name));
             same != by_physical_name.end())
             return maps.attributes[clip_id] = same->second;
         const std::int16_t parent = a->parent_id ? attribute(a->parent_id, depth + 1) : 0;
@@ -134,7 +128,7 @@ struct ModelEditor::Paste {
             model.createAttribute(id, parent, logical, a->physical_name, a->data_type_id, a->length,
                                   a->decimals, a->description);
         if (!made || model.attribute_store_full) return 0;
-        by_physical_name[folded(a->physical_name)] = id;
+        by_physical_name[upperAscii(a->physical_name)] = id;
         return maps.attributes[clip_id] = id;
     }
 
@@ -176,7 +170,7 @@ EditOutcome ModelEditor::pasteEntities(std::string_view bytes, int dx, int dy,
     Paste paste{model_, clip, dx, dy, {}, {}};
     for (int i = 0; i < model_.attributeCount(); ++i) {
         const Attribute* a = model_.attributeAt(i);
-        paste.by_physical_name.emplace(Paste::folded(a->physical_name), a->id);
+        paste.by_physical_name.emplace(upperAscii(a->physical_name), a->id);
     }
     std::int16_t first = 0;
     for (int i = 0; i < clip.entityCount(); ++i) {

@@ -1,6 +1,8 @@
 // The statements of the SQL script.
 #include "zdm/sql_statements.h"
 
+#include "zdm/text_case.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -48,31 +50,22 @@ SqlStatements::SqlStatements(const Model& model, const SqlDialect& dialect)
         converter_ = std::make_shared<TypeConverter>(dialect_.server);
 }
 
-namespace {
-
-std::string folded(std::string_view name) {
-    std::string text(name);
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
-} // namespace
+namespace {} // namespace
 
 // The tables come first, then the keys' indexes (made with the tables), then the others, each
 // in store order; a name taken before gets its table's name and, if need be, a number.
 void SqlStatements::chooseIndexNames() {
     std::unordered_map<std::string, int> taken;
     for (int e = 0; e < model_.entityCount(); ++e)
-        ++taken[folded(model_.entityAt(e)->physical_name)];
+        ++taken[upperAscii(model_.entityAt(e)->physical_name)];
     const auto choose = [&](const Index& index) {
         const Entity* entity = model_.findEntity(index.entity_id);
         std::string chosen = index.name;
-        if (taken.count(folded(chosen)) && entity)
+        if (taken.count(upperAscii(chosen)) && entity)
             chosen = entity->physical_name + "_" + index.name;
-        for (int n = 2; taken.count(folded(chosen)); ++n)
+        for (int n = 2; taken.count(upperAscii(chosen)); ++n)
             chosen = index.name + "_" + std::to_string(n);
-        ++taken[folded(chosen)];
+        ++taken[upperAscii(chosen)];
         if (chosen != index.name) index_names_[&index] = chosen;
     };
     for (int pass = 0; pass < 2; ++pass)
@@ -87,7 +80,7 @@ void SqlStatements::findCaseTwins() {
     const auto twins = [&](const std::vector<std::string>& names) {
         std::unordered_map<std::string, std::vector<std::string>> by_folded;
         for (const std::string& n : names) {
-            auto& same = by_folded[folded(n)];
+            auto& same = by_folded[upperAscii(n)];
             if (std::find(same.begin(), same.end(), n) == same.end()) same.push_back(n);
         }
         for (const auto& [key, same] : by_folded)
@@ -113,9 +106,9 @@ void SqlStatements::chooseConstraintNames() {
         const Relationship& relationship = *model_.relationshipAt(r);
         if (relationship.name.empty()) continue;
         std::string chosen = relationship.name;
-        for (int n = 2; taken.count(folded(chosen)); ++n)
+        for (int n = 2; taken.count(upperAscii(chosen)); ++n)
             chosen = relationship.name + "_" + std::to_string(n);
-        ++taken[folded(chosen)];
+        ++taken[upperAscii(chosen)];
         if (chosen != relationship.name) constraint_names_[&relationship] = chosen;
     }
 }

@@ -1,6 +1,8 @@
 // The nearest type of a server for a type text.
 #include "zdm/type_conversion.h"
 
+#include "zdm/text_case.h"
+
 #include <array>
 #include <limits>
 #include <unordered_map>
@@ -200,13 +202,6 @@ const Mapping* findMapping(std::string_view name) {
     }();
     auto it = by_name.find(name);
     return it == by_name.end() ? nullptr : it->second;
-}
-
-std::string upperAscii(std::string_view text) {
-    std::string result(text);
-    for (char& c : result)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return result;
 }
 
 std::string key(std::string_view name, std::int16_t form) {

@@ -11,6 +11,8 @@
 // gives every one ascending).
 #include "odbc_import_parts.h"
 
+#include "zdm/text_case.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -36,17 +38,10 @@ constexpr IntegerWidth INTEGER_WIDTHS[] = {
     {"INT", "11", "10"},   {"BIGINT", "20", "20"},
 };
 
-std::string upper(std::string_view text) {
-    std::string result(text);
-    for (char& c : result)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return result;
-}
-
 } // namespace
 
 std::string mariaDbTypeText(std::string_view column_type) {
-    std::string text = upper(column_type);
+    std::string text = upperAscii(column_type);
     // An enumeration's or set's values are no size: the type alone.
     for (const std::string_view listed : {"ENUM", "SET"})
         if (text.rfind(std::string(listed) + "(", 0) == 0) return std::string(listed);

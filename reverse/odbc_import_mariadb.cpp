@@ -7,7 +7,7 @@
 // the key and the referenced table. Where two foreign keys of a table tie in that order, the
 // order between them is the server's, so such a table is read through the driver's lists.
 #include "odbc_import_parts.h"
-#include "text_case.h"
+#include "zdm/text_case.h"
 
 #include <cstdio>
 #include <map>

@@ -2,7 +2,7 @@
 
 #include "zdm/reverse_log.h"
 
-#include "text_case.h"
+#include "zdm/text_case.h"
 
 #include <algorithm>
 #include <unordered_map>

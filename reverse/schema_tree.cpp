@@ -1,6 +1,6 @@
 #include "zdm/schema_tree.h"
 
-#include "text_case.h"
+#include "zdm/text_case.h"
 
 #include <algorithm>
 #include <bit>

@@ -4,7 +4,7 @@
 
 #include "script_columns.h"
 
-#include "text_case.h"
+#include "zdm/text_case.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // its schema in steps adds columns to its tables and changes their types and nullability.
 #include "script_forms.h"
 
-#include "text_case.h"
+#include "zdm/text_case.h"
 #include "zdm/type_mapping.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 
 #include "zdm/script_parser.h"
 
-#include "text_case.h"
+#include "zdm/text_case.h"
 
 #include <array>
 #include <string>

@@ -2,7 +2,7 @@
 // description of the table's entity or the column's attribute.
 #include "script_forms.h"
 
-#include "text_case.h"
+#include "zdm/text_case.h"
 #include "zdm/model.h"
 #include "zdm/text.h"
 

@@ -3,7 +3,7 @@
 #include "script_forms.h"
 
 #include "script_columns.h"
-#include "text_case.h"
+#include "zdm/text_case.h"
 #include "zdm/type_mapping.h"
 
 #include <algorithm>

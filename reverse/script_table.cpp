@@ -4,7 +4,7 @@
 
 #include "script_columns.h"
 #include "script_tolerance.h"
-#include "text_case.h"
+#include "zdm/text_case.h"
 #include "zdm/type_mapping.h"
 
 namespace zdm {

@@ -1,7 +1,7 @@
 #include "zdm/script_parser.h"
 
 #include "script_columns.h"
-#include "text_case.h"
+#include "zdm/text_case.h"
 
 #include <algorithm>
 #include <array>

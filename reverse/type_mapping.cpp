@@ -3,7 +3,7 @@
 #include "zdm/datatypes.h"
 #include "zdm/reverse_log.h"
 
-#include "text_case.h"
+#include "zdm/text_case.h"
 
 #include <array>
 #include <limits>

@@ -1,7 +1,7 @@
 // What a column loses when its type becomes the nearest type of the model's server.
 #include "zdm/type_mapping.h"
 
-#include "text_case.h"
+#include "zdm/text_case.h"
 
 #include <string>
 

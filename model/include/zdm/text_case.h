@@ -1,4 +1,4 @@
-// Letter case of script text: only a to z change, whatever the code page.
+// Letter case of names and script text: only a to z change, whatever the code page.
 #pragma once
 
 #include <array>
