@@ -39,12 +39,14 @@ zdm_render_model(const char* model_path, const char* path, const char* view, con
         if (!detail) return cli::RENDER_BAD_LEVEL;
         options.detail_level = *detail;
     }
-    const auto chosen = geometry::notationNamed(
-        notation ? std::string(notation) : ProfileSettings().read(settings::kNotation));
+    // The drawing options of the user's settings where the command line names none.
+    const ProfileSettings profile;
+    const auto chosen = geometry::notationNamed(notation ? std::string(notation)
+                                                         : profile.read(settings::kNotation));
     if (notation && !chosen) return cli::RENDER_BAD_NOTATION;
     options.notation = chosen.value_or(geometry::Notation::Classic);
     // The lines run as the window draws them.
-    options.line_style = geometry::lineStyleNamed(ProfileSettings().read(settings::kLineStyle))
+    options.line_style = geometry::lineStyleNamed(profile.read(settings::kLineStyle))
                              .value_or(geometry::LineStyle::Straight);
     // The model as every subcommand opens it: settings from the user's profile.
     Model model;

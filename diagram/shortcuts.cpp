@@ -144,14 +144,15 @@ void WindowShortcuts::addViewMenu() {
     notation_action_->setObjectName(QStringLiteral("crowsFootNotation"));
     notation_action_->setCheckable(true);
     connect(notation_action_, &QAction::triggered, this, &WindowShortcuts::toggleNotation);
-    // The notation of the last session.
-    const auto notation = geometry::notationNamed(ProfileSettings().read(settings::kNotation));
+    // The drawing options of the last session.
+    const ProfileSettings profile;
+    const auto notation = geometry::notationNamed(profile.read(settings::kNotation));
     showNotation(notation.value_or(geometry::Notation::Classic));
     lines_action_ = view_menu_->addAction(tr("&Orthogonal lines"));
     lines_action_->setObjectName(QStringLiteral("orthogonalLines"));
     lines_action_->setCheckable(true);
     connect(lines_action_, &QAction::triggered, this, &WindowShortcuts::toggleLineStyle);
-    const auto style = geometry::lineStyleNamed(ProfileSettings().read(settings::kLineStyle));
+    const auto style = geometry::lineStyleNamed(profile.read(settings::kLineStyle));
     showLineStyle(style.value_or(geometry::LineStyle::Straight));
     view_menu_->addSeparator();
     QAction* find = view_menu_->addAction(tr("&Find..."));
