@@ -476,14 +476,16 @@ void Canvas::redraw(int) {
 void Canvas::setNotation(geometry::Notation notation) {
     if (notation == notation_) return;
     notation_ = notation;
-    for (DiagramObject* o : objects_)
-        if (o->kind() == ObjectKind::Line) static_cast<LineObject*>(o)->linesChanged();
-    redraw(1);
+    restyleLines();
 }
 
 void Canvas::setLineStyle(geometry::LineStyle style) {
     if (style == line_style_) return;
     line_style_ = style;
+    restyleLines();
+}
+
+void Canvas::restyleLines() {
     for (DiagramObject* o : objects_)
         if (o->kind() == ObjectKind::Line) static_cast<LineObject*>(o)->linesChanged();
     redraw(1);

@@ -171,8 +171,12 @@ void WindowShortcuts::toggleLineStyle() {
                                           ? geometry::LineStyle::Straight
                                           : geometry::LineStyle::Orthogonal;
     showLineStyle(style);
+    keepSetting(settings::kLineStyle, geometry::lineStyleWord(style));
+}
+
+void WindowShortcuts::keepSetting(const Setting& setting, std::string_view value) {
     std::string error;
-    if (!ProfileSettings().write(settings::kLineStyle, geometry::lineStyleWord(style), &error))
+    if (!ProfileSettings().write(setting, value, &error))
         window_.ask({&window_.frame(), MessageIcon::Error, QString::fromStdString(error)});
 }
 
@@ -202,9 +206,7 @@ void WindowShortcuts::toggleNotation() {
                                             ? geometry::Notation::Classic
                                             : geometry::Notation::CrowsFoot;
     showNotation(notation);
-    std::string error;
-    if (!ProfileSettings().write(settings::kNotation, geometry::notationWord(notation), &error))
-        window_.ask({&window_.frame(), MessageIcon::Error, QString::fromStdString(error)});
+    keepSetting(settings::kNotation, geometry::notationWord(notation));
 }
 
 bool WindowShortcuts::windowIdle() const {

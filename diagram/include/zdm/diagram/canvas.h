@@ -194,6 +194,8 @@ private:
     void drawAllLines(QPainter& painter, int ox, int oy, const QRect& clip,
                       bool hairline = false) const;
     void drawSelectedLines(QPainter& painter) const;
+    // Every line is measured and drawn anew (the notation or the line style changed).
+    void restyleLines();
     void updateScrollRanges();
     void setScrollPositions(int x, int y);
     void placeObjectWindows();

@@ -13,6 +13,7 @@
 #include "zdm/diagram/view_mode.h"
 #include "zdm/edit/geometry.h"
 #include "zdm/edit/model_editor.h"
+#include "zdm/settings.h"
 #include "zdm/ui/message_box.h"
 
 #include <QObject>
@@ -129,6 +130,8 @@ private:
     void showZoom(int percent);
     void showNotation(geometry::Notation notation);
     void showLineStyle(geometry::LineStyle style);
+    // Writes a drawing option into the settings; a failure is shown in an error box.
+    void keepSetting(const Setting& setting, std::string_view value);
     EntityBox* selectedBox() const;
     void openColumnEditor(EntityBox& box, const QRect& inBox, const QString& text,
                           const QStringList& types, ColumnEditor::Commit commit);
