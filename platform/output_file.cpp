@@ -213,7 +213,10 @@ void OutputFile::write(std::string_view bytes) {
 bool OutputFile::close() {
     if (closed_) return !failed();
     if (fd_ < 0) return fail(FileStep::Write, EBADF);
-    if (flush() && ::fsync(fd_) != 0) {
+    if (flush() && !options_.sync_on_close && !direct_) {
+        // The disk starts on the bytes now; the sync that waits for them comes later.
+        ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+    } else if (!failed() && ::fsync(fd_) != 0) {
         // Devices and pipes may not sync; a file that replaces another must.
         if (!direct_ || (errno != EINVAL && errno != EROFS)) fail(FileStep::Write, errno);
     }

@@ -168,6 +168,26 @@ void removeFolderAt(int parent, const char* name) {
 
 } // namespace
 
+bool syncStagedFiles(const std::string& path, const std::vector<std::string>& names) {
+    const int folder = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0) return false;
+    bool synced = true;
+    for (const std::string& name : names) {
+        const int fd = ::openat(folder, name.c_str(),
+                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0 && errno == ENOENT) continue;
+        synced = fd >= 0 && ::fsync(fd) == 0;
+        const int code = errno;
+        if (fd >= 0) ::close(fd);
+        errno = code;
+        if (!synced) break;
+    }
+    const int code = errno;
+    ::close(folder);
+    errno = code;
+    return synced;
+}
+
 bool sealStagingFolder(const std::string& path) {
     const int folder = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (folder < 0) return false;

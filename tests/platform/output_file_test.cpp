@@ -4,9 +4,9 @@
 #include "../support/unprivileged.h"
 #include "file_size_limit.h"
 #include "temp_folder.h"
-#include "zdm/temporary_file.h"
 #include "zdm/output_file.h"
 #include "zdm/output_file_set.h"
+#include "zdm/temporary_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -497,6 +497,53 @@ TEST_F(OutputFileTest, FilesOfASetReachTheFolderOnlyWhenCommitted) {
     }
     EXPECT_EQ(entries(folder / "out"), Names{"a.htm"});
 }
+
+// The files of a set are synced when it is sealed, all of them at once: a file the set made
+// and discarded is passed over, and one whose name in the hidden folder no longer stands for
+// what the set wrote (a symbolic link put there) fails the seal before anything is committed.
+struct SealCase {
+    const char* name;
+    bool link_in_place_of_b; // else b is discarded
+    bool sealed;
+};
+
+class SealedSet : public OutputFileTest, public ::testing::WithParamInterface<SealCase> {};
+
+TEST_P(SealedSet, SyncsWhatItWroteAndRefusesWhatItDidNot) {
+    fs::create_directory(folder / "out");
+    write(folder / "victim", "precious");
+    OutputFileSet set(at("out"), "r.htm");
+    ASSERT_TRUE(set.open());
+    OutputFile a = set.file("a.htm"), b = set.file("b.htm");
+    for (OutputFile* f : {&a, &b}) {
+        ASSERT_TRUE(f->open());
+        f->write("new");
+        ASSERT_TRUE(f->close());
+    }
+    const fs::path staged_b = fs::path(set.stagingFolder()) / "b.htm";
+    ASSERT_TRUE(fs::is_regular_file(staged_b));
+    if (GetParam().link_in_place_of_b) {
+        fs::remove(staged_b);
+        fs::create_symlink(folder / "victim", staged_b);
+    } else {
+        b.discard();
+        EXPECT_FALSE(fs::exists(staged_b));
+    }
+    std::string error;
+    EXPECT_EQ(set.seal(&error), GetParam().sealed);
+    EXPECT_EQ(error.empty(), GetParam().sealed);
+    if (GetParam().sealed) {
+        ASSERT_TRUE(a.commit());
+        EXPECT_EQ(read(at("out/a.htm")), "new");
+    }
+    EXPECT_EQ(read(at("victim")), "precious");
+    EXPECT_FALSE(fs::exists(at("out/b.htm")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SealedSet,
+                         ::testing::Values(SealCase{"DiscardedFile", false, true},
+                                           SealCase{"LinkInItsPlace", true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OutputFileTest, LongNameLeavesRoomForTheTemporaryFile) {
     const std::string name(250, 'n');

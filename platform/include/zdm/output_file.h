@@ -53,6 +53,10 @@ struct OutputFileOptions {
     // The folder is synced after the rename, so that the new name survives a crash. The files
     // of an OutputFileSet leave it to the set, which syncs the folder once for all of them.
     bool sync_folder = true;
+    // close() syncs the file, waiting until its bytes are on the disk. Without it close()
+    // only starts writing them out, and whoever turned it off syncs the file before it is
+    // committed: an OutputFileSet waits for all of its files at once when it is sealed.
+    bool sync_on_close = true;
 };
 
 class OutputFile {

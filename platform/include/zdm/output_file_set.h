@@ -15,6 +15,7 @@
 #include "zdm/output_file.h"
 
 #include <string>
+#include <vector>
 
 namespace zdm {
 
@@ -30,14 +31,17 @@ public:
     // Makes the hidden folder; false with the system's reason in `error` (when given).
     bool open(std::string* error = nullptr);
     // A file of the set named `name` (no "/"), to be opened, written, closed and committed
-    // as any OutputFile; it must not outlive the set.
-    OutputFile file(const std::string& name) const;
+    // as any OutputFile; it must not outlive the set. Its close() does not wait for the disk:
+    // seal() waits for every file of the set at once.
+    OutputFile file(const std::string& name);
     // Makes the renames of the committed files survive a crash: once, after the last commit.
     void syncFolder() const;
 
-    // Once every file of the set is closed and before the first commit: the files are whole,
-    // so a run killed while it renames them is completed by the next run that writes into
-    // the folder. False with the system's reason in `error` (when given).
+    // Once every file of the set is closed and before the first commit: the files are synced
+    // (a file the set made and discarded is passed over) and then marked whole, so a run
+    // killed while it renames them is completed by the next run that writes into the folder.
+    // False with the system's reason in `error` (when given), a file that is no longer a
+    // regular file of the set's folder too.
     bool seal(std::string* error = nullptr);
 
     const std::string& stagingFolder() const { return staging_; }
@@ -46,6 +50,7 @@ private:
     std::string folder_;
     std::string name_;
     std::string staging_;
+    std::vector<std::string> names_; // of the files made, to be synced when sealed
 };
 
 } // namespace zdm
