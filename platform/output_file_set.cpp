@@ -27,16 +27,19 @@ bool OutputFileSet::open(std::string* error) {
 }
 
 bool OutputFileSet::seal(std::string* error) {
-    if (platform::sealStagingFolder(staging_)) return true;
+    if (platform::syncStagedFiles(staging_, names_) && platform::sealStagingFolder(staging_))
+        return true;
     if (error) *error = std::strerror(errno);
     return false;
 }
 
-OutputFile OutputFileSet::file(const std::string& name) const {
+OutputFile OutputFileSet::file(const std::string& name) {
     const std::string target = folder_ == "/" ? "/" + name : folder_ + "/" + name;
-    return OutputFile(
-        target,
-        OutputFileOptions{.own_name = true, .staging_folder = staging_, .sync_folder = false});
+    names_.push_back(name);
+    return OutputFile(target, OutputFileOptions{.own_name = true,
+                                                .staging_folder = staging_,
+                                                .sync_folder = false,
+                                                .sync_on_close = false});
 }
 
 void OutputFileSet::syncFolder() const {
