@@ -233,7 +233,24 @@ constexpr std::array<std::string_view, 3> BARE_NUMBER = {"NUMERIC", "NUMERIC", "
 // Any other type (UNKNOWN among them) becomes a text.
 constexpr std::array<std::string_view, 3> ANY = {"TEXT", "TEXT", "VARCHAR(255)"};
 
+// The display width MariaDB writes for an integer type declared without one.
+struct IntegerWidth {
+    std::string_view name;
+    std::string_view width, unsigned_width;
+};
+constexpr IntegerWidth INTEGER_WIDTHS[] = {
+    {"TINYINT", "4", "3"}, {"SMALLINT", "6", "5"}, {"MEDIUMINT", "9", "8"},
+    {"INT", "11", "10"},   {"BIGINT", "20", "20"},
+};
+
 } // namespace
+
+bool isDefaultIntegerWidth(std::string_view name, std::string_view width, bool is_unsigned) {
+    for (const IntegerWidth& integer : INTEGER_WIDTHS)
+        if (equalsNoCase(name, integer.name))
+            return width == (is_unsigned ? integer.unsigned_width : integer.width);
+    return false;
+}
 
 TypeTextParts splitTypeText(std::string_view type) {
     TypeTextParts parts;
@@ -285,6 +302,9 @@ bool TypeConverter::known(std::string_view name, std::int16_t form) const {
 ConvertedType TypeConverter::convert(const std::string& text) const {
     const TypeTextParts parts = splitTypeText(text);
     const bool max = parts.length_text == "MAX"; // VARCHAR(MAX) is a long text, not a length
+    if (server_ == DB_MARIADB && parts.form == 1 &&
+        isDefaultIntegerWidth(parts.name, parts.length_text, false))
+        return {std::string(parts.name), TypeMatch::Mapped};
     if (!max && offered(parts.name, parts.form)) return {text, TypeMatch::Offered};
     std::string source(parts.name);
     if (source.size() > 2 && source.compare(source.size() - 2, 2, "[]") == 0) source = "ARRAY";

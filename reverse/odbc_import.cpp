@@ -164,7 +164,7 @@ bool CatalogueImport::readIndexes(SchemaNode* table, const std::vector<std::stri
             columns.emplace_back(column.data());
         }
         if (part_.errorCode() != ZDBC_OK) return fail(part_);
-        if (isDatabaseKeyIndex(name.data(), columns, key_columns)) removeLastChild(table);
+        leaveOutDatabaseKeyIndex(table, name.data(), columns, key_columns);
     }
     return true;
 }

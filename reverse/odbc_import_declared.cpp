@@ -12,6 +12,7 @@
 #include "odbc_import_parts.h"
 
 #include "zdm/text_case.h"
+#include "zdm/type_conversion.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -27,16 +28,6 @@ SELECT TABLE_NAME, COLUMN_NAME, COLUMN_TYPE, IS_NULLABLE
 FROM information_schema.COLUMNS
 WHERE TABLE_SCHEMA = %s
 ORDER BY TABLE_NAME, ORDINAL_POSITION)";
-
-// The display width a server writes for an integer type declared without one.
-struct IntegerWidth {
-    std::string_view name;
-    std::string_view width, unsigned_width;
-};
-constexpr IntegerWidth INTEGER_WIDTHS[] = {
-    {"TINYINT", "4", "3"}, {"SMALLINT", "6", "5"}, {"MEDIUMINT", "9", "8"},
-    {"INT", "11", "10"},   {"BIGINT", "20", "20"},
-};
 
 } // namespace
 
@@ -55,11 +46,9 @@ std::string mariaDbTypeText(std::string_view column_type) {
     const std::size_t open = text.find('(');
     const std::string name = text.substr(0, open);
     if (name == "YEAR") return name;
-    for (const IntegerWidth& integer : INTEGER_WIDTHS) {
-        if (name != integer.name || open == std::string::npos) continue;
-        const std::string width = text.substr(open + 1, text.find(')') - open - 1);
-        if (width == (is_unsigned ? integer.unsigned_width : integer.width)) text = name;
-    }
+    if (open != std::string::npos &&
+        isDefaultIntegerWidth(name, text.substr(open + 1, text.find(')') - open - 1), is_unsigned))
+        text = name;
     // Only BIGINT has an unsigned type of its own; the others keep their signed type.
     if (is_unsigned && name == "BIGINT" && text == name) text += " UNSIGNED";
     return text;
@@ -113,6 +102,7 @@ void MariaDbDeclarations::apply(SchemaNode* root) const {
         removeChildrenIf(table.get(), [&](const SchemaNode& child) {
             return child.kind == INDEX && madeByTheServer(*table, child);
         });
+        markOwnKeyIndex(childOfKind(table.get(), PRIMARY_KEY));
         for (const auto& child : table->children) {
             if (child->kind == PRIMARY_KEY && child->name == "PRIMARY") child->name.clear();
             if (child->kind != COLUMN) continue;

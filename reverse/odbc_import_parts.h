@@ -77,9 +77,13 @@ private:
 
 // The SQLite driver lists, beside the indexes of the script, the index the database keeps for
 // the primary key (or invents one, "sqlite_autoindex_0", for an integer key). Its reserved
-// name cannot be written back into a script, and the model makes the key's index itself.
-bool isDatabaseKeyIndex(std::string_view name, const std::vector<std::string>& columns,
-                        const std::vector<std::string>& key_columns);
+// name cannot be written back into a script, and the model makes the key's index itself:
+// when the table's last index (just read, with its columns) is that one, it goes, and the key
+// is marked as having its own index, so that an index of the script on the key's columns
+// stays an index of its own.
+void leaveOutDatabaseKeyIndex(SchemaNode* table, std::string_view name,
+                              const std::vector<std::string>& columns,
+                              const std::vector<std::string>& key_columns);
 
 // Node texts of the numbers the meta columns give.
 inline const char* uniquenessText(int uniqueness) {

@@ -34,10 +34,13 @@ std::string_view cutName(const char* text, std::size_t size) {
     return {text, strnlen(text, std::min<std::size_t>(size, kOdbcNameMax))};
 }
 
-bool isDatabaseKeyIndex(std::string_view name, const std::vector<std::string>& columns,
-                        const std::vector<std::string>& key_columns) {
-    return name.rfind("sqlite_autoindex_", 0) == 0 && !key_columns.empty() &&
-           columns == key_columns;
+void leaveOutDatabaseKeyIndex(SchemaNode* table, std::string_view name,
+                              const std::vector<std::string>& columns,
+                              const std::vector<std::string>& key_columns) {
+    if (name.rfind("sqlite_autoindex_", 0) != 0 || key_columns.empty() || columns != key_columns)
+        return;
+    removeLastChild(table);
+    markOwnKeyIndex(childOfKind(table, PRIMARY_KEY));
 }
 
 ColumnRow readColumnRow(Zdbc& db) {
@@ -89,7 +92,7 @@ void appendIndexes(SchemaNode* table, const std::vector<IndexRow>& rows,
                             part.descending ? "DESC" : "ASC");
                 columns.push_back(part.column);
             }
-        if (isDatabaseKeyIndex(row.name, columns, key_columns)) removeLastChild(table);
+        leaveOutDatabaseKeyIndex(table, row.name, columns, key_columns);
     }
 }
 

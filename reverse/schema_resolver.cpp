@@ -385,7 +385,10 @@ private:
             if (n->kind == PRIMARY_KEY || !stack.empty()) {
                 stack.emplace_back();
                 pushed = true;
-                if (n->kind == PRIMARY_KEY && stack.size() == 1) has_primary = true;
+                if (n->kind == PRIMARY_KEY && stack.size() == 1) {
+                    has_primary = true;
+                    repeat_found = keyHasOwnIndex(n);
+                }
             }
             bool rejected = false;
             for (const auto& r : n->children) {

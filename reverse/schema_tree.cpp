@@ -315,6 +315,19 @@ bool indexIsPrimary(const SchemaNode* index) {
     return q && *q == "PRIMARY";
 }
 
+namespace {
+constexpr std::string_view OWN_INDEX = "OWN INDEX";
+} // namespace
+
+void markOwnKeyIndex(SchemaNode* key) {
+    if (key && !keyHasOwnIndex(key)) appendChild(key, QUALIFIER, OWN_INDEX);
+}
+
+bool keyHasOwnIndex(const SchemaNode* key) {
+    const std::string* q = textOfKind(key, QUALIFIER);
+    return q && *q == OWN_INDEX;
+}
+
 bool indexIsClustered(const SchemaNode* index) {
     const std::string* s = textOfKind(index, INDEX_STRUCTURE);
     return s && *s != "BTREE";

@@ -161,9 +161,9 @@ TEST_F(SqliteImport, DeclaredTypesKeysAndIndexes) {
     ASSERT_EQ(lab.result, 0) << lab.error;
     // Types keep the sizes the database declares (the driver's size columns are not used),
     // " IDENTITY" goes, a type without a size stays without one. The unnamed keys stay two,
-    // each with its own two columns; the invented index of the integer key is left out, the
-    // index of the unique column kept. This driver lists indexes newest first and every index
-    // column ascending.
+    // each with its own two columns; the invented index of the integer key is left out (the
+    // key marked as having an index of its own), the index of the unique column kept. This
+    // driver lists indexes newest first and every index column ascending.
     EXPECT_EQ(tableDump(lab.root.get(), "c"),
               "COLUMN id\n"
               "  DATA_TYPE INTEGER\n"
@@ -180,6 +180,7 @@ TEST_F(SqliteImport, DeclaredTypesKeysAndIndexes) {
               "PRIMARY_KEY\n"
               "  COLUMN id\n"
               "  INDEX_STRUCTURE BTREE\n"
+              "  QUALIFIER OWN INDEX\n"
               "INDEX c_ix\n"
               // The driver gives every index column ascending; the database tells y2 DESC.
               "  COLUMN y2\n    QUALIFIER DESC\n"
@@ -203,7 +204,8 @@ TEST_F(SqliteImport, DeclaredTypesKeysAndIndexes) {
               "COLUMN a\n  DATA_TYPE INT\n  QUALIFIER NOT NULL\n"
               "COLUMN b\n  DATA_TYPE INT\n  QUALIFIER NOT NULL\n"
               "COLUMN name\n  DATA_TYPE VARCHAR(40)\n  QUALIFIER NULL\n"
-              "PRIMARY_KEY\n  COLUMN a\n  COLUMN b\n  INDEX_STRUCTURE BTREE\n");
+              "PRIMARY_KEY\n  COLUMN a\n  COLUMN b\n  INDEX_STRUCTURE BTREE\n"
+              "  QUALIFIER OWN INDEX\n");
 }
 
 // Unnamed two-column keys to one table, an integer key and its invented index, descending and

@@ -175,6 +175,34 @@ TEST(SchemaResolver, IndexRepeatingThePrimaryKey) {
                                                     "again=NON UNIQUE", "part=NON UNIQUE"}));
 }
 
+// A database's catalogue: the key has an index of its own (the import left it out), so the
+// indexes on the key's columns, unique or not, stay indexes of their own.
+TEST(SchemaResolver, KeyWithItsOwnIndexKeepsEveryIndexThatRepeatsIt) {
+    auto dir = zdm::test::testTempDir("resolver");
+    std::filesystem::create_directories(dir);
+    ReverseLog log;
+    ASSERT_TRUE(log.open((dir / "own.err").string()));
+    std::unique_ptr<SchemaNode> root = newSchemaRoot();
+    for (const char* statement :
+         {"create table t (a int, b int, primary key (a, b));", "create index same on t (a, b);",
+          "create unique index again on t (a, b);"})
+        parseStatement(root.get(), statement, log, ScriptGrammar::Extended);
+    sortSchemaTree(root.get());
+    SchemaNode* t = findTable(root.get(), "t");
+    markOwnKeyIndex(childOfKind(t, PRIMARY_KEY));
+    markOwnKeyIndex(childOfKind(t, PRIMARY_KEY)); // once is enough
+    resolveSchema(root.get(), log);
+    std::vector<std::string> qualifiers;
+    for (const auto& c : t->children)
+        if (c->kind == INDEX) qualifiers.push_back(c->name + "=" + *textOfKind(c.get(), QUALIFIER));
+    EXPECT_EQ(qualifiers, (std::vector<std::string>{"same=NON UNIQUE", "again=UNIQUE"}));
+    int marks = 0;
+    for (const auto& c : childOfKind(t, PRIMARY_KEY)->children)
+        marks += c->kind == QUALIFIER;
+    EXPECT_EQ(marks, 1);
+    EXPECT_TRUE(keyHasOwnIndex(childOfKind(t, PRIMARY_KEY)));
+}
+
 TEST(SchemaResolver, RejectedPrimaryKeyTakesTheStack) {
     auto r =
         resolve({"create table p (id int, primary key (id));", "create table t (a int, b int);",

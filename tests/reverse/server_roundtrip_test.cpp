@@ -404,12 +404,6 @@ void buildRandomModel(Model& model, std::int32_t server, unsigned seed) {
             if (used.insert(column).second)
                 Model::addIndexColumn(index, column, static_cast<std::int16_t>(pick(2)));
         }
-        // A unique index of the key's columns alone is the key's own index to the reader,
-        // which takes it as the primary key's index: no index of its own to compare.
-        std::set<std::int16_t> key;
-        for (int k = 0; k < entity->key_count; ++k)
-            key.insert(entity->attributeAt(k)->attribute_id);
-        if ((index->flags & INDEX_UNIQUE) && used == key) model.destroyIndex(index);
     }
 }
 
@@ -499,13 +493,9 @@ const char* const REAL_SCRIPTS[] = {
 };
 
 // Round trips that do not hold yet, each for its reason:
-// - a BLOB or TEXT key column (MariaDB wants a prefix there too);
-// - an index on the key alone, which the SQLite import takes for the database's own;
-// - mywind's ENUM columns, which come back from MariaDB as VARCHAR(255).
+// - a BLOB or TEXT key column (MariaDB wants a prefix there too).
 const char* const NOT_YET[] = {
     "adventureworks_sqlserver_MariaDB",
-    "mywind_mysql_SQLite",
-    "mywind_mysql_MariaDB",
     "northwind_sqlite_MariaDB",
 };
 

@@ -2,6 +2,7 @@
 // user types kept as their base types, each mapping logged once.
 #include "tree_dump.h"
 #include "zdm/reverse_script.h"
+#include "zdm/type_conversion.h"
 #include "zdm/type_mapping.h"
 #include "zdm/zer_file.h"
 
@@ -141,6 +142,24 @@ TEST(TypeMapping, TypesTheServerHasStayAndTheStrictGrammarMapsNothing) {
     EXPECT_EQ(odd.types["a"], "UNKNOWN");
     EXPECT_EQ(odd.log, "\n\nDATA TYPE FROBNICATOR IS NOT KNOWN: its columns get UNKNOWN\n"
                        "\n\n2 columns have no type: t.a, t.b\n");
+}
+
+// MariaDB gives back every integer declared without a width with the width of its kind: a
+// script's INT(11) is the server's INT, any other width stays the script's.
+TEST(TypeMapping, MariaDbIntegersOfTheServersOwnWidthAreTheBareIntegers) {
+    Reversed run = reverse("create table t (a int(11), b tinyint(4), c smallint(6), "
+                           "d mediumint(9), e bigint(20), f int(5), g tinyint(1), h int);\n",
+                           DB_MARIADB);
+    const std::map<std::string, std::string> want = {
+        {"a", "INT"},    {"b", "TINYINT"}, {"c", "SMALLINT"},   {"d", "MEDIUMINT"},
+        {"e", "BIGINT"}, {"f", "INT(5)"},  {"g", "TINYINT(1)"}, {"h", "INT"}};
+    EXPECT_EQ(run.types, want);
+    EXPECT_NE(run.log.find("DATA TYPE INT(n) READ AS INT\n"), std::string::npos) << run.log;
+    // The old MySQL server keeps what the script says.
+    EXPECT_EQ(reverse("create table t (a int(11));\n", kMySql).types["a"], "INT(11)");
+    EXPECT_TRUE(isDefaultIntegerWidth("int", "10", true));
+    EXPECT_FALSE(isDefaultIntegerWidth("INT", "11", true));
+    EXPECT_FALSE(isDefaultIntegerWidth("DECIMAL", "11", false));
 }
 
 TEST(TypeMapping, WhatANarrowedTypeLoses) {

@@ -23,6 +23,12 @@ struct TypeTextParts {
 };
 TypeTextParts splitTypeText(std::string_view type);
 
+// MariaDB gives every integer column a display width, the one of its kind when the column
+// was declared without (INT(11), TINYINT(4), INT(10) UNSIGNED): the type without it then, as
+// the width is no size of the column. `name` and `width` as in INT(11), `is_unsigned` for a
+// type declared UNSIGNED; any other type or width stays.
+bool isDefaultIntegerWidth(std::string_view name, std::string_view width, bool is_unsigned);
+
 // How a type text came to its result.
 enum class TypeMatch {
     Offered, // the server offers it: the text as it is

@@ -157,4 +157,10 @@ bool indexIsPrimary(const SchemaNode* index);
 bool indexIsClustered(const SchemaNode* index);
 bool indexColumnIsDescending(const SchemaNode* column);
 
+// A database keeps an index of its own for a primary key, which the ODBC import leaves out
+// (its name is the database's, never one a script could write). A key so marked has its
+// index: no index of the table that repeats the key's columns takes the key's index's place.
+void markOwnKeyIndex(SchemaNode* key);
+bool keyHasOwnIndex(const SchemaNode* key);
+
 } // namespace zdm
