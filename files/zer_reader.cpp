@@ -83,28 +83,30 @@ public:
         : text_(text), record_(record), missing_(missing) {}
 
     // A decimal number in `width` columns: blanks, an optional minus sign and digits, blanks.
-    bool number(int width, const char* field, long long min, long long max, long long& value) {
-        std::string_view part;
-        if (!take(width, field, part)) return false;
-        const char* p = part.data();
-        const char* const end = p + part.size();
+    // The form every writer gives, blanks and digits to the field's end, is read here at
+    // once; anything else goes through the whole check of `anyNumber`.
+    [[gnu::always_inline]] bool number(int width, const char* field, long long min, long long max,
+                                       long long& value) {
+        const auto size = static_cast<std::size_t>(width);
+        if (!missing_.empty() || text_.size() - pos_ < size || width > 17)
+            return anyNumber(width, field, min, max, value);
+        const char* p = text_.data() + pos_;
+        const char* const end = p + size;
         while (p != end && *p == ' ')
             ++p;
         const bool negative = p != end && *p == '-';
-        if (negative) ++p;
-        const char* const digits = p;
-        // Up to 17 digits are read; an 18th is out of any field's range.
-        const char* const stop = digits + std::min<std::ptrdiff_t>(end - digits, 17);
+        const char* const digits = p + (negative ? 1 : 0);
         long long v = 0;
-        for (; p != stop && isDigit(*p); ++p)
-            v = v * 10 + (*p - '0');
-        if (p != end && isDigit(*p)) return failField(field, " is out of range");
-        const bool has_digits = p != digits;
-        while (p != end && *p == ' ')
-            ++p;
-        if (!has_digits || p != end) return failField(field, " is not a number");
-        value = negative ? -v : v;
-        if (value < min || value > max) return failField(field, " is out of range");
+        for (p = digits; p != end; ++p) {
+            const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+            if (digit > 9) break;
+            v = v * 10 + static_cast<long long>(digit);
+        }
+        if (p != end || p == digits) return anyNumber(width, field, min, max, value);
+        v = negative ? -v : v;
+        if (v < min || v > max) return anyNumber(width, field, min, max, value);
+        pos_ += size;
+        value = v;
         return true;
     }
     template <class T>
@@ -152,6 +154,33 @@ public:
     const std::string& error() const { return error_; }
 
 private:
+    // Any field of `width` columns checked in full: blanks, an optional minus sign and digits,
+    // blanks, and the field's range.
+    [[gnu::noinline]] bool anyNumber(int width, const char* field, long long min, long long max,
+                                     long long& value) {
+        std::string_view part;
+        if (!take(width, field, part)) return false;
+        const char* p = part.data();
+        const char* const end = p + part.size();
+        while (p != end && *p == ' ')
+            ++p;
+        const bool negative = p != end && *p == '-';
+        if (negative) ++p;
+        const char* const digits = p;
+        // Up to 17 digits are read; an 18th is out of any field's range.
+        const char* const stop = digits + std::min<std::ptrdiff_t>(end - digits, 17);
+        long long v = 0;
+        for (; p != stop && isDigit(*p); ++p)
+            v = v * 10 + (*p - '0');
+        if (p != end && isDigit(*p)) return failField(field, " is out of range");
+        const bool has_digits = p != digits;
+        while (p != end && *p == ' ')
+            ++p;
+        if (!has_digits || p != end) return failField(field, " is not a number");
+        value = negative ? -v : v;
+        if (value < min || value > max) return failField(field, " is out of range");
+        return true;
+    }
     bool take(int width, const char* field, std::string_view& part) {
         if (!missing_.empty()) {
             error_ = missing_;

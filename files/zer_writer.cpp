@@ -30,6 +30,13 @@ std::string decimal(long long value) {
     return std::string(digits, result.ptr);
 }
 
+// "00" to "99": two digits of a number at a time.
+constexpr char DIGIT_PAIRS[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233"
+    "34353637383940414243444546474849505152535455565758596061626364656667"
+    "6869707172737475767778798081828384858687888990919293949596979899";
+static_assert(sizeof DIGIT_PAIRS == 201);
+
 // Fills a buffer with the fields of the file's lines and hands it to the sink whenever it
 // runs short of room, so that no field makes a string of its own and a file of any size
 // passes through one buffer.
@@ -84,25 +91,37 @@ public:
 private:
     static constexpr std::size_t BUFFER_SIZE = 1 << 16; // more than any field needs
 
-    // The value right-aligned in `width` columns (or as long as it is), written from the
-    // right end of its field.
+    // The value right-aligned in `width` columns (or as long as it is): made at the right end
+    // of a blank scratch field and copied in one piece of fixed size, of which the bytes past
+    // the field are overwritten by what follows.
     void padded(long long value, int width) {
+        constexpr std::size_t SCRATCH = 32; // more than any number and any numeric field
+        char scratch[2 * SCRATCH];
+        std::memset(scratch, ' ', sizeof scratch);
+        char* const last = scratch + SCRATCH;
+        char* first = last;
         const bool negative = value < 0;
         unsigned long long magnitude = negative ? 0ULL - static_cast<unsigned long long>(value)
                                                 : static_cast<unsigned long long>(value);
-        std::size_t length = negative ? 2 : 1;
-        for (unsigned long long rest = magnitude; rest >= 10; rest /= 10)
-            ++length;
+        for (; magnitude >= 100; magnitude /= 100) {
+            first -= 2;
+            std::memcpy(first, DIGIT_PAIRS + 2 * (magnitude % 100), 2);
+        }
+        if (magnitude >= 10) {
+            first -= 2;
+            std::memcpy(first, DIGIT_PAIRS + 2 * magnitude, 2);
+        } else {
+            *--first = static_cast<char>('0' + magnitude);
+        }
+        if (negative) *--first = '-';
+        const auto length = static_cast<std::size_t>(last - first);
         const std::size_t field = std::max(length, static_cast<std::size_t>(std::max(width, 0)));
-        char* const start = room(field);
-        char* at = start + field;
-        do {
-            *--at = static_cast<char>('0' + magnitude % 10);
-            magnitude /= 10;
-        } while (magnitude != 0);
-        if (negative) *--at = '-';
-        while (at != start)
-            *--at = ' ';
+        if (field > SCRATCH) {
+            blanks(field - length);
+            raw(std::string_view(first, length));
+            return;
+        }
+        std::memcpy(room(SCRATCH), last - field, SCRATCH);
         used_ += field;
     }
     // Where `size` more bytes go (at most BUFFER_SIZE).

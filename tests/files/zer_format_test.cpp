@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace zdm;
@@ -172,6 +173,35 @@ TEST(ZerFormat, NegativeIdentifiersReadBackAsTheModelHoldsThem) {
     ASSERT_EQ(back.attributeCount(), 2);
     EXPECT_EQ(back.attributeAt(1)->id, -3);
     EXPECT_EQ(modelFileBytes(back), bytes);
+}
+
+// Every number is written as "%<width>d" of the value held to its field and reads back as
+// written: numbers of every length, both signs and past either end of their fields.
+TEST(ZerFormat, NumbersOfEveryLengthFillTheirFieldsAsPrintfWould) {
+    const std::vector<int> values = {0, 7, 42, 999, 4321, 32767, -1, -42, -99, -999, -9998, -32768};
+    auto held = [](int value, int width) {
+        const int max = width == 5 ? 99999 : 999, min = width == 5 ? -9999 : -99;
+        return std::clamp(value, min, max);
+    };
+    Model model;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        model.createAttribute(static_cast<std::int16_t>(values[i]), 0, "A", "A", 22,
+                              static_cast<std::int16_t>(values[i]), 0, "");
+    const std::string bytes = modelFileBytes(model);
+    const auto lines = linesAfterHeader(bytes);
+    ASSERT_GT(lines.size(), values.size());
+    Model back;
+    std::string message;
+    ASSERT_TRUE(readModelBytes(back, bytes, LoadMode::Full, &message)) << message;
+    ASSERT_EQ(back.attributeCount(), static_cast<int>(values.size()));
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%5d    0  1A  1A   22%3d0  0", held(values[i], 5),
+                      held(values[i], 3));
+        EXPECT_EQ(lines[1 + i], expected) << values[i];
+        EXPECT_EQ(back.attributeAt(static_cast<int>(i))->id, held(values[i], 5)) << values[i];
+        EXPECT_EQ(back.attributeAt(static_cast<int>(i))->length, held(values[i], 3)) << values[i];
+    }
 }
 
 TEST(ZerFormat, RepeatedIdentifiersAreRefusedWithTheirLine) {
