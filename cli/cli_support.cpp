@@ -9,6 +9,8 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace zdm::cli {
 
@@ -63,6 +65,11 @@ std::string oneLine(const std::string& message) {
         }
     }
     return line;
+}
+
+Model& modelUntilExit() {
+    static auto* const models = new std::vector<std::unique_ptr<Model>>;
+    return *models->emplace_back(std::make_unique<Model>());
 }
 
 void useProfile(Model& model) {

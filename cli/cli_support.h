@@ -29,6 +29,11 @@ std::string oneLine(const std::string& message);
 // A model that takes its settings ("DefaultEngine") from the user's profile.
 void useProfile(Model& model);
 
+// A new model that lives until the process ends, which gives its memory back at once: taking
+// a model at capacity apart record by record costs a tenth of reading it. It stays reachable
+// to the end, so leak checkers see no leak.
+Model& modelUntilExit();
+
 // Reads the model file given as the argument at `position` (the first by default) into
 // `model`; on failure writes the reader's message and gives false.
 bool openModel(const Invocation& call, Model& model, int* exit_status, std::size_t position = 0);

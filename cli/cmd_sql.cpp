@@ -7,7 +7,7 @@ namespace zdm::cli {
 
 int runSql(const Invocation& call) {
     int status = STATUS_OK;
-    Model model;
+    Model& model = modelUntilExit();
     const auto output = outputAndModel(call, model, &status);
     if (!output) return status;
     if (!hasTables(call, model, &status)) return status;
