@@ -103,9 +103,13 @@ private:
                 const std::string written = sql_.columnType(column);
                 const std::string own = column.dataTypeText() ? column.dataTypeText() : "";
                 if (written == own || !noted.insert(own + "\n" + written).second) continue;
-                notes_.push_back("Data type " + own + " written as " + written +
-                                 ", the nearest type of " + serverName(model_.stamp.db_server) +
-                                 ".");
+                const std::string server = serverName(model_.stamp.db_server);
+                notes_.push_back(sql_.keyedLongType(column)
+                                     ? "Data type " + own + " of key columns written as " +
+                                           written + ", as " + server +
+                                           " keys no long text or binary column in full."
+                                     : "Data type " + own + " written as " + written +
+                                           ", the nearest type of " + server + ".");
             }
         }
     }

@@ -21,7 +21,24 @@ const char* deleteRule(const Relationship& relationship) {
     }
 }
 
+bool isLongType(const DataType& type) {
+    const std::string& n = type.name;
+    return n.find("TEXT") != std::string::npos || n.find("BLOB") != std::string::npos ||
+           n == "JSON";
+}
+
+// The length of a long text or binary column of a key where the server keys none in full.
+constexpr int KEYED_LENGTH = 255;
+
 } // namespace
+
+const char* SqlStatements::keyedLongType(const EntityAttribute& column) const {
+    if (dialect_.index_key_bytes == 0 || !column.attribute) return nullptr;
+    if (!(column.flags & PK) && column.reference_count == 0) return nullptr;
+    const DataType* type = model_.catalogue.findDataType(column.attribute->data_type_id);
+    if (!type || !isLongType(*type)) return nullptr;
+    return type->name.find("BLOB") != std::string::npos ? "VARBINARY (255)" : "VARCHAR (255)";
+}
 
 bool SqlStatements::setNullRefused(const Relationship& relationship) const {
     if (relationship.on_delete != SetNull || !dialect_.set_null_needs_nullable) return false;
@@ -134,6 +151,7 @@ std::string SqlStatements::columnType(const EntityAttribute& column) const {
     // A serial number is the key's own: a column migrated from it holds plain integers.
     if (type && column.reference_count > 0 && (type->name == "SERIAL" || type->name == "BIGSERIAL"))
         return type->name == "SERIAL" ? "INTEGER" : "BIGINT";
+    if (const char* keyed = keyedLongType(column)) return keyed;
     if (type && (type->server_mask & dialect_.server)) return written;
     // A type the server does not offer (or none the catalogue knows): the nearest it has.
     std::string text = type ? type->name : written;
@@ -229,7 +247,7 @@ std::string SqlStatements::createIndex(const Index& index) const {
     for (int i = 0; i < count; ++i) {
         if (i > 0) columns += ", ";
         if (const Attribute* attribute = model_.findAttribute(index.column_attribute[i]))
-            columns += name(attribute->physical_name) + keyPrefix(*attribute, count);
+            columns += name(attribute->physical_name) + keyPrefix(*entity, *attribute, count);
         columns += index.column_descending[i] ? " DESC" : " ASC";
     }
     return std::string("CREATE ") + ((index.flags & INDEX_UNIQUE) ? "UNIQUE " : "") + "INDEX " +
@@ -239,15 +257,19 @@ std::string SqlStatements::createIndex(const Index& index) const {
 
 // The server indexes a long text or binary column only by a prefix, and the whole key within
 // its limit: each column of `count` gets its share, counted in four-byte characters.
-std::string SqlStatements::keyPrefix(const Attribute& attribute, int count) const {
+// A column of a key written with a length of its own has that length.
+std::string SqlStatements::keyPrefix(const Entity& entity, const Attribute& attribute,
+                                     int count) const {
     const DataType* type = model_.catalogue.findDataType(attribute.data_type_id);
     if (!type || dialect_.index_key_bytes == 0) return {};
     const int share = std::max(1, dialect_.index_key_bytes / 4 / count);
     const std::string& n = type->name;
-    const bool long_type =
-        n.find("TEXT") != std::string::npos || n.find("BLOB") != std::string::npos || n == "JSON";
+    const EntityAttribute* column = model_.findEntityAttribute(&entity, attribute.id);
+    const bool keyed = column && keyedLongType(*column);
+    const bool long_type = isLongType(*type) && !keyed;
     const bool long_characters =
-        type->form == 1 && (n == "VARCHAR" || n == "CHAR") && attribute.length > share;
+        (keyed && KEYED_LENGTH > share) ||
+        (type->form == 1 && (n == "VARCHAR" || n == "CHAR") && attribute.length > share);
     return long_type || long_characters ? "(" + std::to_string(share) + ")" : std::string();
 }
 

@@ -127,7 +127,7 @@ constexpr BuiltInType BUILT_IN_TYPES[] = {
     {86, "TINYINT", 1, 0x80100 | MA},
     {87, "TINYTEXT", 0, 0x80100 | MA},
     {46, "VARBINARY", 0, 0x80000},
-    {47, "VARBINARY", 1, 0x80002},
+    {47, "VARBINARY", 1, 0x80002 | MA},
     {48, "VARCHAR", 0, 0x80002},
     {49, "VARCHAR", 1, 0x8014F | PG | LT | MA},
     {50, "VARCHAR2", 1, 0x80004},

@@ -426,6 +426,63 @@ TEST(SqlScript, TypesTheServerDoesNotOfferAreWrittenAsTheNearest) {
     }
 }
 
+// MariaDB keys no TEXT or BLOB column in full and keeps no foreign key on one: such columns
+// of a key or a foreign key get a length there (and an index of them no prefix beyond it);
+// other servers and other columns keep their types.
+TEST(SqlScript, LongTextKeysGetALengthOnMariaDb) {
+    struct Case {
+        std::int32_t server;
+        std::int16_t type;
+        const char* type_text;
+        const char* key_column; // as P and C write it
+        const char* plain_column;
+    };
+    const Case cases[] = {
+        {DB_MARIADB, 42, "TEXT", "   K_P VARCHAR (255) NOT NULL", "   NOTE TEXT NULL"},
+        {DB_MARIADB, 73, "LONGBLOB", "   K_P VARBINARY (255) NOT NULL", "   NOTE LONGBLOB NULL"},
+        {DB_POSTGRESQL, 42, "TEXT", "   K_P TEXT NOT NULL", "   NOTE TEXT NULL"},
+    };
+    for (const Case& c : cases) {
+        Model model;
+        buildLinked(model, c.server, {"P", "C"}, {});
+        Attribute* key = model.findAttribute(1);
+        key->data_type_id = c.type;
+        key->data_type_text = c.type_text;
+        model.createAttribute(3, 0, "NOTE", "NOTE", c.type, 0, 0, "");
+        model.findAttribute(3)->data_type_text = c.type_text;
+        Entity* p = model.entityAt(0);
+        model.addEntityAttribute(p, 3, 0, 0, 0);
+        model.createRelationship({.id = 1,
+                                  .parent_id = p->id,
+                                  .child_id = model.entityAt(1)->id,
+                                  .nulls_allowed = 1,
+                                  .name = "FK_C_P"});
+        Index* pair = model.createIndex(model.next_index_id, "IX_PAIR", p->id, 0);
+        Model::addIndexColumn(pair, 1, 0);
+        Model::addIndexColumn(pair, 3, 0);
+        std::vector<std::string> notes;
+        const std::string text = scriptWithNotes(model, notes);
+        // In P and, migrated, in C.
+        const std::string key_column = c.key_column;
+        const std::size_t first = text.find(key_column + ",\r\n");
+        EXPECT_NE(first, std::string::npos) << c.type_text << "\n" << text;
+        EXPECT_NE(text.find(key_column, first + 1), std::string::npos) << c.type_text;
+        EXPECT_NE(text.find(c.plain_column), std::string::npos) << c.type_text << "\n" << text;
+        if (c.server != DB_MARIADB) {
+            EXPECT_TRUE(notes.empty()) << notes.front();
+            continue;
+        }
+        ASSERT_EQ(notes.size(), 1u) << text;
+        EXPECT_EQ(notes[0], std::string("Data type ") + c.type_text +
+                                " of key columns written as " +
+                                key_column.substr(7, key_column.find(" NOT") - 7) +
+                                ", as MariaDB / MySQL 8 keys no long text or binary column in "
+                                "full.");
+        // Two columns share 3072 bytes: the keyed one fits whole, the long one gets a prefix.
+        EXPECT_NE(text.find("ON P (K_P ASC, NOTE(384) ASC);"), std::string::npos) << text;
+    }
+}
+
 // PostgreSQL folds unquoted names: names that only letter case tells apart are quoted there,
 // each keeping its own; elsewhere they are written as they are.
 TEST(SqlScript, NamesThatDifferOnlyInCaseStayApartOnPostgreSql) {

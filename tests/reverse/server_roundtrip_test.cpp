@@ -169,6 +169,17 @@ std::string typeOf(const Model& model, const Attribute& attribute) {
     return text;
 }
 
+// MariaDB keys no long text or binary column in full: the script writes those of a key or
+// a foreign key with a length.
+std::string columnTypeOn(std::int32_t server, const Model& model, const EntityAttribute& column) {
+    const std::string type = typeOf(model, *column.attribute);
+    const bool keyed = (column.flags & PK) || column.reference_count > 0;
+    if (server != DB_MARIADB || !keyed) return type;
+    if (type.find("BLOB") != std::string::npos) return "VARBINARY(255)";
+    if (type.find("TEXT") != std::string::npos || type == "JSON") return "VARCHAR(255)";
+    return type;
+}
+
 // Every fact the round trip keeps, one line each, in an order of their own.
 std::string facts(const Model& model, std::int32_t server) {
     std::vector<std::string> lines;
@@ -182,7 +193,7 @@ std::string facts(const Model& model, std::int32_t server) {
             char position[8];
             std::snprintf(position, sizeof position, "%03d", c);
             lines.push_back(table + " " + position + " " + name(column.physicalName()) + " " +
-                            typeOf(model, *column.attribute) +
+                            columnTypeOn(server, model, column) +
                             // A key column cannot hold NULLs on any server.
                             ((column.flags & NN) || c < entity.key_count ? " NOT NULL" : "") +
                             (c < entity.key_count ? " KEY" : ""));
@@ -492,13 +503,6 @@ const char* const REAL_SCRIPTS[] = {
     "sakila/sqlserver.sql",
 };
 
-// Round trips that do not hold yet, each for its reason:
-// - a BLOB or TEXT key column (MariaDB wants a prefix there too).
-const char* const NOT_YET[] = {
-    "adventureworks_sqlserver_MariaDB",
-    "northwind_sqlite_MariaDB",
-};
-
 std::vector<ScriptCase>
 scriptCases(std::initializer_list<std::pair<std::int32_t, const char*>> servers,
             const std::vector<std::string>& scripts) {
@@ -508,8 +512,7 @@ scriptCases(std::initializer_list<std::pair<std::int32_t, const char*>> servers,
             std::string test = script.substr(0, script.size() - 4) + "_" + name;
             for (char& c : test)
                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-            if (std::find(std::begin(NOT_YET), std::end(NOT_YET), test) == std::end(NOT_YET))
-                cases.push_back({test, script, server});
+            cases.push_back({test, script, server});
         }
     return cases;
 }

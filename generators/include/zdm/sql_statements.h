@@ -61,6 +61,11 @@ public:
     // the relationship cannot give a whole foreign key (not every key column migrated).
     std::string foreignKeyClause(const Relationship& relationship) const;
 
+    // MariaDB / MySQL 8 keys no long text or binary column in full and keeps no foreign key
+    // on one: a column of the key or of a foreign key of such a type (TEXT, BLOB, JSON, ...)
+    // is written "VARCHAR (255)" or "VARBINARY (255)" there; null for any other column.
+    const char* keyedLongType(const EntityAttribute& column) const;
+
     // Whether the server refuses the relationship's ON DELETE SET NULL (a column of the foreign
     // key is NOT NULL): the foreign key is written with RESTRICT instead.
     bool setNullRefused(const Relationship& relationship) const;
@@ -81,7 +86,7 @@ private:
     std::string tableBody(const Entity& entity) const;
     std::string constraintName(const std::string& constraint) const;
     const char* deleteRuleText(const Relationship& relationship) const;
-    std::string keyPrefix(const Attribute& attribute, int count) const;
+    std::string keyPrefix(const Entity& entity, const Attribute& attribute, int count) const;
     void chooseIndexNames();
     void chooseConstraintNames();
     void findCaseTwins();
