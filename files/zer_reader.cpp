@@ -630,10 +630,8 @@ void applyModel(Model& model, const FileImage& image) {
         }
         // The file's own key index follows; removing the made one first keeps the file's
         // index order in the store.
-        if (image.keyed_entities.count(fe.id) != 0 && entity->primary_key) {
-            model.destroyIndex(entity->primary_key);
-            entity->primary_key = nullptr;
-        }
+        if (image.keyed_entities.count(fe.id) != 0 && entity->primary_key)
+            model.destroyIndex(model.findIndex(entity->primary_key->id));
     }
     for (const Relationship& r : image.relationships)
         model.createRelationship({.id = r.id,

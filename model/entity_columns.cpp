@@ -72,7 +72,8 @@ int Model::addEntityAttribute(Entity* entity, std::int16_t attribute_id, std::ui
 
 int Model::removeEntityAttributeAt(Entity* entity, int position) {
     if (!entity || position < 0 || position >= entity->attribute_count()) return 0;
-    std::unique_ptr<EntityAttribute> column = std::move(entity->attributes[position]);
+    std::unique_ptr<EntityAttribute> column =
+        std::move(std::experimental::get_underlying(entity->attributes[position]));
     entity->attributes.erase(entity->attributes.begin() + position);
     unindexColumn(column.get());
     const std::int16_t attribute_id = column->attribute_id;
@@ -132,7 +133,7 @@ const EntityAttribute* Model::findEntityAttribute(const Entity* entity,
 
 void Model::rebuildPrimaryKey(Entity* entity) {
     if (!entity || !entity->primary_key) return;
-    Index* key = entity->primary_key;
+    Index* key = mutableRecord(entity->primary_key);
     key->column_count = 0;
     const int keys = std::min<int>(entity->key_count, entity->attribute_count());
     for (int i = 0; i < keys; ++i)

@@ -95,7 +95,7 @@ void Model::setDescription(Entity* entity, std::string_view text) {
 void Model::setPhysicalName(Entity* entity, std::string_view text) {
     if (!entity) return;
     entity->physical_name = std::string(text);
-    if (entity->primary_key) entity->primary_key->name = primaryKeyName(text);
+    if (entity->primary_key) mutableRecord(entity->primary_key)->name = primaryKeyName(text);
 }
 
 void Model::setPosition(Entity* entity, std::int16_t x, std::int16_t y) {

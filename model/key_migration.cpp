@@ -113,7 +113,7 @@ int Model::replaceParentAttribute(Entity* child, const Relationship* relationshi
     if (!child || !relationship) return 0;
     // Each key column of the parent has one reference in the child, so only the first match
     // changes: a key that holds the old attribute twice keeps the other reference.
-    for (const auto& column : child->attributes) {
+    for (auto& column : child->attributes) {
         for (int r = 0; r < referenceCount(column.get()); ++r) {
             if (refersTo(column.get(), r, relationship, old_attribute_id)) {
                 column->reference_parent_attribute[r] = new_attribute_id;
@@ -176,7 +176,7 @@ void Model::applyNullsOption(const Relationship* relationship) {
     if (!relationship) return;
     Entity* child = findEntity(relationship->child_id);
     if (!child) return;
-    for (const auto& column : child->attributes) {
+    for (auto& column : child->attributes) {
         for (int r = 0; r < referenceCount(column.get()); ++r) {
             if (column->reference_relationship[r] != relationship->id) continue;
             if (!relationship->nulls_allowed) {

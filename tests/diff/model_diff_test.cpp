@@ -36,7 +36,7 @@ const EditCase EDIT_CASES[] = {
     {"letter case of a plain name is no rename",
      [](Model& m) {
          m.setPhysicalName(table(m, "CUSTOMER"), "Customer");
-         m.setIndexName(table(m, "Customer")->primary_key, "IPK_CUSTOMER");
+         m.setIndexName(m.findIndex(table(m, "Customer")->primary_key->id), "IPK_CUSTOMER");
      },
      {}},
     {"column renamed in every table that uses its attribute",

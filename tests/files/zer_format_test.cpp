@@ -338,7 +338,7 @@ const OversizedCase OVERSIZED[] = {
     {"line breaks in names do not split their lines",
      [](Model& m) {
          m.setLogicalName(m.entityAt(0), "Two\r\nlines");
-         m.setIndexName(m.entityAt(0)->primary_key, "PK\nX");
+         m.setIndexName(m.findIndex(m.entityAt(0)->primary_key->id), "PK\nX");
      },
      [](const Model& m) {
          EXPECT_EQ(m.entityAt(0)->logical_name, "Two\r\nlines");

@@ -160,7 +160,7 @@ TEST_F(BadInputTest, IdentifiersAtTheEndOfTheRangeKeepTheCounterInRange) {
 TEST_F(BadInputTest, DamagedCountsInRecordsAreClamped) {
     Attribute* k = attribute("K");
     Entity* e = entityWithKey("E", {k});
-    e->primary_key->column_count = 50;
+    model.findIndex(e->primary_key->id)->column_count = 50;
     std::string expected = "K ASC"; // ten columns at most; the others name no attribute
     for (int i = 1; i < MAX_INDEX_COLUMNS; ++i)
         expected += ",  ASC";

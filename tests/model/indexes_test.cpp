@@ -125,11 +125,12 @@ TEST_F(IndexesTest, IndexesOfFollowStoreOrder) {
     Index* a1 = model.createIndex(model.next_index_id, "A1", a->id, 0);
     Index* b1 = model.createIndex(model.next_index_id, "B1", b->id, 0);
     Index* a2 = model.createIndex(model.next_index_id, "A2", a->id, 0);
-    EXPECT_EQ(model.indexesOf(a), (std::vector<Index*>{a->primary_key, a1, a2}));
-    model.destroyIndex(a->primary_key); // a2 moves to the front
+    const Model& view = model;
+    EXPECT_EQ(view.indexesOf(a), (std::vector<const Index*>{a->primary_key, a1, a2}));
+    model.destroyIndex(model.findIndex(a->primary_key->id)); // a2 moves to the front
     EXPECT_EQ(a->primary_key, nullptr);
-    EXPECT_EQ(model.indexesOf(a), (std::vector<Index*>{a2, a1}));
-    EXPECT_EQ(model.indexesOf(b), (std::vector<Index*>{b->primary_key, b1}));
+    EXPECT_EQ(view.indexesOf(a), (std::vector<const Index*>{a2, a1}));
+    EXPECT_EQ(view.indexesOf(b), (std::vector<const Index*>{b->primary_key, b1}));
     model.setIndexName(a1, "RENAMED");
     Model::setIndexFlags(a1, INDEX_UNIQUE);
     EXPECT_EQ(a1->name, "RENAMED");

@@ -105,6 +105,12 @@ static_assert(std::is_same_v<decltype(std::declval<const Model&>().indexesOf(nul
                              std::vector<const Index*>>);
 static_assert(
     std::is_same_v<decltype(std::declval<const Entity&>().attributeAt(0)), const EntityAttribute*>);
+// Records reach other records read-only: an entity its key index, and through a const entity
+// its columns; a column its repository attribute.
+static_assert(std::is_same_v<decltype(Entity::primary_key), const Index*>);
+static_assert(std::is_same_v<decltype(std::declval<const Entity&>().attributes[0].get()),
+                             const EntityAttribute*>);
+static_assert(std::is_same_v<decltype(EntityAttribute::attribute), const Attribute*>);
 
 TEST_F(LookupTest, ConstAndMutableLookUpsFindTheSameRecords) {
     const std::int16_t id = 10001;

@@ -13,6 +13,7 @@
 #include "zdm/datatypes.h"
 
 #include <cstdint>
+#include <experimental/propagate_const>
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -100,9 +101,10 @@ struct Entity {
     std::string physical_name;
     std::string description;
     std::int16_t x = 0, y = 0;
-    // The columns in order; the first key_count of them are the key columns.
-    std::vector<std::unique_ptr<EntityAttribute>> attributes;
-    Index* primary_key = nullptr;
+    // The columns in order; the first key_count of them are the key columns. Through a const
+    // entity the columns are const too.
+    std::vector<std::experimental::propagate_const<std::unique_ptr<EntityAttribute>>> attributes;
+    const Index* primary_key = nullptr; // changed through the model's index operations
     std::int16_t key_count = 0;
 
     std::int16_t attribute_count() const { return static_cast<std::int16_t>(attributes.size()); }
