@@ -64,14 +64,18 @@ std::int16_t deleteRule(const SchemaNode* key) {
 // same few types thousands of times, and the catalogue does not change while it runs.
 class TypeIdCache {
 public:
-    // The types the model's server may use: those of today's servers alone only on theirs.
-    std::int16_t find(const Model& model, std::string_view name, std::int16_t form) {
+    // The types the server may use: those of today's servers alone only on theirs.
+    std::int16_t find(const DataTypeCatalogue& catalogue, std::int32_t server,
+                      std::string_view name, std::int16_t form) {
         // A script uses a handful of types: a short list searched in order beats hashing.
         for (const Known& known : known_)
             if (known.form == form && known.name == name) return known.id;
-        const std::int16_t id = model.catalogue.findDataTypeId(name, form, model.stamp.db_server);
+        const std::int16_t id = catalogue.findDataTypeId(name, form, server);
         known_.push_back({std::string(name), form, id});
         return id;
+    }
+    std::int16_t find(const Model& model, std::string_view name, std::int16_t form) {
+        return find(model.catalogue, model.stamp.db_server, name, form);
     }
 
 private:
@@ -237,6 +241,7 @@ std::vector<std::string> columnsWithoutType(const SchemaNode* root, std::int32_t
     catalogue.buildDataTypeCatalogue();
     for (const auto& u : root->children)
         if (u->kind == USER_TYPE) catalogue.createDataTypeWithNextId(u->name, 0, db_server);
+    TypeIdCache types; // after the user types, as in the build
     for (const auto& t : root->children) {
         if (t->kind != TABLE) continue;
         for (const auto& c : t->children) {
@@ -244,7 +249,7 @@ std::vector<std::string> columnsWithoutType(const SchemaNode* root, std::int32_t
             const std::string* text = typeText(c.get());
             TypeTextParts parts =
                 splitTypeText(text ? std::string_view(*text) : std::string_view());
-            if (catalogue.findDataTypeId(parts.name, parts.form, db_server) == 0 ||
+            if (types.find(catalogue, db_server, parts.name, parts.form) == 0 ||
                 parts.name == "UNKNOWN")
                 columns.push_back(modelText(t->name) + "." + modelText(c->name));
         }
