@@ -6,6 +6,7 @@
 #include "zdm/model.h"
 #include "zdm/model_fill.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -54,11 +55,28 @@ bool hasTables(const Invocation& call, const Model& model, int* exit_status);
 // is a usage error.
 bool applyServerOption(const Invocation& call, Model& model, int* exit_status);
 
+// The fonts that measure a run's boxes, opened on a thread of their own from construction on,
+// while the run reads its script or catalogue: fontconfig's start costs as much as reading a
+// few hundred tables. The destructor waits for the thread.
+class BoxFonts {
+public:
+    BoxFonts();
+    ~BoxFonts();
+    BoxFonts(const BoxFonts&) = delete;
+    BoxFonts& operator=(const BoxFonts&) = delete;
+
+    struct Opening;
+
+private:
+    friend void arrangeReversed(const Invocation& call, Model& model, BoxFonts& fonts);
+    std::unique_ptr<Opening> opening_;
+};
+
 // After a reverse engineering run, before the model is written: the diagram arranged with
-// the boxes measured by the drawing module, unless --keep-grid or the setting
-// "ArrangeAfterReverse" keeps the grid. Without the module the grid stays and standard error
-// says why.
-void arrangeReversed(const Invocation& call, Model& model);
+// the boxes measured in `fonts`, unless --keep-grid or the setting "ArrangeAfterReverse"
+// keeps the grid (which still gets the stamp clear of the boxes). Without the fonts the grid
+// stays and standard error says why.
+void arrangeReversed(const Invocation& call, Model& model, BoxFonts& fonts);
 
 // After a reverse engineering run whose model was written: STATUS_OK for a complete fill;
 // else the fill-up summary as one line on standard error and STATUS_INCOMPLETE.

@@ -35,13 +35,15 @@ int runReverse(const Invocation& call) {
     // --strict, or the profile's "StrictScriptGrammar", reads by the strict grammar alone.
     const ScriptGrammar grammar =
         call.has("--strict") ? ScriptGrammar::Strict : scriptGrammarSetting(ProfileSettings());
+    // The strict reading gives the grid of the run as it always has: its results must not
+    // change between releases.
+    std::optional<BoxFonts> fonts;
+    if (grammar != ScriptGrammar::Strict) fonts.emplace();
     const ScriptRunSummary summary = reverseEngineerScript(
         model, script, static_cast<std::uint32_t>(model.stamp.db_server), grammar);
     // The parser treats a script it cannot read as an empty one; say why instead.
     if (!summary.refusal.empty()) return call.fail(script + ": " + summary.refusal);
-    // The strict reading gives the grid of the run as it always has: its results must not
-    // change between releases.
-    if (grammar != ScriptGrammar::Strict) arrangeReversed(call, model);
+    if (fonts) arrangeReversed(call, model, *fonts);
     std::string message;
     if (!saveModel(model, *output, &message)) return call.fail(*output + ": " + oneLine(message));
 

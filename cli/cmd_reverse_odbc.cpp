@@ -56,6 +56,7 @@ int runReverseOdbc(const Invocation& call) {
     source.password = passwordFor(call, source.user, source.data_source);
     OdbcImportHooks hooks;
     hooks.connected = [&] { forgetSecret(source.password); };
+    BoxFonts fonts;
     const OdbcRunSummary summary = reverseEngineerOdbc(
         model, source,
         [&](int completed, const char* table) {
@@ -68,7 +69,7 @@ int runReverseOdbc(const Invocation& call) {
         return call.fail(source.data_source +
                          ": the database catalogue cannot be read: " + oneLine(summary.error));
 
-    arrangeReversed(call, model);
+    arrangeReversed(call, model, fonts);
     std::string message;
     if (!saveModel(model, *output, &message)) return call.fail(*output + ": " + oneLine(message));
     call.out << reverseFiguresText(summary) << '\n';

@@ -7,6 +7,8 @@
 #include "zdm/measure/box_measure.h"
 #include "zdm/profile.h"
 
+#include <future>
+
 namespace zdm::cli {
 
 namespace {
@@ -15,16 +17,36 @@ layout::Size toLayout(measure::BoxSize size) {
     return {size.width, size.height};
 }
 
+struct OpenedFonts {
+    std::unique_ptr<measure::BoxMeasurer> measurer;
+    std::string error;
+};
+
+OpenedFonts openFonts() {
+    OpenedFonts fonts;
+    fonts.measurer =
+        measure::BoxMeasurer::open(installFolderBeside(executablePath()), &fonts.error);
+    return fonts;
+}
+
 } // namespace
 
-void arrangeReversed(const Invocation& call, Model& model) {
-    // The grid of the run, when it is kept, still gets the stamp clear of its boxes.
+struct BoxFonts::Opening {
+    // Where no thread can start, the fonts open when they are first asked for.
+    std::future<OpenedFonts> fonts =
+        std::async(std::launch::async | std::launch::deferred, openFonts);
+};
+
+BoxFonts::BoxFonts() : opening_(std::make_unique<Opening>()) {}
+BoxFonts::~BoxFonts() = default;
+
+void arrangeReversed(const Invocation& call, Model& model, BoxFonts& fonts) {
     const bool keep_grid =
         call.has("--keep-grid") || !ProfileSettings().readFlag(settings::kArrangeAfterReverse);
-    std::string error;
-    const auto measurer = measure::BoxMeasurer::open(installFolderBeside(executablePath()), &error);
+    const OpenedFonts opened = fonts.opening_->fonts.get();
+    const auto& measurer = opened.measurer;
     if (!measurer) {
-        call.err << "zdm: the diagram keeps the grid of the run: " << oneLine(error) << '\n';
+        call.err << "zdm: the diagram keeps the grid of the run: " << oneLine(opened.error) << '\n';
         return;
     }
     // A run's boxes show physical names at attribute level, as a model opens in the modeller.

@@ -16,30 +16,49 @@ std::string utf8(const char* cp1250) {
 std::string utf8(const std::string& cp1250) {
     return cp1250ToUtf8(cp1250);
 }
+void appendUtf8(std::string& out, const char* cp1250) {
+    if (cp1250) appendCp1250AsUtf8(out, cp1250);
+}
+
+const std::string& titleOf(const Entity& entity, NameView view) {
+    return view == NameView::Logical ? entity.logical_name : entity.physical_name;
+}
+
+RowMark markOf(const EntityAttribute& column) {
+    return (column.flags & PK)   ? RowMark::Key
+           : (column.flags & NN) ? RowMark::NotNull
+                                 : RowMark::None;
+}
+
+// A column's row: its logical name, or its physical name and its type.
+void appendRowText(std::string& out, const EntityAttribute& column, NameView view) {
+    if (view == NameView::Logical) return appendUtf8(out, column.logicalName());
+    appendUtf8(out, column.physicalName());
+    out += ":  ";
+    appendUtf8(out, column.dataTypeText());
+}
+
+std::string paragraphOf(const Entity& entity) {
+    return entity.description.empty() ? std::string(kNoDescription) : utf8(entity.description);
+}
 
 } // namespace
 
 EntityBoxText entityBoxText(const Entity& entity, NameView view, Detail detail) {
     EntityBoxText box;
-    const bool logical = view == NameView::Logical;
-    box.title = utf8(logical ? entity.logical_name : entity.physical_name);
+    box.title = utf8(titleOf(entity, view));
     if (detail == Detail::Attribute) {
         box.has_rows = true;
         for (const auto& column : entity.attributes) {
             EntityBoxText::Row row;
-            row.mark = (column->flags & PK)   ? RowMark::Key
-                       : (column->flags & NN) ? RowMark::NotNull
-                                              : RowMark::None;
+            row.mark = markOf(*column);
             row.foreign_key = (column->flags & FK) != 0;
-            row.text = logical
-                           ? utf8(column->logicalName())
-                           : utf8(column->physicalName()) + ":  " + utf8(column->dataTypeText());
+            appendRowText(row.text, *column, view);
             box.rows.push_back(std::move(row));
         }
     } else if (detail == Detail::Definition) {
         box.has_paragraph = true;
-        box.paragraph =
-            entity.description.empty() ? std::string(kNoDescription) : utf8(entity.description);
+        box.paragraph = paragraphOf(entity);
     }
     return box;
 }
@@ -72,20 +91,27 @@ BoxMeasurer::BoxMeasurer(std::unique_ptr<FontMeasure> attribute, std::unique_ptr
 
 // The box as the diagram lays it out: a title section, then the rows (with room for their
 // icons, and never less than 10 pixels a row) or the paragraph, word-wrapped to the width.
+// The texts are those of entityBoxText, each measured as it is made.
 BoxSize BoxMeasurer::entityBox(const Entity& entity, NameView view, Detail detail) const {
-    const EntityBoxText text = entityBoxText(entity, view, detail);
-    std::vector<geometry::SectionMeasure> measures{{1, title_->width(text.title), 0}};
-    if (text.has_rows) {
+    const bool has_rows = detail == Detail::Attribute;
+    const bool has_paragraph = detail == Detail::Definition;
+    std::string text;
+    appendCp1250AsUtf8(text, titleOf(entity, view));
+    std::vector<geometry::SectionMeasure> measures{{1, title_->width(text), 0}};
+    if (has_rows) {
         int widest = 0;
-        for (const EntityBoxText::Row& row : text.rows)
-            widest = std::max(widest, attribute_->width(row.text));
+        for (const auto& column : entity.attributes) {
+            text.clear();
+            appendRowText(text, *column, view);
+            widest = std::max(widest, attribute_->width(text));
+        }
         measures.push_back({2, widest, 0});
     }
-    if (text.has_paragraph) measures.push_back({3, 0, 100});
+    if (has_paragraph) measures.push_back({3, 0, 100});
     const int width = geometry::boxWidth(geometry::entityContentWidth(measures));
     int content = title_->lineHeight();
-    if (text.has_rows) content += std::max(attribute_->lineHeight(), 10) * int(text.rows.size());
-    if (text.has_paragraph) content += attribute_->wrappedHeight(text.paragraph, width - 8);
+    if (has_rows) content += std::max(attribute_->lineHeight(), 10) * int(entity.attributes.size());
+    if (has_paragraph) content += attribute_->wrappedHeight(paragraphOf(entity), width - 8);
     return {width, geometry::boxHeight(content, int(measures.size()))};
 }
 

@@ -154,7 +154,13 @@ struct FontMeasure::Face {
     mutable std::unordered_map<hb_codepoint_t, Fixed> advances;
     mutable std::unordered_map<hb_codepoint_t, Fixed> right_bearings;
     // Widths of whole texts: boxes repeat their rows ("ID:  INTEGER") from table to table.
-    mutable std::unordered_map<std::string, int> widths;
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>()(text);
+        }
+    };
+    mutable std::unordered_map<std::string, int, TextHash, std::equal_to<>> widths;
 
     ~Face() {
         if (buffer) lib().hb_buffer_destroy(buffer);
@@ -243,6 +249,13 @@ struct Shaped {
     std::vector<hb_codepoint_t> glyph;
 };
 
+// The script of an ASCII character, as the Unicode character database gives it: the letters
+// are Latin, everything else is common to all scripts.
+hb_script_t asciiScript(char32_t c) {
+    const char32_t letter = c | 0x20;
+    return letter >= U'a' && letter <= U'z' ? HB_SCRIPT_LATIN : HB_SCRIPT_COMMON;
+}
+
 // The script of each character, the common ones (digits, punctuation, blanks) taking the
 // script of the text around them.
 std::vector<hb_script_t> scriptsOf(const std::u32string& text) {
@@ -251,7 +264,8 @@ std::vector<hb_script_t> scriptsOf(const std::u32string& text) {
     hb_script_t current = HB_SCRIPT_COMMON;
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        hb_script_t s = lib().hb_unicode_script(unicode, text[i]);
+        hb_script_t s =
+            text[i] < 0x80 ? asciiScript(text[i]) : lib().hb_unicode_script(unicode, text[i]);
         if (s == HB_SCRIPT_COMMON || s == HB_SCRIPT_INHERITED || s == HB_SCRIPT_UNKNOWN ||
             s == current)
             continue;
@@ -366,8 +380,7 @@ Shaped shape(const FontMeasure::Face& face, const std::u32string& text) {
 int FontMeasure::width(std::string_view utf8) const {
     constexpr std::size_t kMostTexts = 200000;
     auto& widths = face_->widths;
-    if (const auto found = widths.find(std::string(utf8)); found != widths.end())
-        return found->second;
+    if (const auto found = widths.find(utf8); found != widths.end()) return found->second;
     const Shaped shaped = shape(*face_, decodeUtf8(utf8));
     Fixed total = 0;
     for (const Fixed a : shaped.advance)

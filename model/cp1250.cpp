@@ -82,13 +82,23 @@ char32_t decodeUtf8(std::string_view text, std::size_t& i) {
     return c;
 }
 
+void appendCp1250AsUtf8(std::string& out, std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        // Runs of ASCII go across as they are.
+        std::size_t run = i;
+        while (run < text.size() && static_cast<unsigned char>(text[run]) < 0x80)
+            ++run;
+        out.append(text.substr(i, run - i));
+        if (run == text.size()) break;
+        appendUtf8(out, char32_t(HIGH_HALF[static_cast<unsigned char>(text[run]) - 0x80]));
+        i = run + 1;
+    }
+}
+
 std::string cp1250ToUtf8(std::string_view text) {
     std::string out;
     out.reserve(text.size() + text.size() / 4);
-    for (char byte : text) {
-        const auto b = static_cast<unsigned char>(byte);
-        appendUtf8(out, b < 0x80 ? char32_t(b) : char32_t(HIGH_HALF[b - 0x80]));
-    }
+    appendCp1250AsUtf8(out, text);
     return out;
 }
 

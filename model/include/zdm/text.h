@@ -38,6 +38,7 @@ int compareIgnoreCase(std::string_view a, std::string_view b);
 
 // Code page 1250 <-> UTF-8. Characters that code page 1250 cannot hold become "?".
 std::string cp1250ToUtf8(std::string_view text);
+void appendCp1250AsUtf8(std::string& out, std::string_view text);
 std::string utf8ToCp1250(std::string_view text);
 
 // The code page 1250 byte of a Unicode character, or -1 when the code page cannot hold it.
