@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -82,8 +83,12 @@ void BM_ZdmReverseOdbc(benchmark::State& state) {
     const std::string command = std::string(ZDM_PROGRAM) + " reverse --odbc bench_pg --user " +
                                 g_pg["ZDM_PG_ADMIN"] + " --owner " + schemaOf(tables) + " -o '" +
                                 g_folder + "/run.zer' >/dev/null 2>&1";
-    for (auto _ : state)
-        if (std::system(command.c_str()) != 0) return state.SkipWithError("zdm failed");
+    for (auto _ : state) {
+        // 1000 tables of 15 columns fill the model: zdm writes what it holds and ends with 3.
+        const int status = std::system(command.c_str());
+        if (!WIFEXITED(status) || (WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != 3))
+            return state.SkipWithError("zdm failed");
+    }
     unsetenv("ZDM_PASSWORD");
     setCounters(state, tables);
 }
