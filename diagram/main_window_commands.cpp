@@ -122,6 +122,7 @@ bool MainWindow::printDiagram() {
     DialogEnvironment env = dialogEnvironment();
     for (const DiagramObject* object : canvas_->objects())
         if (object->kind() != ObjectKind::Line) env.diagram_boxes.push_back(object->canvasRect());
+    env.diagram_area = QSize(canvas_->areaWidth(), canvas_->areaHeight());
     if (dialogs.dialog.open(DialogId::Print, env) <= 0) return false;
     const std::unique_ptr<PrintTarget> target = printerTarget(*printer_);
     return printPages(*canvas_, page_setup_, *target, dialogs.ask);

@@ -9,44 +9,51 @@
 
 namespace zdm {
 
-PageSelector::PageSelector(const PageSetup& setup, std::vector<QRect> boxes, QWidget* parent)
+PageSelector::PageSelector(const PageSetup& setup, std::vector<QRect> boxes, QSize area,
+                           QWidget* parent)
     : QWidget(parent), cell_width_(setup.page_width / kPanelScale),
-      cell_height_(setup.page_height / kPanelScale), boxes_(std::move(boxes)) {
+      cell_height_(setup.page_height / kPanelScale), boxes_(std::move(boxes)),
+      mark_columns_(pageMarks(area.width())), mark_rows_(pageMarks(area.height())),
+      marks_(std::size_t(mark_columns_) * std::size_t(mark_rows_), 0) {
     setObjectName(QStringLiteral("cPanylek"));
-    panel_width_ = cell_width_ * pageColumns(setup) + 1;
-    panel_height_ = cell_height_ * pageRows(setup) + 1;
+    panel_width_ = cell_width_ * pageColumns(setup, area.width()) + 1;
+    panel_height_ = cell_height_ * pageRows(setup, area.height()) + 1;
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::white);
     setPalette(palette);
     setCursor(Qt::ArrowCursor);
     setGeometry(5, 5, panel_width_, panel_height_);
-    marks_[0][0] = true;
+    marks_[0] = 1;
+    marked_count_ = 1;
 }
 
 bool PageSelector::marked(int column, int row) const {
-    if (column < 0 || row < 0 || column >= kPageMarks || row >= kPageMarks) return false;
-    return marks_[column][row];
+    if (column < 0 || row < 0 || column >= mark_columns_ || row >= mark_rows_) return false;
+    return marks_[std::size_t(row) * std::size_t(mark_columns_) + std::size_t(column)] != 0;
 }
 
 bool PageSelector::toggleAt(int px, int py) {
     if (px < 0 || py < 0 || cell_width_ <= 0 || cell_height_ <= 0) return false;
     const int column = px / cell_width_;
     const int row = py / cell_height_;
-    // Marks exist for 16 x 16 pages; a click beyond them (or beyond the last page) does
-    // nothing.
-    if (column >= kPageMarks || row >= kPageMarks) return false;
+    // Marks exist for the pages of pageMarks() columns and rows; a click beyond them (or
+    // beyond the last page) does nothing, and neither does one more page than a run prints.
+    if (column >= mark_columns_ || row >= mark_rows_) return false;
     if (px >= panel_width_ - 1 || py >= panel_height_ - 1) return false;
-    marks_[column][row] = !marks_[column][row];
+    char& mark = marks_[std::size_t(row) * std::size_t(mark_columns_) + std::size_t(column)];
+    if (!mark && marked_count_ >= kMaxPrintedPages) return false;
+    mark = !mark;
+    marked_count_ += mark ? 1 : -1;
     update();
     return true;
 }
 
 bool PageSelector::collectSelectedPages(PageSetup& setup) const {
     setup.selected_count = 0;
-    for (int row = 0; row < kPageMarks; ++row)
-        for (int column = 0; column < kPageMarks; ++column)
-            if (marks_[column][row])
+    for (int row = 0; row < mark_rows_; ++row)
+        for (int column = 0; column < mark_columns_; ++column)
+            if (marked(column, row))
                 setup.selected_pages[setup.selected_count++] = PageRef{column, row};
     return setup.selected_count > 0;
 }

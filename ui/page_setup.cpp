@@ -44,12 +44,17 @@ bool fitPageToPrinter(PageSetup& setup, int printer_width, int printer_height) {
     return true;
 }
 
-int pageColumns(const PageSetup& setup) {
-    return pagesAcross(kPageAreaSize, setup.page_width);
+int pageColumns(const PageSetup& setup, int area_width) {
+    return pagesAcross(area_width, setup.page_width);
 }
 
-int pageRows(const PageSetup& setup) {
-    return pagesAcross(kPageAreaSize, setup.page_height);
+int pageRows(const PageSetup& setup, int area_height) {
+    return pagesAcross(area_height, setup.page_height);
+}
+
+int pageMarks(int area_extent) {
+    return kPageMarks *
+           pagesAcross(std::max(area_extent, geometry::kAreaSize), geometry::kAreaSize);
 }
 
 } // namespace zdm

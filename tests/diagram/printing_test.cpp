@@ -128,12 +128,42 @@ TEST(PageScale, ReadsThePrintableAreaOfARealPrinter) {
 
 TEST(PageGrid, ColumnsAndRowsCoverTheArea) {
     PageSetup setup; // 760 x 1100
-    EXPECT_EQ(pageColumns(setup), 6);
-    EXPECT_EQ(pageRows(setup), 4);
+    EXPECT_EQ(pageColumns(setup, 4000), 6);
+    EXPECT_EQ(pageRows(setup, 4000), 4);
     setup.page_width = 1000;
     setup.page_height = 2000;
-    EXPECT_EQ(pageColumns(setup), 4); // no remainder, no extra column
-    EXPECT_EQ(pageRows(setup), 2);
+    EXPECT_EQ(pageColumns(setup, 4000), 4); // no remainder, no extra column
+    EXPECT_EQ(pageRows(setup, 4000), 2);
+}
+
+TEST(PageGrid, AnAreaGrownBeyond4000IsCutIntoPagesThatCanAllBeChosen) {
+    struct AreaCase {
+        const char* name;
+        int area;
+        int page_width, page_height;
+        int columns, rows, marks;
+    };
+    const AreaCase cases[] = {
+        {"today's area", 4000, 760, 1100, 6, 4, 16},
+        {"a little larger", 5000, 760, 1100, 7, 5, 32},
+        {"a thousand boxes arranged", 19000, 760, 1100, 25, 18, 80},
+        {"the largest area, the narrowest page", 32000, 500, 666, 64, 49, 128},
+        {"the largest area, the widest page", 32000, 2000, 1499, 16, 22, 128},
+    };
+    for (const AreaCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageSetup setup;
+        setup.page_width = c.page_width;
+        setup.page_height = c.page_height;
+        EXPECT_EQ(pageColumns(setup, c.area), c.columns);
+        EXPECT_EQ(pageRows(setup, c.area), c.rows);
+        EXPECT_EQ(pageMarks(c.area), c.marks);
+        // Every page of a grown area can be chosen; only today's area keeps its 16.
+        if (c.area > 4000) {
+            EXPECT_GE(c.marks, c.columns);
+            EXPECT_GE(c.marks, c.rows);
+        }
+    }
 }
 
 // ---- the printer -----------------------------------------------------------------------------
@@ -376,7 +406,7 @@ TEST_F(PrintTest, ChosenPagesPrintInTheirOrderAndAPageWithoutObjectsStaysBlank) 
     build();
     // Chosen as the page map collects them: row by row, each row from left to right.
     PageSetup chosen;
-    PageSelector map(chosen, {}, nullptr);
+    PageSelector map(chosen, {}, QSize(4000, 4000), nullptr);
     ASSERT_TRUE(map.toggleAt(0, 0));                       // drops (0, 0)
     ASSERT_TRUE(map.toggleAt(0, map.cellHeight() + 2));    // (0, 1)
     ASSERT_TRUE(map.toggleAt(map.cellWidth() * 3 + 1, 1)); // (3, 0), far right, empty
@@ -412,6 +442,37 @@ TEST_F(PrintTest, ChosenPagesPrintInTheirOrderAndAPageWithoutObjectsStaysBlank) 
     EXPECT_TRUE(dark(pictures[0], bottom_right.x(), bottom_right.y()));
     EXPECT_TRUE(dark(pictures[0], 0, bottom_right.y()));
     keepPicture(pictures[0], "printed_page_1_0");
+}
+
+TEST_F(PrintTest, APageOfADiagramGrownBeyond4000IsChosenAndPrinted) {
+    // A box far out, as the arrangement of a large model places boxes: the area grows to
+    // 10000 x 10000, and its page (11, 8) lies beyond the six columns and four rows that
+    // 4000 x 4000 has.
+    model.createEntity(10005, "Far", "FAR_OUT", 9000, 9000, "");
+    build();
+    ASSERT_EQ(canvas.areaWidth(), 10000);
+    ASSERT_EQ(canvas.areaHeight(), 10000);
+    printer = pdfPrinter(file("far.pdf"));
+    computePageScale(setup, printer.get()); // 760 x 1075
+    PageSelector map(setup, {}, QSize(canvas.areaWidth(), canvas.areaHeight()), nullptr);
+    const int column = 9000 / 760, row = 9000 / 1075;
+    ASSERT_EQ(column, 11);
+    ASSERT_EQ(row, 8);
+    ASSERT_TRUE(map.toggleAt(0, 0)); // drops (0, 0)
+    ASSERT_TRUE(map.toggleAt(map.cellWidth() * column + 2, map.cellHeight() * row + 2));
+    PageSetup chosen = setup;
+    ASSERT_TRUE(map.collectSelectedPages(chosen));
+    ASSERT_EQ(chosen.selected_count, 1);
+
+    const QString pdf = file("far.pdf");
+    ASSERT_TRUE(print(pdf, {chosen.selected_pages[0]}));
+    EXPECT_TRUE(pageText(pdf, 1).contains("FAR_OUT")) << pageText(pdf, 1).toStdString();
+    const std::vector<QImage> pictures = pagePictures(pdf, file("far"));
+    ASSERT_EQ(pictures.size(), 1u);
+    const DiagramObject* far = canvas.findEntityBox(10005);
+    ASSERT_NE(far, nullptr);
+    EXPECT_GT(outlineInk(pictures[0], far->canvasRect(), column, row), 0.9);
+    keepPicture(pictures[0], "printed_far_page");
 }
 
 TEST_F(PrintTest, AFileThatCannotBeWrittenFailsAtTheStartOfTheDocument) {
@@ -531,15 +592,17 @@ protected:
                 return 1;
             }
             boxes = env.diagram_boxes;
+            area = env.diagram_area;
             env.page_setup->selected_count = 0;
             for (PageRef p : pages)
                 env.page_setup->selected_pages[env.page_setup->selected_count++] = p;
             return pages.empty() ? 0 : 1;
         };
     }
-    void start() {
+    void start(bool far_box = false) {
         Model shop;
         test::buildShopModel(shop);
+        if (far_box) shop.createEntity(10005, "Far", "FAR_OUT", 9000, 150, "");
         openWindow(saveShop(shop));
         QApplication::processEvents();
     }
@@ -549,6 +612,7 @@ protected:
     std::vector<MessageRequest>& asked = messages.asked;
     std::vector<DialogId> opened;
     std::vector<QRect> boxes;
+    QSize area;
     std::vector<PageRef> pages = {{0, 0}};
     bool default_printer = false, setup_answer = true, setup_landscape = false;
     int setups = 0;
@@ -577,6 +641,23 @@ TEST_F(PrintCommandTest, WithoutADefaultPrinterTheFirstPrintSetsUpThePrinter) {
     window->command(CMD_PRINT);
     EXPECT_EQ(setups, 1);
     EXPECT_EQ(pageSizes(pdf).size(), 2);
+}
+
+TEST_F(PrintCommandTest, ThePageMapCoversTheAreaOfADiagramGrownBeyond4000) {
+    start();
+    window->command(CMD_PRINT);
+    EXPECT_EQ(area, QSize(4000, 4000)); // today's diagram, today's map
+    window.reset();
+    opened.clear();
+    start(true);
+    pages = {{9000 / 760, 0}}; // page (11, 0): today's map ends at column 5
+    window->command(CMD_PRINT);
+    ASSERT_EQ(opened, std::vector<DialogId>{DialogId::Print});
+    EXPECT_EQ(area, QSize(window->canvas()->areaWidth(), window->canvas()->areaHeight()));
+    EXPECT_EQ(area.width(), 10000);
+    const QString text = pageText(pdf, 1);
+    EXPECT_TRUE(text.contains("FAR_OUT")) << text.toStdString();
+    EXPECT_FALSE(text.contains("ORDER_ITEM"));
 }
 
 TEST_F(PrintCommandTest, CancelledSetupOrSelectionPrintsNothing) {

@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 #include <vector>
@@ -135,7 +136,7 @@ TEST_F(PrintDialogTest, PagesBeyondTheSixteenthRowCannotBeChosen) {
     // A landscape page of a very wide printer: 2000 x 200 gives 20 rows of 16 pixels.
     setup.page_width = 2000;
     setup.page_height = 200;
-    PageSelector panel(setup, {}, nullptr);
+    PageSelector panel(setup, {}, QSize(4000, 4000), nullptr);
     EXPECT_EQ(panel.panelWidth(), 166 * 2 + 1);
     EXPECT_EQ(panel.panelHeight(), 16 * 20 + 1);
     EXPECT_TRUE(panel.toggleAt(170, 16 * 15 + 3));  // (1, 15)
@@ -143,6 +144,67 @@ TEST_F(PrintDialogTest, PagesBeyondTheSixteenthRowCannotBeChosen) {
     EXPECT_FALSE(panel.toggleAt(2 * 166, 3));       // the panel's last line is no page
     ASSERT_TRUE(panel.collectSelectedPages(setup));
     EXPECT_EQ(chosen(setup), (std::vector<std::pair<int, int>>{{0, 0}, {1, 15}}));
+}
+
+TEST_F(PrintDialogTest, ADiagramBeyond4000ScrollsItsMapAndEveryPageCanBeChosen) {
+    // A diagram arranged far beyond 4000 x 4000: 19000 x 12000, a box near its far corner.
+    env.diagram_area = QSize(19000, 12000);
+    env.diagram_boxes = {QRect(120, 240, 240, 120), QRect(18000, 11000, 600, 400)};
+    const int result = openPrint([&](QDialog& d) {
+        PageSelector* panel = panelOf(d);
+        ASSERT_NE(panel, nullptr);
+        // 25 columns of 63 pixels and 11 rows of 91: larger than the dialog shows at once.
+        EXPECT_EQ(panel->panelWidth(), 63 * 25 + 1);
+        EXPECT_EQ(panel->panelHeight(), 91 * 11 + 1);
+        auto* frame = d.findChild<QScrollArea*>(QStringLiteral("page_map_frame"));
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->geometry(), QRect(5, 5, 720, 540));
+        EXPECT_LE(d.width(), 720 + 10);
+        auto* ok = dialogControl<QPushButton>(&d, 1);
+        EXPECT_GT(ok->y(), frame->geometry().bottom());
+        EXPECT_LT(ok->geometry().bottom(), d.height());
+        // The page of the far box, column 23 and row 10: beyond the sixteen of today's area.
+        frame->ensureVisible(63 * 23 + 30, 91 * 10 + 40);
+        clickPanel(d, QPoint(63 * 23 + 30, 91 * 10 + 40));
+        EXPECT_TRUE(panel->marked(23, 10));
+        grabToFile(d, "print_dialog_grown_area");
+        const QImage picture = panel->grab().toImage();
+        EXPECT_EQ(QColor(picture.pixel(63 * 23 + 30, 91 * 10 + 40)), kMarked);
+        // The far box drawn at one twelfth: its left edge at 1500.
+        EXPECT_EQ(QColor(picture.pixel(1500, 11000 / 12 + 10)), QColor(Qt::black));
+        click(d, 1);
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(chosen(setup), (std::vector<std::pair<int, int>>{{0, 0}, {23, 10}}));
+}
+
+TEST_F(PrintDialogTest, TodaysAreaKeepsTheMapWithoutAFrame) {
+    openPrint([&](QDialog& d) {
+        EXPECT_EQ(d.findChild<QScrollArea*>(), nullptr);
+        EXPECT_EQ(panelOf(d)->parentWidget(), &d);
+    });
+}
+
+TEST_F(PrintDialogTest, NoMoreThanOneRunsPagesCanBeChosen) {
+    // 500 x 500 pages of a 32000 x 32000 area: 64 x 64 pages, more than a run prints.
+    setup.page_width = 500;
+    setup.page_height = 500;
+    PageSelector panel(setup, {}, QSize(32000, 32000), nullptr);
+    const int cell = panel.cellWidth();
+    ASSERT_EQ(cell, 41);
+    for (int i = 1; i < kMaxPrintedPages; ++i) // the first page is chosen already
+        ASSERT_TRUE(panel.toggleAt((i % 64) * cell + 2, (i / 64) * cell + 2)) << i;
+    EXPECT_EQ(panel.markedCount(), kMaxPrintedPages);
+    EXPECT_FALSE(panel.toggleAt(10 * cell + 2, 60 * cell + 2)); // one more is refused
+    EXPECT_FALSE(panel.marked(10, 60));
+    // Dropping one makes room again.
+    EXPECT_TRUE(panel.toggleAt(2, 2));
+    EXPECT_TRUE(panel.toggleAt(10 * cell + 2, 60 * cell + 2));
+    ASSERT_TRUE(panel.collectSelectedPages(setup));
+    EXPECT_EQ(setup.selected_count, kMaxPrintedPages);
+    EXPECT_EQ(setup.selected_pages[0].column, 1);
+    EXPECT_EQ(setup.selected_pages[kMaxPrintedPages - 1].column, 10);
+    EXPECT_EQ(setup.selected_pages[kMaxPrintedPages - 1].row, 60);
 }
 
 TEST_F(PrintDialogTest, WithoutAPageRecordNothingOpens) {

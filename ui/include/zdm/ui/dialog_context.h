@@ -12,6 +12,7 @@
 #include "zdm/ui/page_setup.h"
 
 #include <QRect>
+#include <QSize>
 
 #include <cstdint>
 #include <functional>
@@ -72,9 +73,11 @@ struct DialogEnvironment {
     // the model may have changed since it opened); false: the run does not start.
     std::function<bool()> reverse_may_start = {};
     // The page dialogs: the program's page record, and where the boxes of the diagram stand
-    // (canvas rectangles of every object but the relationship junctions), for the page map.
+    // (canvas rectangles of every object but the relationship junctions) on its area, for
+    // the page map.
     PageSetup* page_setup = nullptr;
     std::vector<QRect> diagram_boxes = {};
+    QSize diagram_area = {geometry::kAreaSize, geometry::kAreaSize};
 };
 
 } // namespace zdm

@@ -4,6 +4,8 @@
 // fitting the page to the printer.
 #pragma once
 
+#include "zdm/edit/geometry.h"
+
 #include <array>
 #include <cstdint>
 
@@ -15,8 +17,9 @@ struct PageRef {
     std::int32_t row = 0;
 };
 
-inline constexpr int kPageAreaSize = 4000;   // the diagram area cut into pages
-inline constexpr int kPageMarks = 16;        // 16 page columns and 16 page rows can be chosen
+// 16 page columns and 16 page rows can be chosen on a diagram area of today's 4000 x 4000;
+// a larger area offers as many more in proportion (pageMarks).
+inline constexpr int kPageMarks = 16;
 inline constexpr int kMaxPrintedPages = 256; // pages printed in one run at most
 inline constexpr int kPanelScale = 12;       // the page map shows the diagram at 1:12
 
@@ -47,9 +50,14 @@ int limitPageWidth(int width, float ratio);
 // printer's ratio. A printer without a printable area leaves the page as it is (false).
 bool fitPageToPrinter(PageSetup& setup, int printer_width, int printer_height);
 
-// The page grid over the diagram area: columns = 4000 / page width, plus one for a
-// remainder; rows likewise.
-int pageColumns(const PageSetup& setup);
-int pageRows(const PageSetup& setup);
+// The page grid over the diagram area (geometry::areaExtent: 4000 x 4000 unless the diagram
+// reaches further): columns = area width / page width, plus one for a remainder; rows
+// likewise.
+int pageColumns(const PageSetup& setup, int area_width);
+int pageRows(const PageSetup& setup, int area_height);
+// How many page columns (or rows) of an area that wide (or high) can be chosen: 16 for an area
+// of up to 4000 pixels, 16 for each 4000 of a larger one (128 at geometry::kMaxAreaSize),
+// so that every page of a diagram that reaches beyond 4000 can be printed.
+int pageMarks(int area_extent);
 
 } // namespace zdm
