@@ -295,7 +295,8 @@ int readDeclarations(SchemaNode* root, Zdbc& db, const char* owner) {
         if (declarations.read(db, owner ? owner : "")) declarations.apply(root);
     } else if (ownersAreCatalogues(system)) {
         MariaDbDeclarations declarations;
-        if (declarations.read(db, owner ? owner : "")) declarations.apply(root);
+        if (declarations.read(db, owner ? owner : "", std::string_view(system) == "MariaDB"))
+            declarations.apply(root);
     }
     return 0;
 }

@@ -1,7 +1,8 @@
 // What the drivers' lists do not say right, read from the database itself.
 // MariaDB: the column types as declared (the driver gives TINYINT(1) as TINYINT, drops the
 // UNSIGNED of BIGINT and the fractional digits of DATETIME(6), names every blob by its largest
-// kind) and their NULL options (it gives every TIMESTAMP column as nullable); the indexes the
+// kind, and JSON, which the server keeps as LONGTEXT with a check, as LONGTEXT) and their NULL
+// options (it gives every TIMESTAMP column as nullable); the indexes the
 // server makes for foreign keys on its own, which no script declares, and the one name it
 // gives every primary key.
 // PostgreSQL: a NUMERIC declared without sizes, which the driver gives as NUMERIC(28,6), and
@@ -29,6 +30,14 @@ FROM information_schema.COLUMNS
 WHERE TABLE_SCHEMA = %s
 ORDER BY TABLE_NAME, ORDINAL_POSITION)";
 
+// The columns MariaDB keeps as LONGTEXT with a check of their own that the text is JSON:
+// its JSON type (MySQL 8 has a JSON type of its own, and no table names in this view).
+constexpr const char* JSON_COLUMNS = R"(
+SELECT TABLE_NAME, CONSTRAINT_NAME
+FROM information_schema.CHECK_CONSTRAINTS
+WHERE CONSTRAINT_SCHEMA = %s AND LEVEL = 'Column'
+  AND CHECK_CLAUSE = concat('json_valid(`', CONSTRAINT_NAME, '`)'))";
+
 } // namespace
 
 std::string mariaDbTypeText(std::string_view column_type) {
@@ -54,7 +63,7 @@ std::string mariaDbTypeText(std::string_view column_type) {
     return text;
 }
 
-bool MariaDbDeclarations::read(Zdbc& db, const std::string& owner) {
+bool MariaDbDeclarations::read(Zdbc& db, const std::string& owner, bool is_mariadb) {
     char sql[400];
     std::snprintf(sql, sizeof sql, COLUMNS, owner.empty() ? "DATABASE()" : "?");
     FocusName bound{};
@@ -71,7 +80,31 @@ bool MariaDbDeclarations::read(Zdbc& db, const std::string& owner) {
         columns_[{table.data(), column.data()}] = {mariaDbTypeText(type.data()),
                                                    std::string_view(nullable.data()) == "YES"};
     }
-    return db.errorCode() == ZDBC_OK;
+    if (db.errorCode() != ZDBC_OK) return false;
+    if (is_mariadb) readJsonColumns(db, owner);
+    return true;
+}
+
+// A failure leaves the columns' types as the columns' list gives them.
+void MariaDbDeclarations::readJsonColumns(Zdbc& db, const std::string& owner) {
+    char sql[400];
+    std::snprintf(sql, sizeof sql, JSON_COLUMNS, owner.empty() ? "DATABASE()" : "?");
+    FocusName bound{};
+    if (!runWithOwner(db, sql, owner, owner.empty() ? 0 : 1, bound)) return;
+    std::vector<std::pair<std::string, std::string>> json;
+    while (db.fetch()) {
+        FocusName table{};
+        Name column{};
+        readColumnText(db, 1, table);
+        readColumnText(db, 2, column);
+        json.emplace_back(table.data(), column.data());
+    }
+    if (db.errorCode() != ZDBC_OK) return;
+    for (const auto& key : json) {
+        const auto found = columns_.find(key);
+        if (found != columns_.end() && found->second.first == "LONGTEXT")
+            found->second.first = "JSON";
+    }
 }
 
 namespace {

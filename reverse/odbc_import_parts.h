@@ -167,10 +167,12 @@ bool readMariaDetails(Zdbc& db, const std::string& owner, const std::vector<List
 // key's index as it names any other.
 class MariaDbDeclarations {
 public:
-    bool read(Zdbc& db, const std::string& owner); // false with the failure on `db`
+    // `is_mariadb`: the server is MariaDB's own (not MySQL), whose JSON columns are LONGTEXT.
+    bool read(Zdbc& db, const std::string& owner, bool is_mariadb); // false: failure on `db`
     void apply(SchemaNode* root) const;
 
 private:
+    void readJsonColumns(Zdbc& db, const std::string& owner);
     std::map<std::pair<std::string, std::string>, std::pair<std::string, bool>> columns_;
 };
 // A COLUMN_TYPE of the information schema as the model's type text: upper case, the default

@@ -186,5 +186,40 @@ TEST_P(MariaImport, SweepFromTheInformationSchemaEqualsTheDriversLists) {
 INSTANTIATE_TEST_SUITE_P(Cases, MariaImport, ::testing::ValuesIn(MARIA_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// MariaDB keeps a JSON column as LONGTEXT with a check of the column's own that the text is
+// JSON: the import gives it back as JSON. A LONGTEXT column that a check of the table holds
+// to JSON, or one without a check, stays LONGTEXT.
+TEST(MariaDeclaredTypes, JsonColumnsComeBackAsJson) {
+    OdbcSandbox& sandbox = OdbcSandbox::instance();
+    ASSERT_TRUE(sandbox.maria().running) << "the MariaDB test server is not running";
+    const std::string dsn = "zdm_mariab_json", database = "zdm_json_types";
+    std::ofstream(sandbox.folder() + "/odbc.ini", std::ios::app)
+        << "\n[" << dsn
+        << "]\nDriver=MariaDB Unicode\nServer=127.0.0.1\nPort=" << sandbox.maria().port
+        << "\nDatabase=" << database << "\n";
+    const MariaServer& server = sandbox.maria();
+    {
+        ZdbcPtr db = connected(MARIA_DSN, server.user.c_str(), server.password.c_str());
+        ASSERT_TRUE(db);
+        for (const std::string& statement :
+             {"DROP DATABASE IF EXISTS " + database, "CREATE DATABASE " + database,
+              "CREATE TABLE " + database +
+                  ".j (id INT PRIMARY KEY, doc JSON, need JSON NOT NULL, txt LONGTEXT,"
+                  " held LONGTEXT, CONSTRAINT held_json CHECK (json_valid(held)))"})
+            ASSERT_EQ(db->run(statement.c_str(), (void*)nullptr), 1)
+                << statement << ": " << errorText(*db);
+    }
+    Imported run = importInto(dsn.c_str(), server.user.c_str(), server.password.c_str(), "",
+                              CountingHooks().hooks());
+    ASSERT_EQ(run.result, 0) << run.error;
+    EXPECT_EQ(tableDump(run.root.get(), "j"),
+              "COLUMN id\n  DATA_TYPE INT\n  QUALIFIER NOT NULL\n"
+              "COLUMN doc\n  DATA_TYPE JSON\n  QUALIFIER NULL\n"
+              "COLUMN need\n  DATA_TYPE JSON\n  QUALIFIER NOT NULL\n"
+              "COLUMN txt\n  DATA_TYPE LONGTEXT\n  QUALIFIER NULL\n"
+              "COLUMN held\n  DATA_TYPE LONGTEXT\n  QUALIFIER NULL\n"
+              "PRIMARY_KEY\n  COLUMN id\n  INDEX_STRUCTURE BTREE\n  QUALIFIER OWN INDEX\n");
+}
+
 } // namespace
 } // namespace zdm::test

@@ -332,7 +332,9 @@ std::vector<TypeChoice> typesFor(std::int32_t server) {
                 {"TIMESTAMP", 1, 6},
                 {"TIME", 0},
                 {"YEAR", 0},
-                {"TINYINT", 1, 1}};
+                {"TINYINT", 1, 1},
+                {"JSON", 0},
+                {"VARBINARY", 1, 300}};
     }
 }
 
