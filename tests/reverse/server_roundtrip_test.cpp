@@ -262,8 +262,9 @@ void expectRoundTrip(const Model& model, const std::string& what) {
 struct TypeChoice {
     std::string name;
     std::int16_t form;
-    int max_length = 0; // for form 1 and 2
-    bool key = false;   // fit for a key column
+    int max_length = 0;    // for form 1 and 2
+    bool key = false;      // fit for a key column
+    bool key_only = false; // a type of key columns alone (a serial number)
 };
 
 std::vector<TypeChoice> typesFor(std::int32_t server) {
@@ -289,7 +290,9 @@ std::vector<TypeChoice> typesFor(std::int32_t server) {
                 {"JSON", 0},
                 {"JSONB", 0},
                 {"INET", 0},
-                {"MONEY", 0}};
+                {"MONEY", 0},
+                {"SERIAL", 0, 0, true, true},
+                {"BIGSERIAL", 0, 0, true, true}};
     case DB_SQLITE:
         return {{"INTEGER", 0, 0, true},
                 {"BIGINT", 0, 0, true},
@@ -338,19 +341,21 @@ std::vector<TypeChoice> typesFor(std::int32_t server) {
     }
 }
 
-// Tables with keys of one or two columns, non-key columns of every type of the server,
-// identifying and non-identifying relationships along the table order (so that keys migrate
-// through chains and more than one parent), every delete rule, and indexes of up to three
-// columns in either order, some unique.
+// Tables with keys of one or two columns (serial numbers among them where the server has
+// them), non-key columns of every type of the server, identifying and non-identifying
+// relationships along the table order (so that keys migrate through chains and more than one
+// parent), self joins, every delete rule, and indexes of up to three columns in either order,
+// some unique, some on exactly the key's columns.
 void buildRandomModel(Model& model, std::int32_t server, unsigned seed) {
     std::mt19937 random(seed);
     const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     model.catalogue.buildDataTypeCatalogue();
     model.stamp.db_server = server;
-    const std::vector<TypeChoice> types = typesFor(server);
-    std::vector<TypeChoice> key_types;
-    std::copy_if(types.begin(), types.end(), std::back_inserter(key_types),
-                 [](const TypeChoice& t) { return t.key; });
+    std::vector<TypeChoice> types, key_types;
+    for (const TypeChoice& type : typesFor(server)) {
+        if (type.key) key_types.push_back(type);
+        if (!type.key_only) types.push_back(type);
+    }
     std::int16_t next_attribute = 1;
     const auto attribute = [&](const std::string& name, const TypeChoice& choice) {
         const std::int16_t id = next_attribute++;
@@ -405,6 +410,29 @@ void buildRandomModel(Model& model, std::int32_t server, unsigned seed) {
             ++relationship;
         }
     }
+    // Self joins: the key migrates into the table itself under a name of its own.
+    for (int table = 0; table < tables; ++table) {
+        if (pick(4) != 0) continue;
+        const std::int16_t rule = static_cast<std::int16_t>(pick(3));
+        const std::int16_t id = static_cast<std::int16_t>(10001 + table);
+        model.createRelationship({.id = relationship,
+                                  .parent_id = id,
+                                  .child_id = id,
+                                  .nulls_allowed = 1,
+                                  .on_delete = rule,
+                                  .name = "FK_" + std::to_string(relationship)});
+        ++relationship;
+    }
+    // Indexes on exactly the key's columns, which the key's own index does not take in.
+    for (int table = 0; table < tables; ++table) {
+        if (pick(3) != 0) continue;
+        const std::uint16_t flags = pick(2) ? INDEX_UNIQUE : 0;
+        Entity* entity = model.entityAt(table);
+        Index* index = model.createIndex(
+            model.next_index_id, "IK_" + std::to_string(model.next_index_id), entity->id, flags);
+        for (int k = 0; k < entity->key_count; ++k)
+            Model::addIndexColumn(index, entity->attributeAt(k)->attribute_id, 0);
+    }
     for (int i = pick(tables); i > 0; --i) {
         Entity* entity = model.entityAt(pick(tables));
         Index* index =
@@ -429,6 +457,14 @@ void PrintTo(const RandomCase& row, std::ostream* out) {
     *out << row.name;
 }
 
+const RandomCase RANDOM_CASES[] = {
+    {"PostgreSQL_1", DB_POSTGRESQL, 1}, {"PostgreSQL_2", DB_POSTGRESQL, 2},
+    {"PostgreSQL_3", DB_POSTGRESQL, 3}, {"SQLite_1", DB_SQLITE, 1},
+    {"SQLite_2", DB_SQLITE, 2},         {"SQLite_3", DB_SQLITE, 3},
+    {"MariaDB_1", DB_MARIADB, 1},       {"MariaDB_2", DB_MARIADB, 2},
+    {"MariaDB_3", DB_MARIADB, 3},       {"MariaDB_4", DB_MARIADB, 4},
+};
+
 class RandomRoundTrip : public ::testing::TestWithParam<RandomCase> {
 protected:
     static void SetUpTestSuite() { OdbcSandbox::instance(); }
@@ -443,16 +479,55 @@ TEST_P(RandomRoundTrip, ScriptRunsAndReadsBackTheSameModel) {
     expectRoundTrip(model, GetParam().name);
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, RandomRoundTrip,
-                         ::testing::Values(RandomCase{"PostgreSQL_1", DB_POSTGRESQL, 1},
-                                           RandomCase{"PostgreSQL_2", DB_POSTGRESQL, 2},
-                                           RandomCase{"PostgreSQL_3", DB_POSTGRESQL, 3},
-                                           RandomCase{"SQLite_1", DB_SQLITE, 1},
-                                           RandomCase{"SQLite_2", DB_SQLITE, 2},
-                                           RandomCase{"SQLite_3", DB_SQLITE, 3},
-                                           RandomCase{"MariaDB_1", DB_MARIADB, 1},
-                                           RandomCase{"MariaDB_2", DB_MARIADB, 2},
-                                           RandomCase{"MariaDB_3", DB_MARIADB, 3}),
+// The random models of each server's round trips hold together what the round trip is to prove:
+// self joins, identifying relationships, every delete rule, composite and serial keys,
+// indexes on exactly the key's columns, and every type of the server.
+TEST(RandomModels, HoldWhatTheRoundTripsProve) {
+    for (const std::int32_t server : {DB_POSTGRESQL, DB_SQLITE, DB_MARIADB}) {
+        SCOPED_TRACE(server);
+        std::set<std::string> seen, types;
+        for (const RandomCase& row : RANDOM_CASES) {
+            if (row.server != server) continue;
+            Model model;
+            buildRandomModel(model, server, row.seed);
+            for (int r = 0; r < model.relationshipCount(); ++r) {
+                const Relationship& relationship = *model.relationshipAt(r);
+                if (relationship.parent_id == relationship.child_id) seen.insert("self join");
+                if (relationship.identifying) seen.insert("identifying");
+                seen.insert("rule " + std::to_string(relationship.on_delete));
+            }
+            for (int e = 0; e < model.entityCount(); ++e) {
+                const Entity& entity = *model.entityAt(e);
+                if (entity.key_count > 1) seen.insert("composite key");
+                for (int c = 0; c < entity.attribute_count(); ++c) {
+                    const EntityAttribute& column = *entity.attributeAt(c);
+                    const std::string type = typeOf(model, *column.attribute);
+                    types.insert(type.substr(0, type.find('(')));
+                    // Serial numbers are key types alone: one elsewhere migrated there.
+                    if (type.find("SERIAL") != std::string::npos)
+                        seen.insert(column.reference_count > 0 ? "migrated serial number"
+                                                               : "serial key");
+                }
+            }
+            for (int i = 0; i < model.indexCount(); ++i) {
+                const Index& index = *model.indexAt(i);
+                if (!(index.flags & INDEX_PRIMARY) &&
+                    model.indexColumnList(&index) ==
+                        model.keyList(model.findEntity(index.entity_id)) + " ASC")
+                    seen.insert("index on the key");
+            }
+        }
+        std::set<std::string> want = {"self join", "identifying",   "rule 0",          "rule 1",
+                                      "rule 2",    "composite key", "index on the key"};
+        if (server == DB_POSTGRESQL) want.insert({"serial key", "migrated serial number"});
+        for (const std::string& feature : want)
+            EXPECT_TRUE(seen.count(feature)) << feature;
+        for (const TypeChoice& type : typesFor(server))
+            EXPECT_TRUE(types.count(type.name)) << type.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, RandomRoundTrip, ::testing::ValuesIn(RANDOM_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the real scripts ---------------------------------------------------------------------
