@@ -49,10 +49,15 @@ public:
 
     // "%<width>d", the value held to what the field can show.
     void number(long long value, int width) {
-        padded(std::clamp(value, fieldMin(width), fieldMax(width)), width);
+        if (width < 1) return plain(value);
+        inField(std::clamp(value, fieldMin(width), fieldMax(width)), width);
     }
     // "%d" without padding (count and length lines).
-    void plain(long long value) { padded(value, 0); }
+    void plain(long long value) {
+        char digits[24];
+        const auto result = std::to_chars(digits, digits + sizeof digits, value);
+        raw(std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
+    }
     // "%3d%s": the length, then the text with its line breaks encoded.
     void counted(std::string_view text) {
         const std::string_view value = text.substr(0, zer::COUNTED_MAX);
@@ -91,38 +96,31 @@ public:
 private:
     static constexpr std::size_t BUFFER_SIZE = 1 << 16; // more than any field needs
 
-    // The value right-aligned in `width` columns (or as long as it is): made at the right end
-    // of a blank scratch field and copied in one piece of fixed size, of which the bytes past
-    // the field are overwritten by what follows.
-    void padded(long long value, int width) {
-        constexpr std::size_t SCRATCH = 32; // more than any number and any numeric field
-        char scratch[2 * SCRATCH];
-        std::memset(scratch, ' ', sizeof scratch);
-        char* const last = scratch + SCRATCH;
-        char* first = last;
+    // A value that fits `width` columns (one or more), right-aligned: the field is blanked,
+    // then the digits go in from its right end, two at a time.
+    void inField(long long value, int width) {
+        const auto size = static_cast<std::size_t>(width);
+        char* const start = room(std::max<std::size_t>(size, 8));
+        if (size <= 8)
+            std::memcpy(start, "        ", 8); // one store; what passes the field is written over
+        else
+            std::memset(start, ' ', size);
+        char* at = start + size;
         const bool negative = value < 0;
         unsigned long long magnitude = negative ? 0ULL - static_cast<unsigned long long>(value)
                                                 : static_cast<unsigned long long>(value);
         for (; magnitude >= 100; magnitude /= 100) {
-            first -= 2;
-            std::memcpy(first, DIGIT_PAIRS + 2 * (magnitude % 100), 2);
+            at -= 2;
+            std::memcpy(at, DIGIT_PAIRS + 2 * (magnitude % 100), 2);
         }
         if (magnitude >= 10) {
-            first -= 2;
-            std::memcpy(first, DIGIT_PAIRS + 2 * magnitude, 2);
+            at -= 2;
+            std::memcpy(at, DIGIT_PAIRS + 2 * magnitude, 2);
         } else {
-            *--first = static_cast<char>('0' + magnitude);
+            *--at = static_cast<char>('0' + magnitude);
         }
-        if (negative) *--first = '-';
-        const auto length = static_cast<std::size_t>(last - first);
-        const std::size_t field = std::max(length, static_cast<std::size_t>(std::max(width, 0)));
-        if (field > SCRATCH) {
-            blanks(field - length);
-            raw(std::string_view(first, length));
-            return;
-        }
-        std::memcpy(room(SCRATCH), last - field, SCRATCH);
-        used_ += field;
+        if (negative) *--at = '-';
+        used_ += size;
     }
     // Where `size` more bytes go (at most BUFFER_SIZE).
     char* room(std::size_t size) {

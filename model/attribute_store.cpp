@@ -123,9 +123,8 @@ const char* Model::parentPhysicalName(const Attribute* attribute) const {
 }
 
 void Model::sortAttributesByPhysicalName() {
-    lookup_->attributes.sort(attributes_, [](const auto& a, const auto& b) {
-        return compareIgnoreCase(a->physical_name, b->physical_name) < 0;
-    });
+    lookup_->attributes.sortByNameIgnoringCase(
+        attributes_, [](const auto& record) -> std::string_view { return record.physical_name; });
 }
 
 } // namespace zdm

@@ -79,9 +79,8 @@ int Model::duplicateEntityName(std::string_view logical_name, std::string_view p
 }
 
 void Model::sortEntitiesByPhysicalName() {
-    lookup_->entities.sort(entities_, [](const auto& a, const auto& b) {
-        return compareIgnoreCase(a->physical_name, b->physical_name) < 0;
-    });
+    lookup_->entities.sortByNameIgnoringCase(
+        entities_, [](const auto& record) -> std::string_view { return record.physical_name; });
 }
 
 void Model::setLogicalName(Entity* entity, std::string_view text) {

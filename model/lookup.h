@@ -3,12 +3,15 @@
 #pragma once
 
 #include "zdm/model.h"
+#include "zdm/text_case.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace zdm {
@@ -233,9 +236,40 @@ public:
     }
     void clearOutside() { outside_.clear(); }
 
-    // Sorts the records and the look-up with them.
-    template <class Less> void sort(Records& records, Less less) {
-        std::stable_sort(records.begin(), records.end(), less);
+    // Sorts the records by their names with the letter case aside, in the order of
+    // compareIgnoreCase, records of equal names in store order, and the look-up with them.
+    // Each name is folded once into one buffer; the sort compares the first 16 bytes of two
+    // names as two numbers and reads the names only when those are equal.
+    template <class NameOf> void sortByNameIgnoringCase(Records& records, NameOf nameOf) {
+        struct Entry {
+            std::uint64_t head[2];
+            std::size_t offset, size, position;
+        };
+        std::string folded;
+        std::vector<Entry> entries(records.size());
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            const std::string_view name = nameOf(*records[i]);
+            entries[i] = {{0, 0}, folded.size(), name.size(), i};
+            folded += name;
+        }
+        upperAsciiInPlace(folded);
+        const std::string_view keys = folded;
+        for (Entry& entry : entries)
+            for (std::size_t b = 0; b < std::min<std::size_t>(entry.size, 16); ++b)
+                entry.head[b / 8] |=
+                    std::uint64_t{static_cast<unsigned char>(keys[entry.offset + b])}
+                    << (56 - 8 * (b % 8));
+        std::sort(entries.begin(), entries.end(), [keys](const Entry& a, const Entry& b) {
+            if (a.head[0] != b.head[0]) return a.head[0] < b.head[0];
+            if (a.head[1] != b.head[1]) return a.head[1] < b.head[1];
+            const int order = keys.substr(a.offset, a.size).compare(keys.substr(b.offset, b.size));
+            return order != 0 ? order < 0 : a.position < b.position;
+        });
+        Records sorted;
+        sorted.reserve(records.size());
+        for (const Entry& entry : entries)
+            sorted.push_back(std::move(records[entry.position]));
+        records = std::move(sorted);
         rebuild(records);
     }
 

@@ -1,5 +1,8 @@
 // The attribute repository: data type texts, derived attributes, families and in-use tests.
 #include "model_fixture.h"
+#include "zdm/text.h"
+
+#include <algorithm>
 
 namespace zdm::test {
 namespace {
@@ -203,6 +206,46 @@ TEST_F(AttributeRepositoryTest, SortingByPhysicalNameKeepsLookUps) {
     EXPECT_EQ(model.attributeAt(2), c);
     EXPECT_EQ(model.findAttribute(c->id), c);
     EXPECT_EQ(model.attributePosition(a), 0);
+}
+
+// The order of compareIgnoreCase: letters folded to capitals (so "Z" comes before "[" and "_"),
+// bytes compared unsigned (accented letters of code page 1250 last), a shorter name before the
+// longer one it begins; names equal but for their case keep the order they had.
+TEST_F(AttributeRepositoryTest, SortingOrdersNamesAsTheCaseBlindComparisonTiesInStoreOrder) {
+    // Past the 16 bytes the sort compares as numbers, names are read on.
+    const std::vector<std::string> created = {"A_B",
+                                              "same",
+                                              "aab",
+                                              "\xC1la",
+                                              "customer_address_b",
+                                              "AZB",
+                                              "SAME",
+                                              "CUSTOMER_ADDRESS_",
+                                              "a",
+                                              "A[",
+                                              "Same",
+                                              "CUSTOMER_ADDRESS_A",
+                                              "zeta",
+                                              "customer_address",
+                                              "A",
+                                              "a`"};
+    std::vector<const Attribute*> expected;
+    for (const std::string& name : created)
+        expected.push_back(attribute(name));
+    std::stable_sort(expected.begin(), expected.end(), [](const Attribute* x, const Attribute* y) {
+        return compareIgnoreCase(x->physical_name, y->physical_name) < 0;
+    });
+    model.sortAttributesByPhysicalName();
+    std::vector<std::string> order;
+    for (int i = 0; i < model.attributeCount(); ++i) {
+        EXPECT_EQ(model.attributeAt(i), expected[static_cast<std::size_t>(i)]) << i;
+        order.push_back(model.attributeAt(i)->physical_name);
+        EXPECT_EQ(model.findAttribute(model.attributeAt(i)->id), model.attributeAt(i));
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "A", "aab", "AZB", "A[", "A_B", "a`",
+                                               "customer_address", "CUSTOMER_ADDRESS_",
+                                               "CUSTOMER_ADDRESS_A", "customer_address_b", "same",
+                                               "SAME", "Same", "zeta", "\xC1la"}));
 }
 
 TEST_F(AttributeRepositoryTest, FullRepositoryLeavesTheAttributeOutside) {
