@@ -1,7 +1,8 @@
-// A small shop model built in code for the diagram tests: customers, orders, order items
-// and products, with an identifying and two non-identifying relationships.
+// The diagram tests' shop (the fixture's `diagramShop()`: customers, orders, order items and
+// products, with an identifying and two non-identifying relationships) and a repository helper.
 #pragma once
 
+#include "shop_fixture.h"
 #include "zdm/model.h"
 
 #include <cstdint>
@@ -23,52 +24,17 @@ inline std::int16_t addAttribute(Model& model, const char* logical, const char* 
     return id;
 }
 
+// The diagram's shop (diagramShop) and the identifiers of its records.
 inline ShopIds buildShopModel(Model& model) {
-    ShopIds ids;
-    const auto cust_no = addAttribute(model, "Customer number", "CUST_NO", "CHAR", 1, 10);
-    const auto name = addAttribute(model, "Customer name", "NAME", "VARCHAR", 1, 40);
-    const auto city = addAttribute(model, "City", "CITY", "VARCHAR", 1, 30);
-    const auto order_no = addAttribute(model, "Order number", "ORDER_NO", "INTEGER", 0);
-    const auto order_date = addAttribute(model, "Order date", "ORDER_DATE", "DATE", 0);
-    const auto item_no = addAttribute(model, "Item number", "ITEM_NO", "INTEGER", 0);
-    const auto qty = addAttribute(model, "Quantity", "QTY", "INTEGER", 0);
-    const auto prod_no = addAttribute(model, "Product number", "PROD_NO", "INTEGER", 0);
-    const auto price = addAttribute(model, "Price", "PRICE", "DECIMAL", 2, 8, 2);
-
-    Entity* customer =
-        model.createEntity(10001, "Customer", "CUSTOMER", 40, 200, "People who buy.");
-    model.addEntityAttribute(customer, cust_no, PK | NN, 0, 0);
-    model.addEntityAttribute(customer, name, NN, 0, 0);
-    model.addEntityAttribute(customer, city, 0, 0, 0);
-    Entity* orders = model.createEntity(10002, "Order", "ORDERS", 360, 200, "");
-    model.addEntityAttribute(orders, order_no, PK | NN, 0, 0);
-    model.addEntityAttribute(orders, order_date, NN, 0, 0);
-    Entity* item = model.createEntity(10003, "Order item", "ORDER_ITEM", 360, 420, "");
-    model.addEntityAttribute(item, item_no, PK | NN, 0, 0);
-    model.addEntityAttribute(item, qty, NN, 0, 0);
-    Entity* product = model.createEntity(10004, "Product", "PRODUCT", 40, 420, "");
-    model.addEntityAttribute(product, prod_no, PK | NN, 0, 0);
-    model.addEntityAttribute(product, price, 0, 0, 0);
-    ids = {customer->id, orders->id, item->id, product->id};
-
-    ids.customer_orders = model.next_relationship_id;
-    model.createRelationship({.id = ids.customer_orders,
-                              .parent_id = ids.customer,
-                              .child_id = ids.orders,
-                              .x = 250,
-                              .y = 240});
-    ids.orders_item = model.next_relationship_id;
-    model.createRelationship(
-        {.id = ids.orders_item, .parent_id = ids.orders, .child_id = ids.item, .identifying = 1});
-    ids.product_item = model.next_relationship_id;
-    model.createRelationship({.id = ids.product_item,
-                              .parent_id = ids.product,
-                              .child_id = ids.item,
-                              .nulls_allowed = 1});
-    model.setProject("Shop");
-    model.setVersion("1.0");
-    model.setAuthor("Ann Author");
-    model.setCompany("Shop Ltd");
+    buildShop(model, diagramShop());
+    const auto table = [&](const char* physical) { return shop_detail::tableId(model, physical); };
+    ShopIds ids{table("CUSTOMER"), table("ORDERS"), table("ORDER_ITEM"), table("PRODUCT")};
+    const Relationship* customer_orders = model.relationshipAt(0);
+    const Relationship* orders_item = model.relationshipAt(1);
+    const Relationship* product_item = model.relationshipAt(2);
+    ids.customer_orders = customer_orders->id;
+    ids.orders_item = orders_item->id;
+    ids.product_item = product_item->id;
     return ids;
 }
 

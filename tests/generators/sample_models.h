@@ -9,9 +9,10 @@
 
 namespace zdm::test {
 
-// A shop: CUSTOMER, ORDERS and ORDER_LINE joined by a non-identifying and an identifying
-// relationship, a keyless table "Order Notes" whose names need quoting, an entity without
-// columns, secondary indexes (unique, descending, badly named), WD columns and add-in texts.
+// The generators' shop (the fixture's `generatorShop`): CUSTOMER, ORDERS and ORDER_LINE joined
+// by a non-identifying and an identifying relationship, a keyless table "Order Notes" whose
+// names need quoting, an entity without columns, secondary indexes (unique, descending, badly
+// named), WD columns and add-in texts.
 void buildShopModel(Model& model, std::int32_t server);
 
 std::string readFile(const std::string& path);
