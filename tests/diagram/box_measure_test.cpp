@@ -24,7 +24,7 @@
 #include <filesystem>
 #include <memory>
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -82,13 +82,16 @@ void expectSameBoxes(Model& model, const Look& look) {
 }
 
 } // namespace
+} // namespace zdm::test
 
-namespace measure {
+namespace zdm::measure {
+// Found by the test framework beside the type.
 void PrintTo(const BoxSize& s, std::ostream* os) {
     *os << s.width << " x " << s.height;
 }
-} // namespace measure
+} // namespace zdm::measure
 
+namespace zdm::test {
 namespace {
 
 TEST(BoxMeasure, SampleModelsAsTheCanvasDrawsThem) {
@@ -189,4 +192,4 @@ TEST(BoxMeasure, EveryPairOfModelCharactersMeasuresAsOnTheCanvas) {
 }
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test

@@ -17,8 +17,10 @@
 #include <string>
 #include <vector>
 
-namespace zdm::layout {
+namespace zdm::test {
 namespace {
+
+using namespace zdm::layout;
 
 namespace fs = std::filesystem;
 
@@ -427,4 +429,4 @@ TEST(AutoLayout, RealModelSubjectArea) {
 }
 
 } // namespace
-} // namespace zdm::layout
+} // namespace zdm::test

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
-namespace zdm::measure {
+namespace zdm::test {
 namespace {
+
+using namespace zdm::measure;
 
 const BoxMeasurer& boxes() {
     static const auto measurer = BoxMeasurer::open(ZDM_BUILD_DATA_DIR, nullptr);
@@ -62,4 +64,4 @@ TEST_F(Fixture, TheStampWidensWithItsValues) {
 }
 
 } // namespace
-} // namespace zdm::measure
+} // namespace zdm::test

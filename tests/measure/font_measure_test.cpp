@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace zdm::measure {
+namespace zdm::test {
 namespace {
+
+using namespace zdm::measure;
 
 const std::string kRegular = std::string(ZDM_BUILD_DATA_DIR) + kShippedRegular;
 const std::string kBold = std::string(ZDM_BUILD_DATA_DIR) + kShippedBold;
@@ -137,4 +139,4 @@ TEST(FontMeasure, ANarrowerLineNeverHoldsMoreLines) {
 }
 
 } // namespace
-} // namespace zdm::measure
+} // namespace zdm::test

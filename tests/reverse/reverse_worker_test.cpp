@@ -3,7 +3,7 @@
 // failed login, the server ending the sessions part-way), one run at a time, and stopping a
 // run between tables, in its pauses and while a report waits to be shown.
 #include "../dbc/silent_server.h"
-#include "odbc_import_test_support.h"
+#include "odbc_import_support.h"
 
 #include "zdm/model_builder.h"
 #include "zdm/reverse_script.h"

@@ -10,8 +10,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace zdm::setup {
+namespace zdm::test {
 namespace {
+
+using namespace zdm::setup;
 
 namespace fs = std::filesystem;
 using test::SetupHome;
@@ -353,4 +355,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
-} // namespace zdm::setup
+} // namespace zdm::test

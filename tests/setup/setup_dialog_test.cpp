@@ -13,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
-namespace zdm::setup {
+namespace zdm::test {
 namespace {
+
+using namespace zdm::setup;
 
 // The lines of a registration in which nothing failed.
 QStringList completeEntries() {
@@ -136,4 +138,4 @@ TEST(SetupWindow, FailuresAreListed) {
 }
 
 } // namespace
-} // namespace zdm::setup
+} // namespace zdm::test

@@ -26,7 +26,7 @@
 
 #include <cstdlib>
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 TEST(DialogUnits, ConvertWithTheBaseUnitsOfTheFont) {
@@ -267,9 +267,9 @@ TEST(ModelText, Cp1250AtTheWidgetBoundary) {
 }
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test
 
-namespace zdm {
+namespace zdm::test {
 namespace {
 
 TEST(DialogButtons, RunTheirActionOrEndTheDialog) {
@@ -321,4 +321,4 @@ TEST(DialogButtons, EnterPressesTheButtonThatHasTheKeyboard) {
 }
 
 } // namespace
-} // namespace zdm
+} // namespace zdm::test

@@ -3,7 +3,7 @@
 // prompt on a terminal that does not echo, and never in any output or file.
 #include "../dbc/silent_server.h"
 #include "../support/sanitizer_environment.h"
-#include "odbc_import_test_support.h"
+#include "odbc_import_support.h"
 
 #include "zdm/zer_file.h"
 

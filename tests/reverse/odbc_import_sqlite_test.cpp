@@ -1,7 +1,7 @@
 // The ODBC import over the real SQLite 3 ODBC driver: the tree of each table as the database
 // declares it, the adaptations to what this driver reports, the run into a model, the
 // pauses and progress, and the ways an import fails with its connections released.
-#include "odbc_import_test_support.h"
+#include "odbc_import_support.h"
 
 #include "zdm/model_builder.h"
 

@@ -2,7 +2,7 @@
 // zdm_pg_server fixture (two owners, shop and hr): one owner imported of two, its types,
 // named keys, the primary key's index, the run into a model; a schema of this test process
 // with two two-column keys to one table; wrong passwords and a failure part-way.
-#include "odbc_import_test_support.h"
+#include "odbc_import_support.h"
 
 #include <unistd.h>
 

@@ -2,7 +2,7 @@
 // table read from the server's information_schema in one sweep give what the driver's own
 // lists give table by table. Each case has a database of its own; the tables of the server's
 // other databases are listed too, so only the case's own tables are compared.
-#include "odbc_import_test_support.h"
+#include "odbc_import_support.h"
 
 #include <algorithm>
 #include <cstring>
