@@ -423,6 +423,7 @@ EditOutcome ModelEditor::buildFromSchema(const SchemaNode* root, std::int32_t db
                                          std::string* left_out) {
     // The model before the run goes only now, within the run's step.
     EditResult cleared = emptyModel();
+    history_.beginDocument();
     Stamp stamp = model_.stamp;
     stamp.db_server = db_server;
     model_.setStampTexts(stamp);

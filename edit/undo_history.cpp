@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace zdm {
 
@@ -169,9 +170,13 @@ std::string applyHunks(std::string_view text, const std::vector<LineHunk>& hunks
 }
 
 void UndoHistory::reset(const Model& model) {
+    std::string file = this->file();
     steps_.clear();
     applied_ = 0;
-    clean_ = 0;
+    documents_.assign(1, DocumentFile{std::move(file), 0});
+    first_document_ = 0;
+    new_document_ = false;
+    new_file_.clear();
     step_memory_ = 0;
     current_ = modelFileBytes(model);
     counters_ = countersOf(model);
@@ -180,19 +185,21 @@ void UndoHistory::reset(const Model& model) {
 bool UndoHistory::commit(const Model& model, bool merge) {
     std::string now = modelFileBytes(model);
     const ModelCounters counters = countersOf(model);
+    const bool new_document = std::exchange(new_document_, false);
     if (now == current_) {
         counters_ = counters;
         return false;
     }
-    if (merge && applied_ > 0 && applied_ == int(steps_.size()) && clean_ != applied_)
+    if (merge && !new_document && applied_ > 0 && applied_ == int(steps_.size()) && !isClean())
         return mergeIntoLatest(std::move(now), counters);
-    // A new step ends the redo branch; a clean state on it can no longer be reached.
-    for (int i = int(steps_.size()) - 1; i >= applied_; --i)
-        step_memory_ -= steps_[i].memory;
-    steps_.resize(applied_);
-    if (clean_ > applied_) clean_ = -1;
+    dropRedoBranch();
 
     Step step;
+    step.document = documentAt(applied_);
+    if (new_document) {
+        step.document = int(documents_.size());
+        documents_.push_back({std::exchange(new_file_, {}), -1});
+    }
     step.hunks = lineDifference(current_, now);
     step.before = counters_;
     step.after = counters;
@@ -205,6 +212,33 @@ bool UndoHistory::commit(const Model& model, bool merge) {
     while (step_memory_ > memory_limit_ && steps_.size() > 1)
         dropOldest();
     return true;
+}
+
+// A new step ends the redo branch; a clean state on it can no longer be reached, and the
+// documents only its steps had go.
+void UndoHistory::dropRedoBranch() {
+    for (int i = int(steps_.size()) - 1; i >= applied_; --i)
+        step_memory_ -= steps_[i].memory;
+    steps_.resize(applied_);
+    documents_.resize(std::size_t(documentAt(applied_)) + 1);
+    for (DocumentFile& document : documents_)
+        if (document.clean > applied_) document.clean = -1;
+}
+
+const std::string& UndoHistory::file() const {
+    return new_document_ ? new_file_ : documents_[documentAt(applied_)].file;
+}
+
+void UndoHistory::setFile(std::string path) {
+    if (new_document_)
+        new_file_ = std::move(path);
+    else
+        documents_[documentAt(applied_)].file = std::move(path);
+}
+
+void UndoHistory::beginDocument() {
+    new_document_ = true;
+    new_file_.clear();
 }
 
 std::size_t UndoHistory::memoryOf(const Step& step) {
@@ -234,9 +268,11 @@ bool UndoHistory::mergeIntoLatest(std::string now, const ModelCounters& counters
 
 void UndoHistory::dropOldest() {
     step_memory_ -= steps_.front().memory;
+    first_document_ = steps_.front().document;
     steps_.erase(steps_.begin());
     --applied_;
-    clean_ = clean_ > 0 ? clean_ - 1 : -1;
+    for (DocumentFile& document : documents_)
+        document.clean = document.clean > 0 ? document.clean - 1 : -1;
 }
 
 void UndoHistory::amend(const Model& model) {

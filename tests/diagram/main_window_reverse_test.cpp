@@ -177,6 +177,62 @@ TEST_F(MainWindowReverse, ScriptRunGreysTheWindowAndEndsWithTheNewDiagram) {
     dialog->close();
 }
 
+// Undo and redo of a run bring back the file of the model they bring back: its name in the
+// title, its clean mark, and Save writing into it without asking for a name.
+TEST_F(MainWindowReverse, UndoOfARunBringsBackTheFileOfTheModelBefore) {
+    int chosen = 0;
+    dialogs.choose_file = [&](QWidget*, FileDialogKind, std::string&) {
+        ++chosen;
+        return false;
+    };
+    startOnChangedShop();                     // shop.zer with one unsaved move
+    ReverseDialog* dialog = openWithScript(); // "Save changes?" answered No
+    ASSERT_NE(dialog, nullptr);
+    QSignalSpy ended(dialog, &ReverseDialog::runEnded);
+    QTest::mouseClick(dialogControl<QPushButton>(dialog, REENG_START), Qt::LeftButton);
+    ASSERT_TRUE(ended.count() > 0 || ended.wait(60000));
+    ASSERT_EQ(model.entityCount(), 11);
+    const std::string untitled = windowTitle("", true);
+    EXPECT_EQ(window->windowTitle().toStdString(), untitled);
+
+    struct Travel {
+        const char* name;
+        int command;
+        std::string file;
+        bool modified;
+    };
+    const Travel travels[] = {
+        {"the run taken back: the changed shop", CMD_UNDO, shop_file, true},
+        {"the move taken back: the shop as its file holds it", CMD_UNDO, shop_file, false},
+        {"the move again", CMD_REDO, shop_file, true},
+        {"the run again", CMD_REDO, "", true},
+        {"the run taken back once more", CMD_UNDO, shop_file, true},
+    };
+    for (const Travel& t : travels) {
+        SCOPED_TRACE(t.name);
+        window->command(t.command);
+        EXPECT_EQ(window->document().file(), t.file);
+        EXPECT_EQ(window->document().modified(), t.modified);
+        EXPECT_EQ(window->windowTitle().toStdString(), windowTitle(t.file, t.modified));
+    }
+    EXPECT_EQ(model.entityCount(), shop_entities);
+    // Save writes the shop model, move and all, into its file, without a file dialog.
+    window->command(CMD_SAVE_MODEL);
+    EXPECT_EQ(chosen, 0);
+    EXPECT_FALSE(window->document().modified());
+    Model saved;
+    std::string reason;
+    ASSERT_TRUE(loadModel(saved, shop_file, LoadMode::Full, &reason)) << reason;
+    EXPECT_EQ(modelFileBytes(saved), modelFileBytes(model));
+    // The run's model is still untitled: Save there asks for a name (refused here).
+    window->command(CMD_REDO);
+    EXPECT_EQ(window->document().file(), "");
+    window->command(CMD_SAVE_MODEL);
+    EXPECT_EQ(chosen, 1);
+    EXPECT_EQ(window->windowTitle().toStdString(), untitled);
+    dialog->close();
+}
+
 // A second Start in the dialog, still open after a run, would replace the run's result and
 // what the user did to it since: the window asks first, and Cancel keeps them.
 TEST_F(MainWindowReverse, ASecondStartAsksToSaveTheFirstRunsResult) {

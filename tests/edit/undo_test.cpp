@@ -341,6 +341,114 @@ TEST(UndoHistoryMemory, OldestStepsGoBeyondTheLimit) {
     EXPECT_EQ(model.findEntity(id)->x, 100 - history.stepCount());
 }
 
+// The file of each state: "a.zer" opened and changed, a run that replaces the model with one
+// of no file, saved as "b.zer"; every state keeps its document's name and clean mark.
+struct FileTravel {
+    const char* name;
+    char action; // m: a move, r: a run's new model, s: saved as `file`, u: undo, v: redo
+    const char* file;
+    bool clean;
+};
+
+TEST(DocumentFiles, UndoAndRedoBringBackTheFileOfTheirState) {
+    Model model;
+    UndoHistory history;
+    history.reset(model);
+    history.setFile("a.zer");
+    ModelEditor editor(model); // makes the records; the history above records the states
+    const std::int16_t id = editor.createEntity(0, 0).id;
+    history.commit(model);
+    history.markClean();
+    int x = 0;
+    const FileTravel travels[] = {
+        {"a.zer changed", 'm', "a.zer", false},
+        {"the run's model", 'r', "", false},
+        {"changed again", 'm', "", false},
+        {"the change taken back", 'u', "", false},
+        {"the run taken back", 'u', "a.zer", false},
+        {"a.zer as saved", 'u', "a.zer", true},
+        {"a.zer changed again", 'v', "a.zer", false},
+        {"the run again", 'v', "", false},
+        {"the run's model saved", 's', "b.zer", true},
+        {"b.zer keeps its name", 'u', "a.zer", false},
+        {"and a.zer its clean mark", 'u', "a.zer", true},
+        {"b.zer again, clean", 'v', "a.zer", false},
+        {"", 'v', "b.zer", true},
+        {"the change after the run, in b.zer", 'v', "b.zer", false},
+        {"back to a.zer and changed there: b.zer's steps go", 'u', "b.zer", true},
+        {"", 'u', "a.zer", false},
+        {"", 'm', "a.zer", false},
+    };
+    for (const FileTravel& t : travels) {
+        SCOPED_TRACE(t.name);
+        switch (t.action) {
+        case 'm':
+            editor.moveEntity(id, ++x, 1);
+            ASSERT_TRUE(history.commit(model));
+            break;
+        case 'r':
+            history.beginDocument();
+            EXPECT_EQ(history.file(), "");
+            editor.moveEntity(id, ++x, 2);
+            ASSERT_TRUE(history.commit(model));
+            break;
+        case 's':
+            history.setFile(t.file);
+            history.markClean();
+            break;
+        case 'u':
+            ASSERT_TRUE(history.undo(model, nullptr));
+            break;
+        case 'v':
+            ASSERT_TRUE(history.redo(model, nullptr));
+            break;
+        }
+        EXPECT_EQ(history.file(), t.file);
+        EXPECT_EQ(history.isClean(), t.clean);
+    }
+    EXPECT_FALSE(history.canRedo());
+}
+
+TEST(DocumentFiles, ARunThatChangesNothingStaysInItsFile) {
+    Model model;
+    UndoHistory history;
+    history.reset(model);
+    history.setFile("a.zer");
+    history.beginDocument();
+    history.setFile("named while it runs.zer");
+    EXPECT_EQ(history.file(), "named while it runs.zer");
+    EXPECT_FALSE(history.commit(model));
+    EXPECT_EQ(history.file(), "a.zer");
+    EXPECT_TRUE(history.isClean());
+}
+
+TEST(DocumentFiles, TheOldestStepsGoAndTheirStatesFilesStayRight) {
+    Model model;
+    UndoHistory history(4096);
+    history.reset(model);
+    history.setFile("a.zer");
+    ModelEditor editor(model);
+    const std::int16_t id = editor.createEntity(0, 0).id;
+    history.commit(model);
+    history.beginDocument();
+    editor.moveEntity(id, 500, 500); // the run
+    history.commit(model);
+    for (int i = 1; i <= 100; ++i) {
+        editor.moveEntity(id, i, i);
+        history.commit(model);
+    }
+    ASSERT_LT(history.stepCount(), 100); // the run's step went with the oldest
+    while (history.canUndo()) {
+        ASSERT_TRUE(history.undo(model, nullptr));
+        EXPECT_EQ(history.file(), "");
+    }
+    EXPECT_FALSE(history.isClean());
+    history.setFile("b.zer");
+    while (history.canRedo())
+        ASSERT_TRUE(history.redo(model, nullptr));
+    EXPECT_EQ(history.file(), "b.zer");
+}
+
 TEST(LineDifference, RandomTextsGoBothWays) {
     std::mt19937 random(13);
     const auto randomText = [&](int lines) {

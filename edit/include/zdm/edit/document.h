@@ -1,5 +1,7 @@
 // The model the main window works on: the editor that changes it, with its undo history, and
-// the file it belongs to. Whether it has unsaved changes is the history's clean mark alone.
+// the file it belongs to, which the history keeps beside each state (undo and redo bring back
+// the file of the model they bring back). Whether it has unsaved changes is the history's
+// clean mark alone.
 #pragma once
 
 #include "zdm/edit/model_editor.h"
@@ -19,8 +21,8 @@ public:
     const ModelEditor& editor() const { return editor_; }
 
     // The file the model belongs to; empty: untitled.
-    const std::string& file() const { return file_; }
-    void setFile(std::string path) { file_ = std::move(path); }
+    const std::string& file() const { return editor_.file(); }
+    void setFile(std::string path) { editor_.setFile(std::move(path)); }
 
     // The model differs from the state the history marks as its file's.
     bool modified() const { return !editor_.isClean(); }
@@ -29,7 +31,6 @@ public:
 
 private:
     ModelEditor editor_;
-    std::string file_;
 };
 
 } // namespace zdm

@@ -87,6 +87,10 @@ public:
     void markClean();
     bool isClean() const { return history_.isClean(); }
     const UndoHistory& history() const { return history_; }
+    // The file the model as it stands belongs to ("" untitled), kept by the history beside
+    // each state, so that undo and redo bring back the file of the model they bring back.
+    const std::string& file() const { return history_.file(); }
+    void setFile(std::string path) { history_.setFile(std::move(path)); }
 
     // ---- the whole model ------------------------------------------------------------
     // The settings the model reads ("DefaultEngine" for new models), and the stamp reset
@@ -165,7 +169,8 @@ public:
     // The model of a reverse engineering run, built from the run's resolved tree for the
     // DbServer `db_server`, replaces the model as it stands: one change, so that the model
     // before the run is a step back. `left_out` receives what the model could not hold, one
-    // line for the user, or "" when it holds everything.
+    // line for the user, or "" when it holds everything. The built model belongs to no file;
+    // undoing the run brings back the file of the model before.
     EditOutcome buildFromSchema(const SchemaNode* root, std::int32_t db_server,
                                 std::string* left_out = nullptr);
 

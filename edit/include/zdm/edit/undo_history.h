@@ -5,7 +5,11 @@
 // the result; redoing it does the same the other way. The record counters are kept beside
 // each state, so identifiers handed out after an undo are the ones they were before.
 //
-// The clean mark is the state that equals the model's file; it drives the modified flag.
+// Every state belongs to a document: the model file it was opened from or saved to ("" for an
+// untitled model) and that file's clean mark, the state that equals the file, which drives the
+// modified flag. A step that replaces the model with one of no file (a reverse engineering
+// run) starts a document of its own, so undoing it brings back the file of the model before,
+// with its clean mark, and redoing it the untitled model again.
 #pragma once
 
 #include <cstddef>
@@ -67,9 +71,19 @@ public:
     bool undo(Model& model, std::string* reason);
     bool redo(Model& model, std::string* reason);
 
-    // The latest state is the one in the model's file.
-    void markClean() { clean_ = applied_; }
-    bool isClean() const { return clean_ == applied_; }
+    // The latest state is the one in its document's file.
+    void markClean() { documents_[documentAt(applied_)].clean = applied_; }
+    bool isClean() const { return documents_[documentAt(applied_)].clean == applied_; }
+
+    // The file of the latest state's document ("" untitled); from beginDocument() until the
+    // next commit, the file of the document to come.
+    const std::string& file() const;
+    // The model as it stands belongs to `path` (opened, saved under a name): its document
+    // takes the name, for every state of it.
+    void setFile(std::string path);
+    // The model being changed becomes a document of no file, from the step the next commit
+    // makes; a commit that makes no step leaves the latest state in its document.
+    void beginDocument();
 
     int stepCount() const { return int(steps_.size()); }
     int position() const { return applied_; } // steps applied
@@ -82,16 +96,28 @@ private:
         std::vector<LineHunk> hunks;
         ModelCounters before, after;
         std::size_t memory = 0;
+        int document = 0; // of the state after the step
+    };
+    struct DocumentFile {
+        std::string file;
+        int clean = 0; // -1: the state that equals the file can no longer be reached
     };
     bool restore(Model& model, std::string state, const ModelCounters& counters,
                  std::string* reason);
     void dropOldest();
     bool mergeIntoLatest(std::string now, const ModelCounters& counters);
     static std::size_t memoryOf(const Step& step);
+    int documentAt(int position) const {
+        return position == 0 ? first_document_ : steps_[std::size_t(position) - 1].document;
+    }
+    void dropRedoBranch();
 
     std::vector<Step> steps_;
     int applied_ = 0;
-    int clean_ = 0; // -1: the clean state can no longer be reached
+    std::vector<DocumentFile> documents_ = {DocumentFile{}};
+    int first_document_ = 0; // of the state before the first step
+    bool new_document_ = false;
+    std::string new_file_; // of the document beginDocument() started
     std::string current_;
     ModelCounters counters_;
     std::size_t step_memory_ = 0;
