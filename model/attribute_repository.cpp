@@ -24,19 +24,20 @@ std::int16_t Model::deriveAttribute(const Attribute* attribute) {
 int Model::tablesUsing(const Attribute* attribute, std::string* text, int max) const {
     if (text) text->clear();
     if (!attribute) return 0;
-    std::vector<Entity*> users;
-    for (const ColumnUse& use : lookup_->columns_by_attribute.get(attribute->id))
-        users.push_back(use.owner);
+    // The tables with a column of the attribute, each once, in store order.
+    std::vector<std::pair<int, const Entity*>> users;
+    for (const ColumnUse& use : lookup_->columns_by_attribute.get(attribute->id)) {
+        const int position = entityPosition(use.owner);
+        if (position >= 0) users.emplace_back(position, use.owner);
+    }
     std::sort(users.begin(), users.end());
     users.erase(std::unique(users.begin(), users.end()), users.end());
-    users = inStoreOrder(std::span<Entity* const>(users),
-                         [this](const Entity* e) { return entityPosition(e); });
     if (!text) return static_cast<int>(users.size());
 
     const std::size_t limit = max > 0 ? static_cast<std::size_t>(max) : 0;
     std::size_t used = 0;
     int found = 0;
-    for (const Entity* entity : users) {
+    for (const auto& [position, entity] : users) {
         const std::size_t length = entity->physical_name.size();
         if (used + length + 2 <= limit) {
             if (found > 0) {
