@@ -73,18 +73,25 @@ bool mixedCase(std::string_view name) {
     return upper && lower;
 }
 
+} // namespace
+
 // The head of the name and ten decimal digits of a hash of all of it (digits, so that the
-// letter case of the name stays what it was).
-std::string shortened(std::string_view name, int limit) {
+// letter case of the name stays what it was); a later attempt hashes the attempt's number
+// after the name.
+std::string shortenedName(const SqlDialect& dialect, std::string_view name, int attempt) {
+    const std::size_t limit = static_cast<std::size_t>(dialect.name_limit);
+    if (dialect.name_limit <= 0 || name.size() <= limit) return std::string(name);
     std::uint32_t hash = 2166136261u;
-    for (const char c : name)
-        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    const auto add = [&hash](std::string_view text) {
+        for (const char c : text)
+            hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    };
+    add(name);
+    if (attempt > 0) add("#" + std::to_string(attempt));
     char tail[12];
     std::snprintf(tail, sizeof tail, "_%010u", static_cast<unsigned>(hash));
-    return std::string(name.substr(0, static_cast<std::size_t>(limit) - 11)) + tail;
+    return std::string(name.substr(0, limit - 11)) + tail;
 }
-
-} // namespace
 
 const SqlDialect& sqlDialect(std::int32_t server) {
     for (const SqlDialect& dialect : DIALECTS)
@@ -106,7 +113,7 @@ bool isReservedWord(const SqlDialect& dialect, std::string_view name) {
 std::string sqlName(const SqlDialect& dialect, std::string_view name, bool quote) {
     std::string kept;
     if (dialect.name_limit > 0 && name.size() > static_cast<std::size_t>(dialect.name_limit)) {
-        kept = shortened(name, dialect.name_limit);
+        kept = shortenedName(dialect, name);
         name = kept;
     }
     if (!quote && isValidName(name) && !isReservedWord(dialect, name) &&

@@ -63,11 +63,38 @@ SqlStatements::SqlStatements(const Model& model, const SqlDialect& dialect)
     if (dialect_.quote_mixed_case) findCaseTwins();
     if (dialect_.schema_index_names) chooseIndexNames();
     if (dialect_.foreign_keys == ForeignKeys::AlterConstraint) chooseConstraintNames();
+    if (dialect_.name_limit > 0) chooseShortNames();
     if (dialect_.server & TODAYS_SERVERS)
         converter_ = std::make_shared<TypeConverter>(dialect_.server);
 }
 
-namespace {} // namespace
+// Every name the script writes, in model order: a name beyond the limit takes its shortened
+// form, or where that is another name of the model (letter case aside) the next attempt's.
+void SqlStatements::chooseShortNames() {
+    std::vector<std::string> names;
+    for (int e = 0; e < model_.entityCount(); ++e) {
+        const Entity& entity = *model_.entityAt(e);
+        names.push_back(entity.physical_name);
+        for (int c = 0; c < entity.attribute_count(); ++c)
+            if (const char* n = entity.attributeAt(c)->physicalName()) names.emplace_back(n);
+    }
+    for (int i = 0; i < model_.indexCount(); ++i)
+        names.push_back(indexName(*model_.indexAt(i)));
+    for (int r = 0; r < model_.relationshipCount(); ++r)
+        names.push_back(foreignKeyName(*model_.relationshipAt(r)));
+    const std::size_t limit = static_cast<std::size_t>(dialect_.name_limit);
+    std::unordered_set<std::string> taken;
+    for (const std::string& n : names)
+        if (n.size() <= limit) taken.insert(upperAscii(n));
+    for (const std::string& n : names) {
+        if (n.size() <= limit || short_names_.count(n)) continue;
+        std::string chosen = shortenedName(dialect_, n);
+        for (int attempt = 1; taken.count(upperAscii(chosen)); ++attempt)
+            chosen = shortenedName(dialect_, n, attempt);
+        taken.insert(upperAscii(chosen));
+        short_names_.emplace(n, chosen);
+    }
+}
 
 // The tables come first, then the keys' indexes (made with the tables), then the others, each
 // in store order; a name taken before gets its table's name and, if need be, a number.

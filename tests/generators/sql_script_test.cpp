@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace zdm::test {
 namespace {
 
@@ -481,6 +483,46 @@ TEST(SqlScript, LongTextKeysGetALengthOnMariaDb) {
         // Two columns share 3072 bytes: the keyed one fits whole, the long one gets a prefix.
         EXPECT_NE(text.find("ON P (K_P ASC, NOTE(384) ASC);"), std::string::npos) << text;
     }
+}
+
+// PostgreSQL keeps 63 bytes of a name: a longer one is shortened to its head and a hash. Two
+// names of one head whose hashes are the same, and a name of the model that already is the
+// shortened form of another, still give names of their own, the same ones on every run.
+TEST(SqlScript, ShortenedNamesStayApartFromEveryOtherName) {
+    const std::string head = "IX_ORDER_LINES_BY_CUSTOMER_AND_PRODUCT_AND_WAREHOUSE_AND_DAY_";
+    const std::string first = head + "449599", second = head + "612382";
+    const auto& dialect = generators::sqlDialect(DB_POSTGRESQL);
+    // The two share the shortened form.
+    ASSERT_EQ(generators::sqlName(dialect, first), generators::sqlName(dialect, second));
+    const std::string taken = generators::sqlName(dialect, first);
+    ASSERT_EQ(taken.size(), 63u);
+    const auto build = [&](Model& model) {
+        buildLinked(model, DB_POSTGRESQL, {"T"}, {});
+        const std::int16_t table = model.entityAt(0)->id;
+        for (const std::string& n : {first, second, taken}) {
+            Index* index = model.createIndex(model.next_index_id, n, table, 0);
+            Model::addIndexColumn(index, 1, 0);
+        }
+    };
+    Model model;
+    build(model);
+    const std::string text = script(model);
+    std::set<std::string> written;
+    for (std::size_t at = text.find("CREATE INDEX "); at != std::string::npos;
+         at = text.find("CREATE INDEX ", at + 1)) {
+        const std::size_t begin = at + 13;
+        written.insert(text.substr(begin, text.find(' ', begin) - begin));
+    }
+    ASSERT_EQ(written.size(), 3u) << text;
+    for (const std::string& n : written) {
+        EXPECT_LE(n.size(), 63u) << n;
+        EXPECT_EQ(n.rfind(head.substr(0, 52), 0), 0u) << n;
+    }
+    // The name the model has as it is keeps it; the first long name shortened cannot take it.
+    EXPECT_TRUE(written.count(taken));
+    Model again;
+    build(again);
+    EXPECT_EQ(script(again), text);
 }
 
 // PostgreSQL folds unquoted names: names that only letter case tells apart are quoted there,

@@ -56,4 +56,9 @@ bool isReservedWord(const SqlDialect& dialect, std::string_view name);
 // `quote` asks for the quotes whatever the name is.
 std::string sqlName(const SqlDialect& dialect, std::string_view name, bool quote = false);
 
+// A name beyond the dialect's limit as sqlName shortens it (attempt 0), or with another hash
+// (attempt 1, 2, ...) where the shortened form is another name's; a name within the limit as
+// it is.
+std::string shortenedName(const SqlDialect& dialect, std::string_view name, int attempt = 0);
+
 } // namespace zdm::generators

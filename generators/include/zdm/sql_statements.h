@@ -28,8 +28,15 @@ public:
     const Model::NameFormat& nameFormat() const { return quote_; }
     // Where the server folds unquoted names to lower case, names that only letter case tells
     // apart (ORDERS and orders) are quoted, so that each keeps its own.
+    // A name beyond the server's limit is shortened so that it stays apart from every other
+    // name of the model (chooseShortNames).
     std::string name(std::string_view text) const {
-        return sqlName(dialect_, text, case_twins_.count(std::string(text)) > 0);
+        const bool twin = case_twins_.count(std::string(text)) > 0;
+        if (!short_names_.empty()) {
+            const auto found = short_names_.find(std::string(text));
+            if (found != short_names_.end()) return sqlName(dialect_, found->second, twin);
+        }
+        return sqlName(dialect_, text, twin);
     }
     std::string name(const char* text) const { return name(std::string_view(text ? text : "")); }
 
@@ -89,6 +96,7 @@ private:
     std::string keyPrefix(const Entity& entity, const Attribute& attribute, int count) const;
     void chooseIndexNames();
     void chooseConstraintNames();
+    void chooseShortNames();
     void findCaseTwins();
 
     const Model& model_;
@@ -97,8 +105,9 @@ private:
     const Model::NameFormat quote_;
     std::unordered_map<const Index*, std::string> index_names_; // where they differ
     std::unordered_map<const Relationship*, std::string> constraint_names_;
-    std::unordered_set<std::string> case_twins_;     // names another differs from only in case
-    std::shared_ptr<const TypeConverter> converter_; // today's servers only
+    std::unordered_set<std::string> case_twins_; // names another differs from only in case
+    std::unordered_map<std::string, std::string> short_names_; // names beyond the limit
+    std::shared_ptr<const TypeConverter> converter_;           // today's servers only
 };
 
 } // namespace zdm::generators
