@@ -98,7 +98,7 @@ void parseScriptSource(SchemaNode* root, ScriptSource& source, std::uint32_t db_
                        ReverseLog& log, ParseState& state) {
     const bool line_mode =
         db_server == kOracleServer && detectLineModeIn(source.head(kLineModeProbe));
-    StatementReader reader(source.stream(), line_mode, state.grammar);
+    StatementReader reader(source, line_mode, state.grammar);
     std::string text;
     StatementEnd end = StatementEnd::Complete;
     while (reader.next(text, end)) {

@@ -3,6 +3,7 @@
 
 #include "zdm/text.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace zdm {
@@ -10,10 +11,6 @@ namespace zdm {
 namespace {
 
 constexpr std::size_t CHUNK = 1 << 16;
-
-ssize_t readStream(void* cookie, char* into, std::size_t count) {
-    return static_cast<ssize_t>(static_cast<ScriptSource*>(cookie)->deliver(into, count));
-}
 
 // The length of the UTF-8 sequence a lead byte starts (1 for an invalid lead).
 std::size_t sequenceLength(unsigned char lead) {
@@ -23,6 +20,19 @@ std::size_t sequenceLength(unsigned char lead) {
     return 1;
 }
 
+// Where the run of ASCII bytes from `i` on ends: eight bytes at a time while none of them has
+// its high bit set.
+std::size_t asciiRunEnd(std::string_view text, std::size_t i) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    for (std::uint64_t eight; i + 8 <= text.size(); i += 8) {
+        std::memcpy(&eight, text.data() + i, 8);
+        if (eight & kHighBits) break;
+    }
+    while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80)
+        ++i;
+    return i;
+}
+
 bool startsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
@@ -30,10 +40,6 @@ bool startsWith(std::string_view text, std::string_view prefix) {
 } // namespace
 
 ScriptSource::ScriptSource(std::uint64_t byte_limit) : limit_(byte_limit) {}
-
-ScriptSource::~ScriptSource() {
-    if (stream_) std::fclose(stream_);
-}
 
 bool ScriptSource::open(const std::string& path) {
     // The script is read up to its byte limit, and cut there, whatever its size.
@@ -138,9 +144,7 @@ void ScriptSource::decode(bool at_end) {
 std::size_t ScriptSource::decodeSingleByte(std::size_t i, bool at_end) {
     const std::string_view text = raw_;
     while (i < text.size()) {
-        std::size_t run = i;
-        while (run < text.size() && static_cast<unsigned char>(text[run]) < 0x80)
-            ++run;
+        const std::size_t run = asciiRunEnd(text, i);
         decoded_.append(text.substr(i, run - i));
         i = run;
         if (i == text.size()) break;
@@ -197,22 +201,13 @@ std::string_view ScriptSource::head(std::size_t count) {
     return rest.substr(0, count);
 }
 
-std::size_t ScriptSource::deliver(char* into, std::size_t count) {
+std::string_view ScriptSource::nextBlock() {
+    if (!refusal_.empty() || (file_.descriptor() < 0 && !from_memory_)) return {};
     while (decoded_.size() == delivered_ && fill()) {
     }
-    const std::size_t n = std::min(count, decoded_.size() - delivered_);
-    std::memcpy(into, decoded_.data() + delivered_, n);
-    delivered_ += n;
-    return n;
-}
-
-std::FILE* ScriptSource::stream() {
-    if (stream_ || !refusal_.empty()) return stream_;
-    if (file_.descriptor() < 0 && !from_memory_) return nullptr;
-    cookie_io_functions_t functions{};
-    functions.read = readStream;
-    stream_ = ::fopencookie(this, "r", functions);
-    return stream_;
+    const std::string_view block = std::string_view(decoded_).substr(delivered_);
+    delivered_ = decoded_.size();
+    return block;
 }
 
 } // namespace zdm

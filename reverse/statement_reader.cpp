@@ -32,18 +32,36 @@ bool endsInTerminator(std::string_view w) {
 
 } // namespace
 
+StatementReader::StatementReader(std::function<std::string_view()> next_block, bool line_mode,
+                                 ScriptGrammar grammar)
+    : next_block_(std::move(next_block)), line_mode_(line_mode),
+      extended_(grammar == ScriptGrammar::Extended),
+      max_read_(extended_ ? kMaxStatement : kMaxWordRead) {}
+
+StatementReader::StatementReader(ScriptSource& source, bool line_mode, ScriptGrammar grammar)
+    : StatementReader([&source] { return source.nextBlock(); }, line_mode, grammar) {}
+
 StatementReader::StatementReader(std::FILE* file, bool line_mode, ScriptGrammar grammar)
-    : file_(file), line_mode_(line_mode), extended_(grammar == ScriptGrammar::Extended),
-      max_read_(extended_ ? kMaxStatement : kMaxWordRead), buffer_(new char[kBufferSize]) {}
+    : StatementReader(
+          [this, file] {
+              const std::size_t got =
+                  file ? std::fread(file_buffer_.get(), 1, kBufferSize, file) : 0;
+              return std::string_view(file_buffer_.get(), got);
+          },
+          line_mode, grammar) {
+    file_buffer_.reset(new char[kBufferSize]);
+}
 
 int StatementReader::get() {
     if (pushed_count_ > 0) return pushed_[--pushed_count_];
     if (pos_ == len_) {
-        len_ = file_ ? std::fread(buffer_.get(), 1, kBufferSize, file_) : 0;
+        const std::string_view block = next_block_();
+        block_ = block.data();
+        len_ = block.size();
         pos_ = 0;
         if (len_ == 0) return EOF;
     }
-    return static_cast<unsigned char>(buffer_[pos_++]);
+    return static_cast<unsigned char>(block_[pos_++]);
 }
 
 void StatementReader::unget(int c) {
@@ -99,7 +117,7 @@ bool StatementReader::skipBlockComment(int& c) {
     for (;;) {
         if (pushed_count_ == 0 && pos_ < len_) {
             // Straight through the buffer while it holds white space.
-            unsigned char ch = static_cast<unsigned char>(buffer_[pos_]);
+            unsigned char ch = static_cast<unsigned char>(block_[pos_]);
             if (isWhite(ch)) {
                 if (ch == '\n') word_at_line_start_ = true;
                 ++pos_;
@@ -134,7 +152,7 @@ bool StatementReader::skipBlockComment(int& c) {
 [[gnu::always_inline]] inline void StatementReader::readWordChars() {
     if (pushed_count_ == 0 && pos_ < len_) {
         // The common case: the whole word lies in the buffer and is taken from there.
-        const char* from = buffer_.get() + pos_;
+        const char* from = block_ + pos_;
         std::size_t left = len_ - pos_, limit = std::min(left, max_read_), k = 0;
         while (k < limit && !isWhite(static_cast<unsigned char>(from[k])))
             ++k;
@@ -149,7 +167,7 @@ bool StatementReader::skipBlockComment(int& c) {
     }
     while (spanning_word_.size() < max_read_) {
         if (pushed_count_ == 0 && pos_ < len_) {
-            const char* from = buffer_.get() + pos_;
+            const char* from = block_ + pos_;
             std::size_t limit = std::min(len_ - pos_, max_read_ - spanning_word_.size()), k = 0;
             while (k < limit && !isWhite(static_cast<unsigned char>(from[k])))
                 ++k;
@@ -172,8 +190,8 @@ bool StatementReader::readWord() {
     if (at_start_ && extended_) {
         // A UTF-8 byte-order mark is no part of the first word.
         int a = get();
-        if (a == 0xEF && pos_ + 2 <= len_ && static_cast<unsigned char>(buffer_[pos_]) == 0xBB &&
-            static_cast<unsigned char>(buffer_[pos_ + 1]) == 0xBF)
+        if (a == 0xEF && pos_ + 2 <= len_ && static_cast<unsigned char>(block_[pos_]) == 0xBB &&
+            static_cast<unsigned char>(block_[pos_ + 1]) == 0xBF)
             pos_ += 2;
         else
             unget(a);

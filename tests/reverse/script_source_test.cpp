@@ -28,13 +28,11 @@ void writeFile(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// Everything the stream of an opened source delivers.
+// Everything an opened source delivers, block by block.
 std::string decoded(ScriptSource& source) {
     std::string text;
-    char buffer[777]; // not a divisor of the read size: reads end mid-sequence
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, source.stream())) > 0)
-        text.append(buffer, got);
+    for (std::string_view block = source.nextBlock(); !block.empty(); block = source.nextBlock())
+        text.append(block);
     return text;
 }
 
@@ -138,7 +136,7 @@ TEST(ScriptSource, WhatCannotBeAScriptIsRefused) {
         ScriptSource source;
         EXPECT_FALSE(source.open(c.path)) << c.path;
         EXPECT_EQ(source.refusal(), c.refusal) << c.path;
-        EXPECT_EQ(source.stream(), nullptr) << c.path;
+        EXPECT_TRUE(source.nextBlock().empty()) << c.path;
     }
 }
 

@@ -42,6 +42,19 @@ std::vector<std::string> statementsOf(const std::string& script, bool line_mode,
 
 using Texts = std::vector<std::string>;
 
+// The statements of a script read through a source, block by block as it decodes them.
+Texts statementsOfSource(const std::string& script, bool line_mode) {
+    ScriptSource source;
+    EXPECT_TRUE(source.openBytes(script));
+    StatementReader reader(source, line_mode);
+    Texts out;
+    std::string text;
+    bool truncated = false;
+    while (reader.next(text, truncated))
+        out.push_back(truncated ? "<truncated>" + text.substr(0, 20) : text);
+    return out;
+}
+
 } // namespace
 
 TEST(StatementReader, SplitsStatements) {
@@ -256,6 +269,23 @@ TEST(StatementReader, WordsAcrossTheReadBufferReadAsAnywhereElse) {
         for (std::size_t back = 0; back <= 120; ++back) {
             std::string padded = std::string((1u << 16) - back, ' ') + "\n" + body;
             EXPECT_EQ(statementsOf(padded, line_mode), expected)
+                << "boundary " << back << " bytes into the script, line mode " << line_mode;
+        }
+    }
+}
+
+TEST(StatementReader, ReadsASourceAsItReadsTheFile) {
+    // The source hands its text over in the blocks it decodes (64 KiB of the script each):
+    // a word, a comment or a line command that a block boundary cuts reads as in the file.
+    const std::string body = "create table t (a int); -- note\nrem a remark\nalter table t\n"
+                             "add x;\n/* a\nblock */ drop table t;\n" +
+                             std::string(250, 'w') + " y;\nprompt hello\nlast go\nb c\n";
+    for (bool line_mode : {false, true}) {
+        for (std::size_t back = 0; back <= 120; back += 3) {
+            const std::string padded = std::string((1u << 16) - back, ' ') + "\n" + body;
+            const Texts expected = statementsOf(padded, line_mode);
+            ASSERT_FALSE(expected.empty());
+            EXPECT_EQ(statementsOfSource(padded, line_mode), expected)
                 << "boundary " << back << " bytes into the script, line mode " << line_mode;
         }
     }

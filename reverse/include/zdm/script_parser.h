@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,6 +57,10 @@ bool detectLineModeIn(std::string_view head);
 // Reads a script word by word and joins the words of each statement with single spaces.
 class StatementReader {
 public:
+    // Reads the decoded text of a script, block by block as the source decodes it.
+    StatementReader(ScriptSource& source, bool line_mode,
+                    ScriptGrammar grammar = ScriptGrammar::Extended);
+    // Reads the bytes of a file as they are.
     StatementReader(std::FILE* file, bool line_mode,
                     ScriptGrammar grammar = ScriptGrammar::Extended);
     StatementReader(const StatementReader&) = delete;
@@ -99,7 +104,10 @@ private:
     bool insideQuote(std::size_t more_quotes);
     void skipLine();
 
-    std::FILE* file_;
+    StatementReader(std::function<std::string_view()> next_block, bool line_mode,
+                    ScriptGrammar grammar);
+
+    std::function<std::string_view()> next_block_; // empty at the end of the script
     bool line_mode_;
     bool extended_;
     const std::string* text_ = nullptr; // the statement being read
@@ -110,7 +118,8 @@ private:
     bool line_start_pending_ = true;  // the next word starts a line
     bool word_at_line_start_ = false; // the word just read is the first of its line
     static constexpr std::size_t kBufferSize = 1 << 16;
-    std::unique_ptr<char[]> buffer_;
+    std::unique_ptr<char[]> file_buffer_; // what is read of a file
+    const char* block_ = nullptr;         // the block being read
     std::size_t pos_ = 0, len_ = 0;
     int pushed_[2] = {0, 0};
     int pushed_count_ = 0;

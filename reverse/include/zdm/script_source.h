@@ -37,7 +37,6 @@ inline constexpr const char* kScriptCannotOpen = "cannot open the script: ";
 class ScriptSource {
 public:
     explicit ScriptSource(std::uint64_t byte_limit = ScriptLimits{}.script_bytes);
-    ~ScriptSource();
     ScriptSource(const ScriptSource&) = delete;
     ScriptSource& operator=(const ScriptSource&) = delete;
 
@@ -48,20 +47,18 @@ public:
 
     const std::string& refusal() const { return refusal_; }
     ScriptEncoding encoding() const { return encoding_; }
-    // The first `count` bytes of the decoded text (fewer in a shorter script); stream() still
-    // delivers them.
+    // The first `count` bytes of the decoded text (fewer in a shorter script); nextBlock()
+    // still delivers them.
     std::string_view head(std::size_t count);
-    // The decoded text as a stream; valid while the source lives, null when nothing is open.
-    std::FILE* stream();
+    // The next piece of the decoded text, as it was decoded: valid up to the next call; empty
+    // at the end of the script and when nothing is open.
+    std::string_view nextBlock();
 
     // Characters read as "?" so far.
     std::uint64_t replaced() const { return replaced_; }
     // Reading stopped at the byte limit with more of the script left.
     bool cut() const { return cut_; }
     std::uint64_t byteLimit() const { return limit_; }
-
-    // Up to `count` decoded bytes into `into` (what the stream reads); 0 at the end.
-    std::size_t deliver(char* into, std::size_t count);
 
 private:
     bool start();
@@ -87,7 +84,6 @@ private:
     std::uint64_t replaced_ = 0;
     bool cut_ = false;
     std::string refusal_;
-    std::FILE* stream_ = nullptr;
 };
 
 } // namespace zdm
