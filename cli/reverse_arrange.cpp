@@ -37,7 +37,11 @@ struct BoxFonts::Opening {
         std::async(std::launch::async | std::launch::deferred, openFonts);
 };
 
-BoxFonts::BoxFonts() : opening_(std::make_unique<Opening>()) {}
+BoxFonts::BoxFonts() {
+    // While the libraries load no thread can start, the parse's own included.
+    measure::loadFontLibraries();
+    opening_ = std::make_unique<Opening>();
+}
 BoxFonts::~BoxFonts() = default;
 
 void arrangeReversed(const Invocation& call, Model& model, BoxFonts& fonts) {

@@ -283,6 +283,10 @@ std::vector<hb_script_t> scriptsOf(const std::u32string& text) {
 
 } // namespace
 
+bool loadFontLibraries() {
+    return fontLibraries(nullptr) != nullptr;
+}
+
 std::unique_ptr<FontMeasure> FontMeasure::open(const FontRequest& request, std::string* error) {
     auto fail = [error](const std::string& why) {
         if (error) *error = why;

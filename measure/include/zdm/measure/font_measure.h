@@ -20,6 +20,11 @@ struct FontRequest {
     std::string stand_in;
 };
 
+// Loads the font libraries, once for the process; false when one cannot be loaded (a face
+// then fails to open, saying why). Opening a face loads them too: a program that opens faces
+// on a thread of its own loads them first, since threads cannot start while they load.
+bool loadFontLibraries();
+
 // One thread at a time: a measure keeps what it has measured.
 class FontMeasure {
 public:
