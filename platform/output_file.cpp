@@ -200,12 +200,12 @@ bool OutputFile::flush() {
 
 void OutputFile::write(std::string_view bytes) {
     if (fd_ < 0 || closed_ || failed() || bytes.empty()) return;
-    if (buffer_.size() + bytes.size() > BUFFER_SIZE) {
-        if (!flush()) return;
-        if (bytes.size() >= BUFFER_SIZE) {
-            if (!writeAll(fd_, bytes)) fail(FileStep::Write, errno);
-            return;
-        }
+    if (buffer_.size() + bytes.size() > BUFFER_SIZE && !flush()) return;
+    // A piece of half the buffer or more (a writer's own buffer handed over) goes to the file
+    // as it is, not copied through the buffer.
+    if (buffer_.empty() && bytes.size() >= BUFFER_SIZE / 2) {
+        if (!writeAll(fd_, bytes)) fail(FileStep::Write, errno);
+        return;
     }
     buffer_.append(bytes);
 }
