@@ -32,6 +32,10 @@ mariadb-install-db --no-defaults --datadir="$data/db" "${user[@]}" --skip-test-d
   --auth-root-authentication-method=socket >"$data/install.log" 2>&1 ||
   { cat "$data/install.log" >&2; exit 1; }
 
+# A loaded machine runs many tests at once, each with a few connections, and may keep a client
+# from its socket for a while: the server takes many connections and waits long for a client
+# (its defaults, 151 connections and 10 seconds for a login, close connections the tests
+# still use).
 port_free() { ! (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 socket="$data/server.sock"
 # The install made an administrator of the user running it (root, or the developer), who logs
@@ -45,7 +49,8 @@ for attempt in 1 2 3 4 5 6 7 8; do
     --port="$port" --socket="$socket" --pid-file="$data/server.pid" \
     --log-error="$data/server.log" --innodb-buffer-pool-size=64M --innodb-log-file-size=16M \
     --innodb-flush-log-at-trx-commit=2 --skip-name-resolve --character-set-server=utf8mb4 \
-    >/dev/null 2>&1 &
+    --max-connections=500 --connect-timeout=60 --net-read-timeout=300 \
+    --net-write-timeout=300 >/dev/null 2>&1 &
   for wait in $(seq 1 120); do
     "${client[@]}" -e "SELECT 1" >/dev/null 2>&1 && { started=$port; break; }
     kill -0 $! 2>/dev/null || break

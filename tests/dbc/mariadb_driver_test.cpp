@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -63,6 +64,52 @@ TEST_F(MariaDbDriver, DatabasesAreTheCataloguesOfTheLists) {
         columns.emplace_back(meta(*db, ZDBC_META_COLUMN), metaShort(*db, ZDBC_META_NULLABLE));
     EXPECT_EQ(columns, (std::vector<std::pair<std::string, int>>{{"part_no", 0}, {"name", 1}}));
     EXPECT_EQ(db->run("DROP DATABASE zdm_driver_test", (void*)nullptr), 1) << errorText(*db);
+}
+
+// The server closes the connection (as it does under load, or on KILL): the call that meets
+// it fails with the driver's words, and every later call is refused as not connected without
+// touching the broken statement again, until a new connection.
+TEST_F(MariaDbDriver, ALostConnectionTakesNoMoreCalls) {
+    std::int32_t id = 0;
+    ASSERT_EQ(db->run("SELECT CONNECTION_ID()", &id, ZDBC_LONG, (void*)nullptr), 1)
+        << errorText(*db);
+    ASSERT_EQ(db->fetch(), 1) << errorText(*db);
+    ASSERT_GT(id, 0);
+    const MariaServer& server = OdbcSandbox::instance().maria();
+    ZdbcPtr other = connected(MARIA_DSN, server.user.c_str(), server.password.c_str());
+    ASSERT_TRUE(other);
+    const std::string kill = "KILL CONNECTION " + std::to_string(id);
+    ASSERT_EQ(other->run(kill.c_str(), (void*)nullptr), 1) << errorText(*other);
+    const bool ran = db->prepare("SELECT 1") && db->execute();
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(db->errorCode(), ZDBC_ERR_ODBC);
+    const std::string said = errorText(*db);
+    EXPECT_TRUE(said.find("Lost connection") != std::string::npos ||
+                said.find("gone away") != std::string::npos)
+        << said;
+    const std::vector<std::pair<const char*, std::function<int()>>> calls = {
+        {"prepare", [&] { return db->prepare("SELECT 1"); }},
+        {"execute", [&] { return db->execute(); }},
+        {"fetch", [&] { return db->fetch(); }},
+        {"close", [&] { return db->close(); }},
+        {"listTables", [&] { return db->listTables(); }},
+        {"listColumns", [&] { return db->listColumns(nullptr); }},
+        {"dbmsName", [&] {
+             char name[32];
+             return db->dbmsName(name, sizeof name);
+         }}};
+    for (const auto& [what, call] : calls) {
+        EXPECT_EQ(call(), 0) << what;
+        EXPECT_NE(db->errorCode(), ZDBC_OK) << what;
+        EXPECT_NE(db->errorCode(), ZDBC_ERR_ODBC) << what << ": " << errorText(*db);
+    }
+    EXPECT_EQ(db->disconnect(), 1);
+    ASSERT_EQ(db->connect(MARIA_DSN, server.user.c_str(), server.password.c_str()), 1)
+        << errorText(*db);
+    std::int32_t one = 0;
+    ASSERT_EQ(db->run("SELECT 1", &one, ZDBC_LONG, (void*)nullptr), 1) << errorText(*db);
+    ASSERT_EQ(db->fetch(), 1);
+    EXPECT_EQ(one, 1);
 }
 
 } // namespace

@@ -64,6 +64,14 @@ bool timedOut(const char* state) {
            std::strcmp(state, "57014") == 0;
 }
 
+// The states of a connection that is gone: the server closed it, or it broke (class 08), and
+// MariaDB's and MySQL's client errors "server has gone away" (2006) and "lost connection
+// during query" (2013), which their driver gives under the general state HY000.
+bool connectionLost(const char* state, SQLINTEGER native) {
+    return std::strncmp(state, "08", 2) == 0 ||
+           (std::strcmp(state, "HY000") == 0 && (native == 2006 || native == 2013));
+}
+
 } // namespace
 
 void copyText(char* buffer, int size, const char* text) {
@@ -112,11 +120,22 @@ int OdbcDriver::failOdbc(SQLSMALLINT handle_type, SQLHANDLE handle) {
         const int seconds = handle_type == SQL_HANDLE_STMT ? query_timeout_ : login_timeout_;
         if (odbc_message_[0] && seconds > 0 && timedOut(reinterpret_cast<const char*>(state)))
             copyText(odbc_message_, sizeof odbc_message_, zdbcTimeoutText(seconds).c_str());
+        if (odbc_message_[0] && connection_ &&
+            connectionLost(reinterpret_cast<const char*>(state), native))
+            loseConnection();
     }
     if (!odbc_message_[0])
         copyText(odbc_message_, sizeof odbc_message_,
                  "The ODBC driver reported an error without a message.");
     return 0;
+}
+
+// A connection that is gone takes no more calls: some drivers free what its statement uses
+// when the connection breaks, so the statement is never touched again, only released.
+void OdbcDriver::loseConnection() {
+    lost_ = true;
+    state_ = ZDBC_STATE_IDLE;
+    meta_kind_ = ZDBC_METAKIND_NONE;
 }
 
 int OdbcDriver::connect(const char* data_source, const char* user, const char* password) {
@@ -214,6 +233,7 @@ int OdbcDriver::disconnect() {
     state_ = ZDBC_STATE_IDLE;
     meta_kind_ = ZDBC_METAKIND_NONE;
     pattern_escape_[0] = '\0';
+    lost_ = false;
     return 1;
 }
 

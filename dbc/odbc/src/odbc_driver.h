@@ -67,7 +67,8 @@ private:
     int fail(std::int32_t code);
     int failOdbc(SQLSMALLINT handle_type, SQLHANDLE handle);
     void applyTimeouts(SQLSMALLINT handle_type, SQLHANDLE handle);
-    bool connected() const { return statement_ != nullptr; }
+    bool connected() const { return statement_ != nullptr && !lost_; }
+    void loseConnection();
     int bindItems(void* first, va_list items);
     int getItems(void* first, va_list items);
     Read readColumn(int column, void* buffer, int type, int size);
@@ -105,6 +106,8 @@ private:
     // setTimeouts(): seconds to wait for the login and for each answer (0: no bound).
     int login_timeout_ = 0;
     int query_timeout_ = 0;
+    // The connection broke (loseConnection): every call is refused until disconnect().
+    bool lost_ = false;
 };
 
 } // namespace zdm
