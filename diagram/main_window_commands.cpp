@@ -119,7 +119,7 @@ bool MainWindow::printDiagram() {
         printer_ = std::move(chosen);
         applyPageScale();
     }
-    DialogEnvironment env = dialogEnvironment();
+    DialogEnvironment env = dialogEnvironment({});
     for (const DiagramObject* object : canvas_->objects())
         if (object->kind() != ObjectKind::Line) env.diagram_boxes.push_back(object->canvasRect());
     env.diagram_area = QSize(canvas_->areaWidth(), canvas_->areaHeight());
@@ -134,9 +134,9 @@ void MainWindow::applyChanges(Afterwards also) {
     afterwards(changes.afterwards | also);
 }
 
-DialogEnvironment MainWindow::dialogEnvironment() {
-    DialogEnvironment env{this,   editor_,     dialog_context_,    state_.scheme(),
-                          fonts_, dialogs.ask, dialogs.choose_file};
+DialogEnvironment MainWindow::dialogEnvironment(const DialogContext& context) {
+    DialogEnvironment env{
+        this, editor_, context, state_.scheme(), fonts_, dialogs.ask, dialogs.choose_file};
     env.page_setup = &page_setup_;
     env.window.delete_entity = [this](QWidget* owner, std::int16_t entity_id) {
         return view_->deleteEntity(entity_id, owner);
@@ -163,27 +163,28 @@ DialogEnvironment MainWindow::dialogEnvironment() {
 // ---- the commands' handlers -----------------------------------------------------------
 
 bool MainWindow::openDialog(int id) {
+    return openDialogOn(id, {});
+}
+
+bool MainWindow::openDialogOn(int id, const DialogContext& context) {
     // The dialog's own changes are the ones the editor collects from here on.
     editor_.takeChanges();
-    DialogEnvironment env = dialogEnvironment();
+    DialogEnvironment env = dialogEnvironment(context);
     // The result is not examined: what follows runs after OK and Cancel alike.
     dialogs.dialog.open(*findCommand(id)->dialog, env);
     return true;
 }
 
 bool MainWindow::openEntityDialog(int id) {
-    dialog_context_.entity_id = state_.selected_object_id;
-    return openDialog(id);
+    return openDialogOn(id, {.entity_id = state_.selected_object_id});
 }
 
 bool MainWindow::openRelationshipDialog(int id) {
-    dialog_context_.relationship_id = state_.selected_object_id;
-    return openDialog(id);
+    return openDialogOn(id, {.relationship_id = state_.selected_object_id});
 }
 
 bool MainWindow::openIndexBrowser(int id) {
-    dialog_context_.entity_id = model_.entityAt(0)->id;
-    return openDialog(id);
+    return openDialogOn(id, {.entity_id = model_.entityAt(0)->id});
 }
 
 bool MainWindow::openDialogOnNewModel(int id) {

@@ -63,7 +63,6 @@ void placeIcon(QDialog& dialog) {
 } // namespace
 
 int runAboutDialog(DialogEnvironment& env) {
-    env.context.clear();
     QDialog dialog(env.owner);
     buildDialog(dialog, kAboutDialog, env.scheme);
     placeDialog(dialog, env.owner, 60, 20);

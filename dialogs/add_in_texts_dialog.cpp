@@ -41,7 +41,6 @@ QPlainTextEdit* scriptTextEdit(const QDialog& dialog, int id, std::string_view t
 } // namespace
 
 int runAddInTextsDialog(DialogEnvironment& env) {
-    env.context.clear();
     QDialog dialog(env.owner);
     buildDialog(dialog, kAddInTextsDialog, env.scheme);
     placeDialog(dialog, env.owner, 20, 10);

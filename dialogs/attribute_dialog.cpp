@@ -71,7 +71,6 @@ AttributeDialog::AttributeDialog(DialogEnvironment& env, QWidget* parent)
     : QDialog(parent), env_(env) {
     argument_ = env.context.attribute_id;
     mode_ = env.context.mode == NEWATR_EDIT ? NEWATR_EDIT : NEWATR_NEW;
-    env.context.clear();
     build();
     const Model& model = env_.editor.model();
     if (mode_ == NEWATR_EDIT) {

@@ -60,7 +60,6 @@ AttributeRepositoryDialog::AttributeRepositoryDialog(DialogEnvironment& env, int
     : QDialog(parent), env_(env) {
     initial_filter_ = env.context.attribute_id;
     pick_mode_ = mode == ATRREP_PICK;
-    env.context.clear();
     buildDialog(*this, kRepositoryDialog, env_.scheme);
     placeDialog(*this, parent, 10, 10);
     createGrid();
@@ -133,10 +132,9 @@ const Attribute* AttributeRepositoryDialog::selectedAttribute() const {
 }
 
 int AttributeRepositoryDialog::openAttributeDialog(std::int16_t argument, int mode) {
-    env_.context.attribute_id = argument;
-    env_.context.mode = static_cast<std::int16_t>(mode);
-    DialogEnvironment inner = env_;
-    inner.owner = this; // this dialog is disabled while the attribute dialog is open
+    // This dialog is disabled while the attribute dialog is open.
+    DialogEnvironment inner =
+        env_.inner(this, {.attribute_id = argument, .mode = static_cast<std::int16_t>(mode)});
     return runAttributeDialog(inner);
 }
 

@@ -95,8 +95,8 @@ private:
     void openFor(DialogId id) {
         const std::int16_t entity_id = selected();
         if (!entity_id) return;
-        env_.context.entity_id = entity_id;
-        dialogs_.open(id, env_);
+        DialogEnvironment inner = env_.inner(env_.owner, {.entity_id = entity_id});
+        dialogs_.open(id, inner);
         if (const Entity* entity = env_.editor.model().findEntity(entity_id))
             list_.currentItem()->setText(fromModelText(browseTablesLine(*entity)));
     }
@@ -133,7 +133,6 @@ std::string browseTablesLine(const Entity& entity) {
 }
 
 int runBrowseTablesDialog(DialogEnvironment& env, const DialogOpener& dialogs) {
-    env.context.clear();
     // The model keeps the order the list shows.
     env.editor.sortEntitiesByPhysicalName();
     QDialog dialog(env.owner);

@@ -88,7 +88,6 @@ QString shownScript(const std::string& script) {
 class CompareDialog {
 public:
     explicit CompareDialog(DialogEnvironment& env) : env_(env), dialog_(env.owner) {
-        env.context.clear();
         buildDialog(dialog_, kCompareTemplate, env.scheme, makeChangeTree);
         placeDialog(dialog_, env.owner, 40, 20);
         connection_.reset(zdb_init(ZDBC_KIND_ODBC));

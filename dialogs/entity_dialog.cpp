@@ -282,14 +282,9 @@ void EntityDialog::toggled(int column) {
 }
 
 int EntityDialog::pickAttribute(std::int16_t family) {
-    env_.context.clear();
-    env_.context.attribute_id = family;
     // The repository belongs to this dialog: it is placed from its corner and goes with it.
-    DialogEnvironment inner = env_;
-    inner.owner = &dialog_;
+    DialogEnvironment inner = env_.inner(&dialog_, {.attribute_id = family});
     const int picked = dialogs_.pick_attribute ? dialogs_.pick_attribute(inner) : ATRREP_NONE;
-    // Whatever the repository left in the record is not for the next dialog.
-    env_.context.clear();
     return picked > 0 && picked <= INT16_MAX ? picked : ATRREP_NONE;
 }
 
@@ -375,7 +370,6 @@ void EntityDialog::error(const char* message) {
 
 int runEntityDialog(DialogEnvironment& env, const DialogOpener& dialogs) {
     const std::int16_t entity_id = env.context.entity_id;
-    env.context.clear();
     if (!env.editor.model().findEntity(entity_id)) return 0;
     EntityDialog dialog(env, dialogs, entity_id);
     return dialog.run();

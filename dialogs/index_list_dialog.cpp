@@ -131,10 +131,8 @@ private:
     }
 
     void openIndexDialog(std::int16_t index_id) {
-        DialogEnvironment inner{this,       env_.editor, env_.context,    env_.scheme,
-                                env_.fonts, env_.ask,    env_.choose_file};
-        env_.context.entity_id = currentEntity();
-        env_.context.index_id = index_id;
+        DialogEnvironment inner =
+            env_.inner(this, {.entity_id = currentEntity(), .index_id = index_id});
         runIndexDialog(inner);
     }
 
@@ -171,7 +169,6 @@ private:
 
 int runIndexListDialog(DialogEnvironment& env) {
     const std::int16_t entity_id = env.context.entity_id;
-    env.context.clear();
     IndexListDialog dialog(env, entity_id);
     return dialog.exec();
 }

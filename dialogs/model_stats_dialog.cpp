@@ -50,7 +50,6 @@ void showFigure(QLineEdit& edit, int value) {
 } // namespace
 
 int runModelStatsDialog(DialogEnvironment& env) {
-    env.context.clear();
     QDialog dialog(env.owner);
     buildDialog(dialog, kModelStatsDialog, env.scheme);
     placeDialog(dialog, env.owner, 60, 20);

@@ -206,7 +206,6 @@ private:
 } // namespace
 
 int runMultidimDialog(DialogEnvironment& env) {
-    env.context.clear();
     MultidimDialog dialog(env);
     return dialog.exec();
 }

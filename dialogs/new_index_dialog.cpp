@@ -293,7 +293,6 @@ int runIndexDialog(DialogEnvironment& env) {
     const Index* index = model.findIndex(env.context.index_id);
     // An index is edited on its own table.
     const Entity* entity = model.findEntity(index ? index->entity_id : env.context.entity_id);
-    env.context.clear();
     if (!entity) return 0;
     IndexDialog dialog(env, *entity, index);
     return dialog.exec();

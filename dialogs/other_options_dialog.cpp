@@ -103,7 +103,6 @@ QString viewerCommandFor(const QString& program_path) {
 }
 
 int runOtherOptionsDialog(DialogEnvironment& env) {
-    env.context.clear();
     QDialog dialog(env.owner);
     buildDialog(dialog, kOtherOptionsDialog, env.scheme);
     placeDialog(dialog, env.owner, 18, 18);

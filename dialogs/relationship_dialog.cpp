@@ -192,7 +192,6 @@ private:
 int runRelationshipDialog(DialogEnvironment& env) {
     const Relationship* relationship =
         env.editor.model().findRelationship(env.context.relationship_id);
-    env.context.clear();
     if (!relationship) return 0;
     RelationshipDialog dialog(env, *relationship);
     return dialog.exec();

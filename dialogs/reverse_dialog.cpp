@@ -81,7 +81,6 @@ void wipe(std::string& text) {
 } // namespace
 
 ReverseDialog::ReverseDialog(DialogEnvironment& env) : QDialog(env.owner), env_(env) {
-    env.context.clear();
     setAttribute(Qt::WA_DeleteOnClose);
     buildDialog(*this, kReverseTemplate, env.scheme, makeProgressBar);
     connection_ = zdb_init(ZDBC_KIND_ODBC);

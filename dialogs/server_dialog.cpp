@@ -90,7 +90,6 @@ void acceptServer(QDialog& dialog, DialogEnvironment& env) {
 } // namespace
 
 int runServerDialog(DialogEnvironment& env) {
-    env.context.clear();
     QDialog dialog(env.owner);
     buildDialog(dialog, kServerDialog, env.scheme);
     placeDialog(dialog, env.owner, 20, 10);

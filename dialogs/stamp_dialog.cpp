@@ -57,7 +57,6 @@ QString editText(const QDialog& dialog, int id) {
 } // namespace
 
 int runStampDialog(DialogEnvironment& env) {
-    env.context.clear();
     QDialog dialog(env.owner);
     buildDialog(dialog, kStampDialog, env.scheme);
     placeDialog(dialog, env.owner, 20, 10);

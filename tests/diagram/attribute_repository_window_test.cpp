@@ -4,6 +4,7 @@
 #include "open_dialog.h"
 #include "test_views_model.h"
 
+#include "main_window_probe.h"
 #include "zdm/diagram/canvas.h"
 #include "zdm/diagram/commands.h"
 #include "zdm/diagram/entity_box.h"
@@ -61,10 +62,10 @@ TEST(AttributeRepositoryWindow, EditInTheRepositoryReachesTheDiagram) {
     });
     window->command(CMD_ATTRIBUTE_REPOSITORY);
     EXPECT_EQ(rows, model.attributeCount());
-    EntityBox* customer = window->canvas()->findEntityBox(ids.customer);
+    EntityBox* customer = inside(*window).canvas()->findEntityBox(ids.customer);
     ASSERT_NE(customer, nullptr);
     EXPECT_EQ(customer->section(1).rows.at(0).text, QStringLiteral("CUSTOMER_NO:  CHAR (10)"));
-    EXPECT_TRUE(window->document().modified());
+    EXPECT_TRUE(inside(*window).document().modified());
     window.reset();
     qunsetenv("ZORVUDM_CONFIG");
 }

@@ -5,6 +5,8 @@
 #include "zdm/diagram/interaction.h"
 #include "zdm/diagram/view_mode.h"
 #include "zdm/diagram/viewers.h"
+#include "zdm/edit/model_editor.h"
+#include "zdm/ui/dialog_context.h"
 #include "zdm/ui/file_dialogs.h"
 
 #include "zdm/model.h"
@@ -443,14 +445,26 @@ TEST(CommandLine, File) {
     }
 }
 
-TEST(DialogContext, ClearZeroesEveryField) {
-    DialogContext context{10001, 3, 7, 9, 1};
-    context.clear();
-    EXPECT_EQ(context.entity_id, 0);
-    EXPECT_EQ(context.relationship_id, 0);
-    EXPECT_EQ(context.attribute_id, 0);
-    EXPECT_EQ(context.index_id, 0);
-    EXPECT_EQ(context.mode, 0);
+TEST(DialogContext, AnInnerDialogHasItsOwnOwnerAndRecords) {
+    Model model;
+    ModelEditor editor(model);
+    const DiagramFonts fonts;
+    QWidget outer_owner, inner_owner;
+    int asked = 0;
+    DialogEnvironment outer{&outer_owner, editor, {.entity_id = 10001, .mode = 1}, {}, fonts};
+    outer.ask = [&asked](const MessageRequest&) { return ++asked, MessageAnswer::Ok; };
+    DialogEnvironment inner = outer.inner(&inner_owner, {.attribute_id = 7});
+    EXPECT_EQ(inner.owner, &inner_owner);
+    EXPECT_EQ(inner.context.attribute_id, 7);
+    EXPECT_EQ(inner.context.entity_id, 0) << "nothing of the outer records";
+    EXPECT_EQ(inner.context.mode, 0);
+    EXPECT_EQ(&inner.editor, &editor);
+    inner.ask({});
+    EXPECT_EQ(asked, 1) << "the same message boxes";
+    inner.context.index_id = 9;
+    EXPECT_EQ(outer.owner, &outer_owner);
+    EXPECT_EQ(outer.context.entity_id, 10001);
+    EXPECT_EQ(outer.context.index_id, 0) << "the outer dialog's records are its own";
 }
 
 // ---- file dialogs --------------------------------------------------------------------------

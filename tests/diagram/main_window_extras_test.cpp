@@ -119,7 +119,7 @@ TEST_F(UndoWindowTest, OpenedModelStartsCleanAndAMoveIsTakenBackByKeys) {
 TEST_F(UndoWindowTest, DeletedEntityComesBackWithItsLinesAndGoesAgain) {
     start(shopFile());
     const int objects = canvas()->objectCount();
-    window->state().selected_object_id = ids.orders;
+    inside(*window).state().selected_object_id = ids.orders;
     answers = {MessageAnswer::Yes};
     window->command(CMD_DELETE_ENTITY);
     ASSERT_EQ(model.findEntity(ids.orders), nullptr);
@@ -173,7 +173,7 @@ TEST_F(UndoWindowTest, ADialogSessionIsOneStep) {
     };
     start(shopFile());
     const std::string opened = modelFileBytes(model);
-    window->state().selected_object_id = ids.customer;
+    inside(*window).state().selected_object_id = ids.customer;
     window->command(CMD_EDIT_ENTITY);
     ASSERT_EQ(model.findEntity(ids.customer)->physical_name, "CLIENT");
     window->command(CMD_UNDO);
@@ -192,7 +192,7 @@ TEST_F(UndoWindowTest, APickedRelationshipIsOneStepWithItsJunction) {
     window->command(CMD_NEW_RELATIONSHIP_FK);
     window->notify(WM_OBJ_CLICK, ObjectKind::Entity, ids.customer, 30, 30);
     window->command(CMD_UNDO);
-    EXPECT_EQ(window->state().interaction_state, InteractionState::Idle);
+    EXPECT_EQ(inside(*window).state().interaction_state, InteractionState::Idle);
     EXPECT_EQ(model.relationshipCount(), 3);
     EXPECT_EQ(modelFileBytes(model), opened);
     EXPECT_FALSE(enabled(CMD_UNDO));
@@ -285,12 +285,12 @@ TEST_F(UndoWindowTest, TheStampOfALargeRunCoversNoBox) {
     for (const char* arrange : {"1", "0"}) {
         SCOPED_TRACE(arrange);
         ProfileSettings().setString("ZORVUDM_ini", "ArrangeAfterReverse", arrange);
-        window->state().reverse_running = true;
+        inside(*window).state().reverse_running = true;
         window->notify(WM_REENG_STATE, ObjectKind::None, 0, 0, 0);
         ScriptRunSummary summary;
         const auto tree = readAndResolveScript(script, DB_MSSQL, summary);
-        window->document().editor().buildFromSchema(tree.get(), DB_MSSQL);
-        window->state().reverse_running = false;
+        inside(*window).document().editor().buildFromSchema(tree.get(), DB_MSSQL);
+        inside(*window).state().reverse_running = false;
         window->notify(WM_REENG_STATE, ObjectKind::None, 0, 0, 0);
         ASSERT_EQ(model.entityCount(), MAX_ENTITIES);
         EXPECT_EQ(boxesUnderTheStamp(), 0);
@@ -312,17 +312,17 @@ TEST_F(UndoWindowTest, ReverseEngineeringResultWithItsArrangementIsOneStep) {
     const auto run = [&](bool arrange_setting) {
         ProfileSettings().setString("ZORVUDM_ini", "ArrangeAfterReverse",
                                     arrange_setting ? "1" : "0");
-        window->state().reverse_running = true;
+        inside(*window).state().reverse_running = true;
         window->notify(WM_REENG_STATE, ObjectKind::None, 0, 0, 0);
         EXPECT_FALSE(enabled(CMD_UNDO));
         EXPECT_FALSE(enabled(CMD_ARRANGE_DIAGRAM));
         EXPECT_EQ(modelFileBytes(model), shop) << "the model stays while the run reads";
         ScriptRunSummary summary;
         const auto tree = readAndResolveScript(script, DB_MSSQL, summary);
-        window->document().editor().buildFromSchema(tree.get(), DB_MSSQL);
+        inside(*window).document().editor().buildFromSchema(tree.get(), DB_MSSQL);
         const Entity* first = model.entityAt(0);
         const QPoint grid(first->x, first->y);
-        window->state().reverse_running = false;
+        inside(*window).state().reverse_running = false;
         window->notify(WM_REENG_STATE, ObjectKind::None, 0, 0, 0);
         return grid;
     };
@@ -400,9 +400,9 @@ TEST_F(UndoWindowTest, AViewerFailingLaterIsReportedByWhatTheOpenerSays) {
         script.write(QByteArray("#!/bin/sh\nexit ") + QByteArray::number(c.status) + "\n");
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        window->state().viewer_sql = opener.toStdString();
-        window->state().viewer_htm = opener.toStdString();
-        window->state().txt_export_file = path("repository.txt");
+        inside(*window).state().viewer_sql = opener.toStdString();
+        inside(*window).state().viewer_htm = opener.toStdString();
+        inside(*window).state().txt_export_file = path("repository.txt");
         asked.clear();
         window->command(c.command);
         for (int i = 0; i < 100 && asked.empty(); ++i)

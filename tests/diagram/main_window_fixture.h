@@ -3,6 +3,7 @@
 // would start; a shop model file to open, and the window's diagram at hand.
 #pragma once
 
+#include "main_window_probe.h"
 #include "qt_app_support.h"
 #include "test_views_model.h"
 #include "window_test.h"
@@ -66,7 +67,7 @@ protected:
         return saveShop(shop);
     }
     std::string title() const { return window->windowTitle().toStdString(); }
-    Canvas* canvas() const { return window->canvas(); }
+    Canvas* canvas() const { return inside(*window).canvas(); }
     EntityBox* box(std::int16_t id) const { return canvas()->findEntityBox(id); }
     QString lastText() const { return asked.empty() ? QString() : asked.back().text; }
     int rowCount(std::int16_t id) const {
@@ -84,7 +85,7 @@ protected:
     void makeEntities(int n) {
         for (int i = 0; i < n; ++i) {
             window->notify(WM_CANVAS_RCLICK, ObjectKind::None, 0, 40 + 250 * i, 300);
-            window->backgroundMenu()->menu()->hide();
+            inside(*window).backgroundMenu()->menu()->hide();
             window->command(CMD_NEW_ENTITY);
         }
     }

@@ -3,6 +3,7 @@
 // model and gives them back with the new diagram, marked modified, one undo step after the
 // model before; the model the user saved stays in its file; the window closed right after
 // Start takes the run along.
+#include "main_window_probe.h"
 #include "qt_app_support.h"
 #include "test_views_model.h"
 #include "window_test.h"
@@ -95,7 +96,7 @@ TEST_F(MainWindowReverse, OpeningAndCancellingTheDialogKeepsTheModel) {
     startOnChangedShop();
     const std::string before = modelFileBytes(model);
     const std::string title = window->windowTitle().toStdString();
-    const int objects = window->canvas()->objectCount();
+    const int objects = inside(*window).canvas()->objectCount();
     ASSERT_TRUE(window->commandAction(CMD_UNDO)->isEnabled());
     window->command(CMD_REENGINEERING);
     EXPECT_TRUE(asked.empty()) << "nothing is lost by opening the dialog";
@@ -105,10 +106,10 @@ TEST_F(MainWindowReverse, OpeningAndCancellingTheDialogKeepsTheModel) {
     QTest::mouseClick(dialogControl<QPushButton>(dialog, REENG_CANCEL), Qt::LeftButton);
     QCoreApplication::processEvents();
     EXPECT_EQ(modelFileBytes(model), before);
-    EXPECT_EQ(window->canvas()->objectCount(), objects);
-    EXPECT_NE(window->canvas()->findObject(ObjectKind::Stamp, STAMP_ID), nullptr);
+    EXPECT_EQ(inside(*window).canvas()->objectCount(), objects);
+    EXPECT_NE(inside(*window).canvas()->findObject(ObjectKind::Stamp, STAMP_ID), nullptr);
     EXPECT_EQ(window->windowTitle().toStdString(), title);
-    EXPECT_EQ(window->document().file(), shop_file);
+    EXPECT_EQ(inside(*window).document().file(), shop_file);
     EXPECT_TRUE(window->commandAction(CMD_UNDO)->isEnabled());
 }
 
@@ -125,7 +126,7 @@ TEST_F(MainWindowReverse, CancelAtSaveChangesStartsNothing) {
     QTest::mouseClick(dialogControl<QPushButton>(dialog, REENG_START), Qt::LeftButton);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].text, "Save changes?");
-    EXPECT_FALSE(window->state().reverse_running);
+    EXPECT_FALSE(inside(*window).state().reverse_running);
     EXPECT_EQ(modelFileBytes(model), before);
     dialog->close();
 }
@@ -147,22 +148,22 @@ TEST_F(MainWindowReverse, ScriptRunGreysTheWindowAndEndsWithTheNewDiagram) {
     QTest::mouseClick(dialogControl<QPushButton>(dialog, REENG_START), Qt::LeftButton);
     ASSERT_EQ(asked.size(), 1u);
     const std::string shop = modelFileBytes(model);
-    const int shop_objects = window->canvas()->objectCount();
-    EXPECT_TRUE(window->state().reverse_running);
+    const int shop_objects = inside(*window).canvas()->objectCount();
+    EXPECT_TRUE(inside(*window).state().reverse_running);
     EXPECT_FALSE(anyTopMenuEnabled(TOP_MENUS_GREYED_BY_REVERSE));
     EXPECT_TRUE(topMenu("Help")->isEnabled());
-    EXPECT_FALSE(window->canvas()->isEnabled());
+    EXPECT_FALSE(inside(*window).canvas()->isEnabled());
     EXPECT_EQ(model.entityCount(), shop_entities) << "the model stays while the run reads";
     ASSERT_TRUE(ended.count() > 0 || ended.wait(60000));
 
-    EXPECT_FALSE(window->state().reverse_running);
+    EXPECT_FALSE(inside(*window).state().reverse_running);
     EXPECT_TRUE(topMenusEnabled(TOP_MENUS_GREYED_BY_REVERSE));
-    EXPECT_TRUE(window->canvas()->isEnabled());
+    EXPECT_TRUE(inside(*window).canvas()->isEnabled());
     EXPECT_EQ(model.entityCount(), 11);
     for (int i = 0; i < model.entityCount(); ++i)
-        EXPECT_NE(window->canvas()->findEntityBox(model.entityAt(i)->id), nullptr);
-    EXPECT_TRUE(window->document().file().empty());
-    EXPECT_TRUE(window->document().modified());
+        EXPECT_NE(inside(*window).canvas()->findEntityBox(model.entityAt(i)->id), nullptr);
+    EXPECT_TRUE(inside(*window).document().file().empty());
+    EXPECT_TRUE(inside(*window).document().modified());
     EXPECT_NE(window->windowTitle().indexOf("*"), -1);
 
     Model saved;
@@ -173,7 +174,7 @@ TEST_F(MainWindowReverse, ScriptRunGreysTheWindowAndEndsWithTheNewDiagram) {
     ASSERT_TRUE(window->commandAction(CMD_UNDO)->isEnabled());
     window->command(CMD_UNDO);
     EXPECT_EQ(modelFileBytes(model), shop);
-    EXPECT_EQ(window->canvas()->objectCount(), shop_objects);
+    EXPECT_EQ(inside(*window).canvas()->objectCount(), shop_objects);
     dialog->close();
 }
 
@@ -211,22 +212,22 @@ TEST_F(MainWindowReverse, UndoOfARunBringsBackTheFileOfTheModelBefore) {
     for (const Travel& t : travels) {
         SCOPED_TRACE(t.name);
         window->command(t.command);
-        EXPECT_EQ(window->document().file(), t.file);
-        EXPECT_EQ(window->document().modified(), t.modified);
+        EXPECT_EQ(inside(*window).document().file(), t.file);
+        EXPECT_EQ(inside(*window).document().modified(), t.modified);
         EXPECT_EQ(window->windowTitle().toStdString(), windowTitle(t.file, t.modified));
     }
     EXPECT_EQ(model.entityCount(), shop_entities);
     // Save writes the shop model, move and all, into its file, without a file dialog.
     window->command(CMD_SAVE_MODEL);
     EXPECT_EQ(chosen, 0);
-    EXPECT_FALSE(window->document().modified());
+    EXPECT_FALSE(inside(*window).document().modified());
     Model saved;
     std::string reason;
     ASSERT_TRUE(loadModel(saved, shop_file, LoadMode::Full, &reason)) << reason;
     EXPECT_EQ(modelFileBytes(saved), modelFileBytes(model));
     // The run's model is still untitled: Save there asks for a name (refused here).
     window->command(CMD_REDO);
-    EXPECT_EQ(window->document().file(), "");
+    EXPECT_EQ(inside(*window).document().file(), "");
     window->command(CMD_SAVE_MODEL);
     EXPECT_EQ(chosen, 1);
     EXPECT_EQ(window->windowTitle().toStdString(), untitled);
@@ -252,9 +253,9 @@ TEST_F(MainWindowReverse, ASecondStartAsksToSaveTheFirstRunsResult) {
     QTest::mouseClick(start, Qt::LeftButton);
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[1].text, "Save changes?");
-    EXPECT_FALSE(window->state().reverse_running);
+    EXPECT_FALSE(inside(*window).state().reverse_running);
     EXPECT_EQ(modelFileBytes(model), result);
-    EXPECT_TRUE(window->document().modified());
+    EXPECT_TRUE(inside(*window).document().modified());
     EXPECT_TRUE(start->isEnabled());
 
     answers = {MessageAnswer::No}; // answered No, the run goes ahead
@@ -271,7 +272,7 @@ TEST_F(MainWindowReverse, WindowClosedRightAfterStartTakesTheRunAlong) {
     ReverseDialog* dialog = openWithScript();
     ASSERT_NE(dialog, nullptr);
     QTest::mouseClick(dialogControl<QPushButton>(dialog, REENG_START), Qt::LeftButton);
-    ASSERT_TRUE(window->state().reverse_running);
+    ASSERT_TRUE(inside(*window).state().reverse_running);
     // The changed model is still there until the run ends: closing asks about it again.
     answers = {MessageAnswer::No};
     EXPECT_TRUE(window->close());

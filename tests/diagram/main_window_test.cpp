@@ -3,6 +3,7 @@
 // saving, "Save changes?" and the exports. The message boxes and file dialogs are answered
 // by the test through the window's replaceable dialogs.
 #include "main_window_fixture.h"
+#include "main_window_probe.h"
 #include "qt_app_support.h"
 #include "test_views_model.h"
 #include "zdm/diagram/canvas.h"
@@ -58,13 +59,13 @@ TEST_F(MainWindowTest, StartsUntitledWithOnlyTheStamp) {
     EXPECT_EQ(window->objectName(), "ClassZORVUDM");
     ASSERT_EQ(canvas()->objectCount(), 1);
     EXPECT_EQ(canvas()->objects()[0]->identifier(), STAMP_ID);
-    EXPECT_FALSE(window->document().modified());
-    EXPECT_EQ(window->state().interaction_state, InteractionState::Idle);
+    EXPECT_FALSE(inside(*window).document().modified());
+    EXPECT_EQ(inside(*window).state().interaction_state, InteractionState::Idle);
     EXPECT_EQ(canvas()->pageWidth(), 760);
     EXPECT_EQ(canvas()->pageHeight(), 1100);
-    EXPECT_EQ(window->state().viewer_sql, "xdg-open");
-    EXPECT_EQ(window->state().viewer_htm, "xdg-open");
-    EXPECT_EQ(window->state().install_dir.back(), '/');
+    EXPECT_EQ(inside(*window).state().viewer_sql, "xdg-open");
+    EXPECT_EQ(inside(*window).state().viewer_htm, "xdg-open");
+    EXPECT_EQ(inside(*window).state().install_dir.back(), '/');
     test::grabToFile(*window, "mainwindow_untitled");
 }
 
@@ -102,11 +103,11 @@ TEST_F(MainWindowTest, MenuBarAsTheTable) {
 TEST_F(MainWindowTest, CheckMarksOfColoursAndViews) {
     start();
     // The offscreen screen has more than 8 bits per pixel.
-    EXPECT_TRUE(window->state().true_colour);
+    EXPECT_TRUE(inside(*window).state().true_colour);
     EXPECT_TRUE(window->commandAction(CMD_TRUE_COLOURS)->isChecked());
     EXPECT_FALSE(window->commandAction(CMD_BASIC_COLOURS)->isChecked());
     EXPECT_EQ(canvas()->background(), QColor(200, 224, 240));
-    PopupMenu* background = window->backgroundMenu();
+    PopupMenu* background = inside(*window).backgroundMenu();
     EXPECT_TRUE(background->isChecked(CMD_PHYSICAL_VIEW));
     EXPECT_TRUE(background->isChecked(CMD_ATTRIBUTE_LEVEL));
     EXPECT_FALSE(background->isChecked(CMD_LOGICAL_VIEW));
@@ -117,16 +118,18 @@ TEST_F(MainWindowTest, CheckMarksOfColoursAndViews) {
     EXPECT_EQ(canvas()->background(), QColor(255, 255, 255));
     EXPECT_EQ(canvas()->findObject(ObjectKind::Stamp, STAMP_ID)->fillColour(),
               QColor(192, 192, 192));
-    EXPECT_EQ(colours::toQColor(window->colourScheme().dialog_background), QColor(192, 192, 192));
+    EXPECT_EQ(colours::toQColor(inside(*window).colourScheme().dialog_background),
+              QColor(192, 192, 192));
     window->command(CMD_TRUE_COLOURS);
-    EXPECT_EQ(colours::toQColor(window->colourScheme().dialog_background), QColor(96, 208, 176));
-    EXPECT_FALSE(window->document().modified()) << "colours are not part of the model";
+    EXPECT_EQ(colours::toQColor(inside(*window).colourScheme().dialog_background),
+              QColor(96, 208, 176));
+    EXPECT_FALSE(inside(*window).document().modified()) << "colours are not part of the model";
 }
 
 TEST_F(MainWindowTest, OpensTheModelNamedOnTheCommandLine) {
     const std::string file = shopFile();
     start(file);
-    EXPECT_EQ(window->document().file(), file);
+    EXPECT_EQ(inside(*window).document().file(), file);
     EXPECT_EQ(canvas()->objectCount(), 8);
     EXPECT_EQ(rowCount(ids.customer), 3);
     // Junctions that placed themselves while the diagram was built are no user change.
@@ -180,11 +183,11 @@ TEST_F(MainWindowTest, BackgroundMenuCreatesAnEntityWhereClicked) {
     start();
     canvas()->scrollRequest(Qt::Vertical, geometry::ScrollRequest::LineForward);
     click(canvas()->viewport(), QPoint(100, 150), Qt::RightButton);
-    QMenu* menu = window->backgroundMenu()->menu();
+    QMenu* menu = inside(*window).backgroundMenu()->menu();
     EXPECT_TRUE(menu->isVisible());
-    EXPECT_EQ(window->state().click_x, 100);
-    EXPECT_EQ(window->state().click_y, 170);
-    window->backgroundMenu()->action(CMD_NEW_ENTITY)->trigger();
+    EXPECT_EQ(inside(*window).state().click_x, 100);
+    EXPECT_EQ(inside(*window).state().click_y, 170);
+    inside(*window).backgroundMenu()->action(CMD_NEW_ENTITY)->trigger();
     menu->hide();
     ASSERT_EQ(model.entityCount(), 1);
     EntityBox* b = box(10001);
@@ -209,15 +212,15 @@ TEST_P(RelationshipByClicking, ChildBoxGrowsByTheMigratedKey) {
     const RelationshipCase& c = GetParam();
     const std::string file = shopFile();
     start(file);
-    ASSERT_FALSE(window->document().modified());
+    ASSERT_FALSE(inside(*window).document().modified());
     const int height_before = box(ids.product)->objectHeight();
     const int rows_before = rowCount(ids.product);
     window->command(c.command);
-    EXPECT_EQ(window->state().interaction_state, InteractionState::PickParent);
+    EXPECT_EQ(inside(*window).state().interaction_state, InteractionState::PickParent);
     clickObject(ids.customer);
-    EXPECT_EQ(window->state().interaction_state, InteractionState::PickChild);
+    EXPECT_EQ(inside(*window).state().interaction_state, InteractionState::PickChild);
     clickObject(ids.product);
-    EXPECT_EQ(window->state().interaction_state, InteractionState::Idle);
+    EXPECT_EQ(inside(*window).state().interaction_state, InteractionState::Idle);
     ASSERT_EQ(model.relationshipCount(), 4);
     const Relationship* r = model.relationshipAt(3);
     EXPECT_EQ(r->parent_id, ids.customer);
@@ -257,7 +260,7 @@ TEST_F(MainWindowTest, ACycleIsRefused) {
     EXPECT_EQ(asked[0].icon, MessageIcon::Error);
     EXPECT_EQ(asked[0].owner, nullptr);
     EXPECT_EQ(model.relationshipCount(), 3);
-    EXPECT_EQ(window->state().interaction_state, InteractionState::Idle);
+    EXPECT_EQ(inside(*window).state().interaction_state, InteractionState::Idle);
     // The same entity twice.
     window->command(CMD_NEW_RELATIONSHIP_PK);
     clickObject(ids.customer);
@@ -269,7 +272,7 @@ TEST_F(MainWindowTest, ACycleIsRefused) {
 TEST_F(MainWindowTest, SelfJoinInOneClick) {
     start(shopFile());
     window->command(CMD_NEW_SELF_JOIN);
-    EXPECT_EQ(window->state().interaction_state, InteractionState::PickSelfJoin);
+    EXPECT_EQ(inside(*window).state().interaction_state, InteractionState::PickSelfJoin);
     clickObject(ids.customer);
     ASSERT_EQ(model.relationshipCount(), 4);
     const Relationship* r = model.relationshipAt(3);
@@ -284,7 +287,7 @@ TEST_F(MainWindowTest, SelfJoinInOneClick) {
     EXPECT_TRUE(line->isSelfJoin());
     EXPECT_EQ(line->canvasX(), b->canvasX() + b->objectWidth() + 10);
     EXPECT_EQ(line->canvasY(), b->canvasY() + b->objectHeight() / 2);
-    EXPECT_EQ(window->state().interaction_state, InteractionState::Idle);
+    EXPECT_EQ(inside(*window).state().interaction_state, InteractionState::Idle);
     test::grabToFile(*window, "mainwindow_selfjoin");
 }
 
@@ -294,16 +297,16 @@ TEST_F(MainWindowTest, StampAndLinesNeitherAdvanceNorCancelPicking) {
     clickObject(ids.customer);
     window->notify(WM_OBJ_CLICK, ObjectKind::Stamp, STAMP_ID, 5, 5);
     window->notify(WM_OBJ_CLICK, ObjectKind::Line, ids.customer_orders, 5, 5);
-    EXPECT_EQ(window->state().interaction_state, InteractionState::PickChild);
+    EXPECT_EQ(inside(*window).state().interaction_state, InteractionState::PickChild);
     // A right click cancels.
     click(canvas()->viewport(), QPoint(700, 700), Qt::RightButton);
-    window->backgroundMenu()->menu()->hide();
-    EXPECT_EQ(window->state().interaction_state, InteractionState::Idle);
+    inside(*window).backgroundMenu()->menu()->hide();
+    EXPECT_EQ(inside(*window).state().interaction_state, InteractionState::Idle);
 }
 
 TEST_F(MainWindowTest, DraggingABoxStoresItsPlace) {
     start(shopFile());
-    ASSERT_FALSE(window->document().modified());
+    ASSERT_FALSE(inside(*window).document().modified());
     EntityBox* b = box(ids.customer);
     // Each move is seen inside the box where it stands after the move before.
     mouse(b, QEvent::MouseButtonPress, QPoint(40, 12));
@@ -319,16 +322,16 @@ TEST_F(MainWindowTest, DraggingABoxStoresItsPlace) {
 
 TEST_F(MainWindowTest, AClickWithoutMoveChangesNothing) {
     start(shopFile());
-    ASSERT_FALSE(window->document().modified());
+    ASSERT_FALSE(inside(*window).document().modified());
     clickObject(ids.customer);
-    EXPECT_FALSE(window->document().modified());
+    EXPECT_FALSE(inside(*window).document().modified());
 }
 
 TEST_F(MainWindowTest, CornerTogglesOneBoxLevel) {
     start(shopFile());
     clickObject(ids.customer, QPoint(4, 4));
     EXPECT_EQ(box(ids.customer)->sectionCount(), 1);
-    EXPECT_EQ(window->view().boxLevel(ids.customer), DetailLevel::Entity);
+    EXPECT_EQ(inside(*window).view().boxLevel(ids.customer), DetailLevel::Entity);
     EXPECT_EQ(box(ids.orders)->sectionCount(), 2);
     // An in-place refresh keeps it; a double click in the corner opens nothing.
     window->command(CMD_PHYSICAL_VIEW);
@@ -350,9 +353,9 @@ TEST_F(MainWindowTest, UndoKeepsTheLevelOfEachBox) {
     window->notify(WM_OBJ_MOVED, ObjectKind::Entity, ids.orders, orders_x + 50, 300);
     window->command(CMD_UNDO);
     EXPECT_EQ(model.findEntity(ids.orders)->x, orders_x);
-    EXPECT_EQ(window->view().boxLevel(ids.customer), DetailLevel::Entity);
+    EXPECT_EQ(inside(*window).view().boxLevel(ids.customer), DetailLevel::Entity);
     EXPECT_EQ(box(ids.customer)->sectionCount(), 1);
-    window->state().selected_object_id = ids.customer_orders;
+    inside(*window).state().selected_object_id = ids.customer_orders;
     window->command(CMD_DELETE_RELATIONSHIP);
     ASSERT_EQ(model.findRelationship(ids.customer_orders), nullptr);
     window->command(CMD_UNDO);
@@ -366,8 +369,8 @@ TEST_F(MainWindowTest, ViewsAndLevels) {
     window->command(CMD_LOGICAL_VIEW);
     EXPECT_EQ(box(ids.customer)->section(0).lines.at(0), "Customer");
     EXPECT_EQ(box(ids.customer)->section(1).rows.at(0).text, "Customer number");
-    EXPECT_TRUE(window->backgroundMenu()->isChecked(CMD_LOGICAL_VIEW));
-    EXPECT_FALSE(window->backgroundMenu()->isChecked(CMD_PHYSICAL_VIEW));
+    EXPECT_TRUE(inside(*window).backgroundMenu()->isChecked(CMD_LOGICAL_VIEW));
+    EXPECT_FALSE(inside(*window).backgroundMenu()->isChecked(CMD_PHYSICAL_VIEW));
     window->command(CMD_DEFINITION_LEVEL);
     EXPECT_EQ(box(ids.customer)->section(1).paragraph, "People who buy.");
     EXPECT_EQ(box(ids.orders)->section(1).paragraph, ">> no description <<");
@@ -375,20 +378,20 @@ TEST_F(MainWindowTest, ViewsAndLevels) {
     window->command(CMD_ENTITY_LEVEL);
     for (std::int16_t id : {ids.customer, ids.orders, ids.item, ids.product})
         EXPECT_EQ(box(id)->sectionCount(), 1);
-    EXPECT_TRUE(window->backgroundMenu()->isChecked(CMD_ENTITY_LEVEL));
+    EXPECT_TRUE(inside(*window).backgroundMenu()->isChecked(CMD_ENTITY_LEVEL));
     window->command(CMD_PHYSICAL_VIEW);
     window->command(CMD_ATTRIBUTE_LEVEL);
     EXPECT_EQ(box(ids.customer)->section(1).rows.at(0).text, "CUST_NO:  CHAR (10)");
-    EXPECT_FALSE(window->document().modified()) << "views are not part of the model";
+    EXPECT_FALSE(inside(*window).document().modified()) << "views are not part of the model";
 }
 
 TEST_F(MainWindowTest, DeleteEntityFromItsMenuWithItsQuestion) {
     start(shopFile());
     click(box(ids.orders), QPoint(20, 20), Qt::RightButton);
-    QMenu* menu = window->entityMenu()->menu();
+    QMenu* menu = inside(*window).entityMenu()->menu();
     EXPECT_TRUE(menu->isVisible());
     menu->hide();
-    EXPECT_EQ(window->state().selected_object_id, ids.orders);
+    EXPECT_EQ(inside(*window).state().selected_object_id, ids.orders);
     answers = {MessageAnswer::No};
     window->command(CMD_DELETE_ENTITY);
     EXPECT_EQ(lastText(), "Do you really want to delete entity:\nOrder (ORDERS) ?");
@@ -407,14 +410,14 @@ TEST_F(MainWindowTest, DeleteRelationshipFromItsMenu) {
     start(shopFile());
     const int rows = rowCount(ids.item);
     click(canvas()->findObject(ObjectKind::Line, ids.product_item), QPoint(5, 5), Qt::RightButton);
-    window->relationshipMenu()->menu()->hide();
-    EXPECT_EQ(window->state().selected_object_id, ids.product_item);
+    inside(*window).relationshipMenu()->menu()->hide();
+    EXPECT_EQ(inside(*window).state().selected_object_id, ids.product_item);
     window->command(CMD_DELETE_RELATIONSHIP);
     EXPECT_EQ(model.findRelationship(ids.product_item), nullptr);
     EXPECT_EQ(canvas()->findObject(ObjectKind::Line, ids.product_item), nullptr);
     EXPECT_EQ(rowCount(ids.item), rows - 1);
     EXPECT_TRUE(asked.empty()) << "no confirmation";
-    EXPECT_TRUE(window->document().modified());
+    EXPECT_TRUE(inside(*window).document().modified());
 }
 
 TEST_F(MainWindowTest, AJunctionWithTheNumberOfABoxIsTheRelationshipsOwn) {
@@ -443,9 +446,9 @@ TEST_F(MainWindowTest, AJunctionWithTheNumberOfABoxIsTheRelationshipsOwn) {
     EXPECT_EQ(model.findEntity(10002)->x, 340) << "the box of that number stays put";
 
     click(canvas()->findLineObject(10002), QPoint(3, 3), Qt::RightButton);
-    EXPECT_TRUE(window->relationshipMenu()->menu()->isVisible());
-    EXPECT_FALSE(window->entityMenu()->menu()->isVisible());
-    window->relationshipMenu()->menu()->hide();
+    EXPECT_TRUE(inside(*window).relationshipMenu()->menu()->isVisible());
+    EXPECT_FALSE(inside(*window).entityMenu()->menu()->isVisible());
+    inside(*window).relationshipMenu()->menu()->hide();
     window->command(CMD_DELETE_RELATIONSHIP);
     EXPECT_EQ(model.findRelationship(10002), nullptr);
     EXPECT_NE(model.findEntity(10002), nullptr);
@@ -456,9 +459,9 @@ TEST_F(MainWindowTest, AJunctionWithTheNumberOfABoxIsTheRelationshipsOwn) {
 TEST_F(MainWindowTest, RightClickOnTheStampShowsItsMenu) {
     start();
     click(canvas()->findObject(ObjectKind::Stamp, STAMP_ID), QPoint(5, 5), Qt::RightButton);
-    EXPECT_TRUE(window->stampMenu()->menu()->isVisible());
-    window->stampMenu()->menu()->hide();
-    EXPECT_EQ(window->state().selected_object_id, STAMP_ID);
+    EXPECT_TRUE(inside(*window).stampMenu()->menu()->isVisible());
+    inside(*window).stampMenu()->menu()->hide();
+    EXPECT_EQ(inside(*window).state().selected_object_id, STAMP_ID);
 }
 
 TEST_F(MainWindowTest, TooManyRelationshipsRefusesPicking) {
@@ -474,7 +477,7 @@ TEST_F(MainWindowTest, TooManyRelationshipsRefusesPicking) {
     window->command(CMD_NEW_RELATIONSHIP_FK);
     EXPECT_EQ(lastText(), "Maximum number of relationships has been exceeded");
     EXPECT_EQ(asked.back().owner, nullptr);
-    EXPECT_EQ(window->state().interaction_state, InteractionState::Idle);
+    EXPECT_EQ(inside(*window).state().interaction_state, InteractionState::Idle);
 }
 
 TEST_F(MainWindowTest, AChildThatCannotTakeTheKeyGetsNoRelationship) {
@@ -495,7 +498,7 @@ TEST_F(MainWindowTest, AChildThatCannotTakeTheKeyGetsNoRelationship) {
     EXPECT_EQ(model.relationshipCount(), 0);
     EXPECT_EQ(child->attribute_count(), MAX_ENTITY_ATTRIBUTES);
     EXPECT_TRUE(asked.empty()) << "refused without a message";
-    EXPECT_EQ(window->state().interaction_state, InteractionState::Idle);
+    EXPECT_EQ(inside(*window).state().interaction_state, InteractionState::Idle);
     EXPECT_EQ(canvas()->objectCount(), 3);
 }
 
@@ -529,7 +532,7 @@ TEST_F(MainWindowTest, SaveFailureKeepsTitleAndFlag) {
     window->command(CMD_SAVE_MODEL_AS);
     EXPECT_EQ(asked.back().icon, MessageIcon::Error);
     EXPECT_EQ(title(), "Zorvu Data Modeller - [Untitled *]");
-    EXPECT_TRUE(window->document().file().empty());
+    EXPECT_TRUE(inside(*window).document().file().empty());
 }
 
 struct AskCase {
@@ -568,10 +571,10 @@ TEST_P(SaveChangesQuestion, EachAnswer) {
     }
     if (!c.discarded) {
         EXPECT_EQ(model.entityCount(), 2);
-        EXPECT_TRUE(window->document().modified());
+        EXPECT_TRUE(inside(*window).document().modified());
         return;
     }
-    EXPECT_FALSE(window->document().modified());
+    EXPECT_FALSE(inside(*window).document().modified());
     if (c.command == CMD_NEW_MODEL) {
         EXPECT_EQ(model.entityCount(), 0);
         EXPECT_EQ(title(), "Zorvu Data Modeller - [Untitled]");
@@ -602,7 +605,7 @@ TEST_F(MainWindowTest, SaveChangesYesButSaveDialogCancelledAbandons) {
     files = {""};
     window->command(CMD_NEW_MODEL);
     EXPECT_EQ(model.entityCount(), 1);
-    EXPECT_TRUE(window->document().modified());
+    EXPECT_TRUE(inside(*window).document().modified());
 }
 
 TEST_F(MainWindowTest, OpenThenReopenAfterSave) {
@@ -620,7 +623,7 @@ TEST_F(MainWindowTest, OpenThenReopenAfterSave) {
     mouse(b, QEvent::MouseMove, QPoint(120, 110));
     mouse(b, QEvent::MouseButtonRelease, QPoint(120, 110));
     window->command(CMD_SAVE_MODEL);
-    EXPECT_FALSE(window->document().modified());
+    EXPECT_FALSE(inside(*window).document().modified());
     files = {file};
     window->command(CMD_OPEN_MODEL);
     EXPECT_EQ(model.findEntity(ids.product)->x, 140);
@@ -639,7 +642,7 @@ TEST_F(MainWindowTest, ImportRepositoryOnlyIntoAnEmptyRepository) {
     window->command(CMD_IMPORT_REPOSITORY);
     EXPECT_EQ(model.attributeCount(), 9);
     EXPECT_EQ(model.entityCount(), 0);
-    EXPECT_TRUE(window->document().modified());
+    EXPECT_TRUE(inside(*window).document().modified());
 }
 
 // ---- exports and viewers -----------------------------------------------------------------------
@@ -702,7 +705,7 @@ TEST_F(MainWindowTest, ExportsOfAnEmptyModelAreRefused) {
 
 TEST_F(MainWindowTest, ViewerThatCannotStartBeepsAndWarns) {
     start(shopFile());
-    window->state().viewer_sql = "missing-viewer --flag";
+    inside(*window).state().viewer_sql = "missing-viewer --flag";
     files = {path("a.sql")};
     window->command(CMD_SAVE_SQL);
     window->command(CMD_VIEW_SQL);
@@ -718,7 +721,7 @@ TEST_F(MainWindowTest, ViewerThatCannotStartBeepsAndWarns) {
 TEST_F(MainWindowTest, ViewerSettingsComeFromTheProfile) {
     std::ofstream(path("zorvudm.ini")) << "[ZORVUDM_ini]\nViewerSQL=less -R\nViewerHTM=firefox\n";
     start();
-    EXPECT_EQ(window->state().viewer_sql, "less -R");
+    EXPECT_EQ(inside(*window).state().viewer_sql, "less -R");
     window->command(CMD_USERS_MANUAL);
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0][0], "firefox");
@@ -729,14 +732,14 @@ TEST_F(MainWindowTest, FontCommandsRefreshTheBoxes) {
     start(shopFile());
     const int width = box(ids.customer)->objectWidth();
     dialogs.choose_font = nullptr;
-    window->dialogs.choose_font = [](QWidget*, QFont& font, QColor* colour) {
+    inside(*window).dialogs().choose_font = [](QWidget*, QFont& font, QColor* colour) {
         font.setPixelSize(18);
         EXPECT_EQ(colour, nullptr);
         return true;
     };
     window->command(CMD_FONT_OF_ATTRIBUTES);
     EXPECT_GT(box(ids.customer)->objectWidth(), width);
-    window->dialogs.choose_font = [](QWidget*, QFont&, QColor* colour) {
+    inside(*window).dialogs().choose_font = [](QWidget*, QFont&, QColor* colour) {
         EXPECT_NE(colour, nullptr);
         *colour = QColor(128, 0, 0);
         return true;
@@ -747,7 +750,7 @@ TEST_F(MainWindowTest, FontCommandsRefreshTheBoxes) {
 
 TEST_F(MainWindowTest, ReverseEngineeringGreysTheFirstFourMenus) {
     start(shopFile());
-    window->state().reverse_running = true;
+    inside(*window).state().reverse_running = true;
     window->notify(WM_REENG_STATE, ObjectKind::None, 0, 0, 0);
     const QList<QAction*> tops = window->menuBar()->actions();
     for (int i = 0; i < 4; ++i)
@@ -759,14 +762,14 @@ TEST_F(MainWindowTest, ReverseEngineeringGreysTheFirstFourMenus) {
     EXPECT_EQ(model.entityCount(), 4);
     EXPECT_GT(objects, model.entityCount());
     const QString before = QString::fromStdString(title());
-    window->state().reverse_running = false;
+    inside(*window).state().reverse_running = false;
     window->notify(WM_REENG_STATE, ObjectKind::None, 0, 0, 0);
     for (QAction* top : window->menuBar()->actions())
         EXPECT_TRUE(top->isEnabled());
     // A run that ended without a model (stopped) leaves everything as it was.
     EXPECT_EQ(canvas()->objectCount(), objects);
     EXPECT_EQ(QString::fromStdString(title()), before);
-    EXPECT_FALSE(window->document().file().empty());
+    EXPECT_FALSE(inside(*window).document().file().empty());
 }
 
 // ---- the real message box ----------------------------------------------------------------------
@@ -840,7 +843,7 @@ TEST_F(MainWindowTest, EditEntityOpensTheDialogOnTheEntityAndAppliesItsChanges) 
     dialogs.dialog.open = [&opened](DialogId id, DialogEnvironment& env) {
         opened.push_back({id, env.context, env.scheme});
         const std::int16_t entity = env.context.entity_id;
-        env.context.clear();
+        env.context = {.entity_id = 999}; // what a dialog does with its records stays its own
         env.editor.changeEntity(entity, "Client", "CLIENT", "");
         return 1;
     };
@@ -851,13 +854,17 @@ TEST_F(MainWindowTest, EditEntityOpensTheDialogOnTheEntityAndAppliesItsChanges) 
     EXPECT_EQ(opened[0].id, DialogId::Entity);
     EXPECT_EQ(opened[0].context.entity_id, ids.customer);
     EXPECT_EQ(colours::toQColor(opened[0].scheme.dialog_background), QColor(192, 192, 192));
-    EXPECT_EQ(window->dialogContext().entity_id, 0) << "the dialog cleared the record";
     EXPECT_EQ(box(ids.customer)->section(0).lines.at(0), QStringLiteral("CLIENT"))
         << "the diagram is refreshed";
-    EXPECT_TRUE(window->document().modified());
+    EXPECT_TRUE(inside(*window).document().modified());
 
     window->notify(WM_OBJ_DBLCLK, ObjectKind::Entity, ids.customer, 3, 3);
     EXPECT_EQ(opened.size(), 1u) << "a double click in the corner opens nothing";
+
+    window->command(CMD_EDIT_STAMP);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[1].id, DialogId::Stamp);
+    EXPECT_EQ(opened[1].context.entity_id, 0) << "each dialog opens on records of its own";
 }
 
 TEST_F(MainWindowTest, DoubleClickOpensTheProgramsEntityDialog) {
@@ -873,7 +880,7 @@ TEST_F(MainWindowTest, DoubleClickOpensTheProgramsEntityDialog) {
     window->notify(WM_OBJ_DBLCLK, ObjectKind::Entity, ids.customer, 40, 30);
     EXPECT_EQ(opened, "DLG_ENTITA");
     EXPECT_EQ(box(ids.customer)->section(0).lines.at(0), QStringLiteral("CLIENT"));
-    EXPECT_TRUE(window->document().modified());
+    EXPECT_TRUE(inside(*window).document().modified());
 }
 
 TEST_F(MainWindowTest, ObjectsADialogDeletesLeaveTheDiagram) {
@@ -890,7 +897,7 @@ TEST_F(MainWindowTest, ObjectsADialogDeletesLeaveTheDiagram) {
     EXPECT_EQ(canvas()->findObject(ObjectKind::Line, ids.customer_orders), nullptr);
     EXPECT_EQ(canvas()->findObject(ObjectKind::Line, ids.orders_item), nullptr);
     EXPECT_NE(box(ids.customer), nullptr);
-    EXPECT_TRUE(window->document().modified());
+    EXPECT_TRUE(inside(*window).document().modified());
 }
 
 TEST_F(MainWindowTest, ADialogCancelledStillRunsWhatFollowsItsCommand) {
@@ -905,7 +912,8 @@ TEST_F(MainWindowTest, ADialogCancelledStillRunsWhatFollowsItsCommand) {
     start(shopFile());
     window->command(CMD_BROWSE_INDEXES);
     EXPECT_EQ(opened, 1);
-    EXPECT_FALSE(window->document().modified()) << "a dialog that changed nothing leaves it clean";
+    EXPECT_FALSE(inside(*window).document().modified())
+        << "a dialog that changed nothing leaves it clean";
 }
 
 TEST_F(MainWindowTest, RealIndexAndRelationshipDialogsOpenOnTheirObjects) {
@@ -923,11 +931,11 @@ TEST_F(MainWindowTest, RealIndexAndRelationshipDialogsOpenOnTheirObjects) {
     EXPECT_EQ(relationship->nulls_allowed, 1);
     EXPECT_EQ(relationship->on_delete, Cascade);
     EXPECT_EQ(model.findEntity(ids.orders)->attributeAt(2)->flags, FK);
-    EXPECT_TRUE(window->document().modified());
+    EXPECT_TRUE(inside(*window).document().modified());
 
     // "Indexes on table..." of the entity's popup: the index dialog on that entity.
     window->notify(WM_OBJ_RCLICK, ObjectKind::Entity, ids.orders, 5, 5);
-    window->entityMenu()->menu()->hide();
+    inside(*window).entityMenu()->menu()->hide();
     QString shown;
     QTimer::singleShot(0, [&shown] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());

@@ -1,5 +1,6 @@
 // "New multidim. model..." as a user runs it: the question about the changes, the new model,
 // the star schema dialog, and the diagram built anew from what it generated.
+#include "main_window_probe.h"
 #include "open_dialog.h"
 #include "qt_app_support.h"
 #include "test_views_model.h"
@@ -34,9 +35,9 @@ protected:
         openWindow(saveShop(shop));
         QApplication::processEvents();
         // A change the user has not saved.
-        window->document().editor().moveStamp(333, 222);
-        window->updateTitle();
-        ASSERT_TRUE(window->document().modified());
+        inside(*window).document().editor().moveStamp(333, 222);
+        inside(*window).updateTitle();
+        ASSERT_TRUE(inside(*window).document().modified());
     }
 
     // Enters Time (DAY, MONTH) and Shop (SHOP) in the dialog once it opens, then presses
@@ -56,7 +57,7 @@ protected:
 
     int entityBoxes() const {
         int boxes = 0;
-        for (const DiagramObject* object : window->canvas()->objects())
+        for (const DiagramObject* object : inside(*window).canvas()->objects())
             boxes += object->kind() == ObjectKind::Entity;
         return boxes;
     }
@@ -77,12 +78,12 @@ TEST_F(MultidimWindow, AnsweredNoTheStarReplacesTheModelAndItsDiagram) {
     ASSERT_EQ(model.entityCount(), 4);
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(model.entityAt(i)->physical_name, expected.entityAt(i)->physical_name);
-        EXPECT_NE(window->canvas()->findEntityBox(model.entityAt(i)->id), nullptr) << i;
+        EXPECT_NE(inside(*window).canvas()->findEntityBox(model.entityAt(i)->id), nullptr) << i;
     }
     EXPECT_EQ(entityBoxes(), 4);
     EXPECT_EQ(model.relationshipCount(), 3);
-    EXPECT_TRUE(window->document().modified());
-    EXPECT_TRUE(window->document().file().empty());
+    EXPECT_TRUE(inside(*window).document().modified());
+    EXPECT_TRUE(inside(*window).document().file().empty());
 }
 
 TEST_F(MultidimWindow, TheGeneratedStarIsOneStepBackToTheEmptyModel) {
@@ -95,16 +96,16 @@ TEST_F(MultidimWindow, TheGeneratedStarIsOneStepBackToTheEmptyModel) {
     window->command(CMD_UNDO);
     EXPECT_EQ(model.entityCount(), 0);
     EXPECT_EQ(entityBoxes(), 0);
-    EXPECT_FALSE(window->document().modified()); // the empty model the star started from
-    window->command(CMD_UNDO);                   // nothing before the new model
+    EXPECT_FALSE(inside(*window).document().modified()); // the empty model the star started from
+    window->command(CMD_UNDO);                           // nothing before the new model
     EXPECT_EQ(model.entityCount(), 0);
 
     window->command(CMD_REDO);
     EXPECT_EQ(modelFileBytes(model), star);
     EXPECT_EQ(entityBoxes(), 4);
     for (int i = 0; i < model.entityCount(); ++i)
-        EXPECT_NE(window->canvas()->findEntityBox(model.entityAt(i)->id), nullptr) << i;
-    EXPECT_TRUE(window->document().modified());
+        EXPECT_NE(inside(*window).canvas()->findEntityBox(model.entityAt(i)->id), nullptr) << i;
+    EXPECT_TRUE(inside(*window).document().modified());
 }
 
 TEST_F(MultidimWindow, CancelInTheQuestionKeepsTheModelAndOpensNoDialog) {
@@ -115,7 +116,7 @@ TEST_F(MultidimWindow, CancelInTheQuestionKeepsTheModelAndOpensNoDialog) {
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(model.entityCount(), tables);
     EXPECT_EQ(entityBoxes(), tables);
-    EXPECT_FALSE(window->document().file().empty());
+    EXPECT_FALSE(inside(*window).document().file().empty());
 }
 
 TEST_F(MultidimWindow, CancelInTheDialogLeavesTheNewEmptyModel) {

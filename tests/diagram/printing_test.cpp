@@ -2,6 +2,7 @@
 // file and looked at as the print system's tools see them (pages, sizes, text, and the
 // pictures rasterised), the printer errors, and "Printer setup...", "Page size..." and
 // "Print..." in the main window.
+#include "main_window_probe.h"
 #include "qt_app_support.h"
 #include "test_views_model.h"
 #include "window_test.h"
@@ -620,15 +621,15 @@ protected:
 
 TEST_F(PrintCommandTest, WithoutADefaultPrinterTheFirstPrintSetsUpThePrinter) {
     start();
-    EXPECT_EQ(window->printer(), nullptr);
-    EXPECT_EQ(window->canvas()->pageWidth(), 760);
-    EXPECT_EQ(window->canvas()->pageHeight(), 1100);
+    EXPECT_EQ(inside(*window).printer(), nullptr);
+    EXPECT_EQ(inside(*window).canvas()->pageWidth(), 760);
+    EXPECT_EQ(inside(*window).canvas()->pageHeight(), 1100);
     window->command(CMD_PRINT);
     EXPECT_EQ(setups, 1);
-    ASSERT_NE(window->printer(), nullptr);
+    ASSERT_NE(inside(*window).printer(), nullptr);
     // The page follows the new printer's ratio, on the canvas too.
-    EXPECT_EQ(window->pageSetup().page_height, 1075);
-    EXPECT_EQ(window->canvas()->pageHeight(), 1075);
+    EXPECT_EQ(inside(*window).pageSetup().page_height, 1075);
+    EXPECT_EQ(inside(*window).canvas()->pageHeight(), 1075);
     EXPECT_EQ(opened, std::vector<DialogId>{DialogId::Print});
     // The page map was given every box but the junctions: four tables and the stamp.
     EXPECT_EQ(boxes.size(), 5u);
@@ -653,7 +654,8 @@ TEST_F(PrintCommandTest, ThePageMapCoversTheAreaOfADiagramGrownBeyond4000) {
     pages = {{9000 / 760, 0}}; // page (11, 0): today's map ends at column 5
     window->command(CMD_PRINT);
     ASSERT_EQ(opened, std::vector<DialogId>{DialogId::Print});
-    EXPECT_EQ(area, QSize(window->canvas()->areaWidth(), window->canvas()->areaHeight()));
+    EXPECT_EQ(area,
+              QSize(inside(*window).canvas()->areaWidth(), inside(*window).canvas()->areaHeight()));
     EXPECT_EQ(area.width(), 10000);
     const QString text = pageText(pdf, 1);
     EXPECT_TRUE(text.contains("FAR_OUT")) << text.toStdString();
@@ -666,7 +668,7 @@ TEST_F(PrintCommandTest, CancelledSetupOrSelectionPrintsNothing) {
     window->command(CMD_PRINT);
     EXPECT_EQ(setups, 1);
     EXPECT_TRUE(opened.empty());
-    EXPECT_EQ(window->printer(), nullptr);
+    EXPECT_EQ(inside(*window).printer(), nullptr);
     setup_answer = true;
     pages.clear(); // the selection is cancelled
     window->command(CMD_PRINT);
@@ -678,10 +680,10 @@ TEST_F(PrintCommandTest, CancelledSetupOrSelectionPrintsNothing) {
 TEST_F(PrintCommandTest, ADefaultPrinterFitsThePageAtStartUp) {
     default_printer = true;
     start();
-    ASSERT_NE(window->printer(), nullptr);
-    EXPECT_EQ(window->pageSetup().page_width, 760);
-    EXPECT_EQ(window->pageSetup().page_height, 1075);
-    EXPECT_EQ(window->canvas()->pageHeight(), 1075);
+    ASSERT_NE(inside(*window).printer(), nullptr);
+    EXPECT_EQ(inside(*window).pageSetup().page_width, 760);
+    EXPECT_EQ(inside(*window).pageSetup().page_height, 1075);
+    EXPECT_EQ(inside(*window).canvas()->pageHeight(), 1075);
     window->command(CMD_PRINT);
     EXPECT_EQ(setups, 0);
     EXPECT_TRUE(QFile::exists(pdf));
@@ -692,28 +694,28 @@ TEST_F(PrintCommandTest, PageSizeAndPrinterSetupRecomputeThePageScale) {
     // Without a printer the page takes the dialog's size as it stands.
     window->command(CMD_PAGE_SIZE);
     EXPECT_EQ(opened, std::vector<DialogId>{DialogId::PageSetup});
-    EXPECT_EQ(window->canvas()->pageWidth(), 1000);
-    EXPECT_EQ(window->canvas()->pageHeight(), 900);
+    EXPECT_EQ(inside(*window).canvas()->pageWidth(), 1000);
+    EXPECT_EQ(inside(*window).canvas()->pageHeight(), 900);
     // A printer setup fits the height to the printer: landscape A4 keeps 1000 wide.
     setup_landscape = true;
     window->command(CMD_PRINTER_SETUP);
     EXPECT_EQ(setups, 1);
-    ASSERT_NE(window->printer(), nullptr);
-    EXPECT_EQ(window->pageSetup().page_width, 1000);
-    EXPECT_EQ(
-        window->pageSetup().page_height,
-        pageHeightFor(1000, pageRatio(window->printer()->width(), window->printer()->height())));
-    EXPECT_EQ(window->canvas()->pageHeight(), window->pageSetup().page_height);
+    ASSERT_NE(inside(*window).printer(), nullptr);
+    EXPECT_EQ(inside(*window).pageSetup().page_width, 1000);
+    EXPECT_EQ(inside(*window).pageSetup().page_height,
+              pageHeightFor(1000, pageRatio(inside(*window).printer()->width(),
+                                            inside(*window).printer()->height())));
+    EXPECT_EQ(inside(*window).canvas()->pageHeight(), inside(*window).pageSetup().page_height);
     // With the printer, the dialog's height is fitted to its ratio again.
     window->command(CMD_PAGE_SIZE);
-    EXPECT_EQ(window->canvas()->pageWidth(), 1000);
-    EXPECT_NEAR(window->canvas()->pageHeight(), 706, 1);
+    EXPECT_EQ(inside(*window).canvas()->pageWidth(), 1000);
+    EXPECT_NEAR(inside(*window).canvas()->pageHeight(), 706, 1);
     // A cancelled setup keeps the printer.
-    QPrinter* kept = window->printer();
+    QPrinter* kept = inside(*window).printer();
     setup_answer = false;
     window->command(CMD_PRINTER_SETUP);
-    EXPECT_EQ(window->printer(), kept);
-    EXPECT_FALSE(window->document().modified()); // the page is no part of the model
+    EXPECT_EQ(inside(*window).printer(), kept);
+    EXPECT_FALSE(inside(*window).document().modified()); // the page is no part of the model
 }
 
 } // namespace

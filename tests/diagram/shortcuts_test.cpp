@@ -1,6 +1,7 @@
 // The keys of the main window on the offscreen platform: Delete, Enter and the arrows on the
 // selected object, Escape while a relationship is picked, Ctrl+S, Ctrl+O and Ctrl+N, the zoom
 // keys, relationship picking in a zoomed view, and saved files that do not depend on the zoom.
+#include "main_window_probe.h"
 #include "qt_app_support.h"
 #include "test_views_model.h"
 #include "window_test.h"
@@ -59,7 +60,6 @@ protected:
         dialogs.dialog.available = [](DialogId) { return true; };
         dialogs.dialog.open = [this](DialogId id, DialogEnvironment& env) {
             opened.push_back({id, env.context.entity_id, env.context.relationship_id});
-            env.context.clear();
             return 1;
         };
         Model shop;
@@ -74,7 +74,7 @@ protected:
     void key(int k, Qt::KeyboardModifiers mods = {}) {
         QTest::keyClick(window.get(), Qt::Key(k), mods);
     }
-    Canvas* canvas() const { return window->canvas(); }
+    Canvas* canvas() const { return inside(*window).canvas(); }
     DiagramObject* object(ObjectKind kind, std::int16_t id) const {
         return canvas()->findObject(kind, id);
     }
@@ -90,7 +90,7 @@ protected:
     }
     QString status() const { return window->statusBar()->currentMessage(); }
     const Entity* entity(std::int16_t id) const { return model.findEntity(id); }
-    bool dirty() const { return window->document().modified(); }
+    bool dirty() const { return inside(*window).document().modified(); }
 
     struct Opened {
         DialogId id;
@@ -197,7 +197,7 @@ TEST_F(ShortcutsTest, NudgesOfOneSelectionAreOneUndoStep) {
         key(Qt::Key_Right);
     ASSERT_EQ(entity(ids.product)->x, px + 5);
     ASSERT_EQ(entity(ids.customer)->y, cy + 11);
-    EXPECT_EQ(window->document().editor().history().stepCount(), 2);
+    EXPECT_EQ(inside(*window).document().editor().history().stepCount(), 2);
 
     window->command(CMD_UNDO); // the five nudges of the product
     EXPECT_EQ(entity(ids.product)->x, px);
@@ -220,18 +220,18 @@ TEST_F(ShortcutsTest, NudgesOfOneSelectionAreOneUndoStep) {
 TEST_F(ShortcutsTest, EscapeCancelsPickingAndTheStatusBarSaysWhatToClick) {
     start();
     const int before = model.relationshipCount();
-    window->backgroundMenu()->action(CMD_NEW_RELATIONSHIP_FK)->trigger();
+    inside(*window).backgroundMenu()->action(CMD_NEW_RELATIONSHIP_FK)->trigger();
     EXPECT_EQ(status(), "Click the parent entity of the new relationship (Esc cancels).");
     click(ObjectKind::Entity, ids.customer);
-    EXPECT_EQ(window->state().interaction_state, InteractionState::PickChild);
+    EXPECT_EQ(inside(*window).state().interaction_state, InteractionState::PickChild);
     EXPECT_EQ(status(), "Click the child entity of the new relationship (Esc cancels).");
     key(Qt::Key_Escape);
-    EXPECT_EQ(window->state().interaction_state, InteractionState::Idle);
+    EXPECT_EQ(inside(*window).state().interaction_state, InteractionState::Idle);
     EXPECT_TRUE(status().isEmpty());
     click(ObjectKind::Entity, ids.product);
     EXPECT_EQ(model.relationshipCount(), before) << "the picking was over";
 
-    window->backgroundMenu()->action(CMD_NEW_SELF_JOIN)->trigger();
+    inside(*window).backgroundMenu()->action(CMD_NEW_SELF_JOIN)->trigger();
     EXPECT_EQ(status(), "Click the entity of the new self-join (Esc cancels).");
     key(Qt::Key_Escape);
     EXPECT_TRUE(status().isEmpty());
@@ -246,15 +246,15 @@ TEST_F(ShortcutsTest, PickingAndTheCornerWorkInAZoomedView) {
         SCOPED_TRACE(percent);
         canvas()->setZoom(percent, QPoint(0, 0));
         const int before = model.relationshipCount();
-        window->backgroundMenu()->action(CMD_NEW_RELATIONSHIP_FK)->trigger();
+        inside(*window).backgroundMenu()->action(CMD_NEW_RELATIONSHIP_FK)->trigger();
         click(ObjectKind::Entity, ids.customer);
         click(ObjectKind::Entity, ids.product);
         EXPECT_EQ(model.relationshipCount(), before + 1);
         EXPECT_TRUE(status().isEmpty());
         // The corner toggles the level at every zoom: 4 canvas pixels in.
-        const DetailLevel level = window->view().boxLevel(ids.customer);
+        const DetailLevel level = inside(*window).view().boxLevel(ids.customer);
         click(ObjectKind::Entity, ids.customer, QPoint(4, 4));
-        EXPECT_NE(window->view().boxLevel(ids.customer), level);
+        EXPECT_NE(inside(*window).view().boxLevel(ids.customer), level);
     }
 }
 
@@ -285,8 +285,8 @@ TEST_F(ShortcutsTest, ZoomKeysAndTheViewMenu) {
     for (QAction* a : window->findChild<QMenu*>("menuView")->actions())
         items << a->text() + " " + a->shortcut().toString();
     EXPECT_EQ(items, (QStringList{"Zoom &in Ctrl++", "Zoom &out Ctrl+-", "&Fit to window Ctrl+0",
-                                  "&Actual size (100 %) Ctrl+1", " ", "&Crow's-foot notation ", "&Orthogonal lines ", " ",
-                                  "&Find... Ctrl+F"}));
+                                  "&Actual size (100 %) Ctrl+1", " ", "&Crow's-foot notation ",
+                                  "&Orthogonal lines ", " ", "&Find... Ctrl+F"}));
 }
 
 // View > "Crow's-foot notation" switches the drawing, leaves the model as it was, and the next
@@ -398,7 +398,8 @@ TEST_F(ShortcutsTest, CopyCutAndPasteOfAnEntity) {
     pasteKey->trigger();
     ASSERT_EQ(other.entityCount(), 1);
     EXPECT_EQ(other.entityAt(0)->physical_name, "PRODUCT");
-    EXPECT_NE(second.canvas()->findObject(ObjectKind::Entity, other.entityAt(0)->id), nullptr);
+    EXPECT_NE(inside(second).canvas()->findObject(ObjectKind::Entity, other.entityAt(0)->id),
+              nullptr);
 }
 
 // Several boxes at once: Ctrl+click and a rubber band select them; the arrows, a drag, Delete
@@ -636,14 +637,14 @@ TEST_F(ShortcutsTest, FileKeysAndSavedBytesAtAnyZoom) {
     files = {file};
     key(Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(model.entityCount(), 4);
-    EXPECT_EQ(window->document().file(), file);
+    EXPECT_EQ(inside(*window).document().file(), file);
 
     // While reverse engineering runs, the keys do nothing.
-    window->state().reverse_running = true;
+    inside(*window).state().reverse_running = true;
     files = {file};
     key(Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(files.size(), 1u);
-    window->state().reverse_running = false;
+    inside(*window).state().reverse_running = false;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The small dialogs opened by the main window as a user opens them: the stamp by a double
 // click, the table browser deleting through the window's question and scrolling its
 // diagram, the viewers in use at once.
+#include "main_window_probe.h"
 #include "open_dialog.h"
 #include "qt_app_support.h"
 #include "test_views_model.h"
@@ -49,7 +50,7 @@ protected:
         openWindow(saveShop(shop));
         QApplication::processEvents();
     }
-    Canvas* canvas() const { return window->canvas(); }
+    Canvas* canvas() const { return inside(*window).canvas(); }
 
     struct BrowsedTable {
         std::int16_t entity = 0; // of the line selected
@@ -98,7 +99,7 @@ TEST_F(SmallDialogsWindow, DoubleClickOnTheStampEditsItAndTheBoxShowsTheChange) 
         dynamic_cast<const StampBox*>(canvas()->findObject(ObjectKind::Stamp, STAMP_ID));
     ASSERT_NE(stamp, nullptr);
     EXPECT_EQ(stamp->row(0).cells[1].text, "Web shop");
-    EXPECT_TRUE(window->document().modified());
+    EXPECT_TRUE(inside(*window).document().modified());
 }
 
 TEST_F(SmallDialogsWindow, BrowseTablesDeletesThroughTheWindowAndScrollsItsDiagram) {
@@ -128,7 +129,7 @@ TEST_F(SmallDialogsWindow, BrowseTablesDeletesThroughTheWindowAndScrollsItsDiagr
     EXPECT_EQ(asked[0].buttons, MessageButtons::YesNo);
     EXPECT_EQ(model.findEntity(ids.product), nullptr);
     EXPECT_TRUE(canvas()->scrollX() != before_x || canvas()->scrollY() != before_y);
-    EXPECT_TRUE(window->document().modified());
+    EXPECT_TRUE(inside(*window).document().modified());
     // The model keeps the order the browser showed.
     for (int i = 1; i < model.entityCount(); ++i)
         EXPECT_LT(compareIgnoreCase(model.entityAt(i - 1)->physical_name,
@@ -160,8 +161,8 @@ TEST_F(SmallDialogsWindow, OtherOptionsPutTheViewersInUseAtOnce) {
         press(dialog, 1);
     });
     window->command(CMD_OTHER_OPTIONS);
-    EXPECT_EQ(window->state().viewer_sql, "less -R");
-    EXPECT_EQ(window->state().viewer_htm, "firefox");
+    EXPECT_EQ(inside(*window).state().viewer_sql, "less -R");
+    EXPECT_EQ(inside(*window).state().viewer_htm, "firefox");
     EXPECT_EQ(ProfileSettings().getString("ZORVUDM_ini", "ViewerHTM", ""), "firefox");
 }
 
@@ -185,7 +186,7 @@ TEST_F(SmallDialogsWindow, IndexAndRelationshipDialogsOpenWhereTheirTemplatesPut
         });
         press(list, 162); // "&New index"
     });
-    window->state().selected_object_id = ids.orders;
+    inside(*window).state().selected_object_id = ids.orders;
     window->command(CMD_INDEXES_ON_TABLE);
     whenOpen<QDialog>([&](QDialog& detail) {
         seen << detail.objectName();
@@ -214,8 +215,8 @@ TEST_F(SmallDialogsWindow, ADialogClosedWithoutAChangeLeavesTheModelClean) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_FALSE(window->document().modified());
-        window->state().selected_object_id = ids.customer;
+        ASSERT_FALSE(inside(*window).document().modified());
+        inside(*window).state().selected_object_id = ids.customer;
         bool shown = false;
         whenOpen<QDialog>([&](QDialog& dialog) {
             shown = true;
@@ -230,7 +231,7 @@ TEST_F(SmallDialogsWindow, ADialogClosedWithoutAChangeLeavesTheModelClean) {
         });
         window->command(c.command);
         EXPECT_TRUE(shown);
-        EXPECT_FALSE(window->document().modified());
+        EXPECT_FALSE(inside(*window).document().modified());
         EXPECT_EQ(window->windowTitle().indexOf("*"), -1);
     }
     asked.clear();

@@ -2,6 +2,7 @@
 // folder, the shop model saved there, and the window opened on a model file.
 #pragma once
 
+#include "main_window_probe.h"
 #include "zdm/diagram/main_window.h"
 #include "zdm/model.h"
 #include "zdm/zer_file.h"

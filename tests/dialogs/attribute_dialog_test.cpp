@@ -27,10 +27,10 @@ const QString kDuplicate =
 
 class AttributeDialogTest : public AttributeDialogsTest {
 protected:
-    // Opens the dialog as the repository does: argument and mode in the context.
+    // Opens the dialog as the repository does: argument and mode in the env.context.
     std::unique_ptr<AttributeDialog> open(std::int16_t argument, int mode) {
-        context.attribute_id = argument;
-        context.mode = static_cast<std::int16_t>(mode);
+        env.context.attribute_id = argument;
+        env.context.mode = static_cast<std::int16_t>(mode);
         auto dialog = std::make_unique<AttributeDialog>(env, nullptr);
         dialog->show();
         return dialog;
@@ -50,7 +50,7 @@ TEST_F(AttributeDialogTest, NewRootAttributeOffersTheTypesOfTheModelsServer) {
     auto d = open(0, NEWATR_NEW);
     EXPECT_EQ(d->objectName(), QStringLiteral("DLG_NEWATR"));
     EXPECT_EQ(d->windowTitle(), QStringLiteral("Insert new attribute into repository"));
-    EXPECT_EQ(context.attribute_id, 0);
+    EXPECT_EQ(env.context.attribute_id, 0);
     auto* list = dialogControl<QComboBox>(d.get(), IDC_ATR_DATA_TYPE);
     const auto offered = model.catalogue.typesOfServer(DB_ORACLE);
     ASSERT_EQ(list->count(), static_cast<int>(offered.size()));
@@ -420,10 +420,10 @@ TEST_F(AttributeDialogTest, AFullRepositoryTakesNoMoreAndTheDialogCloses) {
 }
 
 TEST_F(AttributeDialogTest, AnAttributeNoLongerThereIsNotShown) {
-    context.attribute_id = 77;
-    context.mode = NEWATR_EDIT;
+    env.context.attribute_id = 77;
+    env.context.mode = NEWATR_EDIT;
     EXPECT_EQ(runAttributeDialog(env), 0);
-    EXPECT_EQ(context.attribute_id, 0);
+    EXPECT_EQ(env.context.attribute_id, 77) << "the records it was handed stay as they were";
 }
 
 } // namespace

@@ -30,7 +30,7 @@ class RepositoryDialogTest : public AttributeDialogsTest {
 protected:
     std::unique_ptr<AttributeRepositoryDialog> open(int mode = ATRREP_NORMAL,
                                                     std::int16_t filter = 0) {
-        context.attribute_id = filter;
+        env.context.attribute_id = filter;
         auto dialog = std::make_unique<AttributeRepositoryDialog>(env, mode, nullptr);
         dialog->show();
         return dialog;
@@ -207,7 +207,7 @@ TEST_F(RepositoryDialogTest, DoubleClickOutsidePickModeEditsTheAttribute) {
     EXPECT_TRUE(answer.seen);
     EXPECT_FALSE(answer.stayed_open);
     EXPECT_TRUE(d->isVisible());
-    EXPECT_EQ(context.attribute_id, 0); // the attribute dialog took its arguments
+    EXPECT_EQ(env.context.attribute_id, 0) << "the attribute dialog's records were its own";
     EXPECT_EQ(stored(price).data_type_text, "DECIMAL (10,2)");
     // The edited row and the rows of its derived attributes show the new type.
     EXPECT_EQ(d->grid()->rowText(1, ATRREP_COL_TYPE), "DECIMAL (10,2)");

@@ -38,7 +38,6 @@ struct BrowseFixture : test::SmallDialogFixture {
             opened.push_back({id, e.context.entity_id});
             if (id == DialogId::Entity)
                 e.editor.changeEntity(e.context.entity_id, "Customer", "CUSTOMER", "");
-            e.context.clear();
             return 1;
         };
         env.window.delete_entity = [this](QWidget*, std::int16_t id) {

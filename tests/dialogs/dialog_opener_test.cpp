@@ -39,16 +39,16 @@ TEST(DialogOpener, EveryDialogHasItsOwnResourceName) {
 TEST(DialogOpener, DialogsNotBuiltAreReportedAndNotOpened) {
     Model model;
     ModelEditor editor(model);
-    DialogContext context{10001, 0, 0, 0, 1};
     DiagramFonts fonts;
-    DialogEnvironment env{nullptr, editor, context, colours::kTrueColours, fonts};
+    DialogEnvironment env{
+        nullptr, editor, {.entity_id = 10001, .mode = 1}, colours::kTrueColours, fonts};
     const DialogOpener opener = programDialogs();
     for (DialogId id : kAll) {
         SCOPED_TRACE(dialogName(id));
         if (opener.available(id)) continue; // built: its own tests open it
         EXPECT_EQ(opener.open(id, env), DIALOG_NOT_AVAILABLE);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-        EXPECT_EQ(context.entity_id, 10001); // untouched
+        EXPECT_EQ(env.context.entity_id, 10001); // untouched
     }
 }
 

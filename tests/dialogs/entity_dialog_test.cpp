@@ -77,7 +77,7 @@ protected:
     // Runs the dialog over the entity; `drive` works on it while it is open. A dialog the
     // test leaves open is closed by Escape.
     int run(std::int16_t entity_id, const std::function<void(QDialog&)>& drive) {
-        context.entity_id = entity_id;
+        env.context.entity_id = entity_id;
         test::whenOpen("DLG_ENTITA", [&](QDialog& dialog) {
             grid = dialogControl<GridControl>(&dialog, 8);
             drive(dialog);
@@ -175,7 +175,7 @@ TEST_F(EntityDialogTest, LayoutFollowsTheTemplateInDialogUnits) {
         EXPECT_FALSE(picture.isEmpty());
     });
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(context.entity_id, 0) << "the dialog clears the record";
+    EXPECT_EQ(env.context.entity_id, e) << "the records it was handed stay as they were";
 }
 
 TEST_F(EntityDialogTest, KeyInTheMiddleJoinsTheEndOfTheKeyBlockAndLeavesAfterIt) {
@@ -263,7 +263,7 @@ TEST_F(EntityDialogTest, NewAppendsThePickedAttributeAndRefusesOneAlreadyThere) 
     });
     EXPECT_EQ(columns(e), (std::vector<std::string>{"A", "B", "C"}));
     EXPECT_EQ(families, (std::vector<std::int16_t>{0, 0, 0, 0})) << "the whole repository";
-    EXPECT_EQ(context.attribute_id, 0);
+    EXPECT_EQ(env.context.attribute_id, 0);
 }
 
 TEST_F(EntityDialogTest, UpAndDownKeepTheKeyBlockFirst) {
@@ -470,7 +470,7 @@ TEST_F(EntityDialogTest, ALongerDescriptionFromTheFileIsShownWholeAndMayShrink) 
 TEST_F(EntityDialogTest, NewPicksFromTheProgramsRepositoryDialog) {
     const std::int16_t a = attribute("A");
     const std::int16_t e = entity("T", {});
-    context.entity_id = e;
+    env.context.entity_id = e;
     QString repository;
     std::int16_t left_in_record = -1;
     QTimer::singleShot(0, [&] {
@@ -483,23 +483,23 @@ TEST_F(EntityDialogTest, NewPicksFromTheProgramsRepositoryDialog) {
             QTest::mouseClick(dialogControl<QPushButton>(picker, 1), Qt::LeftButton);
         });
         QTest::mouseClick(dialogControl<QPushButton>(dialog, 130), Qt::LeftButton);
-        left_in_record = context.attribute_id;
+        left_in_record = env.context.attribute_id;
         QTest::mouseClick(dialogControl<QPushButton>(dialog, 3), Qt::LeftButton);
     });
     EXPECT_EQ(runEntityDialog(env), 1);
     EXPECT_EQ(repository, "DLG_ATRREP");
-    EXPECT_EQ(left_in_record, 0) << "the record is clear for the next dialog";
+    EXPECT_EQ(left_in_record, 0) << "the repository's record is its own";
     EXPECT_EQ(columns(e), std::vector<std::string>{"A"});
     EXPECT_EQ(model.findEntity(e)->attributeAt(0)->attribute_id, a);
 }
 
 TEST_F(EntityDialogTest, ProgramOpenerRunsItAndAnEntityThatIsNotThereOpensNothing) {
     EXPECT_TRUE(programDialogs().available(DialogId::Entity));
-    context.entity_id = 4242;
+    env.context.entity_id = 4242;
     EXPECT_EQ(programDialogs().open(DialogId::Entity, env), 0);
-    EXPECT_EQ(context.entity_id, 0);
+    EXPECT_EQ(env.context.entity_id, 4242) << "the records it was handed stay as they were";
     const std::int16_t e = entity("T", {});
-    context.entity_id = e;
+    env.context.entity_id = e;
     QString opened;
     QTimer::singleShot(0, [&] {
         QWidget* dialog = QApplication::activeModalWidget();

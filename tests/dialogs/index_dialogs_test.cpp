@@ -73,12 +73,12 @@ protected:
         return model.indexColumnList(model.findIndex(index_id));
     }
     int runList(std::int16_t entity_id) {
-        context.entity_id = entity_id;
+        env.context.entity_id = entity_id;
         return runIndexListDialog(env);
     }
     int runIndex(std::int16_t entity_id, std::int16_t index_id) {
-        context.entity_id = entity_id;
-        context.index_id = index_id;
+        env.context.entity_id = entity_id;
+        env.context.index_id = index_id;
         return runIndexDialog(env);
     }
     void type(const QDialog& dialog, const QString& name) {
@@ -132,7 +132,7 @@ TEST_F(IndexDialogsTest, ListShowsEveryTableAndTheIndexesThatHaveColumns) {
         click(dialog, 3);
     });
     EXPECT_EQ(runList(orders), 1);
-    EXPECT_EQ(context.entity_id, 0); // the record is cleared
+    EXPECT_EQ(env.context.entity_id, orders) << "the records it was handed stay as they were";
     EXPECT_FALSE(editor.takeChanges().done);
 }
 
@@ -392,10 +392,10 @@ TEST_F(IndexDialogsTest, OpenerOpensBothDialogs) {
     EXPECT_TRUE(opener.available(DialogId::Indexes));
     EXPECT_TRUE(opener.available(DialogId::NewIndex));
     whenOpen("DLG_INDEXY", [&](QDialog& dialog) { click(dialog, 3); });
-    context.entity_id = orders;
+    env.context.entity_id = orders;
     EXPECT_EQ(opener.open(DialogId::Indexes, env), 1);
     whenOpen("DLG_NEWINDEX", [&](QDialog& dialog) { click(dialog, 2); });
-    context.entity_id = orders;
+    env.context.entity_id = orders;
     EXPECT_EQ(opener.open(DialogId::NewIndex, env), 0);
 }
 

@@ -35,12 +35,7 @@ bool enabled(const QDialog& dialog, int id) {
 }
 
 DialogFixture::DialogFixture()
-    : env{nullptr,
-          editor,
-          context,
-          colours::kTrueColours,
-          fonts,
-          [this](const MessageRequest& request) {
+    : env{nullptr, editor, {}, colours::kTrueColours, fonts, [this](const MessageRequest& request) {
               EXPECT_EQ(request.icon, MessageIcon::Error);
               messages.push_back(request.text);
               return MessageAnswer::Ok;

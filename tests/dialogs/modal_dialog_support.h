@@ -30,7 +30,6 @@ struct DialogFixture {
 
     Model model;
     ModelEditor editor{model};
-    DialogContext context;
     DiagramFonts fonts;
     std::vector<QString> messages;
     DialogEnvironment env;

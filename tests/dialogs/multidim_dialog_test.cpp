@@ -426,7 +426,7 @@ TEST(MultidimDialog, EveryOpeningStartsWithEmptyListsAndTheOpenerRunsIt) {
     });
     const DialogOpener opener = programDialogs();
     EXPECT_TRUE(opener.available(DialogId::Multidim));
-    f.context.entity_id = 10001;
+    f.env.context.entity_id = 10001;
     const int result = test::runDriven(
         "DLG_MULTIDIM", [&] { return opener.open(DialogId::Multidim, f.env); },
         [&](QDialog& dialog) {
@@ -435,7 +435,7 @@ TEST(MultidimDialog, EveryOpeningStartsWithEmptyListsAndTheOpenerRunsIt) {
             click(dialog, 2);
         });
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(f.context.entity_id, 0);
+    EXPECT_EQ(f.env.context.entity_id, 10001) << "the records it was handed stay as they were";
 }
 
 } // namespace

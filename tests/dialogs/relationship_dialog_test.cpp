@@ -81,7 +81,7 @@ protected:
         return editor.createAttribute(0, name, name, INTEGER_TYPE, 0, 0, "").id;
     }
     int run(std::int16_t relationship_id) {
-        context.relationship_id = relationship_id;
+        env.context.relationship_id = relationship_id;
         return runRelationshipDialog(env);
     }
     const Relationship& relationship(std::int16_t id) const { return *model.findRelationship(id); }
@@ -118,7 +118,8 @@ TEST_F(RelationshipDialogTest, IdentifyingRelationshipKeepsItsTypeAndNoNulls) {
         click(dialog, 1);
     });
     EXPECT_EQ(run(identifying), 1);
-    EXPECT_EQ(context.relationship_id, 0); // the record is cleared
+    EXPECT_EQ(env.context.relationship_id, identifying)
+        << "the records it was handed stay as they were";
     EXPECT_EQ(relationship(identifying).identifying, 1);
     EXPECT_EQ(relationship(identifying).nulls_allowed, 0);
     EXPECT_EQ(relationship(identifying).on_delete, Cascade);
@@ -291,11 +292,11 @@ TEST_F(RelationshipDialogTest, OpenerOpensItAndAnUnknownRelationshipOpensNothing
     const DialogOpener opener = programDialogs();
     EXPECT_TRUE(opener.available(DialogId::Relationship));
     whenOpen([&](QDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); });
-    context.relationship_id = non_identifying;
+    env.context.relationship_id = non_identifying;
     EXPECT_EQ(opener.open(DialogId::Relationship, env), 0);
-    context.relationship_id = 999;
+    env.context.relationship_id = 999;
     EXPECT_EQ(opener.open(DialogId::Relationship, env), 0);
-    EXPECT_EQ(context.relationship_id, 0);
+    EXPECT_EQ(env.context.relationship_id, 999) << "the records it was handed stay as they were";
 }
 
 } // namespace

@@ -129,10 +129,10 @@ protected:
 
     Model model;
     ModelEditor editor{model};
-    DialogContext context{10001, 0, 0, 0, 1};
     DiagramFonts fonts;
     QWidget owner; // the window the dialog belongs to
-    DialogEnvironment env{&owner, editor, context, colours::kTrueColours, fonts};
+    DialogEnvironment env{
+        &owner, editor, {.entity_id = 10001, .mode = 1}, colours::kTrueColours, fonts};
     QPointer<ReverseDialog> dialog;
     std::vector<MessageRequest> boxes;
     std::vector<bool> states;
@@ -147,7 +147,7 @@ protected:
 TEST_F(ReverseDialogTest, OpensOnTheScriptWithTheModelsServerAndFromTheTemplate) {
     EXPECT_EQ(dialog->objectName(), "DLG_REENG");
     EXPECT_EQ(dialog->windowTitle(), "Reverse engineering");
-    EXPECT_EQ(context.entity_id, 0); // the record is cleared
+    EXPECT_EQ(env.context.entity_id, 10001) << "the records it was handed stay as they were";
     EXPECT_TRUE(at<QRadioButton>(REENG_SCRIPT)->isChecked());
     for (int id : {REENG_START, REENG_FILENAME, REENG_BROWSE, REENG_LABEL_FILENAME, REENG_SCRIPT,
                    REENG_ODBC, REENG_SERVER, REENG_CANCEL})

@@ -49,7 +49,10 @@ struct WindowDialogs {
     std::function<std::unique_ptr<QPrinter>(QWidget*)> printer_setup = printerSetup;
 };
 
-class MainWindow : public QMainWindow, public ShortcutHost {
+// Everything else of the window is its own: the keys reach it through ShortcutHost, the
+// dialogs through their DialogEnvironment, and its tests through `MainWindowProbe` (defined
+// by the tests).
+class MainWindow : public QMainWindow, private ShortcutHost {
     Q_OBJECT
 public:
     // The start-up: settings, colours, fonts, canvas, popup menus, the stamp, then the model
@@ -58,22 +61,25 @@ public:
                WindowDialogs dialogs = WindowDialogs(), QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    WindowDialogs dialogs;
-
-    // ---- operations ---------------------------------------------------------------------
     // Runs a command of the table as one step; identifiers without an entry are ignored.
     void command(int id) override;
+    // A notification of the canvas or one of its objects.
     int notify(Message message, ObjectKind kind, int id, int x, int y) override;
-    // The title: the document's file, and whether it is modified.
-    void updateTitle();
+    // The action of a command in the menu bar or the popup menus (null for none).
+    QAction* commandAction(int id) const override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    friend class MainWindowProbe;
+
+    // ---- what the keys reach (ShortcutHost) ---------------------------------------------
     // Runs a change of the window's own (a paste) as one step, then applies what it says
     // must follow; answers its outcome.
     EditOutcome edit(const std::function<EditOutcome(ModelEditor&)>& change) override;
     const ModelEditor& editor() const override { return document_.editor(); }
     void deleteEntities(const std::vector<int>& ids) override;
-
-    AppState& state() { return state_; }
-    Document& document() { return document_; }
     Canvas* canvas() const override { return canvas_; }
     const Model& model() const override { return document_.model(); }
     ViewMode viewMode() const override { return state_.view_mode; }
@@ -83,22 +89,9 @@ public:
     bool reverseRunning() const override { return state_.reverse_running; }
     void selectObject(std::int16_t id) override { state_.selected_object_id = id; }
     void changeInSeries(std::uint64_t series, const std::function<void()>& change) override;
-    DiagramView& view() { return *view_; }
-    DialogContext& dialogContext() { return dialog_context_; }
-    PageSetup& pageSetup() { return page_setup_; }
-    QPrinter* printer() const { return printer_.get(); }
-    const colours::ColourScheme& colourScheme() const { return state_.scheme(); }
-    PopupMenu* backgroundMenu() const { return background_menu_.get(); }
-    PopupMenu* entityMenu() const { return entity_menu_.get(); }
-    PopupMenu* relationshipMenu() const { return relationship_menu_.get(); }
-    PopupMenu* stampMenu() const { return stamp_menu_.get(); }
-    // The action of a command in the menu bar or the popup menus (null for none).
-    QAction* commandAction(int id) const override;
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
-private:
+    // The title: the document's file, and whether it is modified.
+    void updateTitle();
     // True when the caller may discard the model (saved, not modified, or answered No).
     bool askSaveChanges();
     void resetFileState();
@@ -157,8 +150,10 @@ private:
     void setCommandEnabled(int id, bool enable);
     void message(QWidget* owner, MessageIcon icon, const char* text);
     void message(QWidget* owner, MessageIcon icon, const QString& text);
-    // What a dialog opened by the window is handed.
-    DialogEnvironment dialogEnvironment();
+    // What a dialog opened by the window is handed, on the records of `context`.
+    DialogEnvironment dialogEnvironment(const DialogContext& context);
+    // The dialog of the command's entry on the records of `context`.
+    bool openDialogOn(int id, const DialogContext& context);
     void afterwards(Afterwards steps);
     // Applies what the edits since the last call (a dialog's) say must follow.
     void applyChanges(Afterwards also);
@@ -192,12 +187,12 @@ private:
     // setting "ArrangeAfterReverse" says to keep the grid.
     void arrangeAfterReverse();
 
+    WindowDialogs dialogs;
     Document document_;
     // Shorthands of the document's parts, for reading.
     ModelEditor& editor_ = document_.editor();
     const Model& model_ = document_.model();
     AppState state_;
-    DialogContext dialog_context_;
     Canvas* canvas_ = nullptr;
     DiagramFonts fonts_;
     std::unique_ptr<DiagramView> view_;

@@ -38,7 +38,7 @@ enum AttributeDialogControl : int {
 class AttributeDialog : public QDialog {
     Q_OBJECT
 public:
-    // Reads and clears env.context.
+    // Reads what it opens on from env.context.
     AttributeDialog(DialogEnvironment& env, QWidget* parent);
 
     // False when the attribute to change is not in the repository: nothing to show.

@@ -48,7 +48,7 @@ enum AttributeRepositoryColumn : int {
 class AttributeRepositoryDialog : public QDialog {
     Q_OBJECT
 public:
-    // Reads the filter from env.context.attribute_id and clears the context.
+    // Reads the filter from env.context.attribute_id.
     AttributeRepositoryDialog(DialogEnvironment& env, int mode, QWidget* parent);
 
     GridControl* grid() const { return grid_; }

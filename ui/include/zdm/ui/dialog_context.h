@@ -1,8 +1,8 @@
-// What a dialog is handed when it opens. DialogContext is the record of identifiers the main
-// window owns: the opener sets the fields the dialog needs, the dialog copies them while it
-// initialises and then clears the whole record. DialogEnvironment carries it together with
-// everything else a dialog uses: its owner window, the model editor, the colour scheme and
-// fonts of the window, and the message and file dialogs (replaceable by tests).
+// What a dialog is handed when it opens. DialogContext names the records the dialog opens on:
+// the opener fills the fields the dialog needs, and each dialog gets its own (nothing a dialog
+// does with it reaches the window or the next dialog). DialogEnvironment carries it together
+// with everything else a dialog uses: its owner window, the model editor, the colour scheme
+// and fonts of the window, and the message and file dialogs (replaceable by tests).
 #pragma once
 
 #include "zdm/ui/colours.h"
@@ -31,7 +31,6 @@ struct DialogContext {
     std::int16_t attribute_id = 0;
     std::int16_t index_id = 0;
     std::int16_t mode = 0; // 0 new, 1 edit
-    void clear() { *this = DialogContext{}; }
 };
 
 // What the main window does on a dialog's behalf. An empty function or a null pointer: the
@@ -58,7 +57,7 @@ struct WindowServices {
 struct DialogEnvironment {
     QWidget* owner;
     ModelEditor& editor; // the model is read through editor.model()
-    DialogContext& context;
+    DialogContext context;
     // The scheme when the dialog opens: an open dialog keeps its colour.
     colours::ColourScheme scheme;
     const DiagramFonts& fonts;
@@ -78,6 +77,14 @@ struct DialogEnvironment {
     PageSetup* page_setup = nullptr;
     std::vector<QRect> diagram_boxes = {};
     QSize diagram_area = {geometry::kAreaSize, geometry::kAreaSize};
+
+    // The same environment for a dialog this one opens: its owner and its records.
+    DialogEnvironment inner(QWidget* inner_owner, const DialogContext& inner_context) const {
+        DialogEnvironment made = *this;
+        made.owner = inner_owner;
+        made.context = inner_context;
+        return made;
+    }
 };
 
 } // namespace zdm
