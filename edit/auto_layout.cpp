@@ -1,8 +1,12 @@
 // The arrangement: each connected part of the arranged boxes is laid out in layers (cycles
 // broken, parents above children, layers kept to a width that fits the canvas), the boxes of a
 // layer ordered by the positions of their neighbours to keep lines from crossing, then moved
-// sideways toward their neighbours without overlapping. The parts are packed into the canvas
-// around the stamp and the boxes that stay, largest first.
+// sideways toward their neighbours without overlapping. Each relationship's junction is laid
+// with its part where both its lines keep clear of every box (see "the lines of a part"); the
+// parts are packed into the canvas around the stamp and the boxes that stay, largest first.
+// The canvas grows where the parts do not fit; in the largest one, parts whose lines need more
+// room than there is keep their gaps, and the junctions of lines that would run under a box
+// are searched for.
 #include "zdm/edit/auto_layout.h"
 
 #include "auto_layout_parts.h"
@@ -30,13 +34,19 @@ struct Node {
     double centre = 0;
 };
 
-constexpr int kChannel = 24;            // room a line keeps where it passes a layer
-constexpr int kChannelAreaLimit = 9000; // the largest canvas tried with channels
+// An edge of the part, directed downward: from the upper box's node to the lower one's, and
+// the node just below the upper one (the lower box, or the first point of a line passing a
+// layer).
+struct Edge {
+    int upper = 0, lower = 0, below = 0;
+};
+
+constexpr int kChannel = 24; // room a line keeps where it passes a layer
 
 struct Part {
     std::vector<Node> nodes;
+    std::vector<Edge> edges;              // in the order of the part's links
     std::vector<std::vector<int>> layers; // node indexes, in their order
-    std::vector<std::vector<int>> boxes;  // the layers without the points of passing lines
 };
 
 // Edges of the part directed so that no cycle remains and few edges turn: boxes are put in a
@@ -187,6 +197,7 @@ Part buildPart(const std::vector<int>& members, const std::vector<Box>& boxes,
     for (std::size_t i = 0; i < members.size(); ++i)
         part.nodes[i].layer = layer[i];
     for (auto [u, v] : directed) {
+        part.edges.push_back({u, v, v});
         int from = u;
         for (int l = layer[u] + 1; l < layer[v]; ++l) {
             Node through;
@@ -196,6 +207,7 @@ Part buildPart(const std::vector<int>& members, const std::vector<Box>& boxes,
             through.chain_bottom = v;
             part.nodes.push_back(through);
             const int t = int(part.nodes.size()) - 1;
+            if (from == u) part.edges.back().below = t;
             part.nodes[from].down.push_back(t);
             part.nodes[t].up.push_back(from);
             from = t;
@@ -319,7 +331,7 @@ void placeLayer(Part& part, const std::vector<int>& nodes, const std::vector<dou
 }
 
 void alignLayer(Part& part, int l, bool useUp, bool useDown, int gap) {
-    const std::vector<int>& nodes = part.boxes[l];
+    const std::vector<int>& nodes = part.layers[l];
     std::vector<double> wanted(nodes.size()), weight(nodes.size());
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         const Node& v = part.nodes[nodes[i]];
@@ -346,17 +358,10 @@ void alignLayer(Part& part, int l, bool useUp, bool useDown, int gap) {
     placeLayer(part, nodes, wanted, weight, gap);
 }
 
-// A line runs straight from its parent to its child: where it passes a layer it keeps a
-// channel free of boxes, on the straight way between the two (without `channels` the
-// points where lines pass a layer only helped to order the layers).
-void placeNodes(Part& part, int gap, bool channels) {
-    part.boxes.clear();
+// Places in the layers near the neighbours: where a line passes a layer it takes room, on
+// the straight way between its two boxes.
+void placeNodes(Part& part, int gap) {
     for (const auto& nodes : part.layers) {
-        part.boxes.emplace_back();
-        for (int v : nodes)
-            if (channels || part.nodes[v].box >= 0) part.boxes.back().push_back(v);
-    }
-    for (const auto& nodes : part.boxes) {
         std::vector<double> wanted(nodes.size(), 0), weight(nodes.size(), 1);
         placeLayer(part, nodes, wanted, weight, gap);
     }
@@ -371,51 +376,275 @@ void placeNodes(Part& part, int gap, bool channels) {
         alignLayer(part, l, true, true, gap);
 }
 
-// The boxes of a part at their places. A part deeper than the canvas is high goes on in a
-// further band of layers to the right of the first (lines between bands run upward).
-Block blockOf(const Part& part, const Options& o) {
-    const int usableHeight = o.area_height - 2 * o.border;
-    Block block;
-    struct Band {
-        std::size_t first = 0; // first member of the band
-        double left = 0, right = 0;
+// ---- the lines of a part ------------------------------------------------------------------
+
+// Each relationship's junction is chosen where the diagram takes its line on the bottom side
+// of the upper box and on the top side of the lower one, so that neither piece runs under a
+// box: the piece from the upper box runs down to the junction, in the channel below that box's
+// layer or, for a line passing layers, in a corridor it keeps free of boxes in each layer it
+// passes; the piece to the lower box stays in the channel above that box. A channel is made
+// as deep as its junctions need.
+constexpr int kCorridor = 12;     // a passing line keeps this far from every box
+constexpr int kJunctionDrop = 17; // from the bottom of a layer to the centre of a junction
+constexpr int kPasses = 8;        // of deepening the channels
+constexpr int kJunctionApart = geometry::kJunctionSize + 4; // between junctions below a box
+
+using LinePoint = geometry::Point;
+
+struct Interval {
+    int from, to; // lefts of a box that are taken, both included
+};
+
+// The left edge nearest `wanted` that keeps clear of the taken ranges.
+int nearestFree(int wanted, std::vector<Interval>& taken) {
+    std::sort(taken.begin(), taken.end(), [](Interval a, Interval b) { return a.from < b.from; });
+    int best = wanted, bestDistance = INT_MAX;
+    int freeFrom = INT_MIN / 2;
+    auto consider = [&](int lo, int hi) { // a free range of lefts
+        if (lo > hi) return;
+        const int x = std::clamp(wanted, lo, hi);
+        if (std::abs(x - wanted) < bestDistance) best = x, bestDistance = std::abs(x - wanted);
     };
-    std::vector<Band> bands;
-    std::vector<const Node*> nodeOf; // beside the members
-    int top = 0;
-    for (const auto& nodes : part.boxes) {
-        if (nodes.empty()) continue;
-        int height = 0;
-        for (int i : nodes)
-            height = std::max(height, part.nodes[i].height);
-        if (bands.empty() || (top > 0 && top + height > usableHeight)) {
-            bands.push_back({block.members.size(), 1e18, -1e18});
-            top = 0;
-        }
-        Band& band = bands.back();
-        for (int i : nodes) {
-            const Node& v = part.nodes[i];
-            band.left = std::min(band.left, v.centre - v.width / 2.0);
-            band.right = std::max(band.right, v.centre + v.width / 2.0);
-            if (v.box < 0) continue; // a channel: room, but no box
-            block.members.push_back(v.box);
-            block.places.push_back({0, top});
-            nodeOf.push_back(&v);
-        }
-        block.height = std::max(block.height, top + height);
-        top += height + o.layer_gap;
+    for (const Interval& t : taken) {
+        consider(freeFrom, t.from - 1);
+        freeFrom = std::max(freeFrom, t.to + 1);
     }
-    int bandX = 0;
-    for (std::size_t k = 0; k < bands.size(); ++k) {
-        const std::size_t end = k + 1 < bands.size() ? bands[k + 1].first : block.members.size();
-        for (std::size_t m = bands[k].first; m < end; ++m) {
-            const Node* v = nodeOf[m];
-            block.places[m].x =
-                bandX + int(std::lround(v->centre - v->width / 2.0 - bands[k].left));
+    consider(freeFrom, INT_MAX / 2);
+    return best;
+}
+
+struct PartLines {
+    std::vector<int> left;               // of every box's node
+    std::vector<LinePoint> stub;         // of every edge: end of its stub at the upper box
+    std::vector<LinePoint> junction;     // of every edge: the centre of its junction
+    std::vector<int> aim;                // of every edge: where its junction went before
+                                         // junctions side by side moved apart
+    std::vector<int> top, band, channel; // of every layer: channel = the room below it
+    std::vector<std::vector<int>> down, up, passing; // edges of each node; edges passing a layer
+    std::vector<bool> facing; // of every edge: its junction is taken on the facing sides
+    bool placed = false;      // the boxes have lefts from a pass before
+    bool deepen = false;      // the channels grow until every line keeps clear
+};
+
+geometry::Rect boxRect(const Part& part, const std::vector<Box>& boxes, const PartLines& lines,
+                       int v) {
+    const Node& node = part.nodes[v];
+    return {lines.left[v], lines.top[node.layer], boxes[node.box].width, node.height};
+}
+
+// How far outside the range from `from` to `to` the coordinate lies.
+int outside(int x, int from, int to) {
+    return std::max({0, from - x, x - to});
+}
+
+// Where the line of a passing edge runs through a layer, widened by its corridor.
+Interval corridorIn(const PartLines& lines, int e, int l) {
+    const LinePoint a = lines.stub[e], b = lines.junction[e];
+    auto at = [&](int y) { return a.x + (b.x - a.x) * double(y - a.y) / double(b.y - a.y); };
+    const double x0 = at(lines.top[l] - 1), x1 = at(lines.top[l] + lines.band[l] + 1);
+    return {int(std::floor(std::min(x0, x1))) - kCorridor,
+            int(std::ceil(std::max(x0, x1))) + kCorridor};
+}
+
+// The boxes of one layer as near their wanted places as the corridors allow.
+void placeLayerBoxes(const Part& part, int l, int gap, PartLines& lines) {
+    std::vector<Interval> corridors, taken;
+    for (int e : lines.passing[l])
+        corridors.push_back(corridorIn(lines, e, l));
+    std::vector<Interval> placed; // boxes of the layer: first and last pixel
+    for (int v : part.layers[l]) {
+        const Node& node = part.nodes[v];
+        if (node.box < 0) continue;
+        double wanted = node.centre;
+        if (!lines.up[v].empty()) { // under the junctions of its lines from above
+            wanted = 0;
+            for (int e : lines.up[v])
+                wanted += lines.aim[e];
+            wanted /= double(lines.up[v].size());
         }
-        bandX += int(std::lround(bands[k].right - bands[k].left)) + o.gap;
+        taken.clear();
+        for (const Interval& c : corridors)
+            taken.push_back({c.from - node.width + 1, c.to});
+        for (const Interval& b : placed)
+            taken.push_back({b.from - gap - node.width + 1, b.to + gap});
+        const int x = nearestFree(int(std::lround(wanted - node.width / 2.0)), taken);
+        lines.left[v] = x;
+        placed.push_back({x, x + node.width - 1});
     }
-    block.width = std::max(0, bandX - o.gap);
+}
+
+// Where the lower box of an edge is expected: where the pass before put it, at first near
+// its neighbours.
+geometry::Rect expectedRect(const Part& part, const std::vector<Box>& boxes, const PartLines& lines,
+                            int v) {
+    const Node& node = part.nodes[v];
+    const int width = boxes[node.box].width;
+    const int x = lines.placed ? lines.left[v] : int(std::lround(node.centre - node.width / 2.0));
+    return {x, lines.top[node.layer], width, node.height};
+}
+
+// A junction between two boxes in adjacent layers: half way down the room between them
+// (inside the channel), and across where the room each box leaves it is shared alike.
+LinePoint junctionBetweenLayers(const geometry::Rect& upper, const geometry::Rect& lower,
+                                int channelTop) {
+    const int margin = geometry::kJunctionSize / 2 + 2;
+    const int bottom = upper.y + upper.height, top = lower.y;
+    const int y = std::clamp((bottom + top) / 2, channelTop + margin,
+                             std::max(channelTop + margin, top - margin));
+    const int from = std::max(upper.x, lower.x);
+    const int to = std::min(upper.x + upper.width, lower.x + lower.width);
+    if (from <= to) return {(from + to) / 2, y}; // the middle of where they overlap
+    const double roomUp = y - bottom, roomDown = top - y;
+    const double share = roomUp / std::max(1.0, roomUp + roomDown);
+    const int near = upper.x > lower.x ? upper.x : upper.x + upper.width;
+    const int far = upper.x > lower.x ? lower.x + lower.width : lower.x;
+    return {int(std::lround(near + (far - near) * share)), y};
+}
+
+// The junctions of the lines below a box, each toward where its lower box is expected, kept
+// where the box takes it on its bottom side and where the piece from the box clears the
+// box's neighbours; then the slots of the lines on that side, in the diagram's order.
+void junctionsBelow(const Part& part, const std::vector<Box>& boxes, int v, int gap,
+                    PartLines& lines) {
+    const geometry::Rect r = boxRect(part, boxes, lines, v);
+    const int layer = part.nodes[v].layer;
+    const int bandBottom = lines.top[layer] + lines.band[layer];
+    const int stubY = r.y + r.height + 10;
+    std::vector<int> keys, highest;
+    for (int e : lines.down[v]) {
+        const int lower = part.edges[e].lower;
+        const geometry::Rect expected = expectedRect(part, boxes, lines, lower);
+        const int l = part.nodes[lower].layer - 1; // the channel of the junction
+        LinePoint j{expected.x + expected.width / 2, lines.top[l] + lines.band[l] + kJunctionDrop};
+        if (l == layer) j = junctionBetweenLayers(r, expected, bandBottom);
+        const int cone = j.y - (r.y + r.height) - 1;
+        int lo = r.x - cone, hi = r.x + r.width + cone;
+        if (bandBottom > stubY) { // the piece passes the rest of the layer beside the box
+            const double f = double(bandBottom - stubY) / double(j.y - stubY);
+            const int reach = int((gap - 3) / f);
+            lo = std::max(lo, r.x - reach);
+            hi = std::min(hi, r.x + r.width + reach);
+        }
+        j.x = std::clamp(j.x, lo, hi);
+        lines.junction[e] = j;
+        lines.aim[e] = j.x;
+        keys.push_back(j.x);
+        highest.push_back(hi);
+    }
+    // Two junctions side by side keep apart: where lines go the same way (a pair joined twice),
+    // the later ones move aside as far as their room goes.
+    const std::vector<int> byX = geometry::spreadOrder(keys);
+    for (std::size_t k = 1; k < byX.size(); ++k) {
+        const int least = keys[byX[k - 1]] + kJunctionApart;
+        if (keys[byX[k]] < least) keys[byX[k]] = std::min(least, highest[byX[k]]);
+        lines.junction[lines.down[v][byX[k]]].x = keys[byX[k]];
+    }
+    const std::vector<int> order = geometry::spreadOrder(keys);
+    const int n = int(order.size());
+    for (int k = 0; k < n; ++k)
+        lines.stub[lines.down[v][order[k]]] = {r.x + geometry::spreadCoordinate(k, n, r.width),
+                                               stubY};
+}
+
+// One pass from the top layer down with the channels as they are; answers whether every
+// junction is taken on the facing sides of both its boxes, and deepens the channels where not.
+bool layPass(const Part& part, const std::vector<Box>& boxes, int gap, int layerGap,
+             bool cumulative, PartLines& lines) {
+    const int depth = int(part.layers.size());
+    const std::vector<int> before = lines.left;
+    lines.top.assign(depth, 0);
+    for (int l = 1; l < depth; ++l)
+        lines.top[l] = lines.top[l - 1] + lines.band[l - 1] + lines.channel[l - 1];
+    for (int l = 0; l < depth; ++l) {
+        placeLayerBoxes(part, l, gap, lines);
+        for (int v : part.layers[l])
+            if (part.nodes[v].box >= 0) junctionsBelow(part, boxes, v, gap, lines);
+    }
+    // The depth each channel needs for the boxes where they are now.
+    std::vector<int> need(depth, 0);
+    bool clear = true;
+    for (int e = 0; e < int(part.edges.size()); ++e) {
+        const Edge& edge = part.edges[e];
+        const geometry::Rect upper = boxRect(part, boxes, lines, edge.upper);
+        const geometry::Rect lower = boxRect(part, boxes, lines, edge.lower);
+        const LinePoint j = lines.junction[e];
+        const bool facing =
+            geometry::chooseSide(upper, j) == 'D' && geometry::chooseSide(lower, j) == 'U';
+        lines.facing[e] = facing;
+        clear = clear && facing;
+        const int l = part.nodes[edge.lower].layer - 1;
+        const int bandBottom = lines.top[l] + lines.band[l];
+        if (l == part.nodes[edge.upper].layer) {
+            const int apart =
+                std::max({0, lower.x - (upper.x + upper.width), upper.x - (lower.x + lower.width)});
+            need[l] =
+                std::max(need[l], apart + kJunctionDrop - (bandBottom - upper.y - upper.height));
+        } else {
+            need[l] =
+                std::max(need[l], outside(j.x, lower.x, lower.x + lower.width) + kJunctionDrop + 4);
+        }
+    }
+    // Junctions are aimed at where their lower boxes stood before: the first passes go on
+    // until no box moves.
+    clear = clear && lines.placed && (cumulative || before == lines.left);
+    lines.placed = true;
+    for (int l = 0; l < depth; ++l)
+        lines.channel[l] = std::max(cumulative ? lines.channel[l] : layerGap, need[l]);
+    return clear;
+}
+
+// The boxes of a part at their places, and the junctions of its links (`links`: the link of
+// each of the part's edges). With `deepen` the channels grow until every line keeps clear of
+// the boxes; without, the layers keep their gaps and only the lines that keep clear so get
+// their junctions (the others are searched for).
+Block blockOf(const Part& part, const std::vector<Box>& boxes, const std::vector<int>& links,
+              const Options& o, bool deepen) {
+    const int depth = int(part.layers.size());
+    PartLines lines;
+    lines.left.assign(part.nodes.size(), 0);
+    lines.stub.assign(part.edges.size(), {});
+    lines.junction.assign(part.edges.size(), {});
+    lines.aim.assign(part.edges.size(), 0);
+    lines.facing.assign(part.edges.size(), false);
+    lines.deepen = deepen;
+    lines.band.assign(depth, 0);
+    lines.channel.assign(depth, o.layer_gap);
+    lines.down.resize(part.nodes.size());
+    lines.up.resize(part.nodes.size());
+    lines.passing.resize(depth);
+    for (const Node& node : part.nodes)
+        if (node.box >= 0) lines.band[node.layer] = std::max(lines.band[node.layer], node.height);
+    for (int e = 0; e < int(part.edges.size()); ++e) {
+        const Edge& edge = part.edges[e];
+        lines.down[edge.upper].push_back(e);
+        lines.up[edge.lower].push_back(e);
+        for (int l = part.nodes[edge.upper].layer + 1; l < part.nodes[edge.lower].layer; ++l)
+            lines.passing[l].push_back(e);
+    }
+    bool clear = false;
+    for (int pass = 0; pass < (deepen ? kPasses : 1) && !clear; ++pass)
+        clear = layPass(part, boxes, o.gap, o.layer_gap, pass >= kPasses / 2, lines);
+    int lo = INT_MAX, hi = INT_MIN;
+    for (int v = 0; v < int(part.nodes.size()); ++v) {
+        if (part.nodes[v].box < 0) continue;
+        lo = std::min(lo, lines.left[v]);
+        hi = std::max(hi, lines.left[v] + part.nodes[v].width);
+    }
+    Block block;
+    block.clear = clear;
+    for (int v = 0; v < int(part.nodes.size()); ++v) {
+        const Node& node = part.nodes[v];
+        if (node.box < 0) continue;
+        block.members.push_back(node.box);
+        block.places.push_back({lines.left[v] - lo, lines.top[node.layer]});
+        block.height = std::max(block.height, lines.top[node.layer] + node.height);
+    }
+    block.width = hi - lo;
+    const int half = geometry::kJunctionSize / 2;
+    for (int e = 0; e < int(part.edges.size()); ++e)
+        if (lines.facing[e])
+            block.junctions.push_back(
+                {links[e], {lines.junction[e].x - lo - half, lines.junction[e].y - half}});
     return block;
 }
 
@@ -434,12 +663,13 @@ int startingLimit(const std::vector<int>& members, const std::vector<Box>& boxes
 // A part laid out in layers, widened while it is taller than the canvas.
 Block layeredBlock(const std::vector<int>& members, const std::vector<Box>& boxes,
                    const std::vector<bool>& selfJoined,
-                   const std::vector<std::pair<int, int>>& edges, const Options& o, bool channels) {
+                   const std::vector<std::pair<int, int>>& edges, const std::vector<int>& links,
+                   const Options& o, bool deepen) {
     const int usableWidth = o.area_width - 2 * o.border;
     const int usableHeight = o.area_height - 2 * o.border;
     const int start = std::min(usableWidth, startingLimit(members, boxes, o));
-    // Wider layers while the part is too deep; then narrower ones, in case bands of them
-    // fit where wide layers do not.
+    // Wider layers while the part is too deep; then narrower ones, in case those fit where
+    // wide layers do not.
     std::vector<int> limits{start};
     for (int l = start * 3 / 2; l < usableWidth; l = l * 3 / 2)
         limits.push_back(l);
@@ -450,9 +680,9 @@ Block layeredBlock(const std::vector<int>& members, const std::vector<Box>& boxe
     for (int limit : limits) {
         Part part = buildPart(members, boxes, selfJoined, edges, limit, o.gap);
         orderLayers(part);
-        placeNodes(part, o.gap, channels);
-        block = blockOf(part, o);
-        if (block.height <= usableHeight && block.width <= usableWidth) return block;
+        placeNodes(part, o.gap);
+        block = blockOf(part, boxes, links, o, deepen);
+        if (block.clear && block.height <= usableHeight && block.width <= usableWidth) return block;
     }
     return block;
 }
@@ -527,22 +757,27 @@ Graph partsOf(const Input& in) {
     return g;
 }
 
-std::vector<Block> blocksOf(const Input& in, const Graph& g, const Options& o, bool channels) {
+std::vector<Block> blocksOf(const Input& in, const Graph& g, const Options& o, bool deepen) {
     std::vector<int> local(in.boxes.size(), -1);
     std::vector<std::vector<std::pair<int, int>>> edges(g.parts.size());
+    std::vector<std::vector<int>> links(g.parts.size());
     std::vector<int> partOf(in.boxes.size(), -1);
     for (int p = 0; p < int(g.parts.size()); ++p)
         for (int i = 0; i < int(g.parts[p].size()); ++i) {
             local[g.parts[p][i]] = i;
             partOf[g.parts[p][i]] = p;
         }
-    for (const Link& k : in.links) {
-        if (k.parent == k.child || partOf[k.parent] < 0 || partOf[k.child] < 0) continue;
-        edges[partOf[k.parent]].push_back({local[k.parent], local[k.child]});
+    for (int k = 0; k < int(in.links.size()); ++k) {
+        const Link& link = in.links[k];
+        if (link.parent == link.child || partOf[link.parent] < 0 || partOf[link.child] < 0)
+            continue;
+        edges[partOf[link.parent]].push_back({local[link.parent], local[link.child]});
+        links[partOf[link.parent]].push_back(k);
     }
     std::vector<Block> blocks;
     for (int p = 0; p < int(g.parts.size()); ++p)
-        blocks.push_back(layeredBlock(g.parts[p], in.boxes, g.selfJoined, edges[p], o, channels));
+        blocks.push_back(
+            layeredBlock(g.parts[p], in.boxes, g.selfJoined, edges[p], links[p], o, deepen));
     if (!g.loners.empty()) blocks.push_back(shelfBlock(g.loners, in.boxes, g.selfJoined, o));
     std::stable_sort(blocks.begin(), blocks.end(), [](const Block& a, const Block& b) {
         return double(a.width) * a.height > double(b.width) * b.height;
@@ -559,9 +794,12 @@ bool stampClear(const Input& in, const std::vector<Point>& places) {
     return true;
 }
 
-// One attempt with the given gaps: true when every block found a free place.
+// One attempt with the given gaps: true when every block found a free place. The junctions
+// the blocks lay go into the result, marked in `laid`.
 bool arrangeWith(const Input& in, const std::vector<Block>& blocks, const Options& o,
-                 bool keepStamp, Result& result) {
+                 bool keepStamp, Result& result, std::vector<bool>& laid) {
+    laid.assign(in.links.size(), false);
+    result.junctions.resize(in.links.size());
     const bool all =
         std::none_of(in.boxes.begin(), in.boxes.end(), [](const Box& b) { return b.fixed; });
     Packer packer(o);
@@ -595,6 +833,10 @@ bool arrangeWith(const Input& in, const std::vector<Block>& blocks, const Option
                 std::clamp(at->y + block.places[i].y, o.border,
                            std::max(o.border, o.area_height - o.border - in.boxes[b].height))};
         }
+        for (const auto& [k, j] : block.junctions) {
+            result.junctions[k] = {at->x + j.x, at->y + j.y};
+            laid[k] = true;
+        }
         packer.occupy({at->x, at->y, block.width, block.height});
     }
     if (!all && !keepStamp) {
@@ -624,7 +866,7 @@ bool mightFit(const Input& in, const Options& o) {
 } // namespace
 
 namespace {
-Result arrangeWithin(const Input& in, bool channels, bool last);
+Result arrangeWithin(const Input& in, bool last);
 } // namespace
 
 Result arrange(const Input& given) {
@@ -647,42 +889,34 @@ Result arrange(const Input& given) {
         return result;
     }
     // The canvas grows where the boxes cannot all be placed apart in it, as far as the
-    // model's coordinates go; lines passing layers keep channels there, unless the boxes fit
-    // even the largest canvas only without.
-    Input start = given;
+    // model's coordinates go.
+    Input in = given;
     // Boxes that stay where they are beyond the canvas given it reach as far as they do.
-    for (const Box& b : start.boxes) {
+    for (const Box& b : in.boxes) {
         if (!b.fixed) continue;
-        start.options.area_width =
-            std::max(start.options.area_width, geometry::areaExtent(b.x + b.width));
-        start.options.area_height =
-            std::max(start.options.area_height, geometry::areaExtent(b.y + b.height));
+        in.options.area_width =
+            std::max(in.options.area_width, geometry::areaExtent(b.x + b.width));
+        in.options.area_height =
+            std::max(in.options.area_height, geometry::areaExtent(b.y + b.height));
     }
-    for (bool channels : {true, false}) {
-        Input in = start;
-        for (;;) {
-            const bool largest = in.options.area_width >= geometry::kMaxAreaSize &&
-                                 in.options.area_height >= geometry::kMaxAreaSize;
-            Result result = arrangeWithin(in, channels, largest && !channels);
-            result.area = {in.options.area_width, in.options.area_height};
-            if (result.fits || (largest && !channels)) return result;
-            // Channels cost room for every line a layer passes: a diagram they would spread
-            // wider than this goes without.
-            if (largest || (channels && in.options.area_width >= kChannelAreaLimit)) break;
-            in.options.area_width =
-                std::min(geometry::kMaxAreaSize, std::max(in.options.area_width * 3 / 2, 1));
-            in.options.area_height =
-                std::min(geometry::kMaxAreaSize, std::max(in.options.area_height * 3 / 2, 1));
-        }
+    for (;;) {
+        const bool largest = in.options.area_width >= geometry::kMaxAreaSize &&
+                             in.options.area_height >= geometry::kMaxAreaSize;
+        Result result = arrangeWithin(in, largest);
+        result.area = {in.options.area_width, in.options.area_height};
+        if (result.fits || largest) return result;
+        in.options.area_width =
+            std::min(geometry::kMaxAreaSize, std::max(in.options.area_width * 3 / 2, 1));
+        in.options.area_height =
+            std::min(geometry::kMaxAreaSize, std::max(in.options.area_height * 3 / 2, 1));
     }
-    return {}; // not reached: the last attempt answers
 }
 
 namespace {
 
 // Three quarters of the gaps when the given ones do not fit; half of them, and at last plain
-// rows, only in the `last` attempt (the largest canvas without channels).
-Result arrangeWithin(const Input& in, bool channels, bool last) {
+// rows, only in the `last` attempt (the largest canvas).
+Result arrangeWithin(const Input& in, bool last) {
     Result result;
     result.boxes.resize(in.boxes.size());
     const Graph g = partsOf(in);
@@ -696,24 +930,33 @@ Result arrangeWithin(const Input& in, bool channels, bool last) {
         keepStamp = stampClear(in, now);
     }
     // The given gaps first, then smaller ones (skipped while the boxes with their gaps could
-    // not cover less than the canvas), at last the boxes in plain rows.
+    // not cover less than the canvas); each with every line clear of the boxes, and in the
+    // last attempt with as many as keep clear in the room there is; at last plain rows.
     bool fits = false;
+    std::vector<bool> laid(in.links.size(), false);
+    result.junctions.resize(in.links.size());
     Options tight = in.options;
-    for (int quarters : {4, 3, 2}) {
-        if (quarters < 3 && !last) break;
-        tight = in.options;
-        tight.gap = in.options.gap * quarters / 4;
-        tight.layer_gap = in.options.layer_gap * quarters / 4;
-        if (quarters > 2 && !mightFit(in, tight)) continue;
-        fits = arrangeWith(in, blocksOf(in, g, tight, channels), tight, keepStamp, result);
+    for (bool deepen : {true, false}) {
         if (fits) break;
+        for (int quarters : {4, 3, 2}) {
+            if (quarters < 3 && !last && deepen) break;
+            tight = in.options;
+            tight.gap = in.options.gap * quarters / 4;
+            tight.layer_gap = in.options.layer_gap * quarters / 4;
+            if ((quarters > 2 || !last) && !mightFit(in, tight)) continue;
+            const std::vector<Block> blocks = blocksOf(in, g, tight, deepen);
+            const bool clear =
+                std::all_of(blocks.begin(), blocks.end(), [](const Block& b) { return b.clear; });
+            fits = arrangeWith(in, blocks, tight, keepStamp, result, laid) && (clear || !deepen);
+            if (fits) break;
+        }
     }
     if (!fits && last) {
         std::vector<int> every;
         for (int b = 0; b < int(in.boxes.size()); ++b)
             if (!in.boxes[b].fixed) every.push_back(b);
         const std::vector<Block> rows{shelfBlock(every, in.boxes, g.selfJoined, tight)};
-        fits = arrangeWith(in, rows, tight, keepStamp, result);
+        fits = arrangeWith(in, rows, tight, keepStamp, result, laid);
     }
     result.fits = fits;
     std::vector<Box> placed = in.boxes;
@@ -721,11 +964,17 @@ Result arrangeWithin(const Input& in, bool channels, bool last) {
         placed[b].x = result.boxes[b].x;
         placed[b].y = result.boxes[b].y;
     }
+    // The junctions the parts did not lay (self-joins, links to boxes that stay) go half way
+    // along their lines, or where those keep clear of the boxes.
+    std::vector<Link> links = in.links;
     std::vector<bool> recompute;
-    for (const Link& k : in.links)
-        recompute.push_back(!in.boxes[k.parent].fixed || !in.boxes[k.child].fixed);
-    result.junctions = clearJunctions(placed, in.links, recompute, in.stamp, result.stamp,
-                                      junctionPlaces(placed, in.links, recompute));
+    for (std::size_t k = 0; k < links.size(); ++k) {
+        if (laid[k]) links[k].junction = result.junctions[k];
+        recompute.push_back(!laid[k] &&
+                            (!in.boxes[links[k].parent].fixed || !in.boxes[links[k].child].fixed));
+    }
+    result.junctions = clearJunctions(placed, links, recompute, in.stamp, result.stamp,
+                                      junctionPlaces(placed, links, recompute));
     return result;
 }
 

@@ -18,6 +18,8 @@ struct Block {
     std::vector<int> members; // box indexes
     std::vector<Point> places;
     int width = 0, height = 0;
+    std::vector<std::pair<int, Point>> junctions; // link index, top-left of its junction
+    bool clear = true; // every line of the block keeps clear of its boxes
 };
 
 // The two rectangles come closer than `gap` (touching counts when gap is 0 only if they

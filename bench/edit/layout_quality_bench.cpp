@@ -25,17 +25,20 @@ using namespace zdm::layout;
 
 constexpr std::uint32_t kSqlServer = 2, kOracle = 4;
 
-void report(benchmark::State& state, const LineReport& lines, bool fits) {
+void report(benchmark::State& state, const LineReport& lines, bool fits, Size area) {
     state.counters["crossings"] = lines.crossings;
     state.counters["junctions_in_boxes"] = lines.junctions_in_boxes;
     state.counters["fits"] = fits ? 1 : 0;
+    state.counters["reach_x"] = area.width;
+    state.counters["reach_y"] = area.height;
 }
 
 // ---- the real scripts ----------------------------------------------------------------------
 
 const measure::BoxMeasurer* measurer() {
     static std::string error;
-    static const std::unique_ptr<measure::BoxMeasurer> m = measure::BoxMeasurer::open(ZDM_BUILD_DATA_DIR, &error);
+    static const std::unique_ptr<measure::BoxMeasurer> m =
+        measure::BoxMeasurer::open(ZDM_BUILD_DATA_DIR, &error);
     return m.get();
 }
 
@@ -70,7 +73,14 @@ void BM_RealScript(benchmark::State& state, fs::path script) {
     // Every box is arranged, so where the boxes stood before does not change the result.
     for (auto _ : state)
         fits = arrangeModel(model, request);
-    report(state, modelLineReport(model, request), fits);
+    int right = 0, bottom = 0;
+    for (int i = 0; i < model.entityCount(); ++i) {
+        const Entity& e = *model.entityAt(i);
+        const Size size = request.entity_size(e);
+        right = std::max(right, e.x + size.width);
+        bottom = std::max(bottom, e.y + size.height);
+    }
+    report(state, modelLineReport(model, request), fits, {right, bottom});
 }
 
 // ---- random diagrams -----------------------------------------------------------------------
@@ -104,7 +114,10 @@ void BM_Random(benchmark::State& state) {
         placed[b].x = r.boxes[b].x, placed[b].y = r.boxes[b].y;
     for (std::size_t k = 0; k < links.size(); ++k)
         links[k].junction = r.junctions[k];
-    report(state, lineReport(placed, links, in.stamp, r.stamp), r.fits);
+    Size extent;
+    for (const Box& b : placed)
+        extent = {std::max(extent.width, b.x + b.width), std::max(extent.height, b.y + b.height)};
+    report(state, lineReport(placed, links, in.stamp, r.stamp), r.fits, extent);
 }
 BENCHMARK(BM_Random)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -39,6 +39,7 @@ struct Drawn {
                                           QColor(200, 224, 240));
         view = std::make_unique<DiagramView>(editor, *canvas, settings, fonts);
         view->refreshDiagram(false, DetailLevel::Attribute);
+        view->fitArea(); // the area as large as the objects need, as the window takes it
     }
     ~Drawn() {
         view.reset();
@@ -164,7 +165,8 @@ TEST(AutoLayoutOnTheDiagram, RealModelDrawnApartWithItsLinesClearOfTheBoxes) {
                 for (const QRect& other : boxes)
                     EXPECT_FALSE(o->canvasRect().intersects(other)) << "object " << o->identifier();
                 boxes.push_back(o->canvasRect());
-                EXPECT_TRUE(QRect(0, 0, 4000, 4000).contains(o->canvasRect()));
+                EXPECT_TRUE(QRect(0, 0, after.canvas->areaWidth(), after.canvas->areaHeight())
+                                .contains(o->canvasRect()));
             }
             arranged = obstructed(after);
         }

@@ -179,7 +179,7 @@ TEST(AutoLayout, RandomModels) {
             expectJunctionsBetween(in, out);
             if (c.shape.acyclic)
                 EXPECT_EQ(pointingDown(in, out), realLinks(in)) << "a parent below its child";
-            else // turned edges of cycles, and lines between bands of a deep part, point up
+            else // turned edges of cycles point up
                 EXPECT_GE(pointingDown(in, out) * 10, realLinks(in) * 4) << "many down";
         }
     }
@@ -366,18 +366,23 @@ void reverseInto(Model& model, const fs::path& script) {
     reverseEngineerScript(model, copy.string(), server);
 }
 
-// The model's boxes and links as the arrangement saw them, with the model's new positions.
+// The model's boxes and links as the arrangement saw them, with the model's new positions,
+// in the area the diagram takes for them.
 std::pair<Input, Result> asArranged(const Model& model, const ModelRequest& request) {
     Input in;
     Result out;
     in.options = request.options;
     in.stamp = request.stamp_size;
+    int right = 0, bottom = 0;
     for (int i = 0; i < model.entityCount(); ++i) {
         const Entity& e = *model.entityAt(i);
         const Size s = request.entity_size(e);
         in.boxes.push_back({s.width, s.height, e.x, e.y, false});
         out.boxes.push_back({e.x, e.y});
+        right = std::max(right, e.x + s.width);
+        bottom = std::max(bottom, e.y + s.height);
     }
+    out.area = {geometry::areaExtent(right), geometry::areaExtent(bottom)};
     for (int i = 0; i < model.relationshipCount(); ++i) {
         const Relationship& r = *model.relationshipAt(i);
         int p = -1, c = -1;
@@ -404,7 +409,11 @@ TEST(AutoLayout, RealModels) {
         expectApartAndInside(in, out);
         expectJunctionsBetween(in, out);
         EXPECT_GE(pointingDown(in, out) * 10, realLinks(in) * 8) << "mostly down";
-        EXPECT_EQ(modelLineReport(model, request).junctions_in_boxes, 0) << "a junction on a box";
+        const LineReport lines = modelLineReport(model, request);
+        EXPECT_EQ(lines.junctions_in_boxes, 0) << "a junction on a box";
+        // Lines run clear of the boxes, but for a few where a large diagram had to keep to its
+        // canvas.
+        EXPECT_LE(lines.crossings * 8, realLinks(in)) << "lines under boxes";
     }
 }
 

@@ -1,7 +1,8 @@
 // Automatic arrangement of the diagram: entity boxes placed by their real sizes without
 // overlap, relationships kept short by putting parents above their children in layers, the
 // separate parts of the model packed side by side, the stamp clear of every box and every
-// junction at the middle of its relationship's line. No window is needed; the caller measures
+// junction where the diagram takes both its lines on the sides of its boxes that face it and
+// neither line runs under a box. No window is needed; the caller measures
 // the boxes (the GUI from its fonts) and hands their sizes in.
 #pragma once
 
@@ -67,8 +68,9 @@ struct Result {
 };
 
 // Arranges the boxes that are not fixed. Where they cannot all be placed apart inside the
-// given canvas, the canvas grows by half at a time up to geometry::kMaxAreaSize. Two runs
-// over the same input give the same result.
+// given canvas (with every line clear of the boxes, or at least apart), the canvas grows by
+// half at a time up to geometry::kMaxAreaSize. Two runs over the same input give the same
+// result.
 Result arrange(const Input& input);
 
 // Junction places for links as the diagram draws them: each box connects a junction on the
