@@ -2,6 +2,7 @@
 // that say who made them, and the removal of those left by a run that was killed.
 #include "zdm/temporary_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -12,6 +13,8 @@
 #include <set>
 #include <string_view>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace zdm::platform {
@@ -168,24 +171,60 @@ void removeFolderAt(int parent, const char* name) {
 
 } // namespace
 
+namespace {
+
+// A sync waits for the disk; a few at once let it take them together. Fewer files than
+// FILES_PER_THREAD for each further thread are synced on the calling thread alone.
+constexpr std::size_t SYNC_THREADS = 4;
+constexpr std::size_t FILES_PER_THREAD = 32;
+
+// Syncs the files of `names` at positions first, first + step, ... of the folder `folder`;
+// the error number of the first that fails, 0 when none does.
+int syncEvery(int folder, const std::vector<std::string>& names, std::size_t first,
+              std::size_t step) {
+    for (std::size_t i = first; i < names.size(); i += step) {
+        const int fd = ::openat(folder, names[i].c_str(),
+                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0 && errno == ENOENT) continue;
+        if (fd < 0) return errno;
+        const int code = ::fsync(fd) == 0 ? 0 : errno;
+        ::close(fd);
+        if (code != 0) return code;
+    }
+    return 0;
+}
+
+} // namespace
+
 bool syncStagedFiles(const std::string& path, const std::vector<std::string>& names) {
     const int folder = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (folder < 0) return false;
-    bool synced = true;
-    for (const std::string& name : names) {
-        const int fd = ::openat(folder, name.c_str(),
-                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        if (fd < 0 && errno == ENOENT) continue;
-        synced = fd >= 0 && ::fsync(fd) == 0;
-        const int code = errno;
-        if (fd >= 0) ::close(fd);
-        errno = code;
-        if (!synced) break;
+    const std::size_t shares =
+        std::clamp<std::size_t>(names.size() / FILES_PER_THREAD, 1, SYNC_THREADS);
+    std::vector<int> codes(shares, 0);
+    std::vector<std::thread> helpers;
+    std::size_t started = 1;
+    for (; started < shares; ++started) {
+        try {
+            helpers.emplace_back(
+                [&, started] { codes[started] = syncEvery(folder, names, started, shares); });
+        } catch (const std::system_error&) {
+            break; // the shares of threads that could not start are synced here
+        }
     }
-    const int code = errno;
+    codes[0] = syncEvery(folder, names, 0, shares);
+    for (std::size_t share = started; share < shares; ++share)
+        codes[share] = syncEvery(folder, names, share, shares);
+    for (std::thread& helper : helpers)
+        helper.join();
     ::close(folder);
-    errno = code;
-    return synced;
+    for (const int code : codes) {
+        if (code != 0) {
+            errno = code;
+            return false;
+        }
+    }
+    return true;
 }
 
 bool sealStagingFolder(const std::string& path) {

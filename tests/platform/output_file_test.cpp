@@ -498,51 +498,63 @@ TEST_F(OutputFileTest, FilesOfASetReachTheFolderOnlyWhenCommitted) {
     EXPECT_EQ(entries(folder / "out"), Names{"a.htm"});
 }
 
-// The files of a set are synced when it is sealed, all of them at once: a file the set made
+// The files of a set are synced when it is sealed, many of them at once: a file the set made
 // and discarded is passed over, and one whose name in the hidden folder no longer stands for
-// what the set wrote (a symbolic link put there) fails the seal before anything is committed.
+// what the set wrote (a symbolic link put there) fails the seal before anything is committed,
+// wherever it stands among the files.
 struct SealCase {
     const char* name;
-    bool link_in_place_of_b; // else b is discarded
+    int files;
+    int odd_one;            // the file discarded or replaced
+    bool link_in_its_place; // else it is discarded
     bool sealed;
 };
 
 class SealedSet : public OutputFileTest, public ::testing::WithParamInterface<SealCase> {};
 
 TEST_P(SealedSet, SyncsWhatItWroteAndRefusesWhatItDidNot) {
+    const SealCase& c = GetParam();
     fs::create_directory(folder / "out");
     write(folder / "victim", "precious");
     OutputFileSet set(at("out"), "r.htm");
     ASSERT_TRUE(set.open());
-    OutputFile a = set.file("a.htm"), b = set.file("b.htm");
-    for (OutputFile* f : {&a, &b}) {
-        ASSERT_TRUE(f->open());
-        f->write("new");
-        ASSERT_TRUE(f->close());
+    std::vector<OutputFile> files;
+    for (int i = 0; i < c.files; ++i) {
+        files.push_back(set.file("p" + std::to_string(i) + ".htm"));
+        ASSERT_TRUE(files.back().open());
+        files.back().write("page " + std::to_string(i));
+        ASSERT_TRUE(files.back().close());
     }
-    const fs::path staged_b = fs::path(set.stagingFolder()) / "b.htm";
-    ASSERT_TRUE(fs::is_regular_file(staged_b));
-    if (GetParam().link_in_place_of_b) {
-        fs::remove(staged_b);
-        fs::create_symlink(folder / "victim", staged_b);
+    const std::string odd = "p" + std::to_string(c.odd_one) + ".htm";
+    const fs::path staged = fs::path(set.stagingFolder()) / odd;
+    ASSERT_TRUE(fs::is_regular_file(staged));
+    if (c.link_in_its_place) {
+        fs::remove(staged);
+        fs::create_symlink(folder / "victim", staged);
     } else {
-        b.discard();
-        EXPECT_FALSE(fs::exists(staged_b));
+        files[static_cast<std::size_t>(c.odd_one)].discard();
+        EXPECT_FALSE(fs::exists(staged));
     }
     std::string error;
-    EXPECT_EQ(set.seal(&error), GetParam().sealed);
-    EXPECT_EQ(error.empty(), GetParam().sealed);
-    if (GetParam().sealed) {
-        ASSERT_TRUE(a.commit());
-        EXPECT_EQ(read(at("out/a.htm")), "new");
+    EXPECT_EQ(set.seal(&error), c.sealed);
+    EXPECT_EQ(error.empty(), c.sealed);
+    if (c.sealed) {
+        for (int i = 0; i < c.files; ++i) {
+            if (i == c.odd_one) continue;
+            ASSERT_TRUE(files[static_cast<std::size_t>(i)].commit());
+            EXPECT_EQ(read(at("out/p" + std::to_string(i) + ".htm")), "page " + std::to_string(i));
+        }
     }
     EXPECT_EQ(read(at("victim")), "precious");
-    EXPECT_FALSE(fs::exists(at("out/b.htm")));
+    EXPECT_FALSE(fs::exists(folder / "out" / odd));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SealedSet,
-                         ::testing::Values(SealCase{"DiscardedFile", false, true},
-                                           SealCase{"LinkInItsPlace", true, false}),
+                         ::testing::Values(SealCase{"DiscardedFile", 2, 1, false, true},
+                                           SealCase{"LinkInItsPlace", 2, 1, true, false},
+                                           SealCase{"ManyFilesOneDiscarded", 200, 150, false, true},
+                                           SealCase{"ManyFilesOneLinkOnAFurtherThread", 200, 151,
+                                                    true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OutputFileTest, LongNameLeavesRoomForTheTemporaryFile) {

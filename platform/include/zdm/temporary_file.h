@@ -40,10 +40,11 @@ bool makeStagingFolder(const std::string& folder, const std::string& target, std
 // Removes a staging folder with everything in it (its files only: it holds no folders).
 void removeStagingFolder(const std::string& path);
 
-// Syncs the files `names` of the staging folder `path`, one after another once all are
-// written, so that the disk takes them together rather than one wait each. A name that is no
-// longer there (a file discarded) is passed over. False with errno set, also for a name that
-// stands for a symbolic link or for anything that cannot be synced.
+// Syncs the files `names` of the staging folder `path` once all are written, a few at once
+// on threads of their own for many files, so that the disk takes them together rather than
+// one wait each. A name that is no longer there (a file discarded) is passed over. False with
+// errno set, also for a name that stands for a symbolic link or for anything that cannot be
+// synced.
 bool syncStagedFiles(const std::string& path, const std::vector<std::string>& names);
 
 // Marks the staging folder complete: every file in it is whole, and they are about to be
