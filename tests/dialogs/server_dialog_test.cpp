@@ -9,7 +9,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -19,9 +21,19 @@ namespace {
 using test::click;
 using test::runDriven;
 
-const char* const kConversion =
-    "The new database server changes the data types of these attributes:\n\nINTEGER -> INT: "
-    "NAME\n\nChange the database server and these data types?";
+// The rows of the list of changes, "FROM|TO|ATTRIBUTES" each, and the title above it.
+QStringList changeRows(QDialog& dialog) {
+    QStringList rows;
+    auto* list = dialogControl<QTreeWidget>(&dialog, 9);
+    for (int i = 0; list && i < list->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = list->topLevelItem(i);
+        rows << row->text(0) + "|" + row->text(1) + "|" + row->text(2);
+    }
+    return rows;
+}
+QString changeTitle(QDialog& dialog) {
+    return dialogControl<QLabel>(&dialog, 8)->text();
+}
 
 void choose(QDialog& dialog, std::int32_t code) {
     auto* list = dialogControl<QComboBox>(&dialog, 6);
@@ -69,40 +81,39 @@ struct ServerCase {
     bool attributes; // one attribute of type INTEGER
     std::int32_t current, chosen;
     bool set_default;
-    MessageAnswer answer; // to the list of conversions, where it is asked
-    bool asked;           // whether the list is shown
-    bool accepted;
+    bool ok;                    // Ok, or else Cancel, after the choice
+    const char* listed;         // the change the dialog lists, "" for none
     const char* default_engine; // "" when not written
     const char* type;           // the attribute's type text afterwards
 };
 
 class ServerChoice : public ::testing::TestWithParam<ServerCase> {};
 
-TEST_P(ServerChoice, ChangesTheServerAndConvertsTypesTheServerDoesNotOffer) {
+TEST_P(ServerChoice, ListsTheTypesTheServerChangesAndOkConvertsThem) {
     const ServerCase& c = GetParam();
     test::SmallDialogFixture f;
-    f.answer = c.answer;
     const std::int16_t attribute = c.attributes ? f.addAttribute("NAME") : 0;
     f.editor.setDbServer(c.current);
     const int result = runDriven(
         "DLG_VYBERDB", [&] { return runServerDialog(f.env); },
         [&](QDialog& dialog) {
             choose(dialog, c.chosen);
+            const QStringList want =
+                *c.listed ? QStringList{QString::fromLatin1(c.listed)} : QStringList{};
+            EXPECT_EQ(changeRows(dialog), want);
+            EXPECT_EQ(changeTitle(dialog),
+                      *c.listed ? "Ok changes these data types:" : "No data type changes.");
+            // Only Ok changes the model.
+            if (attribute) {
+                EXPECT_EQ(f.model.findAttribute(attribute)->data_type_text, "INTEGER");
+            }
             dialogControl<QCheckBox>(&dialog, 7)->setChecked(c.set_default);
-            click(dialog, 1);
-            if (!c.accepted) click(dialog, 2);
+            click(dialog, c.ok ? 1 : 2);
         });
-    EXPECT_EQ(result, c.accepted ? 1 : 0);
-    EXPECT_EQ(f.model.stamp.db_server, c.accepted ? c.chosen : c.current);
+    EXPECT_EQ(result, c.ok ? 1 : 0);
+    EXPECT_EQ(f.model.stamp.db_server, c.ok ? c.chosen : c.current);
     EXPECT_EQ(f.setting("DefaultEngine"), c.default_engine);
-    if (c.asked) {
-        ASSERT_EQ(f.requests.size(), 1u);
-        EXPECT_EQ(f.requests[0].text, kConversion);
-        EXPECT_EQ(f.requests[0].icon, MessageIcon::Question);
-        EXPECT_EQ(f.requests[0].buttons, MessageButtons::YesNo);
-    } else {
-        EXPECT_TRUE(f.requests.empty());
-    }
+    EXPECT_TRUE(f.requests.empty()); // no question after Ok
     if (attribute) {
         EXPECT_EQ(f.model.findAttribute(attribute)->data_type_text, c.type);
     }
@@ -110,23 +121,49 @@ TEST_P(ServerChoice, ChangesTheServerAndConvertsTypesTheServerDoesNotOffer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ServerChoice,
-    ::testing::Values(ServerCase{"EmptyRepositoryAnyServer", false, DB_ORACLE, DB_MYSQL, true,
-                                 MessageAnswer::Yes, false, true, "256", ""},
+    ::testing::Values(ServerCase{"EmptyRepositoryAnyServer", false, DB_ORACLE, DB_MYSQL, true, true,
+                                 "", "256", ""},
                       ServerCase{"SpecialWrittenInDecimal", false, DB_ORACLE, DB_SPECIAL, true,
-                                 MessageAnswer::Yes, false, true, "524288", ""},
-                      ServerCase{"DefaultNotTicked", false, DB_ORACLE, DB_MSSQL, false,
-                                 MessageAnswer::Yes, false, true, "", ""},
-                      ServerCase{"AttributesToSpecial", true, DB_ORACLE, DB_SPECIAL, true,
-                                 MessageAnswer::Yes, false, true, "524288", "INTEGER"},
-                      ServerCase{"AttributesSameServer", true, DB_ORACLE, DB_ORACLE, true,
-                                 MessageAnswer::Yes, false, true, "4", "INTEGER"},
+                                 true, "", "524288", ""},
+                      ServerCase{"DefaultNotTicked", false, DB_ORACLE, DB_MSSQL, false, true, "",
+                                 "", ""},
+                      ServerCase{"AttributesToSpecial", true, DB_ORACLE, DB_SPECIAL, true, true, "",
+                                 "524288", "INTEGER"},
+                      ServerCase{"AttributesSameServer", true, DB_ORACLE, DB_ORACLE, true, true, "",
+                                 "4", "INTEGER"},
                       ServerCase{"AttributesOfferedByTheNewServer", true, DB_SPECIAL, DB_ORACLE,
-                                 true, MessageAnswer::Yes, false, true, "4", "INTEGER"},
-                      ServerCase{"AttributesConvertedAfterTheList", true, DB_ORACLE, DB_MYSQL,
-                                 false, MessageAnswer::Yes, true, true, "", "INT"},
-                      ServerCase{"ListAnsweredNoKeepsEverything", true, DB_ORACLE, DB_MYSQL, true,
-                                 MessageAnswer::No, true, false, "", "INTEGER"}),
+                                 true, true, "", "4", "INTEGER"},
+                      ServerCase{"AttributesConvertedByOk", true, DB_ORACLE, DB_MYSQL, false, true,
+                                 "INTEGER|INT|NAME", "", "INT"},
+                      ServerCase{"CancelAfterTheListKeepsEverything", true, DB_ORACLE, DB_MYSQL,
+                                 true, false, "INTEGER|INT|NAME", "", "INTEGER"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The list follows the choice, before Ok: every attribute of a type the server lacks, one row
+// per change of type, the attributes of each in repository order.
+TEST(ServerDialog, TheListFollowsTheChosenServer) {
+    test::SmallDialogFixture f;
+    f.addAttribute("NAME");
+    f.addAttribute("CODE");
+    f.editor.setDbServer(DB_ORACLE);
+    runDriven(
+        "DLG_VYBERDB", [&] { return runServerDialog(f.env); },
+        [&](QDialog& dialog) {
+            EXPECT_EQ(changeRows(dialog), QStringList{});
+            EXPECT_EQ(changeTitle(dialog), "No data type changes.");
+            choose(dialog, DB_MARIADB);
+            EXPECT_EQ(changeRows(dialog), QStringList{"INTEGER|INT|NAME, CODE"});
+            test::grabToFile(dialog, "DLG_VYBERDB_changes");
+            choose(dialog, DB_POSTGRESQL);
+            EXPECT_EQ(changeRows(dialog), QStringList{});
+            choose(dialog, DB_MYSQL);
+            EXPECT_EQ(changeRows(dialog), QStringList{"INTEGER|INT|NAME, CODE"});
+            dialogControl<QComboBox>(&dialog, 6)->setCurrentIndex(-1);
+            EXPECT_EQ(changeRows(dialog), QStringList{});
+            click(dialog, 2);
+        });
+    EXPECT_EQ(f.model.stamp.db_server, DB_ORACLE);
+}
 
 TEST(ServerDialog, OkWithoutASelectionAndCancelChangeNothing) {
     test::SmallDialogFixture f;
