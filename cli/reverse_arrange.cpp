@@ -8,6 +8,8 @@
 #include "zdm/profile.h"
 
 #include <future>
+#include <unordered_map>
+#include <vector>
 
 namespace zdm::cli {
 
@@ -17,15 +19,18 @@ layout::Size toLayout(measure::BoxSize size) {
     return {size.width, size.height};
 }
 
+// Two measurers of the same fonts, so that two threads measure the boxes; the second is left
+// out where it cannot be opened.
 struct OpenedFonts {
-    std::unique_ptr<measure::BoxMeasurer> measurer;
+    std::unique_ptr<measure::BoxMeasurer> measurer, helper;
     std::string error;
 };
 
 OpenedFonts openFonts() {
     OpenedFonts fonts;
-    fonts.measurer =
-        measure::BoxMeasurer::open(installFolderBeside(executablePath()), &fonts.error);
+    const std::string folder = installFolderBeside(executablePath());
+    fonts.measurer = measure::BoxMeasurer::open(folder, &fonts.error);
+    if (fonts.measurer) fonts.helper = measure::BoxMeasurer::open(folder, nullptr);
     return fonts;
 }
 
@@ -57,10 +62,12 @@ void arrangeReversed(const Invocation& call, Model& model, BoxFonts& fonts) {
     layout::ModelRequest request;
     request.stamp_only = keep_grid;
     request.stamp_size = toLayout(measurer->stampBox(model));
-    request.entity_size = [&measurer](const Entity& e) {
-        return toLayout(
-            measurer->entityBox(e, measure::NameView::Physical, measure::Detail::Attribute));
-    };
+    const std::vector<measure::BoxSize> boxes = measurer->entityBoxes(
+        model, measure::NameView::Physical, measure::Detail::Attribute, opened.helper.get());
+    std::unordered_map<const Entity*, layout::Size> sizes;
+    for (int i = 0; i < model.entityCount(); ++i)
+        sizes.emplace(model.entityAt(i), toLayout(boxes[static_cast<std::size_t>(i)]));
+    request.entity_size = [&sizes](const Entity& e) { return sizes.at(&e); };
     layout::arrangeModel(model, request);
 }
 

@@ -5,6 +5,9 @@
 #include "zdm/text.h"
 
 #include <algorithm>
+#include <functional>
+#include <system_error>
+#include <thread>
 
 namespace zdm::measure {
 
@@ -113,6 +116,29 @@ BoxSize BoxMeasurer::entityBox(const Entity& entity, NameView view, Detail detai
     if (has_rows) content += std::max(attribute_->lineHeight(), 10) * int(entity.attributes.size());
     if (has_paragraph) content += attribute_->wrappedHeight(paragraphOf(entity), width - 8);
     return {width, geometry::boxHeight(content, int(measures.size()))};
+}
+
+std::vector<BoxSize> BoxMeasurer::entityBoxes(const Model& model, NameView view, Detail detail,
+                                              const BoxMeasurer* helper) const {
+    const int count = model.entityCount();
+    std::vector<BoxSize> boxes(static_cast<std::size_t>(count));
+    auto measureRange = [&](const BoxMeasurer& measurer, int from, int to) {
+        for (int i = from; i < to; ++i)
+            boxes[static_cast<std::size_t>(i)] =
+                measurer.entityBox(*model.entityAt(i), view, detail);
+    };
+    const int half = helper ? count / 2 : count;
+    std::thread other;
+    if (half < count) {
+        try {
+            other = std::thread(measureRange, std::cref(*helper), half, count);
+        } catch (const std::system_error&) {
+            measureRange(*this, half, count); // no thread to be had
+        }
+    }
+    measureRange(*this, 0, half);
+    if (other.joinable()) other.join();
+    return boxes;
 }
 
 // The stamp: one group of two columns, each as wide as its widest text, rows one line high.

@@ -67,6 +67,11 @@ public:
 
     BoxSize entityBox(const Entity& entity, NameView view, Detail detail) const;
     BoxSize stampBox(const Model& model) const;
+    // The boxes of all the model's entities, in the model's order. A `helper` (a measurer of
+    // the same fonts, used by no other thread meanwhile) measures half of them on a thread of
+    // its own.
+    std::vector<BoxSize> entityBoxes(const Model& model, NameView view, Detail detail,
+                                     const BoxMeasurer* helper = nullptr) const;
 
     const FontMeasure& attributeFont() const { return *attribute_; }
     const FontMeasure& titleFont() const { return *title_; }
