@@ -242,15 +242,22 @@ std::vector<std::string> columnsWithoutType(const SchemaNode* root, std::int32_t
     for (const auto& u : root->children)
         if (u->kind == USER_TYPE) catalogue.createDataTypeWithNextId(u->name, 0, db_server);
     TypeIdCache types; // after the user types, as in the build
+    // Columns share a few type texts: each text is split and looked up once.
+    std::unordered_map<std::string, bool, NameHash, std::equal_to<>> typed;
+    auto hasType = [&](std::string_view text) {
+        if (const auto found = typed.find(text); found != typed.end()) return found->second;
+        const TypeTextParts parts = splitTypeText(text);
+        const bool known = types.find(catalogue, db_server, parts.name, parts.form) != 0 &&
+                           parts.name != "UNKNOWN";
+        typed.emplace(text, known);
+        return known;
+    };
     for (const auto& t : root->children) {
         if (t->kind != TABLE) continue;
         for (const auto& c : t->children) {
             if (c->kind != COLUMN) continue;
             const std::string* text = typeText(c.get());
-            TypeTextParts parts =
-                splitTypeText(text ? std::string_view(*text) : std::string_view());
-            if (types.find(catalogue, db_server, parts.name, parts.form) == 0 ||
-                parts.name == "UNKNOWN")
+            if (!hasType(text ? std::string_view(*text) : std::string_view()))
                 columns.push_back(modelText(t->name) + "." + modelText(c->name));
         }
     }

@@ -6,7 +6,8 @@
 // BM_OdbcImport reads the catalogue in one sweep on one connection (the default),
 // BM_OdbcImportPerTable walks it table by table on three connections (without the two 500 ms
 // pauses between them); BM_OdbcRun adds sorting, resolution and the model; BM_ZdmReverseOdbc
-// is the whole `zdm reverse --odbc` process, its model written.
+// is the whole `zdm reverse --odbc` process, its model arranged and written,
+// BM_ZdmReverseOdbcGrid the same keeping the grid of the run.
 #include "zdm/model_builder.h"
 #include "zdm/odbc_import.h"
 #include "zdm/zdbc.h"
@@ -75,14 +76,16 @@ void BM_OdbcImportPerTable(benchmark::State& state) {
     importBenchmark(state, true);
 }
 
-// The whole program, as a user runs it.
-void BM_ZdmReverseOdbc(benchmark::State& state) {
+// The whole program, as a user runs it: the diagram arranged, or (`grid`) the grid of the run
+// kept.
+void zdmReverseOdbc(benchmark::State& state, bool grid) {
     if (g_pg["ZDM_PG_PORT"].empty()) return state.SkipWithError("no PostgreSQL server");
     const int tables = static_cast<int>(state.range(0));
     setenv("ZDM_PASSWORD", g_pg["ZDM_PG_PASSWORD"].c_str(), 1);
     const std::string command = std::string(ZDM_PROGRAM) + " reverse --odbc bench_pg --user " +
-                                g_pg["ZDM_PG_ADMIN"] + " --owner " + schemaOf(tables) + " -o '" +
-                                g_folder + "/run.zer' >/dev/null 2>&1";
+                                g_pg["ZDM_PG_ADMIN"] + " --owner " + schemaOf(tables) +
+                                (grid ? " --keep-grid" : "") + " -o '" + g_folder +
+                                "/run.zer' >/dev/null 2>&1";
     for (auto _ : state) {
         // 1000 tables of 15 columns fill the model: zdm writes what it holds and ends with 3.
         const int status = std::system(command.c_str());
@@ -91,6 +94,14 @@ void BM_ZdmReverseOdbc(benchmark::State& state) {
     }
     unsetenv("ZDM_PASSWORD");
     setCounters(state, tables);
+}
+
+void BM_ZdmReverseOdbc(benchmark::State& state) {
+    zdmReverseOdbc(state, false);
+}
+
+void BM_ZdmReverseOdbcGrid(benchmark::State& state) {
+    zdmReverseOdbc(state, true);
 }
 
 // The import, sort, resolution and model build of a whole run.
@@ -160,6 +171,7 @@ BENCHMARK(BM_OdbcImportPerTable)
     ->UseRealTime();
 BENCHMARK(BM_OdbcRun)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ZdmReverseOdbc)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ZdmReverseOdbcGrid)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PsqlCatalogue)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 bool run(Zdbc& db, const std::string& sql) {
