@@ -143,6 +143,11 @@ struct ListedTable {
 using TableKey = std::pair<std::string, std::string>;
 using DetailsByTable = std::map<TableKey, TableDetails>;
 
+// Readies a PostgreSQL session for the catalogue's queries: the server compiles a query it
+// reckons costly to machine code first (JIT), which for these costs more than it saves
+// (a server that does not know the setting refuses it, and nothing changes).
+void preparePostgresSession(Zdbc& db);
+
 // The details of every listed table of one PostgreSQL database in three catalogue queries on
 // `db`, owner and table names bound as parameters. `owner` empty: every owner, filed under
 // each table's own owner; otherwise filed under an empty owner. False with the failure

@@ -162,6 +162,10 @@ bool readForeignKeys(Zdbc& db, const std::string& owner, DetailsByTable& details
 
 } // namespace
 
+void preparePostgresSession(Zdbc& db) {
+    db.run("SET jit = off", static_cast<void*>(nullptr));
+}
+
 bool readPostgresDetails(Zdbc& db, const std::string& owner, DetailsByTable& details) {
     return readPrimaryKeys(db, owner, details) && readIndexes(db, owner, details) &&
            readForeignKeys(db, owner, details);

@@ -24,6 +24,9 @@ TableKey Sweep::keyOf(const FocusName& owner, const FocusName& table) const {
 }
 
 SweepResult Sweep::run(const OdbcProgress& progress) {
+    char system[64] = {};
+    if (db_.dbmsName(system, sizeof system) && std::string_view(system) == POSTGRES_NAME)
+        preparePostgresSession(db_); // before the driver's list of every column
     if (!readTables()) return SweepResult::Failed;
     if (!db_.listColumns(nullptr)) return SweepResult::Unsupported;
     int matched = 0;
