@@ -63,5 +63,30 @@ TEST_F(Fixture, TheStampWidensWithItsValues) {
     EXPECT_EQ(after.height, 7 * boxes().attributeFont().lineHeight() + 6 + 2);
 }
 
+TEST_F(Fixture, TwoMeasurersTogetherGiveEveryBoxInTheModelsOrder) {
+    const auto helper = BoxMeasurer::open(ZDM_BUILD_DATA_DIR, nullptr);
+    ASSERT_TRUE(helper);
+    const std::int16_t type = model.catalogue.typesOfServer(model.stamp.db_server).front()->id;
+    // Boxes of different sizes: one out of its place shows.
+    for (int e = 0; e < 9; ++e) {
+        Entity* entity = model.createEntity(static_cast<std::int16_t>(10002 + e), "E",
+                                            std::string(3 + 4 * e, char('A' + e)), 0, 0, "");
+        ASSERT_TRUE(entity);
+        for (int a = 0; a < e; ++a) {
+            const auto id = static_cast<std::int16_t>(100 + 10 * e + a);
+            ASSERT_TRUE(
+                model.createAttribute(id, 0, "a", std::string(1 + 5 * a, 'w'), type, 0, 0, ""));
+            model.addEntityAttribute(entity, id, 0, 0, 0);
+        }
+    }
+    for (const Detail detail : {Detail::Entity, Detail::Attribute, Detail::Definition}) {
+        std::vector<BoxSize> each;
+        for (int i = 0; i < model.entityCount(); ++i)
+            each.push_back(boxes().entityBox(*model.entityAt(i), NameView::Physical, detail));
+        EXPECT_EQ(boxes().entityBoxes(model, NameView::Physical, detail), each);
+        EXPECT_EQ(boxes().entityBoxes(model, NameView::Physical, detail, helper.get()), each);
+    }
+}
+
 } // namespace
 } // namespace zdm::test
