@@ -1,6 +1,7 @@
 #include "zdm/diagram/canvas.h"
 
 #include "text_measures.h"
+#include "zdm/diagram/icons.h"
 
 #include "zdm/diagram/entity_box.h"
 #include "zdm/diagram/line_object.h"
@@ -26,7 +27,8 @@ Canvas::Canvas(QWidget* parent, NotificationHandler* handler, int x, int y, int 
                int areaWidth, int areaHeight, const QColor& background)
     : QAbstractScrollArea(parent), handler_(handler), areaWidth_(areaWidth),
       areaHeight_(areaHeight), createdWidth_(width), createdHeight_(height),
-      background_(background), text_measures_(std::make_unique<TextMeasures>()) {
+      background_(background), text_measures_(std::make_unique<TextMeasures>()),
+      icons_(std::make_unique<DiagramIcons>()) {
     setObjectName(QStringLiteral("cPanxl"));
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::NoFocus);

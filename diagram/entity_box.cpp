@@ -181,8 +181,9 @@ void EntityBox::drawSections(QPainter& p, int x, int y, bool etched) const {
                 const BoxRow& row = s.rows[k];
                 const int top = y + k * s.lineHeight;
                 if (row.icon != RowIcon::None)
-                    drawIcon(p, row.icon == RowIcon::Key ? DiagramIcon::Key : DiagramIcon::NotNull,
-                             QPoint(x, top + s.lineHeight / 2 - 5));
+                    canvas()->icons().draw(
+                        p, row.icon == RowIcon::Key ? DiagramIcon::Key : DiagramIcon::NotNull,
+                        QPoint(x, top + s.lineHeight / 2 - 5));
                 p.setPen(row.colour);
                 p.drawText(QRect(x + 20, top, std::max(0, s.width - 20), s.lineHeight),
                            Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, row.text);
@@ -206,7 +207,7 @@ void EntityBox::paintContent(QPainter& p) {
     paintFrame(p);
     if (selectedRow_ >= 0 && canvas()->isSelected(this))
         p.fillRect(rowRect(selectedRow_), QColor(204, 224, 255));
-    if (cornerMark_) drawIcon(p, DiagramIcon::Corner, QPoint(0, 0));
+    if (cornerMark_) canvas()->icons().draw(p, DiagramIcon::Corner, QPoint(0, 0));
     drawSections(p, 4, 4, true);
 }
 

@@ -4,8 +4,6 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
-#include <array>
-
 // The pictures are compiled into the static library; the resource must be registered before
 // the first use, since nothing else refers to it.
 static void registerDiagramResources() {
@@ -33,11 +31,10 @@ void ensureResources() {
     (void)done;
 }
 
-// Pictures are rendered once at twice their size, so that they stay crisp on printed pages
-// and on screens with a higher pixel ratio.
-const QImage& iconImage(DiagramIcon icon) {
-    static std::array<QImage, 3> cache;
-    QImage& image = cache[int(icon)];
+} // namespace
+
+const QImage& DiagramIcons::image(DiagramIcon icon) {
+    QImage& image = images_[int(icon)];
     if (image.isNull()) {
         ensureResources();
         const QSize size = iconSize(icon) * 2;
@@ -52,14 +49,12 @@ const QImage& iconImage(DiagramIcon icon) {
     return image;
 }
 
-} // namespace
-
 QSize iconSize(DiagramIcon icon) {
     return icon == DiagramIcon::Corner ? QSize(10, 10) : QSize(18, 10);
 }
 
-void drawIcon(QPainter& painter, DiagramIcon icon, QPoint topLeft) {
-    painter.drawImage(QRect(topLeft, iconSize(icon)), iconImage(icon));
+void DiagramIcons::draw(QPainter& painter, DiagramIcon icon, QPoint topLeft) {
+    painter.drawImage(QRect(topLeft, iconSize(icon)), image(icon));
 }
 
 QIcon applicationIcon() {

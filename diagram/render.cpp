@@ -204,14 +204,10 @@ bool renderDiagram(const Model& model, const std::string& path, const RenderOpti
     return true;
 }
 
-std::unique_ptr<QApplication> drawingApplication() {
+std::unique_ptr<DrawingApplication> drawingApplication() {
     if (QApplication::instance()) return nullptr;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The application keeps references to these for its whole life.
-    static int argc = 1;
-    static char name[] = "zdm";
-    static char* argv[] = {name, nullptr};
-    return std::make_unique<QApplication>(argc, argv);
+    return std::make_unique<DrawingApplication>();
 }
 
 std::optional<ViewMode> viewModeNamed(const std::string& word) {

@@ -32,6 +32,7 @@ class DiagramObject;
 class EntityBox;
 class LineObject;
 class StampBox;
+class DiagramIcons;
 class TextMeasures;
 enum class SectionKind;
 enum class RowIcon;
@@ -80,6 +81,8 @@ public:
     DiagramObject* draggedObject() const { return dragged_; }
     // The measured texts of the boxes (internal to the diagram library).
     TextMeasures& textMeasures() { return *text_measures_; }
+    // The pictures of the boxes.
+    DiagramIcons& icons() { return *icons_; }
     // The canvas rectangles of every object but `object`, valid until the next call.
     const std::vector<geometry::Rect>& rectsBesides(const DiagramObject* object);
 
@@ -216,6 +219,7 @@ private:
     bool destroying_ = false;
     DiagramObject* dragged_ = nullptr;
     std::unique_ptr<TextMeasures> text_measures_;
+    std::unique_ptr<DiagramIcons> icons_;
     // Kept between calls of rectsBesides: a drag with Ctrl places junctions on every move.
     std::vector<geometry::Rect> rects_besides_;
     int zoom_ = 100;

@@ -2,6 +2,7 @@
 // shows them, cropped to the used area, drawn without a window into a PNG, SVG or PDF file.
 #pragma once
 
+#include <QApplication>
 #include <QByteArray>
 #include <QRect>
 
@@ -13,8 +14,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-class QApplication;
 
 namespace zdm {
 
@@ -52,10 +51,18 @@ QByteArray withGenericFontFamily(const QByteArray& svg);
 // diagram draws the model.
 RenderLayout measureDiagram(const Model& model, const RenderOptions& options);
 
+// A Qt application for drawing, with the arguments it keeps references to for its whole life.
+struct DrawingApplication {
+    int argc = 1;
+    char name[4] = "zdm";
+    char* argv[2] = {name, nullptr};
+    QApplication application{argc, argv};
+};
+
 // A Qt application for drawing when there is none yet, on the offscreen platform unless the
 // environment names another; null when one exists. The caller keeps it while it draws and
 // lets it go before the program ends, so that its font database is shut down.
-std::unique_ptr<QApplication> drawingApplication();
+std::unique_ptr<DrawingApplication> drawingApplication();
 
 // The view mode and level named by the words of `zdm render`: "physical", "logical";
 // "entity", "attribute", "definition". None for any other word.
