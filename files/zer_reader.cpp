@@ -27,9 +27,10 @@ struct FileColumn {
     std::int16_t reference_parent_attribute[MAX_REFERENCES] = {};
 };
 
+// An entity as its line holds it; the texts are views as an attribute's are.
 struct FileEntity {
     std::int16_t id = 0;
-    std::string logical_name, physical_name, description;
+    std::string_view logical_name, physical_name, description;
     std::int16_t x = 0, y = 0;
     std::vector<FileColumn> columns;
     bool columns_read = false;
@@ -333,7 +334,9 @@ private:
                 return damaged(f.error());
             if (entity_positions_.count(e.id) != 0)
                 return damaged("entity: its identifier is used twice");
-            trimRight(e.physical_name);
+            for (std::string_view* text : {&e.logical_name, &e.physical_name, &e.description})
+                *text = decoded(*text, image);
+            e.physical_name = withoutTrailingBlanks(e.physical_name);
             entity_positions_[e.id] = i;
             image.entities.push_back(std::move(e));
         }
@@ -354,8 +357,8 @@ private:
             FileEntity& e = image.entities[found->second];
             if (e.columns_read) return damaged("column list: the entity has two column lists");
             if (count > MAX_ENTITY_ATTRIBUTES)
-                return tooLarge("table " + e.physical_name, count, "columns", MAX_ENTITY_ATTRIBUTES,
-                                "a table");
+                return tooLarge("table " + std::string(e.physical_name), count, "columns",
+                                MAX_ENTITY_ATTRIBUTES, "a table");
             e.columns_read = true;
             e.columns.reserve(count);
             for (int c = 0; c < count; ++c) {
@@ -368,7 +371,7 @@ private:
                     return damaged(f.error());
                 if (column.reference_count > MAX_REFERENCES)
                     return tooLarge("column " + attributeName(image, column.attribute_id) +
-                                        " of table " + e.physical_name,
+                                        " of table " + std::string(e.physical_name),
                                     column.reference_count, "references", MAX_REFERENCES,
                                     "a column");
                 for (int r = 0; r < column.reference_count; ++r)
@@ -428,7 +431,7 @@ private:
                     return damaged("index: its entity is not in the file");
                 trimRight(index.name);
                 return tooLarge("index " + index.name + " of table " +
-                                    image.entities[entity->second].physical_name,
+                                    std::string(image.entities[entity->second].physical_name),
                                 columns, "columns", MAX_INDEX_COLUMNS, "an index");
             }
             index.column_count = static_cast<std::int16_t>(columns);

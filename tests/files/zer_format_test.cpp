@@ -110,20 +110,27 @@ TEST(ZerFormat, EmptyModelIsTheHeaderAndSevenLines) {
 TEST(ZerFormat, DescriptionLineBreaksAreEncodedOnOneLine) {
     Model model;
     model.createAttribute(1, 0, "Note", "NOTE", 22, 0, 0, "first\r\nsecond");
+    model.createEntity(10001, "Line\nbreak", "ORDERS", 0, 0, "one\r\ntwo\r\n");
     const std::string bytes = modelFileBytes(model);
     EXPECT_NE(bytes.find(" 13first\x01\x02second\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find(" 10one\x01\x02two\x01\x02\r\n"), std::string::npos);
     Model back;
     ASSERT_TRUE(readModelBytes(back, bytes, LoadMode::Full, nullptr));
     EXPECT_EQ(back.attributeAt(0)->description, "first\r\nsecond");
+    EXPECT_EQ(back.entityAt(0)->description, "one\r\ntwo\r\n");
+    EXPECT_EQ(back.entityAt(0)->logical_name, "Line\nbreak");
 }
 
 TEST(ZerFormat, PhysicalNameLosesTrailingBlanksLogicalNameKeepsThem) {
     Model model;
     model.createAttribute(1, 0, "Code  ", "CODE  ", 22, 0, 0, "");
+    model.createEntity(10001, "Order  ", "ORDERS \r\n", 0, 0, "");
     Model back;
     ASSERT_TRUE(readModelBytes(back, modelFileBytes(model), LoadMode::Full, nullptr));
     EXPECT_EQ(back.attributeAt(0)->logical_name, "Code  ");
     EXPECT_EQ(back.attributeAt(0)->physical_name, "CODE");
+    EXPECT_EQ(back.entityAt(0)->logical_name, "Order  ");
+    EXPECT_EQ(back.entityAt(0)->physical_name, "ORDERS");
 }
 
 TEST(ZerFormat, IndexNameOfThirtyCharactersTouchesItsFlags) {
