@@ -249,12 +249,18 @@ void expectRoundTrip(const Model& model, const std::string& what) {
     std::unique_ptr<Database> database = databaseOn(server);
     std::string output;
     ASSERT_TRUE(database->run(script, output)) << what << ": the script fails:\n" << output;
-    Model back;
-    back.catalogue.buildDataTypeCatalogue();
-    back.stamp.db_server = server;
-    const OdbcRunSummary summary = reverseEngineerOdbc(back, database->source());
-    ASSERT_TRUE(summary.imported) << what << ": " << summary.error;
-    EXPECT_EQ(facts(back, server), facts(model, server)) << what;
+    // Both ways of reading the catalogue: the sweep, and the walk table by table.
+    const std::string want = facts(model, server);
+    for (const bool per_table : {false, true}) {
+        Model back;
+        back.catalogue.buildDataTypeCatalogue();
+        back.stamp.db_server = server;
+        OdbcSource source = database->source();
+        source.per_table = per_table;
+        const OdbcRunSummary summary = reverseEngineerOdbc(back, source);
+        ASSERT_TRUE(summary.imported) << what << ": " << summary.error;
+        EXPECT_EQ(facts(back, server), want) << what << (per_table ? ", table by table" : "");
+    }
 }
 
 // ---- random models over each server's types ----------------------------------------------
