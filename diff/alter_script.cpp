@@ -26,10 +26,6 @@ std::string commentLine(std::string_view text) {
     return line + "\r\n";
 }
 
-std::string nameOrEmpty(const char* text) {
-    return text ? text : "";
-}
-
 std::string nameOf(const EntityAttribute* column) {
     return column && column->physicalName() ? column->physicalName() : "";
 }
@@ -349,7 +345,7 @@ private:
 
     void retypeColumn(const std::string& table, const Change& change) {
         Places p = columnPlaces(table, *change.new_column);
-        p.y = nameOrEmpty(change.new_column->dataTypeText());
+        p.y = new_sql_.columnType(*change.new_column);
         // A server that restates the column keeps its NULL rule as it is until it changes.
         p.null_text = (change.old_column->flags & NN) ? " NOT NULL" : " NULL";
         const std::string text = terminated(fill(dialect_.retype_column, p));
@@ -358,7 +354,7 @@ private:
             return;
         }
         if (!options_.allow_drop)
-            kept_types_[change.new_column] = nameOrEmpty(change.old_column->dataTypeText());
+            kept_types_[change.new_column] = old_sql_.columnType(*change.old_column);
         guarded(options_.allow_drop,
                 "the type of " + table + "." + nameOf(change.new_column) +
                     " may not hold every value it has",
@@ -383,7 +379,7 @@ private:
         Places p = columnPlaces(table, column);
         // The type the column has by now: its old one when the new one was left out.
         const auto kept = kept_types_.find(&column);
-        p.y = kept != kept_types_.end() ? kept->second : nameOrEmpty(column.dataTypeText());
+        p.y = kept != kept_types_.end() ? kept->second : new_sql_.columnType(column);
         p.null_text = restated;
         return fill(*form ? form : dialect_.retype_column, p);
     }
