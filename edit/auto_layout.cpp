@@ -15,7 +15,9 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <map>
 #include <numeric>
+#include <tuple>
 
 namespace zdm::layout {
 namespace {
@@ -392,26 +394,47 @@ constexpr int kJunctionApart = geometry::kJunctionSize + 4; // between junctions
 using LinePoint = geometry::Point;
 
 struct Interval {
-    int from, to; // lefts of a box that are taken, both included
+    int from, to; // first and last pixel
 };
 
-// The left edge nearest `wanted` that keeps clear of the taken ranges.
-int nearestFree(int wanted, std::vector<Interval>& taken) {
-    std::sort(taken.begin(), taken.end(), [](Interval a, Interval b) { return a.from < b.from; });
-    int best = wanted, bestDistance = INT_MAX;
-    int freeFrom = INT_MIN / 2;
-    auto consider = [&](int lo, int hi) { // a free range of lefts
-        if (lo > hi) return;
-        const int x = std::clamp(wanted, lo, hi);
-        if (std::abs(x - wanted) < bestDistance) best = x, bestDistance = std::abs(x - wanted);
-    };
-    for (const Interval& t : taken) {
-        consider(freeFrom, t.from - 1);
-        freeFrom = std::max(freeFrom, t.to + 1);
+// The taken pixels of a layer, in ranges apart from each other.
+class Row {
+public:
+    void occupy(Interval r) {
+        auto it = taken_.upper_bound(r.from);
+        if (it != taken_.begin() && std::prev(it)->second >= r.from - 1) --it;
+        while (it != taken_.end() && it->first <= r.to + 1) { // ranges it meets merge
+            r = {std::min(r.from, it->first), std::max(r.to, it->second)};
+            it = taken_.erase(it);
+        }
+        taken_.emplace(r.from, r.to);
     }
-    consider(freeFrom, INT_MAX / 2);
-    return best;
-}
+
+    // The left edge nearest `wanted` of a free range of the width (the left one of two as
+    // near).
+    int nearestFree(int wanted, int width) const {
+        int left = wanted;
+        for (auto it = meeting(left, width); it != taken_.end(); it = meeting(left, width))
+            left = it->first - width;
+        int right = wanted;
+        for (auto it = meeting(right, width); it != taken_.end(); it = meeting(right, width)) {
+            right = it->second + 1;
+            if (right - wanted >= wanted - left) return left;
+        }
+        return wanted - left <= right - wanted ? left : right;
+    }
+
+private:
+    // The last taken range that meets the pixels from x on for the width, or the end.
+    std::map<int, int>::const_iterator meeting(int x, int width) const {
+        auto it = taken_.upper_bound(x + width - 1);
+        if (it == taken_.begin()) return taken_.end();
+        --it;
+        return it->second >= x ? it : taken_.end();
+    }
+
+    std::map<int, int> taken_; // first pixel -> last pixel
+};
 
 struct PartLines {
     std::vector<int> left;               // of every box's node
@@ -448,10 +471,9 @@ Interval corridorIn(const PartLines& lines, int e, int l) {
 
 // The boxes of one layer as near their wanted places as the corridors allow.
 void placeLayerBoxes(const Part& part, int l, int gap, PartLines& lines) {
-    std::vector<Interval> corridors, taken;
+    Row row; // the corridors, and the placed boxes with their gaps
     for (int e : lines.passing[l])
-        corridors.push_back(corridorIn(lines, e, l));
-    std::vector<Interval> placed; // boxes of the layer: first and last pixel
+        row.occupy(corridorIn(lines, e, l));
     for (int v : part.layers[l]) {
         const Node& node = part.nodes[v];
         if (node.box < 0) continue;
@@ -462,14 +484,10 @@ void placeLayerBoxes(const Part& part, int l, int gap, PartLines& lines) {
                 wanted += lines.aim[e];
             wanted /= double(lines.up[v].size());
         }
-        taken.clear();
-        for (const Interval& c : corridors)
-            taken.push_back({c.from - node.width + 1, c.to});
-        for (const Interval& b : placed)
-            taken.push_back({b.from - gap - node.width + 1, b.to + gap});
-        const int x = nearestFree(int(std::lround(wanted - node.width / 2.0)), taken);
+        // Placed boxes take their gaps on both sides, corridors only their own room.
+        const int x = row.nearestFree(int(std::lround(wanted - node.width / 2.0)), node.width);
         lines.left[v] = x;
-        placed.push_back({x, x + node.width - 1});
+        row.occupy({x - gap, x + node.width - 1 + gap});
     }
 }
 
@@ -660,11 +678,16 @@ int startingLimit(const std::vector<int>& members, const std::vector<Box>& boxes
     return std::max(widest, int(std::sqrt(area) * 1.5));
 }
 
+// Parts laid out before, by part, width limit, gaps and whether the channels deepened: the
+// same whatever canvas they are tried in.
+using BlockKey = std::tuple<int, int, int, int, bool>;
+using BlockCache = std::map<BlockKey, Block>;
+
 // A part laid out in layers, widened while it is taller than the canvas.
 Block layeredBlock(const std::vector<int>& members, const std::vector<Box>& boxes,
                    const std::vector<bool>& selfJoined,
                    const std::vector<std::pair<int, int>>& edges, const std::vector<int>& links,
-                   const Options& o, bool deepen) {
+                   const Options& o, bool deepen, int partIndex, BlockCache& cache) {
     const int usableWidth = o.area_width - 2 * o.border;
     const int usableHeight = o.area_height - 2 * o.border;
     const int start = std::min(usableWidth, startingLimit(members, boxes, o));
@@ -676,15 +699,28 @@ Block layeredBlock(const std::vector<int>& members, const std::vector<Box>& boxe
     if (limits.back() < usableWidth) limits.push_back(usableWidth);
     for (int l = start * 2 / 3, k = 0; k < 2 && l > 100; l = l * 2 / 3, ++k)
         limits.push_back(l);
-    Block block;
+    // With `deepen` the first that fits with every line clear; without, of those that fit the
+    // one that lays most junctions.
+    Block best;
+    bool fitting = false;
     for (int limit : limits) {
-        Part part = buildPart(members, boxes, selfJoined, edges, limit, o.gap);
-        orderLayers(part);
-        placeNodes(part, o.gap);
-        block = blockOf(part, boxes, links, o, deepen);
-        if (block.clear && block.height <= usableHeight && block.width <= usableWidth) return block;
+        const BlockKey key{partIndex, limit, o.gap, o.layer_gap, deepen};
+        auto known = cache.find(key);
+        if (known == cache.end()) {
+            Part part = buildPart(members, boxes, selfJoined, edges, limit, o.gap);
+            orderLayers(part);
+            placeNodes(part, o.gap);
+            known = cache.emplace(key, blockOf(part, boxes, links, o, deepen)).first;
+        }
+        Block block = known->second;
+        const bool fits = block.height <= usableHeight && block.width <= usableWidth;
+        if (deepen && fits && block.clear) return block;
+        if (!fitting || (fits && block.junctions.size() > best.junctions.size())) {
+            fitting = fits;
+            best = std::move(block);
+        }
     }
-    return block;
+    return best;
 }
 
 // Boxes without relationships to the others, in rows of about the same width as height.
@@ -757,7 +793,8 @@ Graph partsOf(const Input& in) {
     return g;
 }
 
-std::vector<Block> blocksOf(const Input& in, const Graph& g, const Options& o, bool deepen) {
+std::vector<Block> blocksOf(const Input& in, const Graph& g, const Options& o, bool deepen,
+                            BlockCache& cache) {
     std::vector<int> local(in.boxes.size(), -1);
     std::vector<std::vector<std::pair<int, int>>> edges(g.parts.size());
     std::vector<std::vector<int>> links(g.parts.size());
@@ -776,8 +813,8 @@ std::vector<Block> blocksOf(const Input& in, const Graph& g, const Options& o, b
     }
     std::vector<Block> blocks;
     for (int p = 0; p < int(g.parts.size()); ++p)
-        blocks.push_back(
-            layeredBlock(g.parts[p], in.boxes, g.selfJoined, edges[p], links[p], o, deepen));
+        blocks.push_back(layeredBlock(g.parts[p], in.boxes, g.selfJoined, edges[p], links[p], o,
+                                      deepen, p, cache));
     if (!g.loners.empty()) blocks.push_back(shelfBlock(g.loners, in.boxes, g.selfJoined, o));
     std::stable_sort(blocks.begin(), blocks.end(), [](const Block& a, const Block& b) {
         return double(a.width) * a.height > double(b.width) * b.height;
@@ -866,7 +903,8 @@ bool mightFit(const Input& in, const Options& o) {
 } // namespace
 
 namespace {
-Result arrangeWithin(const Input& in, bool last);
+Result arrangeWithin(const Input& in, bool last, BlockCache& cache, std::vector<bool>& laid);
+void finishJunctions(const Input& in, const std::vector<bool>& laid, Result& result);
 } // namespace
 
 Result arrange(const Input& given) {
@@ -899,12 +937,17 @@ Result arrange(const Input& given) {
         in.options.area_height =
             std::max(in.options.area_height, geometry::areaExtent(b.y + b.height));
     }
+    BlockCache cache;
+    std::vector<bool> laid;
     for (;;) {
         const bool largest = in.options.area_width >= geometry::kMaxAreaSize &&
                              in.options.area_height >= geometry::kMaxAreaSize;
-        Result result = arrangeWithin(in, largest);
+        Result result = arrangeWithin(in, largest, cache, laid);
         result.area = {in.options.area_width, in.options.area_height};
-        if (result.fits || largest) return result;
+        if (result.fits || largest) {
+            finishJunctions(in, laid, result);
+            return result;
+        }
         in.options.area_width =
             std::min(geometry::kMaxAreaSize, std::max(in.options.area_width * 3 / 2, 1));
         in.options.area_height =
@@ -916,7 +959,7 @@ namespace {
 
 // Three quarters of the gaps when the given ones do not fit; half of them, and at last plain
 // rows, only in the `last` attempt (the largest canvas).
-Result arrangeWithin(const Input& in, bool last) {
+Result arrangeWithin(const Input& in, bool last, BlockCache& cache, std::vector<bool>& laid) {
     Result result;
     result.boxes.resize(in.boxes.size());
     const Graph g = partsOf(in);
@@ -933,7 +976,7 @@ Result arrangeWithin(const Input& in, bool last) {
     // not cover less than the canvas); each with every line clear of the boxes, and in the
     // last attempt with as many as keep clear in the room there is; at last plain rows.
     bool fits = false;
-    std::vector<bool> laid(in.links.size(), false);
+    laid.assign(in.links.size(), false);
     result.junctions.resize(in.links.size());
     Options tight = in.options;
     for (bool deepen : {true, false}) {
@@ -944,7 +987,7 @@ Result arrangeWithin(const Input& in, bool last) {
             tight.gap = in.options.gap * quarters / 4;
             tight.layer_gap = in.options.layer_gap * quarters / 4;
             if ((quarters > 2 || !last) && !mightFit(in, tight)) continue;
-            const std::vector<Block> blocks = blocksOf(in, g, tight, deepen);
+            const std::vector<Block> blocks = blocksOf(in, g, tight, deepen, cache);
             const bool clear =
                 std::all_of(blocks.begin(), blocks.end(), [](const Block& b) { return b.clear; });
             fits = arrangeWith(in, blocks, tight, keepStamp, result, laid) && (clear || !deepen);
@@ -959,13 +1002,17 @@ Result arrangeWithin(const Input& in, bool last) {
         fits = arrangeWith(in, rows, tight, keepStamp, result, laid);
     }
     result.fits = fits;
+    return result;
+}
+
+// The junctions the parts did not lay (self-joins, links to boxes that stay, lines that found
+// no clear way) go half way along their lines, or where those keep clear of the boxes.
+void finishJunctions(const Input& in, const std::vector<bool>& laid, Result& result) {
     std::vector<Box> placed = in.boxes;
     for (std::size_t b = 0; b < placed.size(); ++b) {
         placed[b].x = result.boxes[b].x;
         placed[b].y = result.boxes[b].y;
     }
-    // The junctions the parts did not lay (self-joins, links to boxes that stay) go half way
-    // along their lines, or where those keep clear of the boxes.
     std::vector<Link> links = in.links;
     std::vector<bool> recompute;
     for (std::size_t k = 0; k < links.size(); ++k) {
@@ -975,7 +1022,6 @@ Result arrangeWithin(const Input& in, bool last) {
     }
     result.junctions = clearJunctions(placed, links, recompute, in.stamp, result.stamp,
                                       junctionPlaces(placed, links, recompute));
-    return result;
 }
 
 } // namespace
