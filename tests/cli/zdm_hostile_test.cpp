@@ -5,7 +5,7 @@
 #include "zdm/script_source.h"
 #include "zdm/zer_file.h"
 
-#include "../support/unprivileged.h"
+#include "unprivileged.h"
 #include "zdm_run.h"
 
 #include <gtest/gtest.h>

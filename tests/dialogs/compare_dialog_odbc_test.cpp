@@ -1,6 +1,6 @@
 // The comparison dialog over a real data source: the SQLite database of the ODBC sandbox,
 // read through its driver, compared by names with the window's model.
-#include "../dbc/odbc_sandbox.h"
+#include "odbc_sandbox.h"
 #include "small_dialog_support.h"
 
 #include "qt_test_app.h"

@@ -3,7 +3,7 @@
 // zdm_pg_server fixture, failed logins, the Cancel rules, runs one after the other, closing
 // the dialog and destroying it during a run, and a thousand-table import the window stays
 // responsive through.
-#include "../dbc/odbc_sandbox.h"
+#include "odbc_sandbox.h"
 #include "qt_test_app.h"
 
 #include "zdm/dialogs/dialog_opener.h"
@@ -26,7 +26,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../dbc/silent_server.h"
+#include "silent_server.h"
 
 #include <unistd.h>
 

@@ -6,8 +6,8 @@
 namespace zdm::test {
 
 ModelPair::ModelPair(std::int32_t server, const Edit& edit) {
-    buildShopModel(old_model, server);
-    buildShopModel(new_model, server);
+    buildShop(old_model, generatorShop(server));
+    buildShop(new_model, generatorShop(server));
     if (edit) edit(new_model);
 }
 

@@ -2,7 +2,8 @@
 // edits that make new models of it.
 #pragma once
 
-#include "../generators/sample_models.h"
+#include "golden_files.h"
+#include "shop_fixture.h"
 
 #include "zdm/model_diff.h"
 

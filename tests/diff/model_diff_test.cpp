@@ -205,8 +205,8 @@ TEST(ModelDiff, NamesMatchWithLetterCaseAsideAndRenamesShowAsDropAndAdd) {
 
 TEST(ModelDiff, ModelsWithoutCommonTablesDropAndAddEverything) {
     Model old_model, new_model;
-    buildShopModel(old_model, DB_ORACLE);
-    buildShopModel(new_model, DB_ORACLE);
+    buildShop(old_model, generatorShop(DB_ORACLE));
+    buildShop(new_model, generatorShop(DB_ORACLE));
     for (int e = new_model.entityCount(); e-- > 0;) {
         new_model.detachRelationships(new_model.entityAt(e));
         new_model.destroyEntity(new_model.entityAt(e));

@@ -3,7 +3,7 @@
 // data.
 #include "server_proof.h"
 
-#include "../dbc/odbc_sandbox.h"
+#include "odbc_sandbox.h"
 
 #include "zdm/datatypes.h"
 #include "zdm/odbc_import.h"

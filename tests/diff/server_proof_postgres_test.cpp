@@ -2,10 +2,10 @@
 // random pairs of models, with and without the statements that may lose data.
 #include "server_proof.h"
 
-#include "../cli/zdm_run.h"
 #include "proof_models.h"
+#include "zdm_run.h"
 
-#include "../dbc/odbc_sandbox.h"
+#include "odbc_sandbox.h"
 
 #include "zdm/datatypes.h"
 #include "zdm/odbc_import.h"

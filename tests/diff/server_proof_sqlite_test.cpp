@@ -4,7 +4,7 @@
 // broken.
 #include "server_proof.h"
 
-#include "../dbc/odbc_sandbox.h"
+#include "odbc_sandbox.h"
 
 #include "zdm/datatypes.h"
 #include "zdm/odbc_import.h"

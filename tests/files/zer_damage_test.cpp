@@ -2,9 +2,9 @@
 // and the model exactly as it was before the read.
 #include "zdm/zer_file.h"
 
-#include "../../fuzz/zer_read_check.h"
 #include "generated_model.h"
 #include "test_files.h"
+#include "zer_read_check.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The model files of the reader's corpus through every generator, as the generators' fuzz
 // target feeds them: a model the reader accepts is always written.
-#include "../../fuzz/generators_check.h"
+#include "generators_check.h"
 #include "sample_models.h"
 
 #include <gtest/gtest.h>

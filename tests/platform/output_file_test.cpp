@@ -1,9 +1,9 @@
 // Writing files so that a failure never loses the previous contents: streaming and
 // buffering, the backup, modes, links, devices and pipes, refused targets, and every failure
 // leaving the target as it was with no temporary file behind.
-#include "../support/unprivileged.h"
 #include "file_size_limit.h"
 #include "temp_folder.h"
+#include "unprivileged.h"
 #include "zdm/output_file.h"
 #include "zdm/output_file_set.h"
 #include "zdm/temporary_file.h"

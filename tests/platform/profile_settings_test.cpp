@@ -1,7 +1,7 @@
 // The INI settings file: where it lives, reading, writing and refusing unsafe values.
-#include "../support/unprivileged.h"
 #include "file_size_limit.h"
 #include "temp_folder.h"
+#include "unprivileged.h"
 #include "zdm/profile.h"
 
 #include <sys/stat.h>

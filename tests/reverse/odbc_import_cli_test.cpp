@@ -1,9 +1,9 @@
 // `zdm reverse --odbc` as a user runs it: the real program over the real SQLite and
 // PostgreSQL drivers, progress on standard error, the password from ZDM_PASSWORD or from a
 // prompt on a terminal that does not echo, and never in any output or file.
-#include "../dbc/silent_server.h"
-#include "../support/sanitizer_environment.h"
 #include "odbc_import_support.h"
+#include "sanitizer_environment.h"
+#include "silent_server.h"
 
 #include "zdm/zer_file.h"
 

@@ -2,7 +2,7 @@
 // driver wrapper that reads result columns only forwards, and the import into a tree.
 #pragma once
 
-#include "../dbc/odbc_sandbox.h"
+#include "odbc_sandbox.h"
 #include "tree_dump.h"
 #include "zdm/model.h"
 #include "zdm/odbc_import.h"

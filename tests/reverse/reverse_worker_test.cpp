@@ -2,8 +2,8 @@
 // SQLite driver and over the PostgreSQL server of the zdm_pg_server fixture (an owner, a
 // failed login, the server ending the sessions part-way), one run at a time, and stopping a
 // run between tables, in its pauses and while a report waits to be shown.
-#include "../dbc/silent_server.h"
 #include "odbc_import_support.h"
+#include "silent_server.h"
 
 #include "zdm/model_builder.h"
 #include "zdm/reverse_script.h"

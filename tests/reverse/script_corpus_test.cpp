@@ -1,6 +1,6 @@
 // The kept inputs of the script fuzz target, replayed through the same check, and the faults
 // they once showed.
-#include "../../fuzz/script_reverse_check.h"
+#include "script_reverse_check.h"
 #include "tree_dump.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // their columns and delete rules, indexes with their columns, order and uniqueness). The
 // models are random ones over the types of each server and those of the real scripts; the old
 // "MySQL  [beta]" script of the real scripts' models has to run on MariaDB.
-#include "../dbc/odbc_sandbox.h"
+#include "odbc_sandbox.h"
 #include "zdm/model.h"
 #include "zdm/odbc_import.h"
 #include "zdm/reverse_script.h"

@@ -1,35 +1,21 @@
-// Small models for the generator tests and the golden-file helpers.
-#include "sample_models.h"
+// Golden files of the tests under tests/data/generators/ (other folders of tests/data by a
+// relative name, "../diff/..."), and fresh folders for what a test writes.
+#pragma once
 
-#include "shop_fixture.h"
+#include "test_files.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
+#include <string>
 
 namespace zdm::test {
 
-void buildShopModel(Model& model, std::int32_t server) {
-    buildShop(model, generatorShop(server));
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-void expectGolden(const std::string& name, const std::string& actual) {
+// Compares `actual` with the golden file tests/data/generators/<name> byte for byte; with the
+// environment variable ZDM_UPDATE_GOLDEN set, rewrites the golden file instead.
+inline void expectGolden(const std::string& name, const std::string& actual) {
     const std::string path = std::string(ZDM_TEST_DATA) + "/generators/" + name;
     if (std::getenv("ZDM_UPDATE_GOLDEN")) {
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -48,7 +34,8 @@ void expectGolden(const std::string& name, const std::string& actual) {
                   << actual.substr(at > 40 ? at - 40 : 0, 120);
 }
 
-std::string freshFolder(const std::string& name) {
+// A fresh, empty folder under the test's temporary folder.
+inline std::string freshFolder(const std::string& name) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     // One folder per build tree: other builds run the same tests at the same time.
     static const std::string build_tree = std::to_string(std::hash<std::string>{}(ZDM_BINARY_DIR));

@@ -2,8 +2,8 @@
 // redirected, the sanitizer options passed on), limits, and what it printed.
 #pragma once
 
-#include "../files/test_files.h"
-#include "../support/sanitizer_environment.h"
+#include "sanitizer_environment.h"
+#include "test_files.h"
 
 #include <csignal>
 #include <fcntl.h>

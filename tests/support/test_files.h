@@ -1,4 +1,5 @@
-// Small helpers of the model file tests: temporary folders, whole files, a fixed clock.
+// Small helpers of the tests: the model files of the test data, whole files, temporary
+// folders, a fixed clock.
 #pragma once
 
 #include "zdm/text.h"
