@@ -281,8 +281,9 @@ private:
                 return damaged(f.error());
             if (!attribute_ids_.insert(a.id))
                 return damaged("attribute: its identifier is used twice");
-            for (std::string_view* text : {&a.logical_name, &a.physical_name, &a.description})
-                *text = decoded(*text, image);
+            if (hasEncodedLineBreak(current_)) // a line without one has texts without one
+                for (std::string_view* text : {&a.logical_name, &a.physical_name, &a.description})
+                    *text = decoded(*text, image);
             a.physical_name = withoutTrailingBlanks(a.physical_name);
             image.attributes.push_back(a);
         }
@@ -334,8 +335,9 @@ private:
                 return damaged(f.error());
             if (entity_positions_.count(e.id) != 0)
                 return damaged("entity: its identifier is used twice");
-            for (std::string_view* text : {&e.logical_name, &e.physical_name, &e.description})
-                *text = decoded(*text, image);
+            if (hasEncodedLineBreak(current_))
+                for (std::string_view* text : {&e.logical_name, &e.physical_name, &e.description})
+                    *text = decoded(*text, image);
             e.physical_name = withoutTrailingBlanks(e.physical_name);
             entity_positions_[e.id] = i;
             image.entities.push_back(std::move(e));
