@@ -90,6 +90,22 @@ const MenuItems& stampMenuTable() {
 using P = CommandPlace;
 using W = MainWindow;
 
+namespace {
+
+constexpr CommandNeed kRoomForRelationship{
+    [](const ModelFigures& f) { return f.relationships >= MAX_RELATIONSHIPS; },
+    {texts::kTooManyRelationships, MessageIcon::Error, false}};
+constexpr CommandNeed kEmptyRepository{[](const ModelFigures& f) { return f.attributes > 0; },
+                                       {texts::kImportIntoEmpty, MessageIcon::Error, true}};
+constexpr CommandNeed kTables{[](const ModelFigures& f) { return f.entities == 0; },
+                              {texts::kNoTables, MessageIcon::Information, true}};
+constexpr CommandNeed kTablesOfIndexes{[](const ModelFigures& f) { return f.entities == 0; },
+                                       {texts::kNoIndexes, MessageIcon::Information, true}};
+constexpr CommandNeed kAttributes{[](const ModelFigures& f) { return f.attributes == 0; },
+                                  {texts::kNoAttributes, MessageIcon::Information, true}};
+
+} // namespace
+
 // The table is a member of a friend of the window, so that its rows may name the window's
 // private members.
 struct CommandTable {
@@ -100,10 +116,11 @@ struct CommandTable {
 const CommandInfo CommandTable::rows[] = {
     {CMD_NEW_ENTITY, "New entity", P::BackgroundPopup, AFTER_NONE, &W::newEntity},
     {CMD_NEW_RELATIONSHIP_FK, "New relationship FK", P::BackgroundPopup, AFTER_NONE,
-     &W::pickRelationship},
+     &W::pickRelationship, std::nullopt, &kRoomForRelationship},
     {CMD_NEW_RELATIONSHIP_PK, "New relationship PK", P::BackgroundPopup, AFTER_NONE,
-     &W::pickRelationship},
-    {CMD_NEW_SELF_JOIN, "New self-join", P::BackgroundPopup, AFTER_NONE, &W::pickSelfJoin},
+     &W::pickRelationship, std::nullopt, &kRoomForRelationship},
+    {CMD_NEW_SELF_JOIN, "New self-join", P::BackgroundPopup, AFTER_NONE, &W::pickSelfJoin,
+     std::nullopt, &kRoomForRelationship},
     {CMD_PHYSICAL_VIEW, "Physical view", P::BackgroundPopup, AFTER_REFRESH, &W::chooseView},
     {CMD_LOGICAL_VIEW, "Logical view", P::BackgroundPopup, AFTER_REFRESH, &W::chooseView},
     {CMD_ENTITY_LEVEL, "Entity level", P::BackgroundPopup, AFTER_LEVEL_REFRESH, &W::chooseLevel},
@@ -139,27 +156,31 @@ const CommandInfo CommandTable::rows[] = {
     {CMD_ATTRIBUTE_REPOSITORY, "Attribute &Repository...", P::Repository,
      AFTER_REFRESH | AFTER_MODIFIED, &W::openDialog, DialogId::AttributeRepository},
     {CMD_IMPORT_REPOSITORY, "Import attribute repository from...", P::Repository, AFTER_MODIFIED,
-     &W::importRepositoryFile},
+     &W::importRepositoryFile, std::nullopt, &kEmptyRepository},
     {CMD_BROWSE_TABLES, "Browse tables...", P::Repository, AFTER_REFRESH | AFTER_MODIFIED,
-     &W::openDialog, DialogId::BrowseTables},
+     &W::openDialog, DialogId::BrowseTables, &kTables},
     {CMD_BROWSE_INDEXES, "Browse indexes...", P::Repository, AFTER_MODIFIED, &W::openIndexBrowser,
-     DialogId::Indexes},
+     DialogId::Indexes, &kTablesOfIndexes},
     {CMD_MODEL_STATISTICS, "Model statistics...", P::Repository, AFTER_NONE, &W::openDialog,
      DialogId::Statistics},
-    {CMD_SAVE_SQL, "Save SQL script...", P::Report, AFTER_NONE, &W::saveGeneratorOutput},
+    {CMD_SAVE_SQL, "Save SQL script...", P::Report, AFTER_NONE, &W::saveGeneratorOutput,
+     std::nullopt, &kTables},
     {CMD_VIEW_SQL, "View SQL script", P::Report, AFTER_NONE, &W::viewGeneratorOutput},
     {CMD_ADD_IN_TEXT, "User add-in text to script...", P::Report, AFTER_MODIFIED, &W::openDialog,
      DialogId::AddInTexts},
-    {CMD_SAVE_HTML, "Save HTML report...", P::Report, AFTER_NONE, &W::saveGeneratorOutput},
+    {CMD_SAVE_HTML, "Save HTML report...", P::Report, AFTER_NONE, &W::saveGeneratorOutput,
+     std::nullopt, &kTables},
     {CMD_VIEW_HTML, "View HTML report", P::Report, AFTER_NONE, &W::viewGeneratorOutput},
     {CMD_EXPORT_TXT, "Export repository into TXT...", P::Repository, AFTER_NONE,
-     &W::saveGeneratorOutput},
+     &W::saveGeneratorOutput, std::nullopt, &kAttributes},
     {CMD_VIEW_TXT, "View exported TXT file", P::Repository, AFTER_NONE, &W::viewGeneratorOutput},
     {CMD_FONT_OF_ATTRIBUTES, "Font of attributes...", P::Settings, AFTER_REFRESH,
      &W::chooseAttributeFont},
     {CMD_FONT_OF_TITLES, "Font of titles...", P::Settings, AFTER_REFRESH, &W::chooseTitleFont},
-    {CMD_BASIC_COLOURS, "Basic colors (16/256 mode)", P::Settings, AFTER_NONE, &W::chooseColours},
-    {CMD_TRUE_COLOURS, "True colors", P::Settings, AFTER_NONE, &W::chooseColours},
+    {CMD_BASIC_COLOURS, "Basic colors (16/256 mode)", P::Settings, AFTER_NONE, &W::chooseColours,
+     std::nullopt, nullptr, true},
+    {CMD_TRUE_COLOURS, "True colors", P::Settings, AFTER_NONE, &W::chooseColours, std::nullopt,
+     nullptr, true},
     {CMD_OTHER_OPTIONS, "Other options...", P::Settings, AFTER_NONE, &W::openDialog,
      DialogId::OtherOptions},
     {CMD_USERS_MANUAL, "HTML user's manual", P::Help, AFTER_NONE, &W::showManual},
@@ -171,7 +192,7 @@ const CommandInfo CommandTable::rows[] = {
     {CMD_REDO, "&Redo", P::Edit, AFTER_NONE, &W::redoStep},
     {CMD_ARRANGE_DIAGRAM, "Arrange diagram", P::Edit, AFTER_NONE, &W::arrangeWholeDiagram},
     {CMD_ARRANGE_AFTER_REVERSE, "Arrange after reengineering", P::Edit, AFTER_NONE,
-     &W::toggleArrangeAfterReverse},
+     &W::toggleArrangeAfterReverse, std::nullopt, nullptr, true},
     {CMD_ALIGN_LEFT, "Align &left", P::Edit, AFTER_POSITIONS, &W::alignSelection},
     {CMD_ALIGN_TOP, "Align &top", P::Edit, AFTER_POSITIONS, &W::alignSelection},
     {CMD_DISTRIBUTE_HORIZONTALLY, "Distribute &horizontally", P::Edit, AFTER_POSITIONS,
@@ -203,34 +224,9 @@ bool commandAvailable(int id, const std::function<bool(DialogId)>& dialog_availa
 }
 
 std::optional<Refusal> commandRefusal(int id, const ModelFigures& figures) {
-    switch (id) {
-    case CMD_NEW_RELATIONSHIP_FK:
-    case CMD_NEW_RELATIONSHIP_PK:
-    case CMD_NEW_SELF_JOIN:
-        if (figures.relationships >= MAX_RELATIONSHIPS)
-            return Refusal{texts::kTooManyRelationships, MessageIcon::Error, false};
-        break;
-    case CMD_IMPORT_REPOSITORY:
-        if (figures.attributes > 0)
-            return Refusal{texts::kImportIntoEmpty, MessageIcon::Error, true};
-        break;
-    case CMD_BROWSE_TABLES:
-    case CMD_SAVE_SQL:
-    case CMD_SAVE_HTML:
-        if (figures.entities == 0) return Refusal{texts::kNoTables, MessageIcon::Information, true};
-        break;
-    case CMD_BROWSE_INDEXES:
-        if (figures.entities == 0)
-            return Refusal{texts::kNoIndexes, MessageIcon::Information, true};
-        break;
-    case CMD_EXPORT_TXT:
-        if (figures.attributes == 0)
-            return Refusal{texts::kNoAttributes, MessageIcon::Information, true};
-        break;
-    default:
-        break;
-    }
-    return std::nullopt;
+    const CommandInfo* info = findCommand(id);
+    if (!info || !info->needs || !info->needs->lacking(figures)) return std::nullopt;
+    return info->needs->refusal;
 }
 
 } // namespace zdm

@@ -23,7 +23,6 @@ void buildMainMenu(QMenuBar* bar, const std::function<void(int)>& handler,
             }
             QAction* action = menu->addAction(QString::fromUtf8(commandText(id)));
             setUpCommandAction(action, id, available);
-            if (id == CMD_BASIC_COLOURS || id == CMD_TRUE_COLOURS) action->setCheckable(true);
             QObject::connect(action, &QAction::triggered, bar, [handler, id] { handler(id); });
         }
     }
@@ -61,7 +60,6 @@ void addExtraItems(QMenuBar* bar, const std::function<void(int)>& handler) {
         }
         auto* action = new QAction(QString::fromUtf8(commandText(item.id)), menu);
         setUpCommandAction(action, item.id, {});
-        action->setCheckable(item.id == CMD_ARRANGE_AFTER_REVERSE);
         if (item.shortcuts) {
             QList<QKeySequence> keys;
             for (const QString& key : QString::fromLatin1(item.shortcuts).split(QLatin1Char(';')))

@@ -10,6 +10,7 @@ void setUpCommandAction(QAction* action, int command, const CommandFilter& avail
     action->setObjectName(QStringLiteral("cmd%1").arg(command));
     action->setData(command);
     action->setEnabled(!available || available(command));
+    if (const CommandInfo* info = findCommand(command)) action->setCheckable(info->checkable);
 }
 
 QAction* findCommandAction(const QWidget* menu, int command) {

@@ -130,6 +130,8 @@ class MainWindow;
 // "afterwards" steps follow.
 using CommandHandler = bool (MainWindow::*)(int id);
 
+struct CommandNeed;
+
 struct CommandInfo {
     int id;
     const char* text; // the text of its menu item
@@ -138,6 +140,10 @@ struct CommandInfo {
     CommandHandler run;
     // The dialog the command opens, if any; while it is not available, neither is the command.
     std::optional<DialogId> dialog = std::nullopt;
+    // What the command needs of the model to start (commandRefusal); null: nothing.
+    const CommandNeed* needs = nullptr;
+    // Its item in the menu bar shows a check mark.
+    bool checkable = false;
 };
 
 // Every command, in the order of its identifier.
@@ -159,6 +165,12 @@ struct Refusal {
     const char* text;
     MessageIcon icon;
     bool owned; // false: the message box has no owner window
+};
+
+// A condition on the model that a command needs, and its refusal when the model lacks it.
+struct CommandNeed {
+    bool (*lacking)(const ModelFigures& figures);
+    Refusal refusal;
 };
 
 // The message with which a command refuses to start on this model, or none when it may run.
