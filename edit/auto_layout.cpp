@@ -389,6 +389,7 @@ void placeNodes(Part& part, int gap) {
 constexpr int kCorridor = 12;     // a passing line keeps this far from every box
 constexpr int kJunctionDrop = 17; // from the bottom of a layer to the centre of a junction
 constexpr int kPasses = 8;        // of deepening the channels
+constexpr int kAside = 200;       // a junction keeps at most this far aside of both its boxes
 constexpr int kJunctionApart = geometry::kJunctionSize + 4; // between junctions below a box
 
 using LinePoint = geometry::Point;
@@ -446,7 +447,7 @@ struct PartLines {
     std::vector<std::vector<int>> down, up, passing; // edges of each node; edges passing a layer
     std::vector<bool> facing; // of every edge: its junction is taken on the facing sides
     bool placed = false;      // the boxes have lefts from a pass before
-    bool deepen = false;      // the channels grow until every line keeps clear
+    int room = INT_MAX;       // the height the part may take
 };
 
 geometry::Rect boxRect(const Part& part, const std::vector<Box>& boxes, const PartLines& lines,
@@ -564,6 +565,20 @@ void junctionsBelow(const Part& part, const std::vector<Box>& boxes, int v, int 
                                                stubY};
 }
 
+// Channels that would make the part taller than its room grow less, all in proportion.
+void keepToRoom(int layerGap, PartLines& lines) {
+    const int depth = int(lines.channel.size());
+    double height = 0, extra = 0;
+    for (int l = 0; l < depth; ++l) {
+        height += lines.band[l] + (l + 1 < depth ? lines.channel[l] : 0);
+        extra += lines.channel[l] - layerGap;
+    }
+    if (height <= lines.room || extra <= 0) return;
+    const double keep = std::max(0.0, (extra - (height - lines.room)) / extra);
+    for (int& c : lines.channel)
+        c = layerGap + int((c - layerGap) * keep);
+}
+
 // One pass from the top layer down with the channels as they are; answers whether every
 // junction is taken on the facing sides of both its boxes, and deepens the channels where not.
 bool layPass(const Part& part, const std::vector<Box>& boxes, int gap, int layerGap,
@@ -586,8 +601,12 @@ bool layPass(const Part& part, const std::vector<Box>& boxes, int gap, int layer
         const geometry::Rect upper = boxRect(part, boxes, lines, edge.upper);
         const geometry::Rect lower = boxRect(part, boxes, lines, edge.lower);
         const LinePoint j = lines.junction[e];
+        // Taken on the facing sides, and not farther aside from both boxes than a junction
+        // is ever searched for.
+        const bool near = j.x >= std::min(upper.x, lower.x) - kAside &&
+                          j.x <= std::max(upper.x + upper.width, lower.x + lower.width) + kAside;
         const bool facing =
-            geometry::chooseSide(upper, j) == 'D' && geometry::chooseSide(lower, j) == 'U';
+            near && geometry::chooseSide(upper, j) == 'D' && geometry::chooseSide(lower, j) == 'U';
         lines.facing[e] = facing;
         clear = clear && facing;
         const int l = part.nodes[edge.lower].layer - 1;
@@ -608,15 +627,16 @@ bool layPass(const Part& part, const std::vector<Box>& boxes, int gap, int layer
     lines.placed = true;
     for (int l = 0; l < depth; ++l)
         lines.channel[l] = std::max(cumulative ? lines.channel[l] : layerGap, need[l]);
+    keepToRoom(layerGap, lines);
     return clear;
 }
 
 // The boxes of a part at their places, and the junctions of its links (`links`: the link of
-// each of the part's edges). With `deepen` the channels grow until every line keeps clear of
-// the boxes; without, the layers keep their gaps and only the lines that keep clear so get
-// their junctions (the others are searched for).
+// each of the part's edges). The channels grow until every line keeps clear of the boxes, as
+// far as the part's room (its height) lets them; where not all do, only the lines that keep
+// clear get their junctions (the others are searched for).
 Block blockOf(const Part& part, const std::vector<Box>& boxes, const std::vector<int>& links,
-              const Options& o, bool deepen) {
+              const Options& o, int room) {
     const int depth = int(part.layers.size());
     PartLines lines;
     lines.left.assign(part.nodes.size(), 0);
@@ -624,7 +644,7 @@ Block blockOf(const Part& part, const std::vector<Box>& boxes, const std::vector
     lines.junction.assign(part.edges.size(), {});
     lines.aim.assign(part.edges.size(), 0);
     lines.facing.assign(part.edges.size(), false);
-    lines.deepen = deepen;
+    lines.room = room;
     lines.band.assign(depth, 0);
     lines.channel.assign(depth, o.layer_gap);
     lines.down.resize(part.nodes.size());
@@ -640,7 +660,7 @@ Block blockOf(const Part& part, const std::vector<Box>& boxes, const std::vector
             lines.passing[l].push_back(e);
     }
     bool clear = false;
-    for (int pass = 0; pass < (deepen ? kPasses : 1) && !clear; ++pass)
+    for (int pass = 0; pass < kPasses && !clear; ++pass)
         clear = layPass(part, boxes, o.gap, o.layer_gap, pass >= kPasses / 2, lines);
     int lo = INT_MAX, hi = INT_MIN;
     for (int v = 0; v < int(part.nodes.size()); ++v) {
@@ -678,10 +698,37 @@ int startingLimit(const std::vector<int>& members, const std::vector<Box>& boxes
     return std::max(widest, int(std::sqrt(area) * 1.5));
 }
 
-// Parts laid out before, by part, width limit, gaps and whether the channels deepened: the
-// same whatever canvas they are tried in.
-using BlockKey = std::tuple<int, int, int, int, bool>;
+// Parts laid out before, by part, width limit, gaps and the room their channels had.
+using BlockKey = std::tuple<int, int, int, int, int>;
 using BlockCache = std::map<BlockKey, Block>;
+
+constexpr int kWeighedPart = 200; // parts up to this many boxes are tried with their lines
+
+// How many of a block's lines run under its boxes once the junctions it does not lay are
+// searched for (the part alone, as it will stand on the canvas).
+int crossingsOf(const Block& block, const std::vector<Box>& boxes,
+                const std::vector<std::pair<int, int>>& edges, const std::vector<int>& links) {
+    std::vector<Box> placed; // the block's members are the part's boxes in their order
+    for (std::size_t i = 0; i < block.members.size(); ++i) {
+        Box b = boxes[block.members[i]];
+        b.x = block.places[i].x, b.y = block.places[i].y;
+        placed.push_back(b);
+    }
+    std::vector<Link> lines;
+    for (std::size_t e = 0; e < edges.size(); ++e)
+        lines.push_back({edges[e].first, edges[e].second, {}});
+    std::vector<bool> search(lines.size(), true);
+    for (const auto& [k, j] : block.junctions) {
+        const auto at = std::find(links.begin(), links.end(), k) - links.begin();
+        lines[at].junction = j;
+        search[at] = false;
+    }
+    const std::vector<Point> junctions =
+        clearJunctions(placed, lines, search, {}, {}, junctionPlaces(placed, lines, search));
+    for (std::size_t e = 0; e < lines.size(); ++e)
+        lines[e].junction = junctions[e];
+    return lineReport(placed, lines, {}, {}).crossings;
+}
 
 // A part laid out in layers, widened while it is taller than the canvas.
 Block layeredBlock(const std::vector<int>& members, const std::vector<Box>& boxes,
@@ -700,24 +747,39 @@ Block layeredBlock(const std::vector<int>& members, const std::vector<Box>& boxe
     for (int l = start * 2 / 3, k = 0; k < 2 && l > 100; l = l * 2 / 3, ++k)
         limits.push_back(l);
     // With `deepen` the first that fits with every line clear; without, of those that fit the
-    // one that lays most junctions.
+    // one that lays most junctions, with deeper channels in the room there is or without.
+    const std::vector<int> rooms =
+        deepen ? std::vector<int>{INT_MAX} : std::vector<int>{0, usableHeight};
     Block best;
     bool fitting = false;
+    int bestScore = 0;
     for (int limit : limits) {
-        const BlockKey key{partIndex, limit, o.gap, o.layer_gap, deepen};
-        auto known = cache.find(key);
-        if (known == cache.end()) {
-            Part part = buildPart(members, boxes, selfJoined, edges, limit, o.gap);
-            orderLayers(part);
-            placeNodes(part, o.gap);
-            known = cache.emplace(key, blockOf(part, boxes, links, o, deepen)).first;
-        }
-        Block block = known->second;
-        const bool fits = block.height <= usableHeight && block.width <= usableWidth;
-        if (deepen && fits && block.clear) return block;
-        if (!fitting || (fits && block.junctions.size() > best.junctions.size())) {
-            fitting = fits;
-            best = std::move(block);
+        std::optional<Part> part;
+        for (int room : rooms) {
+            const BlockKey key{partIndex, limit, o.gap, o.layer_gap, room};
+            auto known = cache.find(key);
+            if (known == cache.end()) {
+                if (!part) {
+                    part = buildPart(members, boxes, selfJoined, edges, limit, o.gap);
+                    orderLayers(*part);
+                    placeNodes(*part, o.gap);
+                }
+                known = cache.emplace(key, blockOf(*part, boxes, links, o, room)).first;
+            }
+            const Block& block = known->second;
+            const bool fits = block.height <= usableHeight && block.width <= usableWidth;
+            if (deepen && fits && block.clear) return block;
+            if (deepen || !fits) {
+                if (!fitting) best = block;
+                continue;
+            }
+            // Of those that fit, the one with fewest lines under boxes (or, in a large part,
+            // with most junctions laid).
+            const int score = members.size() <= kWeighedPart
+                                  ? crossingsOf(block, boxes, edges, links)
+                                  : int(links.size() - block.junctions.size());
+            if (!fitting || score < bestScore) best = block, bestScore = score;
+            fitting = true;
         }
     }
     return best;

@@ -283,6 +283,68 @@ TEST(AutoLayout, LinesUnderBoxesAreCountedAndTheirJunctionsMovedClear) {
               (Point{445, 235}));
 }
 
+// The arranged diagram's lines as the diagram draws them.
+LineReport arrangedLines(const Input& in, const Result& out) {
+    std::vector<Box> boxes = in.boxes;
+    std::vector<Link> links = in.links;
+    for (std::size_t b = 0; b < boxes.size(); ++b)
+        boxes[b].x = out.boxes[b].x, boxes[b].y = out.boxes[b].y;
+    for (std::size_t k = 0; k < links.size(); ++k)
+        links[k].junction = out.junctions[k];
+    return lineReport(boxes, links, in.stamp, out.stamp);
+}
+
+TEST(AutoLayout, ArrangedLinesKeepClearOfEveryBox) {
+    // Shapes whose lines, junctions half way, would run under boxes: a parent over a wide row
+    // of children, a line past a layer (A over B over C, and A to C), a child of parents far
+    // apart, boxes of very different heights in one layer, and the random shapes of every
+    // seed.
+    struct Case {
+        const char* name;
+        std::vector<Box> boxes;
+        std::vector<Link> links;
+    };
+    std::vector<Case> cases;
+    {
+        Case wide{"a parent over twelve children", {{200, 60, 0, 0, false}}, {}};
+        for (int c = 1; c <= 12; ++c) {
+            wide.boxes.push_back({140, 40 + 20 * (c % 4), 0, 0, false});
+            wide.links.push_back({0, c, {-1, -1}});
+        }
+        cases.push_back(wide);
+    }
+    cases.push_back({"a line past a layer",
+                     {{150, 80, 0, 0, false}, {400, 200, 0, 0, false}, {150, 80, 0, 0, false}},
+                     {{0, 1, {-1, -1}}, {1, 2, {-1, -1}}, {0, 2, {-1, -1}}}});
+    {
+        Case far{"a child of parents far apart", {}, {}};
+        for (int p = 0; p < 6; ++p)
+            far.boxes.push_back({180, 30 + 40 * p, 0, 0, false});
+        far.boxes.push_back({120, 60, 0, 0, false});
+        far.links = {{0, 6, {-1, -1}}, {5, 6, {-1, -1}}, {2, 6, {-1, -1}}};
+        for (int p = 1; p < 5; ++p)
+            far.links.push_back({p, p + 1, {-1, -1}});
+        cases.push_back(far);
+    }
+    for (std::uint64_t seed : {1u, 2u, 3u}) {
+        const Input in = randomInput({40, 50, true}, seed);
+        cases.push_back({"random", in.boxes, in.links});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Input in;
+        in.boxes = c.boxes;
+        in.links = c.links;
+        in.stamp = {180, 110};
+        const Result out = arrange(in);
+        ASSERT_TRUE(out.fits);
+        expectApartAndInside(in, out);
+        const LineReport lines = arrangedLines(in, out);
+        EXPECT_EQ(lines.crossings, 0) << "a line under a box";
+        EXPECT_EQ(lines.junctions_in_boxes, 0) << "a junction on a box";
+    }
+}
+
 TEST(AutoLayout, OnlySomeBoxesMove) {
     for (std::uint64_t seed : {11u, 12u, 13u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
