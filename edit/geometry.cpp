@@ -127,6 +127,14 @@ Point sidePoint(char side, int width, int height) {
 std::vector<int> spreadOrder(std::span<const int> keys) {
     std::vector<int> order(keys.size());
     std::iota(order.begin(), order.end(), 0);
+    // Keys all different: any sort gives the exchange sort's order, in n log n.
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return keys[a] < keys[b]; });
+    bool tied = false;
+    for (std::size_t i = 1; i < order.size() && !tied; ++i)
+        tied = keys[order[i - 1]] == keys[order[i]];
+    if (!tied) return order;
+    // Equal keys end where the exchange sort leaves them.
+    std::iota(order.begin(), order.end(), 0);
     for (std::size_t q = 0; q + 1 < order.size(); ++q)
         for (std::size_t r = q + 1; r < order.size(); ++r)
             if (keys[order[r]] < keys[order[q]]) std::swap(order[q], order[r]);

@@ -115,6 +115,34 @@ TEST(Spread, ThreeOnTopOfA200PixelBox) {
     EXPECT_EQ(spreadCoordinate(1, 2, 100), 66);
 }
 
+TEST(Spread, OrderIsTheExchangeSortsWhateverTheKeys) {
+    // The order the exchange sort gives, written out here as the diagram has always spread.
+    auto exchangeSorted = [](const std::vector<int>& keys) {
+        std::vector<int> order(keys.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = int(i);
+        for (std::size_t q = 0; q + 1 < order.size(); ++q)
+            for (std::size_t r = q + 1; r < order.size(); ++r)
+                if (keys[order[r]] < keys[order[q]]) std::swap(order[q], order[r]);
+        return order;
+    };
+    struct Case {
+        const char* name;
+        std::vector<int> keys;
+    };
+    std::vector<Case> cases{{"descending", {9, 7, 5, 3, 1}},
+                            {"ascending", {1, 2, 3}},
+                            {"ties among others", {4, 2, 4, 1, 2, 4}},
+                            {"all equal", {3, 3, 3, 3}},
+                            {"one", {8}}};
+    Case many{"many different", {}};
+    for (int i = 0; i < 300; ++i)
+        many.keys.push_back((i * 7919) % 1009);
+    cases.push_back(many);
+    for (const Case& c : cases)
+        EXPECT_EQ(spreadOrder(c.keys), exchangeSorted(c.keys)) << c.name;
+}
+
 TEST(Spread, ExchangeSortKeepsEqualKeysApart) {
     const int keys[] = {5, 5, 1, 5};
     const std::vector<int> order = spreadOrder(keys);
