@@ -251,3 +251,48 @@ TEST(ScriptParser, HostileInputs) {
     EXPECT_EQ(log.rfind("\r\n\r\nUNRECOGNIZED KEYWORD: word0 word1 ", 0), 0u);
     EXPECT_LE(log.size(), kMaxStatement + 64);
 }
+
+TEST(ScriptParser, AScriptOfManyBlocksParsesAsItsStatementsOneAfterAnother) {
+    // The run reads the statements ahead while it parses them: a script of many blocks
+    // (more than the reading keeps ahead) gives the tree and the log that parsing its
+    // statements one after another gives.
+    std::string script;
+    for (int i = 0; i < 7000; ++i) {
+        const std::string n = std::to_string(i);
+        script += "create table t" + n + " (id int not null, name varchar(" + n +
+                  ") default 'x;y', parent int, primary key (id), foreign key fk" + n +
+                  " (parent) references t" + std::to_string(i > 0 ? i - 1 : 0) + ");\n";
+        if (i % 97 == 0) script += "grant select on t" + n + " to someone;\n";
+        if (i % 50 == 0) script += "insert into t" + n + " values (1, 'a', null);\n";
+        if (i % 333 == 0) script += "create table broken" + n + " (;\n";
+    }
+    ASSERT_GT(script.size(), std::size_t{12} << 16);
+    const fs::path dir = freshDir("blocks");
+    writeFile(dir / "s.sql", script);
+    const fs::path one_by_one = freshDir("blocks-one-by-one");
+    writeFile(one_by_one / "s.sql", script);
+
+    auto expected = newSchemaRoot();
+    {
+        ReverseLog log;
+        ASSERT_TRUE(log.open((one_by_one / "zdmreeng.err").string()));
+        ParseState state(log);
+        std::FILE* file = std::fopen((one_by_one / "s.sql").string().c_str(), "rb");
+        ASSERT_TRUE(file);
+        StatementReader reader(file, false);
+        std::string text;
+        bool truncated = false;
+        while (reader.next(text, truncated))
+            parseStatement(expected.get(), text, log, state);
+        std::fclose(file);
+        logStatementsReadPast(log, state);
+        sortSchemaTree(expected.get());
+        resolveSchema(expected.get(), log);
+        log.close();
+    }
+    const auto root = run(dir / "s.sql");
+    EXPECT_EQ(dumpTree(root.get()), dumpTree(expected.get()));
+    const std::string log = readWholeFile((dir / "zdmreeng.err").string());
+    EXPECT_NE(log.find("broken333"), std::string::npos);
+    EXPECT_EQ(log, readWholeFile((one_by_one / "zdmreeng.err").string()));
+}
