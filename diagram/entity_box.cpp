@@ -161,7 +161,9 @@ void EntityBox::layout() {
 void EntityBox::relayout() {
     layout();
     placeWindow();
-    update();
+    // A box outside the canvas's window is painted when it comes into view; asking the
+    // toolkit to repaint each of a thousand refilled boxes would cost more than the refill.
+    if (isVisibleOnCanvas()) update();
 }
 
 void EntityBox::drawSections(QPainter& p, int x, int y, bool etched) const {

@@ -78,7 +78,9 @@ void StampBox::layout(QPaintDevice* device) {
 void StampBox::relayout() {
     layout();
     placeWindow();
-    update();
+    // A box outside the canvas's window is painted when it comes into view; asking the
+    // toolkit to repaint each of a thousand refilled boxes would cost more than the refill.
+    if (isVisibleOnCanvas()) update();
 }
 
 void StampBox::drawRows(QPainter& p, int x, int y, bool etched) const {

@@ -42,6 +42,7 @@ EditOutcome refused(EditRefusal why) {
 
 EditOutcome ModelEditor::record(EditOutcome outcome) {
     if (!outcome.done) return outcome;
+    changed_ = true;
     changes_.merge(outcome);
     if (depth_ == 0) settle();
     return outcome;

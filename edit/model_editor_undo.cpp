@@ -40,7 +40,10 @@ void ModelEditor::startHistory() {
 }
 
 void ModelEditor::settle() {
-    if (keep_history_) {
+    // Every change of the model is an operation's record(): when none came since the last
+    // settle, the model is still the history's latest state (and writing a model at capacity
+    // out to compare costs milliseconds, at the start and the end of every command).
+    if (keep_history_ && changed_) {
         if (absorb_) {
             history_.amend(model_);
         } else {
@@ -49,6 +52,7 @@ void ModelEditor::settle() {
         }
     }
     absorb_ = false;
+    changed_ = false;
     series_ = 0;
 }
 

@@ -4,6 +4,7 @@
 #include "zdm/zer_file.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <utility>
 
@@ -38,11 +39,12 @@ Lines splitLines(std::string_view text) {
     return lines;
 }
 
+// The lines are one run of the text they were split from.
 std::string joined(const Lines& lines, int first, int count) {
-    std::string text;
-    for (int i = first; i < first + count; ++i)
-        text.append(lines.text[i]);
-    return text;
+    if (count == 0) return {};
+    const std::string_view& last = lines.text[std::size_t(first + count - 1)];
+    const char* start = lines.text[std::size_t(first)].data();
+    return std::string(start, std::size_t(last.data() + last.size() - start));
 }
 
 // A run of lines that both texts share: a[a_first ..] equals b[b_first ..] for `count` lines.
@@ -94,6 +96,38 @@ bool sharedRuns(const Lines& a, int a0, int a1, const Lines& b, int b0, int b1,
     return false;
 }
 
+// Where line `line` of the text starts, walking on from `at`, the start of line `at_line`
+// (which becomes `line`); the text's end for a line beyond the last.
+std::size_t lineStart(std::string_view text, std::size_t at, int& at_line, int line) {
+    while (at_line < line && at < text.size()) {
+        const void* lf = std::memchr(text.data() + at, '\n', text.size() - at);
+        at = lf ? std::size_t(static_cast<const char*>(lf) - text.data()) + 1 : text.size();
+        ++at_line;
+    }
+    return at;
+}
+
+// The text with each hunk's lines of one side (the old ones forward, the new ones backward)
+// replaced by the lines of its other side; `cut` receives each hunk and the lines that went.
+template <class Hunks, class Cut>
+std::string replaceRuns(std::string_view text, Hunks& hunks, bool forward, Cut&& cut) {
+    std::string result;
+    result.reserve(text.size());
+    std::size_t at = 0;
+    int line = 0;
+    for (auto& h : hunks) {
+        const int first = forward ? h.old_first : h.new_first;
+        const int count = forward ? h.old_count : h.new_count;
+        const std::size_t start = lineStart(text, at, line, first);
+        result.append(text.substr(at, start - at));
+        result.append(forward ? h.new_text : h.old_text);
+        at = lineStart(text, start, line, first + count);
+        cut(h, text.substr(start, at - start));
+    }
+    result.append(text.substr(at));
+    return result;
+}
+
 LineHunk hunkOf(const Lines& a, int a_first, int a_count, const Lines& b, int b_first,
                 int b_count) {
     return {a_first,
@@ -102,6 +136,12 @@ LineHunk hunkOf(const Lines& a, int a_first, int a_count, const Lines& b, int b_
             b_count,
             joined(a, a_first, a_count),
             joined(b, b_first, b_count)};
+}
+
+// An applied step keeps only the lines before it: the latest state holds those after it.
+void keepLinesBefore(std::vector<LineHunk>& hunks) {
+    for (LineHunk& h : hunks)
+        std::string().swap(h.new_text);
 }
 
 } // namespace
@@ -152,21 +192,7 @@ std::vector<LineHunk> lineDifference(std::string_view old_text, std::string_view
 }
 
 std::string applyHunks(std::string_view text, const std::vector<LineHunk>& hunks, bool forward) {
-    const Lines lines = splitLines(text);
-    std::string result;
-    result.reserve(text.size());
-    int next = 0;
-    for (const LineHunk& h : hunks) {
-        const int first = forward ? h.old_first : h.new_first;
-        const int count = forward ? h.old_count : h.new_count;
-        for (int i = next; i < first && i < int(lines.text.size()); ++i)
-            result.append(lines.text[i]);
-        result.append(forward ? h.new_text : h.old_text);
-        next = first + count;
-    }
-    for (int i = next; i < int(lines.text.size()); ++i)
-        result.append(lines.text[i]);
-    return result;
+    return replaceRuns(text, hunks, forward, [](const LineHunk&, std::string_view) {});
 }
 
 void UndoHistory::reset(const Model& model) {
@@ -195,12 +221,13 @@ bool UndoHistory::commit(const Model& model, bool merge) {
     dropRedoBranch();
 
     Step step;
+    step.hunks = lineDifference(current_, now);
+    keepLinesBefore(step.hunks);
     step.document = documentAt(applied_);
     if (new_document) {
         step.document = int(documents_.size());
         documents_.push_back({std::exchange(new_file_, {}), -1});
     }
-    step.hunks = lineDifference(current_, now);
     step.before = counters_;
     step.after = counters;
     step.memory = memoryOf(step);
@@ -260,6 +287,7 @@ bool UndoHistory::mergeIntoLatest(std::string now, const ModelCounters& counters
         return true;
     }
     latest.hunks = lineDifference(before, current_);
+    keepLinesBefore(latest.hunks);
     latest.after = counters;
     latest.memory = memoryOf(latest);
     step_memory_ += latest.memory;
@@ -300,18 +328,35 @@ bool UndoHistory::restore(Model& model, std::string state, const ModelCounters& 
     return true;
 }
 
+// The state on the other side of the step; the step keeps the lines the latest state had.
+std::string UndoHistory::crossStep(Step& step, bool forward) {
+    std::string state =
+        replaceRuns(current_, step.hunks, forward, [forward](LineHunk& h, std::string_view went) {
+            std::string& gone = forward ? h.old_text : h.new_text;
+            std::string& taken = forward ? h.new_text : h.old_text;
+            gone.assign(went);
+            std::string().swap(taken);
+        });
+    step_memory_ -= step.memory;
+    step.memory = memoryOf(step);
+    step_memory_ += step.memory;
+    return state;
+}
+
 bool UndoHistory::undo(Model& model, std::string* reason) {
     if (!canUndo()) return false;
-    const Step& step = steps_[applied_ - 1];
-    if (!restore(model, applyHunks(current_, step.hunks, false), step.before, reason)) return false;
+    Step& step = steps_[applied_ - 1];
+    const ModelCounters before = step.before;
+    if (!restore(model, crossStep(step, false), before, reason)) return false;
     --applied_;
     return true;
 }
 
 bool UndoHistory::redo(Model& model, std::string* reason) {
     if (!canRedo()) return false;
-    const Step& step = steps_[applied_];
-    if (!restore(model, applyHunks(current_, step.hunks, true), step.after, reason)) return false;
+    Step& step = steps_[applied_];
+    const ModelCounters after = step.after;
+    if (!restore(model, crossStep(step, true), after, reason)) return false;
     ++applied_;
     return true;
 }

@@ -341,6 +341,48 @@ TEST(UndoHistoryMemory, OldestStepsGoBeyondTheLimit) {
     EXPECT_EQ(model.findEntity(id)->x, 100 - history.stepCount());
 }
 
+// A step keeps its changed lines once: the side the latest state lacks, swapped at each undo
+// and redo, every state coming back byte for byte.
+TEST(UndoHistoryMemory, AStepKeepsItsChangedLinesOnce) {
+    Model model;
+    ModelEditor editor(model);
+    std::vector<std::int16_t> ids;
+    for (int i = 0; i < 50; ++i) {
+        ids.push_back(editor.createEntity(10 * i, 10).id);
+        editor.changeEntity(ids.back(), "Entity", "ENTITY_" + std::to_string(i),
+                            "a description long enough to be worth keeping once only");
+    }
+    UndoHistory history;
+    history.reset(model);
+    const std::string before = modelFileBytes(model);
+    for (int i = 0; i < 50; ++i)
+        editor.moveEntity(ids[std::size_t(i)], 20 * i + 5, 3000);
+    ASSERT_TRUE(history.commit(model));
+    const std::string after = modelFileBytes(model);
+    std::size_t old_lines = 0, new_lines = 0, hunks = 0;
+    for (const LineHunk& h : lineDifference(before, after)) {
+        old_lines += h.old_text.size();
+        new_lines += h.new_text.size();
+        ++hunks;
+    }
+    ASSERT_GT(old_lines, 50u * 60);
+    // The bookkeeping of a step and its runs, and the short texts' own room.
+    const std::size_t overhead = 256 + hunks * (sizeof(LineHunk) + 32);
+    const auto keeps = [&](std::size_t lines) {
+        EXPECT_GE(history.stepMemory(), lines);
+        EXPECT_LE(history.stepMemory(), lines + overhead);
+    };
+    keeps(old_lines);
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(history.undo(model, nullptr));
+        EXPECT_EQ(modelFileBytes(model), before);
+        keeps(new_lines);
+        ASSERT_TRUE(history.redo(model, nullptr));
+        EXPECT_EQ(modelFileBytes(model), after);
+        keeps(old_lines);
+    }
+}
+
 // The file of each state: "a.zer" opened and changed, a run that replaces the model with one
 // of no file, saved as "b.zer"; every state keeps its document's name and clean mark.
 struct FileTravel {

@@ -229,6 +229,7 @@ private:
     std::uint64_t series_ = 0;      // of the step open
     std::uint64_t last_series_ = 0; // of the latest step settled
     bool absorb_ = false;
+    bool changed_ = false; // an operation changed the model since the last settle()
     bool keep_history_ = false;
 };
 

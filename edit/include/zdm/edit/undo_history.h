@@ -1,8 +1,10 @@
 // The undo history of a model: every step is kept as the difference between the model's saved
-// form (the bytes of its model file) before and after it, line by line, so a step costs about
-// as much memory as the lines it changed. Only the saved form of the latest state is kept
-// whole. Undoing a step puts the lines of the state before it back and reads the model from
-// the result; redoing it does the same the other way. The record counters are kept beside
+// form (the bytes of its model file) before and after it, line by line: where the lines are,
+// and the changed lines of the one side the latest state does not hold (those before the step
+// while it is applied, those after it once it is undone), so a step costs about as much
+// memory as the lines it changed, once. Only the saved form of the latest state is kept whole.
+// Undoing a step swaps the lines of the state before it in and reads the model from the
+// result; redoing it does the same the other way. The record counters are kept beside
 // each state, so identifiers handed out after an undo are the ones they were before.
 //
 // Every state belongs to a document: the model file it was opened from or saved to ("" for an
@@ -45,8 +47,9 @@ std::string applyHunks(std::string_view text, const std::vector<LineHunk>& hunks
 
 class UndoHistory {
 public:
-    // Oldest steps are dropped when the steps together hold more than this.
-    static constexpr std::size_t kDefaultMemoryLimit = std::size_t(256) << 20;
+    // Oldest steps are dropped when the steps together hold more than this: some 200
+    // arrangements of a model at capacity (about 320 KB each), or many thousands of edits.
+    static constexpr std::size_t kDefaultMemoryLimit = std::size_t(64) << 20;
 
     explicit UndoHistory(std::size_t memory_limit = kDefaultMemoryLimit)
         : memory_limit_(memory_limit) {}
@@ -104,6 +107,7 @@ private:
     };
     bool restore(Model& model, std::string state, const ModelCounters& counters,
                  std::string* reason);
+    std::string crossStep(Step& step, bool forward);
     void dropOldest();
     bool mergeIntoLatest(std::string now, const ModelCounters& counters);
     static std::size_t memoryOf(const Step& step);
