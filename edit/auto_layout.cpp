@@ -748,6 +748,13 @@ Block layeredBlock(const std::vector<int>& members, const std::vector<Box>& boxe
         limits.push_back(l);
     // With `deepen` the first that fits with every line clear; without, of those that fit the
     // one that lays most junctions, with deeper channels in the room there is or without.
+    const bool large = members.size() > kWeighedPart;
+    if (deepen && large) { // a large part is laid out once, in the room there is
+        Block none;
+        none.clear = false;
+        none.width = INT_MAX / 2;
+        return none;
+    }
     const std::vector<int> rooms =
         deepen ? std::vector<int>{INT_MAX} : std::vector<int>{0, usableHeight};
     Block best;
