@@ -323,8 +323,29 @@ bool scanKeyName(Cursor& cur, std::string& name) {
     return true;
 }
 
+namespace {
+
+// Whether the name at `p` is certainly not `word`, seen from its first character alone: an
+// unquoted name read to its end (readName's rule) that no "." makes a qualifier is the name
+// itself, and it starts with another letter. Most tries of a word fail so.
+bool startsOtherName(std::string_view text, std::size_t p, std::string_view word) {
+    if (p >= text.size() || word.empty() || lowerAscii(text[p]) == lowerAscii(word[0]))
+        return false;
+    if (text[p] == '[' || text[p] == '"' || text[p] == '`') return false;
+    std::size_t end = p;
+    while (end < text.size() && !endsName(text[end], kNameEnds.plain))
+        ++end;
+    return end == text.size() || text[end] != '.';
+}
+
+} // namespace
+
 bool Cursor::matchWord(std::string_view word) {
     std::size_t start = pos_;
+    skipSpaces();
+    const bool other = startsOtherName(text_, pos_, word);
+    pos_ = start;
+    if (other) return false;
     std::string_view w;
     if (scanIdentifier(w) && equalsNoCase(w, word)) return true;
     pos_ = start;

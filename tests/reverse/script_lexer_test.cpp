@@ -62,6 +62,41 @@ TEST(ScriptLexer, ScanIdentifier) {
     }
 }
 
+TEST(ScriptLexer, MatchWordTakesTheNameThatStandsThere) {
+    // A word matches the name scanIdentifier reads there, in any letter case; a failed try
+    // leaves the cursor where it was.
+    struct Case {
+        const char* what;
+        const char* text;
+        const char* word;
+        bool ok;
+        const char* rest;
+        bool strict = false;
+    } cases[] = {
+        {"the word", " null,", "NULL", true, ","},
+        {"another word", " not null", "NULL", false, " not null"},
+        {"a longer name", "nullable x", "NULL", false, "nullable x"},
+        {"a shorter name", "nul x", "NULL", false, "nul x"},
+        {"a qualifier before it", "x.null)", "NULL", true, ")"},
+        {"a qualifier that starts like it", "null.x)", "NULL", false, "null.x)"},
+        {"in double quotes", "\"NULL\" x", "NULL", true, " x"},
+        {"in brackets", "[Null] x", "NULL", true, " x"},
+        {"in backticks", "`null` x", "NULL", true, " x"},
+        {"in backticks, strict grammar", "`null` x", "NULL", false, "`null` x", true},
+        {"at the end of the text", " null", "NULL", true, ""},
+        {"at the end of the text, strict grammar", " null", "NULL", false, " null", true},
+        {"another name at the end", " other", "NULL", false, " other"},
+        {"a parenthesis", " (null)", "NULL", false, " (null)"},
+        {"nothing left", "  ", "NULL", false, "  "},
+    };
+    for (const Case& c : cases) {
+        Cursor cur(c.text);
+        cur.setStrictNames(c.strict);
+        EXPECT_EQ(cur.matchWord(c.word), c.ok) << c.what;
+        EXPECT_EQ(std::string(cur.rest()), c.rest) << c.what;
+    }
+}
+
 TEST(ScriptLexer, KeywordsCharsNumbers) {
     Cursor cur("  CREATE table x");
     EXPECT_FALSE(cur.matchKeyword("table "));
