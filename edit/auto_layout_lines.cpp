@@ -282,7 +282,7 @@ std::optional<Place> clearPlace(const Obstacles& obstacles, const LinkEnds& ends
     const GRect around = geometry::unite(p, c);
     const int x0 = around.x - kSearch, y0 = around.y - kSearch;
     const int x1 = around.x + around.width + kSearch, y1 = around.y + around.height + kSearch;
-    const int step = std::clamp(std::max(x1 - x0, y1 - y0) / 32, 10, 80);
+    const int step = std::max(10, std::max(x1 - x0, y1 - y0) / 48); // at most 49 x 49 places
     const GPoint pc = p.centre(), cc = c.centre();
     std::vector<std::pair<double, layout::Point>> candidates;
     for (int y = std::max(0, y0); y <= y1; y += step)
