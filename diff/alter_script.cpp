@@ -333,11 +333,9 @@ private:
     }
 
     void addColumn(const std::string& table, const Change& change) {
-        EntityAttribute nullable = *change.new_column;
-        nullable.flags = static_cast<std::uint16_t>(nullable.flags & ~(NN | WD));
         const bool whole = filled(*change.new_column);
         Places p = columnPlaces(table, *change.new_column);
-        p.d = new_sql_.columnDefinition(whole ? *change.new_column : nullable);
+        p.d = new_sql_.columnDefinition(*change.new_column, !whole);
         statement(fill(dialect_.add_column, p));
         if (!whole && (change.new_column->flags & NN))
             setNotNull(table, *change.new_column, "the rows there hold no value for it");

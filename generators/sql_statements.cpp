@@ -193,11 +193,14 @@ std::string SqlStatements::columnType(const EntityAttribute& column) const {
                                      : nearest.substr(0, open) + " " + nearest.substr(open);
 }
 
-std::string SqlStatements::columnDefinition(const EntityAttribute& column) const {
+std::string SqlStatements::columnDefinition(const EntityAttribute& column, bool nullable) const {
     std::string text = name(column.physicalName()) + " ";
     text += columnType(column);
-    text += (column.flags & NN) ? " NOT NULL" : dialect_.null_text;
-    if (column.flags & WD) text += dialect_.with_default;
+    // Today's servers refuse NULL on a column of the key: it is NOT NULL there, whatever the
+    // column says.
+    const bool key = (column.flags & PK) && (dialect_.server & TODAYS_SERVERS);
+    text += !nullable && ((column.flags & NN) || key) ? " NOT NULL" : dialect_.null_text;
+    if (!nullable && (column.flags & WD)) text += dialect_.with_default;
     return text;
 }
 

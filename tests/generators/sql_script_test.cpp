@@ -428,6 +428,26 @@ TEST(SqlScript, TypesTheServerDoesNotOfferAreWrittenAsTheNearest) {
     }
 }
 
+// A key column without NOT NULL (as a script's "id SERIAL PRIMARY KEY" gives it) is NOT NULL
+// in the scripts of today's servers, which refuse NULL there; the other servers' scripts
+// write the column as the model has it.
+TEST(SqlScript, KeyColumnsAreNotNullOnTodaysServers) {
+    const std::pair<std::int32_t, const char*> cases[] = {
+        {DB_POSTGRESQL, "   K_T INTEGER NOT NULL,"},
+        {DB_SQLITE, "   K_T INTEGER NOT NULL,"},
+        {DB_MARIADB, "   K_T INT NOT NULL,"},
+        {DB_ORACLE, "   K_T INTEGER NULL"},
+        {DB_MSSQL, "   K_T INTEGER NULL"}};
+    for (const auto& [server, line] : cases) {
+        Model model;
+        buildLinked(model, server, {"T"}, {});
+        Entity* table = model.entityAt(0);
+        model.setEntityAttributeFlagsAt(table, 0, PK);
+        const std::string text = script(model);
+        EXPECT_NE(text.find(line), std::string::npos) << server << "\n" << text;
+    }
+}
+
 // MariaDB keys no TEXT or BLOB column in full and keeps no foreign key on one: such columns
 // of a key or a foreign key get a length there (and an index of them no prefix beyond it);
 // other servers and other columns keep their types.

@@ -43,8 +43,10 @@ public:
     // The column's type as the script writes it: its type text, or for PostgreSQL, SQLite and
     // MariaDB / MySQL 8, where the server does not offer the type, the nearest one it has.
     std::string columnType(const EntityAttribute& column) const;
-    // "NAME TYPE NOT NULL", as a line of CREATE TABLE has it (without the leading blanks).
-    std::string columnDefinition(const EntityAttribute& column) const;
+    // "NAME TYPE NOT NULL", as a line of CREATE TABLE has it (without the leading blanks);
+    // `nullable`: as the column is added to rows that hold no value for it, NULL and without
+    // its default whatever it has.
+    std::string columnDefinition(const EntityAttribute& column, bool nullable = false) const;
     // "CREATE TABLE ... )<terminator>\r\n\r\n"; empty for an entity without columns. Where
     // the dialect names the key, it is "CONSTRAINT <primary-key index> PRIMARY KEY (...)",
     // and a dialect that keeps foreign keys in the table lists the entity's there.
