@@ -329,7 +329,9 @@ bool WindowShortcuts::addNewColumn(std::int16_t entity_id, const QString& typed,
     const std::int16_t length = type.form > 0 ? 10 : 0, decimals = type.form > 1 ? 2 : 0;
     return window_
         .edit([&](ModelEditor& editor) {
-            EditOutcome made = editor.createAttribute(0, name, name, type.id, length, decimals, "");
+            EditOutcome made = editor.createAttribute(
+                0, name, name, {.data_type_id = type.id, .length = length, .decimals = decimals},
+                "");
             if (!made.done) return made;
             EditOutcome added = editor.addColumn(entity_id, made.id, 0);
             added.merge(made);

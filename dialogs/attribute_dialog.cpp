@@ -233,7 +233,9 @@ bool AttributeDialog::store() {
                                     {.data_type_id = type_id, .length = len, .decimals = dec},
                                     description);
     else // a full repository takes no more: the dialog goes on as after a store
-        env_.editor.createAttribute(argument_, logical, physical, type_id, len, dec, description);
+        env_.editor.createAttribute(argument_, logical, physical,
+                                    {.data_type_id = type_id, .length = len, .decimals = dec},
+                                    description);
     return true;
 }
 

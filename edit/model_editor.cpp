@@ -211,13 +211,17 @@ EditOutcome ModelEditor::changeRolename(std::int16_t entity_id, int position,
 // ---- the attribute repository ------------------------------------------------------------------
 
 EditOutcome ModelEditor::createAttribute(std::int16_t parent_id, std::string_view logical_name,
-                                         std::string_view physical_name, std::int16_t data_type_id,
-                                         std::int16_t length, std::int16_t decimals,
+                                         std::string_view physical_name, const AttributeType& type,
                                          std::string_view description) {
     if (model_.attributeCount() >= MAX_ATTRIBUTES) return refused(EditRefusal::Full);
-    Attribute* attribute =
-        model_.createAttribute(model_.next_attribute_id, parent_id, logical_name, physical_name,
-                               data_type_id, length, decimals, description);
+    Attribute* attribute = model_.createAttribute({.id = model_.next_attribute_id,
+                                                   .parent_id = parent_id,
+                                                   .logical_name = logical_name,
+                                                   .physical_name = physical_name,
+                                                   .data_type_id = type.data_type_id,
+                                                   .length = type.length,
+                                                   .decimals = type.decimals,
+                                                   .description = description});
     if (!attribute) return refused(EditRefusal::Failed);
     if (model_.attribute_store_full) {
         model_.destroyAttribute(attribute);
@@ -239,16 +243,14 @@ EditOutcome ModelEditor::changeAttribute(std::int16_t id, std::string_view logic
                                          std::string_view description) {
     Attribute* attribute = model_.findAttribute(id);
     if (!attribute) return refused(EditRefusal::NotFound);
-    model_.updateAttribute(attribute, logical_name, physical_name, type.data_type_id, type.length,
-                           type.decimals, description);
+    model_.updateAttribute(attribute, logical_name, physical_name, type, description);
     return record(done(kChanged, id));
 }
 
-EditOutcome ModelEditor::setDataType(std::int16_t id, std::int16_t data_type_id,
-                                     std::int16_t length, std::int16_t decimals) {
+EditOutcome ModelEditor::setDataType(std::int16_t id, const AttributeType& type) {
     Attribute* attribute = model_.findAttribute(id);
     if (!attribute) return refused(EditRefusal::NotFound);
-    model_.setDataType(attribute, data_type_id, length, decimals);
+    model_.setDataType(attribute, type);
     return record(done(kChanged, id));
 }
 

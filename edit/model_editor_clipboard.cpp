@@ -124,9 +124,14 @@ struct ModelEditor::Paste {
             return model.duplicateAttributeName(n, "", nullptr) != 0;
         });
         const std::int16_t id = model.next_attribute_id;
-        Attribute* made =
-            model.createAttribute(id, parent, logical, a->physical_name, a->data_type_id, a->length,
-                                  a->decimals, a->description);
+        Attribute* made = model.createAttribute({.id = id,
+                                                 .parent_id = parent,
+                                                 .logical_name = logical,
+                                                 .physical_name = a->physical_name,
+                                                 .data_type_id = a->data_type_id,
+                                                 .length = a->length,
+                                                 .decimals = a->decimals,
+                                                 .description = a->description});
         if (!made || model.attribute_store_full) return 0;
         by_physical_name[upperAscii(a->physical_name)] = id;
         return maps.attributes[clip_id] = id;

@@ -575,8 +575,14 @@ private:
 // Puts a checked file into the model through the model's own operations.
 void applyAttributes(Model& model, const FileImage& image) {
     for (const FileAttribute& a : image.attributes)
-        model.createAttribute(a.id, a.parent_id, a.logical_name, a.physical_name, a.data_type_id,
-                              a.length, a.decimals, a.description);
+        model.createAttribute({.id = a.id,
+                               .parent_id = a.parent_id,
+                               .logical_name = a.logical_name,
+                               .physical_name = a.physical_name,
+                               .data_type_id = a.data_type_id,
+                               .length = a.length,
+                               .decimals = a.decimals,
+                               .description = a.description});
 }
 
 // An index counter that went round (a long session) may have given an entity's fresh

@@ -90,9 +90,16 @@ void generateMultidimModel(Model& model, const std::vector<MultidimDimension>& d
                                    static_cast<std::int16_t>(y), "");
             if (!entity || model.entity_store_full) return;
             const std::int16_t key = model.next_attribute_id;
-            model.createAttribute(key, 0, table + " identifier", table + "_ID", integer, 0, 0, "");
+            model.createAttribute({.id = key,
+                                   .logical_name = table + " identifier",
+                                   .physical_name = table + "_ID",
+                                   .data_type_id = integer});
             const std::int16_t label = model.next_attribute_id;
-            model.createAttribute(label, 0, table + " name", table + "_NAME", character, 30, 0, "");
+            model.createAttribute({.id = label,
+                                   .logical_name = table + " name",
+                                   .physical_name = table + "_NAME",
+                                   .data_type_id = character,
+                                   .length = 30});
             if (model.attribute_store_full) return;
             model.addEntityAttribute(entity, key, PK | NN, 0, 0);
             model.addEntityAttribute(entity, label, 0, 0, 0);
@@ -116,7 +123,11 @@ void generateMultidimModel(Model& model, const std::vector<MultidimDimension>& d
     }
 
     const std::int16_t value = model.next_attribute_id;
-    model.createAttribute(value, 0, "Value", "VALUE", integer, 0, 0, "Value of the fact");
+    model.createAttribute({.id = value,
+                           .logical_name = "Value",
+                           .physical_name = "VALUE",
+                           .data_type_id = integer,
+                           .description = "Value of the fact"});
     if (!model.attribute_store_full) model.addEntityAttribute(fact, value, 0, 0, 0);
 }
 

@@ -15,9 +15,14 @@ std::int16_t Model::familyRootOfColumn(const EntityAttribute* column) {
 std::int16_t Model::deriveAttribute(const Attribute* attribute) {
     if (!attribute) return 0;
     const std::int16_t id = next_attribute_id;
-    createAttribute(id, attribute->id, cut("__" + attribute->logical_name, MAX_NAME_LENGTH),
-                    cut("__" + attribute->physical_name, MAX_NAME_LENGTH), attribute->data_type_id,
-                    attribute->length, attribute->decimals, "automatically derived attribute");
+    createAttribute({.id = id,
+                     .parent_id = attribute->id,
+                     .logical_name = cut("__" + attribute->logical_name, MAX_NAME_LENGTH),
+                     .physical_name = cut("__" + attribute->physical_name, MAX_NAME_LENGTH),
+                     .data_type_id = attribute->data_type_id,
+                     .length = attribute->length,
+                     .decimals = attribute->decimals,
+                     .description = "automatically derived attribute"});
     return id;
 }
 

@@ -6,18 +6,17 @@
 
 namespace zdm {
 
-Attribute* Model::createAttribute(std::int16_t id, std::int16_t parent_id,
-                                  std::string_view logical_name, std::string_view physical_name,
-                                  std::int16_t data_type_id, std::int16_t length,
-                                  std::int16_t decimals, std::string_view description) {
+Attribute* Model::createAttribute(const NewAttribute& made) {
+    const std::int16_t id = made.id;
+    const std::int16_t parent_id = made.parent_id;
     auto attribute = std::make_unique<Attribute>();
     attribute->id = id;
     attribute->parent_id = parent_id;
-    attribute->logical_name = std::string(logical_name);
-    attribute->physical_name = std::string(physical_name);
-    attribute->description = std::string(description);
+    attribute->logical_name = std::string(made.logical_name);
+    attribute->physical_name = std::string(made.physical_name);
+    attribute->description = std::string(made.description);
     Attribute* result = attribute.get();
-    setDataType(result, data_type_id, length, decimals);
+    setDataType(result, {made.data_type_id, made.length, made.decimals});
     attribute_store_full =
         !lookup_->attributes.admit(attributes_, std::move(attribute), MAX_ATTRIBUTES);
     if (!attribute_store_full) {
@@ -45,8 +44,7 @@ void Model::destroyAttribute(Attribute* attribute) {
 }
 
 void Model::updateAttribute(Attribute* attribute, std::string_view logical_name,
-                            std::string_view physical_name, std::int16_t data_type_id,
-                            std::int16_t length, std::int16_t decimals,
+                            std::string_view physical_name, const AttributeType& type,
                             std::string_view description) {
     if (!attribute) return;
     if (attribute->logical_name != logical_name)
@@ -54,24 +52,24 @@ void Model::updateAttribute(Attribute* attribute, std::string_view logical_name,
     if (attribute->physical_name != physical_name)
         attribute->physical_name = std::string(physical_name);
     if (attribute->description != description) attribute->description = std::string(description);
-    setDataType(attribute, data_type_id, length, decimals);
+    setDataType(attribute, type);
     if (attribute->parent_id != 0 || attributePosition(attribute) < 0) return;
     for (Attribute* derived : lookup_->derived_by_parent.get(attribute->id))
-        setDataType(derived, data_type_id, length, decimals);
+        setDataType(derived, type);
 }
 
-void Model::setDataType(Attribute* attribute, std::int16_t data_type_id, std::int16_t length,
-                        std::int16_t decimals) {
+void Model::setDataType(Attribute* attribute, const AttributeType& type) {
     if (!attribute) return;
-    attribute->data_type_id = data_type_id;
-    attribute->length = length;
-    attribute->decimals = decimals;
-    attribute->data_type_text = buildDataTypeText(data_type_id, length, decimals);
+    attribute->data_type_id = type.data_type_id;
+    attribute->length = type.length;
+    attribute->decimals = type.decimals;
+    attribute->data_type_text = buildDataTypeText(type);
 }
 
-std::string Model::buildDataTypeText(std::int16_t data_type_id, std::int16_t length,
-                                     std::int16_t decimals) const {
-    const DataType* type = catalogue.findDataType(data_type_id);
+std::string Model::buildDataTypeText(const AttributeType& of) const {
+    const std::int16_t length = of.length;
+    const std::int16_t decimals = of.decimals;
+    const DataType* type = catalogue.findDataType(of.data_type_id);
     if (!type) return "UNKNOWN";
     std::string text = type->name;
     if (type->form != 1 && type->form != 2) return text;

@@ -42,8 +42,9 @@ RetargetPlan planRetarget(const Model& model, std::int32_t server) {
                                               to.form > 0 ? to.length : std::int16_t{0},
                                               to.form > 1 ? to.decimals : std::int16_t{0}};
         plan.attributes.push_back(changed);
-        const std::string to_text =
-            model.buildDataTypeText(changed.data_type_id, changed.length, changed.decimals);
+        const std::string to_text = model.buildDataTypeText({.data_type_id = changed.data_type_id,
+                                                             .length = changed.length,
+                                                             .decimals = changed.decimals});
         const auto key = std::make_pair(attribute.data_type_text, to_text);
         auto found = change_of.find(key);
         if (found == change_of.end()) {
@@ -63,8 +64,9 @@ void applyRetarget(Model& model, const RetargetPlan& plan) {
         attribute->data_type_id = changed.data_type_id;
         attribute->length = changed.length;
         attribute->decimals = changed.decimals;
-        attribute->data_type_text =
-            model.buildDataTypeText(changed.data_type_id, changed.length, changed.decimals);
+        attribute->data_type_text = model.buildDataTypeText({.data_type_id = changed.data_type_id,
+                                                             .length = changed.length,
+                                                             .decimals = changed.decimals});
     }
     Stamp stamp = model.stamp;
     stamp.db_server = plan.server;

@@ -4,6 +4,7 @@
 #include "zdm/text.h"
 #include "zdm/type_mapping.h"
 
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <unordered_map>
@@ -218,8 +219,14 @@ bool createAttributeFor(Model& model, TypeIdCache& types, const SchemaNode* node
     appendModelText(logical, column_name);
     // A member of a family is another table's column: the family's description is not its.
     const std::string* about = parent > 0 ? nullptr : textOfKind(node, DESCRIPTION);
-    model.createAttribute(id, parent > 0 ? parent : 0, logical, physicalName(column_name),
-                          data_type, length, decimals, about ? modelText(*about) : "");
+    model.createAttribute({.id = id,
+                           .parent_id = std::max<std::int16_t>(parent, 0),
+                           .logical_name = logical,
+                           .physical_name = physicalName(column_name),
+                           .data_type_id = data_type,
+                           .length = length,
+                           .decimals = decimals,
+                           .description = about ? modelText(*about) : ""});
     return true;
 }
 

@@ -54,8 +54,11 @@ std::unique_ptr<Model> makeModel(int n, int relationships) {
             column += std::to_string(i);
             column += "_COL";
             column += std::to_string(c);
-            model->createAttribute(id, 0, column, column, c == 0 ? int_type : text_type,
-                                   c == 0 ? 0 : 40, 0, "");
+            model->createAttribute({.id = id,
+                                    .logical_name = column,
+                                    .physical_name = column,
+                                    .data_type_id = c == 0 ? int_type : text_type,
+                                    .length = std::int16_t(c == 0 ? 0 : 40)});
             model->addEntityAttribute(e, id, c == 0 ? (PK | NN) : 0, 0, 0);
         }
     }

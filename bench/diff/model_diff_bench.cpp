@@ -23,11 +23,14 @@ void editModel(Model& m) {
     for (int e = 0; e < m.entityCount(); e += 10)
         m.setPhysicalName(m.entityAt(e), m.entityAt(e)->physical_name + "_R");
     for (int a = 1; a < m.attributeCount(); a += 50)
-        m.setDataType(m.attributeAt(a), varchar, 80, 0);
+        m.setDataType(m.attributeAt(a), {.data_type_id = varchar, .length = 80});
     for (int a = 2; a < m.attributeCount(); a += 70) {
         Attribute* attribute = m.attributeAt(a);
         m.updateAttribute(attribute, attribute->logical_name, attribute->physical_name + "_R",
-                          attribute->data_type_id, attribute->length, attribute->decimals, "");
+                          {.data_type_id = attribute->data_type_id,
+                           .length = attribute->length,
+                           .decimals = attribute->decimals},
+                          "");
     }
     for (int e = 5; e < m.entityCount(); e += 20) {
         Entity* entity = m.entityAt(e);

@@ -17,7 +17,11 @@ void buildLargeModel(Model& model) {
     std::mt19937 random(13);
     for (int a = 1; a <= 2000; ++a) {
         const std::string name = "ATTRIBUTE_" + std::to_string(a);
-        model.createAttribute(std::int16_t(a), 0, name, name, 22, 0, 0, "an attribute");
+        model.createAttribute({.id = std::int16_t(a),
+                               .logical_name = name,
+                               .physical_name = name,
+                               .data_type_id = 22,
+                               .description = "an attribute"});
     }
     for (int e = 0; e < 1000; ++e) {
         const std::string name = "TABLE_" + std::to_string(e);

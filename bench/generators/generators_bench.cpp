@@ -44,8 +44,13 @@ std::unique_ptr<Model> buildModel(int n) {
             const auto id = static_cast<std::int16_t>(e * COLUMNS + c + 1);
             const std::string column = table + "_COL_" + std::to_string(c);
             const std::int16_t types[] = {INTEGER, VARCHAR_N, DECIMAL_NP, DATE};
-            model->createAttribute(id, 0, "Column " + std::to_string(c) + " of " + table, column,
-                                   types[c % 4], 40, 2, "Attribute description");
+            model->createAttribute({.id = id,
+                                    .logical_name = "Column " + std::to_string(c) + " of " + table,
+                                    .physical_name = column,
+                                    .data_type_id = types[c % 4],
+                                    .length = 40,
+                                    .decimals = 2,
+                                    .description = "Attribute description"});
             model->addEntityAttribute(entity, id, c == 0 ? PK | NN : (c % 3 ? NN : 0), 0, 0);
         }
         Index* unique =

@@ -29,13 +29,17 @@ std::unique_ptr<Model> fillToCapacity() {
     for (int e = 0; e < MAX_ENTITIES; ++e) {
         const std::string name = "TABLE_" + std::to_string(e);
         Entity* entity = model->createEntity(model->next_entity_id, name, name, 0, 0, "");
-        Attribute* key = model->createAttribute(model->next_attribute_id, 0, name + "_ID",
-                                                name + "_ID", INTEGER_TYPE, 0, 0, "");
+        Attribute* key = model->createAttribute({.id = model->next_attribute_id,
+                                                 .logical_name = name + "_ID",
+                                                 .physical_name = name + "_ID",
+                                                 .data_type_id = INTEGER_TYPE});
         model->addEntityAttribute(entity, key->id, PK | NN, 0, 0);
         for (int c = 0; c < 5; ++c) {
             const std::string column = name + "_C" + std::to_string(c);
-            Attribute* a = model->createAttribute(model->next_attribute_id, 0, column, column,
-                                                  INTEGER_TYPE, 0, 0, "");
+            Attribute* a = model->createAttribute({.id = model->next_attribute_id,
+                                                   .logical_name = column,
+                                                   .physical_name = column,
+                                                   .data_type_id = INTEGER_TYPE});
             model->addEntityAttribute(entity, a->id, 0, 0, 0);
         }
     }

@@ -16,10 +16,12 @@ inline void buildCapacityModel(Model& m) {
     const std::int16_t integer = m.catalogue.findDataTypeId("INTEGER", 0);
     for (int i = 0; i < MAX_ATTRIBUTES; ++i) {
         const std::string n = std::to_string(i);
-        m.createAttribute(m.next_attribute_id, 0, "Attribute number " + n, "ATTRIBUTE_" + n,
-                          i % 10 == 0 ? integer : varchar,
-                          static_cast<std::int16_t>(i % 10 ? 40 : 0), 0,
-                          "Description of attribute " + n + " in the repository");
+        m.createAttribute({.id = m.next_attribute_id,
+                           .logical_name = "Attribute number " + n,
+                           .physical_name = "ATTRIBUTE_" + n,
+                           .data_type_id = i % 10 == 0 ? integer : varchar,
+                           .length = static_cast<std::int16_t>(i % 10 ? 40 : 0),
+                           .description = "Description of attribute " + n + " in the repository"});
     }
     for (int e = 0; e < MAX_ENTITIES; ++e) {
         const std::string n = std::to_string(e);

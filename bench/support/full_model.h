@@ -13,7 +13,10 @@ inline const Model& fullModel() {
         auto* m = new Model;
         for (int a = 1; a <= MAX_ATTRIBUTES; ++a) {
             const std::string name = "ATTRIBUTE_" + std::to_string(a);
-            m->createAttribute(std::int16_t(a), 0, name, name, 22, 0, 0, "");
+            m->createAttribute({.id = std::int16_t(a),
+                                .logical_name = name,
+                                .physical_name = name,
+                                .data_type_id = 22});
         }
         for (int e = 0; e < MAX_ENTITIES; ++e) {
             const std::string name = "TABLE_" + std::to_string(e);

@@ -35,7 +35,11 @@ std::string editedShop(const TempFolder& folder, std::int32_t server = 0) {
     load(model, shop());
     Entity* customer = model.entityAt(2);
     model.setPhysicalName(customer, "CLIENT");
-    model.createAttribute(model.next_attribute_id, 0, "Phone", "PHONE", 49, 20, 0, "");
+    model.createAttribute({.id = model.next_attribute_id,
+                           .logical_name = "Phone",
+                           .physical_name = "PHONE",
+                           .data_type_id = 49,
+                           .length = 20});
     model.addEntityAttribute(customer, static_cast<std::int16_t>(model.next_attribute_id - 1), 0, 0,
                              0);
     if (server) model.stamp.db_server = server;

@@ -57,7 +57,11 @@ std::string largeModel(const TempFolder& folder) {
         for (int c = 0; c < 8; ++c) {
             const auto id = static_cast<std::int16_t>(1 + e * 8 + c);
             const std::string column = "C" + std::to_string(e) + "_" + std::to_string(c);
-            model.createAttribute(id, 0, column, column, 21, 0, 0, std::string(100, 'a'));
+            model.createAttribute({.id = id,
+                                   .logical_name = column,
+                                   .physical_name = column,
+                                   .data_type_id = 21,
+                                   .description = std::string(100, 'a')});
             model.addEntityAttribute(entity, id, c ? 0 : PK | NN, 0, 0);
         }
     }

@@ -422,7 +422,8 @@ TEST_F(MainWindowTest, DeleteRelationshipFromItsMenu) {
 
 TEST_F(MainWindowTest, AJunctionWithTheNumberOfABoxIsTheRelationshipsOwn) {
     Model file_model;
-    file_model.createAttribute(1, 0, "Key", "K", 22, 0, 0, "");
+    file_model.createAttribute(
+        {.id = 1, .logical_name = "Key", .physical_name = "K", .data_type_id = 22});
     Entity* parent = file_model.createEntity(10001, "Parent", "PARENT", 40, 40, "");
     file_model.addEntityAttribute(parent, 1, PK | NN, 0, 0);
     file_model.createEntity(10002, "Child", "CHILD", 340, 40, "");

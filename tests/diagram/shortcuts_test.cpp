@@ -574,8 +574,9 @@ TEST_F(ShortcutsTest, EditingInTheBox) {
     ASSERT_EQ(columns().size(), before.size() + 1);
     const EntityAttribute* email = entity(ids.customer)->attributeAt(int(before.size()));
     EXPECT_EQ(email->attribute->physical_name, "EMAIL");
-    EXPECT_EQ(model.buildDataTypeText(email->attribute->data_type_id, email->attribute->length,
-                                      email->attribute->decimals),
+    EXPECT_EQ(model.buildDataTypeText({.data_type_id = email->attribute->data_type_id,
+                                       .length = email->attribute->length,
+                                       .decimals = email->attribute->decimals}),
               "VARCHAR (10)");
     window->commandAction(CMD_UNDO)->trigger();
     EXPECT_EQ(columns(), before);

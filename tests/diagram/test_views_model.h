@@ -19,8 +19,12 @@ inline std::int16_t addAttribute(Model& model, const char* logical, const char* 
                                  const char* type, std::int16_t form, std::int16_t length = 0,
                                  std::int16_t decimals = 0) {
     const std::int16_t id = model.next_attribute_id;
-    model.createAttribute(id, 0, logical, physical, model.catalogue.findDataTypeId(type, form),
-                          length, decimals, "");
+    model.createAttribute({.id = id,
+                           .logical_name = logical,
+                           .physical_name = physical,
+                           .data_type_id = model.catalogue.findDataTypeId(type, form),
+                           .length = length,
+                           .decimals = decimals});
     return id;
 }
 

@@ -318,7 +318,8 @@ TEST_F(AttributeDialogTest, EditingADerivedAttributeOfATypeTheServerLacks) {
     const std::int16_t root = attribute("Price", "PRICE", kDecimal, 8, 2);
     const std::int16_t derived = editor.deriveAttribute(root).id;
     editor.setDbServer(DB_MYSQL);
-    editor.setDataType(derived, 13, 0, 0); // DECIMAL without parameters: not for this server
+    editor.setDataType(derived,
+                       {.data_type_id = 13}); // DECIMAL without parameters: not for this server
     auto d = open(derived, NEWATR_EDIT);
     EXPECT_EQ(controlText(d.get(), IDC_ATR_DATA_TYPE), QStringLiteral("DECIMAL"));
     setControlText(d.get(), IDC_ATR_DESCRIPTION, QStringLiteral("kept"));
@@ -411,7 +412,7 @@ TEST_F(AttributeDialogTest, ALongerDescriptionFromTheFileIsShownWholeAndStoredCu
 
 TEST_F(AttributeDialogTest, AFullRepositoryTakesNoMoreAndTheDialogCloses) {
     for (int i = 0; i < MAX_ATTRIBUTES; ++i)
-        ASSERT_TRUE(editor.createAttribute(0, "", "", kInteger, 0, 0, "").done);
+        ASSERT_TRUE(editor.createAttribute(0, "", "", {.data_type_id = kInteger}, "").done);
     auto d = open(0, NEWATR_NEW);
     type(*d, QStringLiteral("One more"), QStringLiteral("ONE_MORE"), QStringLiteral("DATE"));
     clickButton(d.get(), 1);

@@ -24,7 +24,8 @@ std::int16_t AttributeDialogsTest::attribute(const std::string& logical,
                                              std::int16_t length, std::int16_t decimals,
                                              std::int16_t parent) {
     const EditOutcome made =
-        editor.createAttribute(parent, logical, physical, type, length, decimals, "");
+        editor.createAttribute(parent, logical, physical,
+                               {.data_type_id = type, .length = length, .decimals = decimals}, "");
     EXPECT_TRUE(made.done) << logical;
     return made.id;
 }

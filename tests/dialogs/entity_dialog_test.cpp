@@ -48,7 +48,8 @@ protected:
     }
 
     std::int16_t attribute(const std::string& name, std::int16_t parent = 0) {
-        const EditOutcome made = editor.createAttribute(parent, name, name, INTEGER_TYPE, 0, 0, "");
+        const EditOutcome made =
+            editor.createAttribute(parent, name, name, {.data_type_id = INTEGER_TYPE}, "");
         EXPECT_TRUE(made.done);
         return made.id;
     }

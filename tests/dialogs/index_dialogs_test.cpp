@@ -66,7 +66,7 @@ protected:
     }
 
     std::int16_t attribute(const char* name) {
-        return editor.createAttribute(0, name, name, INTEGER_TYPE, 0, 0, "").id;
+        return editor.createAttribute(0, name, name, {.data_type_id = INTEGER_TYPE}, "").id;
     }
     const Index* keyIndex() const { return model.findEntity(orders)->primary_key; }
     std::string columnsOf(std::int16_t index_id) const {

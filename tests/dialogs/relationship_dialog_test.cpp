@@ -78,7 +78,7 @@ protected:
         return id;
     }
     std::int16_t attribute(const char* name) {
-        return editor.createAttribute(0, name, name, INTEGER_TYPE, 0, 0, "").id;
+        return editor.createAttribute(0, name, name, {.data_type_id = INTEGER_TYPE}, "").id;
     }
     int run(std::int16_t relationship_id) {
         env.context.relationship_id = relationship_id;

@@ -22,7 +22,7 @@ SmallDialogFixture::~SmallDialogFixture() {
 }
 
 std::int16_t SmallDialogFixture::addAttribute(const std::string& name) {
-    const EditOutcome made = editor.createAttribute(0, name, name, 22, 0, 0, "");
+    const EditOutcome made = editor.createAttribute(0, name, name, {.data_type_id = 22}, "");
     EXPECT_TRUE(made.done);
     return made.id;
 }

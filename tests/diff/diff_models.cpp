@@ -37,18 +37,30 @@ void editEverything(Model& model) {
     Entity* line = table(model, "ORDER_LINE");
     model.setPhysicalName(orders, "PURCHASE");
     Attribute* note = model.findAttribute(3);
-    model.updateAttribute(note, note->logical_name, "REMARKS", VARCHAR_N, 200, 0, "");
-    model.setDataType(model.findAttribute(2), VARCHAR_N, 60, 0); // wider
-    model.setDataType(model.findAttribute(7), DECIMAL_NP, 6, 2); // narrower
+    model.updateAttribute(note, note->logical_name, "REMARKS",
+                          {.data_type_id = VARCHAR_N, .length = 200}, "");
+    model.setDataType(model.findAttribute(2), {.data_type_id = VARCHAR_N, .length = 60}); // wider
+    model.setDataType(model.findAttribute(7),
+                      {.data_type_id = DECIMAL_NP, .length = 6, .decimals = 2}); // narrower
     model.setEntityAttributeFlagsAt(orders, columnPosition(orders, 5), WD);
     model.setEntityAttributeFlagsAt(customer, columnPosition(customer, 3), NN | WD);
-    model.createAttribute(20, 0, "E-mail", "EMAIL", VARCHAR_N, 80, 0, "");
+    model.createAttribute({.id = 20,
+                           .logical_name = "E-mail",
+                           .physical_name = "EMAIL",
+                           .data_type_id = VARCHAR_N,
+                           .length = 80});
     model.addEntityAttribute(customer, 20, NN, 0, 0);
     deleteTable(model, "Order Notes");
     // A key column more, not null in rows that exist: the key needs the NOT NULL.
-    model.createAttribute(21, 0, "Line kind", "LINE_KIND", INTEGER, 0, 0, "");
+    model.createAttribute({.id = 21,
+                           .logical_name = "Line kind",
+                           .physical_name = "LINE_KIND",
+                           .data_type_id = INTEGER});
     model.addEntityAttribute(line, 21, PK | NN, 0, 0);
-    model.createAttribute(22, 0, "Shipment id", "SHIP_ID", INTEGER, 0, 0, "");
+    model.createAttribute({.id = 22,
+                           .logical_name = "Shipment id",
+                           .physical_name = "SHIP_ID",
+                           .data_type_id = INTEGER});
     Entity* shipment = model.createEntity(10010, "Shipment", "SHIPMENT", 20, 300, "");
     model.addEntityAttribute(shipment, 22, PK | NN, 0, 0);
     model.createRelationship({.id = 10,

@@ -42,20 +42,28 @@ const EditCase EDIT_CASES[] = {
     {"column renamed in every table that uses its attribute",
      [](Model& m) {
          Attribute* a = m.findAttribute(4);
-         m.updateAttribute(a, a->logical_name, "ORDER_NO", INTEGER, 0, 0, "");
+         m.updateAttribute(a, a->logical_name, "ORDER_NO", {.data_type_id = INTEGER}, "");
      },
      {"Column ORDERS.ORDER_ID renamed to ORDER_NO",
       "Column ORDER_LINE.ORDER_ID renamed to ORDER_NO",
       "Column Order Notes.ORDER_ID renamed to ORDER_NO"}},
     {"column added, not null: may lose data",
      [](Model& m) {
-         m.createAttribute(30, 0, "Phone", "PHONE", VARCHAR_N, 20, 0, "");
+         m.createAttribute({.id = 30,
+                            .logical_name = "Phone",
+                            .physical_name = "PHONE",
+                            .data_type_id = VARCHAR_N,
+                            .length = 20});
          m.addEntityAttribute(table(m, "CUSTOMER"), 30, NN, 0, 0);
      },
      {"Column CUSTOMER.PHONE added [may lose data]"}},
     {"column added, nullable",
      [](Model& m) {
-         m.createAttribute(30, 0, "Phone", "PHONE", VARCHAR_N, 20, 0, "");
+         m.createAttribute({.id = 30,
+                            .logical_name = "Phone",
+                            .physical_name = "PHONE",
+                            .data_type_id = VARCHAR_N,
+                            .length = 20});
          m.addEntityAttribute(table(m, "CUSTOMER"), 30, 0, 0, 0);
      },
      {"Column CUSTOMER.PHONE added"}},
@@ -66,16 +74,19 @@ const EditCase EDIT_CASES[] = {
      },
      {"Column CUSTOMER.NOTE dropped [may lose data]"}},
     {"longer text is wider",
-     [](Model& m) { m.setDataType(m.findAttribute(2), VARCHAR_N, 41, 0); },
+     [](Model& m) { m.setDataType(m.findAttribute(2), {.data_type_id = VARCHAR_N, .length = 41}); },
      {"Column CUSTOMER.CUST_NAME: type VARCHAR (40) changed to VARCHAR (41)"}},
     {"fewer digits are narrower",
-     [](Model& m) { m.setDataType(m.findAttribute(7), DECIMAL_NP, 8, 1); },
+     [](Model& m) {
+         m.setDataType(m.findAttribute(7),
+                       {.data_type_id = DECIMAL_NP, .length = 8, .decimals = 1});
+     },
      {"Column ORDER_LINE.QTY: type DECIMAL (8,2) changed to DECIMAL (8,1) [may lose data]"}},
     {"another type is narrower",
-     [](Model& m) { m.setDataType(m.findAttribute(2), INTEGER, 0, 0); },
+     [](Model& m) { m.setDataType(m.findAttribute(2), {.data_type_id = INTEGER}); },
      {"Column CUSTOMER.CUST_NAME: type VARCHAR (40) changed to INTEGER [may lose data]"}},
     {"a larger integer is wider",
-     [](Model& m) { m.setDataType(m.findAttribute(6), INTEGER, 0, 0); },
+     [](Model& m) { m.setDataType(m.findAttribute(6), {.data_type_id = INTEGER}); },
      {"Column ORDER_LINE.LINE_NO: type SMALLINT changed to INTEGER"}},
     {"NOT NULL cleared, and set",
      [](Model& m) {
@@ -97,7 +108,11 @@ const EditCase EDIT_CASES[] = {
     {"role name given to a migrated column is a rename",
      [](Model& m) {
          Entity* o = table(m, "ORDERS");
-         m.createAttribute(30, 1, "Buyer", "BUYER_ID", INTEGER, 0, 0, "");
+         m.createAttribute({.id = 30,
+                            .parent_id = 1,
+                            .logical_name = "Buyer",
+                            .physical_name = "BUYER_ID",
+                            .data_type_id = INTEGER});
          m.replaceColumnAttribute(o, columnPosition(o, 1), 30);
      },
      {"Column ORDERS.CUST_ID renamed to BUYER_ID"}},
@@ -229,8 +244,9 @@ namespace zdm::test {
 namespace {
 
 TEST(ModelDiff, SqlServerMakesAgainTheIndexOfARetypedColumn) {
-    ModelPair models(DB_MSSQL,
-                     [](Model& m) { m.setDataType(m.findAttribute(2), VARCHAR_N, 41, 0); });
+    ModelPair models(DB_MSSQL, [](Model& m) {
+        m.setDataType(m.findAttribute(2), {.data_type_id = VARCHAR_N, .length = 41});
+    });
     EXPECT_EQ(changeTexts(diff::compareModels(models.old_model, models.new_model)),
               (std::vector<std::string>{
                   "Column CUSTOMER.CUST_NAME: type VARCHAR (40) changed to VARCHAR (41)",

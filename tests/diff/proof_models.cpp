@@ -41,11 +41,13 @@ public:
         const TypeChoice type = offered[pick(static_cast<int>(offered.size()))];
         const std::int16_t id = m_.next_attribute_id;
         const std::string name = nextName("C");
-        editor_.createAttribute(0, name, name, typeId(type.name, type.form),
-                                static_cast<std::int16_t>(type.form == 1   ? 5 + pick(20)
-                                                          : type.form == 2 ? 8
-                                                                           : 0),
-                                static_cast<std::int16_t>(type.form == 2 ? 2 : 0), "");
+        editor_.createAttribute(0, name, name,
+                                {.data_type_id = typeId(type.name, type.form),
+                                 .length = static_cast<std::int16_t>(type.form == 1   ? 5 + pick(20)
+                                                                     : type.form == 2 ? 8
+                                                                                      : 0),
+                                 .decimals = static_cast<std::int16_t>(type.form == 2 ? 2 : 0)},
+                                "");
         return id;
     }
 
@@ -173,12 +175,15 @@ struct Editing {
         if (!a) return false;
         const std::string type = typeName(a);
         if (type == "VARCHAR" && (wider || a->length > 5))
-            return ed.setDataType(a->id, a->data_type_id,
-                                  static_cast<std::int16_t>(a->length + (wider ? 10 : -2)), 0)
+            return ed.setDataType(a->id, {.data_type_id = a->data_type_id,
+                                          .length = static_cast<std::int16_t>(a->length +
+                                                                              (wider ? 10 : -2))})
                        .refusal == EditRefusal::None;
         if (type == "NUMERIC")
-            return ed.setDataType(a->id, a->data_type_id,
-                                  static_cast<std::int16_t>(a->length + (wider ? 2 : -1)), 2)
+            return ed.setDataType(
+                         a->id, {.data_type_id = a->data_type_id,
+                                 .length = static_cast<std::int16_t>(a->length + (wider ? 2 : -1)),
+                                 .decimals = 2})
                        .refusal == EditRefusal::None;
         if (!wider) return false;
         const char* next = type == "SMALLINT"                   ? "INTEGER"
@@ -186,7 +191,7 @@ struct Editing {
                                                                 : "";
         std::int16_t id = b.typeId(next, 0);
         if (!id && type == "SMALLINT") id = b.typeId("INT", 0);
-        return id && ed.setDataType(a->id, id, 0, 0).refusal == EditRefusal::None;
+        return id && ed.setDataType(a->id, {.data_type_id = id}).refusal == EditRefusal::None;
     }
     bool changeNull(bool set) {
         Entity* t = b.anyTable();

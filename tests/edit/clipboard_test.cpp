@@ -19,9 +19,9 @@ protected:
     void SetUp() override {
         editor.keepUndoHistory();
         const std::int16_t integer = model.catalogue.findDataTypeId("INTEGER", 0);
-        p_id = editor.createAttribute(0, "Parent id", "P_ID", integer, 0, 0, "").id;
-        c_no = editor.createAttribute(0, "Child number", "C_NO", integer, 0, 0, "").id;
-        note = editor.createAttribute(0, "Note", "NOTE", integer, 0, 0, "a note").id;
+        p_id = editor.createAttribute(0, "Parent id", "P_ID", {.data_type_id = integer}, "").id;
+        c_no = editor.createAttribute(0, "Child number", "C_NO", {.data_type_id = integer}, "").id;
+        note = editor.createAttribute(0, "Note", "NOTE", {.data_type_id = integer}, "a note").id;
         parent = entity("Parent", "PARENT", 40, 40);
         editor.addColumn(parent, p_id, PK | NN);
         child = entity("Child", "CHILD", 40, 300);
@@ -111,8 +111,8 @@ TEST_F(ClipboardTest, PastedIntoAnotherModel) {
     Model other;
     ModelEditor into(other);
     const std::int16_t taken =
-        into.createAttribute(0, "Note", "REMARK", model.catalogue.findDataTypeId("INTEGER", 0), 0,
-                             0, "")
+        into.createAttribute(0, "Note", "REMARK",
+                             {.data_type_id = model.catalogue.findDataTypeId("INTEGER", 0)}, "")
             .id;
     std::vector<std::int16_t> pasted;
     ASSERT_TRUE(into.pasteEntities(editor.copyEntities({parent, child}), 0, 0, &pasted).done);

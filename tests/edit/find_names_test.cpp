@@ -17,7 +17,10 @@ protected:
         const std::int16_t integer = model.catalogue.findDataTypeId("INTEGER", 0);
         auto attribute = [&](const char* logical, const char* physical) {
             const std::int16_t id = model.next_attribute_id;
-            model.createAttribute(id, 0, logical, physical, integer, 0, 0, "");
+            model.createAttribute({.id = id,
+                                   .logical_name = logical,
+                                   .physical_name = physical,
+                                   .data_type_id = integer});
             return id;
         };
         const auto order_no = attribute("Order number", "ORDER_NO");

@@ -17,7 +17,8 @@ protected:
     void SetUp() override {
         entity = editor.createEntity(0, 0).id;
         for (const char* name : {"K1", "K2", "A", "B"})
-            ids.push_back(editor.createAttribute(0, name, name, INTEGER_TYPE, 0, 0, "").id);
+            ids.push_back(
+                editor.createAttribute(0, name, name, {.data_type_id = INTEGER_TYPE}, "").id);
         editor.addColumn(entity, ids[0], PK | NN);
         editor.addColumn(entity, ids[1], PK | NN);
         editor.addColumn(entity, ids[2], 0);

@@ -17,7 +17,8 @@ constexpr Afterwards kChanged = AFTER_REFRESH | AFTER_MODIFIED;
 class ModelEditorTest : public ::testing::Test {
 protected:
     std::int16_t attribute(const std::string& name) {
-        const EditOutcome made = editor.createAttribute(0, name, name, INTEGER_TYPE, 0, 0, "");
+        const EditOutcome made =
+            editor.createAttribute(0, name, name, {.data_type_id = INTEGER_TYPE}, "");
         EXPECT_TRUE(made.done);
         return made.id;
     }

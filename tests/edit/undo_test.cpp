@@ -32,9 +32,9 @@ fs::path tempFolder() {
 struct Fixture {
     Fixture() {
         editor.keepUndoHistory();
-        id = editor.createAttribute(0, "Id", "ID", INTEGER_TYPE, 0, 0, "").id;
-        name = editor.createAttribute(0, "Name", "NAME", INTEGER_TYPE, 0, 0, "").id;
-        code = editor.createAttribute(0, "Code", "CODE", INTEGER_TYPE, 0, 0, "").id;
+        id = editor.createAttribute(0, "Id", "ID", {.data_type_id = INTEGER_TYPE}, "").id;
+        name = editor.createAttribute(0, "Name", "NAME", {.data_type_id = INTEGER_TYPE}, "").id;
+        code = editor.createAttribute(0, "Code", "CODE", {.data_type_id = INTEGER_TYPE}, "").id;
         customer = editor.createEntity(10, 100).id;
         editor.changeEntity(customer, "Customer", "CUSTOMER", "");
         editor.addColumn(customer, id, PK);
@@ -82,7 +82,9 @@ const Case kCases[] = {
      }},
     {"create attribute",
      [](Fixture& f) {
-         return f.editor.createAttribute(0, "Price", "PRICE", INTEGER_TYPE, 0, 0, "cost").done;
+         return f.editor
+             .createAttribute(0, "Price", "PRICE", {.data_type_id = INTEGER_TYPE}, "cost")
+             .done;
      }},
     {"derive attribute", [](Fixture& f) { return f.editor.deriveAttribute(f.code).done; }},
     {"change attribute",
@@ -92,10 +94,15 @@ const Case kCases[] = {
                               {.data_type_id = INTEGER_TYPE, .length = 0, .decimals = 0}, "x")
              .done;
      }},
-    {"set data type", [](Fixture& f) { return f.editor.setDataType(f.name, 1, 20, 0).done; }},
+    {"set data type",
+     [](Fixture& f) {
+         return f.editor.setDataType(f.name, {.data_type_id = 1, .length = 20}).done;
+     }},
     {"delete attribute",
      [](Fixture& f) { return f.editor.deleteAttribute(f.model.attributeAt(3)->id).done; },
-     [](Fixture& f) { f.editor.createAttribute(0, "S", "S", 1, 5, 0, ""); }},
+     [](Fixture& f) {
+         f.editor.createAttribute(0, "S", "S", {.data_type_id = 1, .length = 5}, "");
+     }},
     {"create relationship",
      [](Fixture& f) { return f.editor.createRelationship(f.order, f.item, true, false).done; }},
     {"create self-join",
@@ -128,7 +135,7 @@ const Case kCases[] = {
          const std::string path = (dir / "repository.zer").string();
          Model other;
          ModelEditor source(other);
-         source.createAttribute(0, "Zip", "ZIP", INTEGER_TYPE, 0, 0, "");
+         source.createAttribute(0, "Zip", "ZIP", {.data_type_id = INTEGER_TYPE}, "");
          if (!source.saveModel(path, nullptr).done) return false;
          const bool done = f.editor.loadModel(path, LoadMode::RepositoryOnly, nullptr).refusal ==
                            EditRefusal::None;

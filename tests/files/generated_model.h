@@ -49,11 +49,15 @@ inline void buildModel(Model& model, const ModelShape& shape) {
         const bool derived = !attribute_ids.empty() && pick(5) == 0;
         const std::string n = std::to_string(i);
         model.createAttribute(
-            id, derived ? attribute_ids[pick(static_cast<int>(attribute_ids.size()))] : 0,
-            text("Attribute " + n), "ATTR_" + n, type->id,
-            static_cast<std::int16_t>(type->form > 0 ? 1 + pick(999) : 0),
-            static_cast<std::int16_t>(type->form > 1 ? pick(10) : 0),
-            pick(3) == 0 ? std::string() : text("Description of " + n));
+            {.id = id,
+             .parent_id = derived ? attribute_ids[pick(static_cast<int>(attribute_ids.size()))]
+                                  : std::int16_t(0),
+             .logical_name = text("Attribute " + n),
+             .physical_name = "ATTR_" + n,
+             .data_type_id = type->id,
+             .length = static_cast<std::int16_t>(type->form > 0 ? 1 + pick(999) : 0),
+             .decimals = static_cast<std::int16_t>(type->form > 1 ? pick(10) : 0),
+             .description = pick(3) == 0 ? std::string() : text("Description of " + n)});
         attribute_ids.push_back(id);
     }
 

@@ -32,9 +32,17 @@ std::string smallFile() {
                          .db_server = DB_MSSQL,
                          .x = 10,
                          .y = 10});
-    model.createAttribute(1, 0, "Customer number", "CUST_NO", 22, 0, 0, "");
-    model.createAttribute(2, 0, "Order number", "ORDER_NO", 22, 0, 0, "");
-    model.createAttribute(3, 0, "Order date", "ORDER_DATE", 22, 0, 0, "When");
+    model.createAttribute({.id = 1,
+                           .logical_name = "Customer number",
+                           .physical_name = "CUST_NO",
+                           .data_type_id = 22});
+    model.createAttribute(
+        {.id = 2, .logical_name = "Order number", .physical_name = "ORDER_NO", .data_type_id = 22});
+    model.createAttribute({.id = 3,
+                           .logical_name = "Order date",
+                           .physical_name = "ORDER_DATE",
+                           .data_type_id = 22,
+                           .description = "When"});
     Entity* customer = model.createEntity(10001, "Customer", "CUSTOMER", 40, 60, "");
     model.addEntityAttribute(customer, 1, PK | NN, 0, 0);
     Entity* orders = model.createEntity(10002, "Order", "ORDERS", 240, 60, "");

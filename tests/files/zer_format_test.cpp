@@ -25,7 +25,10 @@ void buildExample(Model& model) {
                          .db_server = DB_MSSQL,
                          .x = 10,
                          .y = 10});
-    model.createAttribute(1, 0, "Customer number", "CUST_NO", 22, 0, 0, "");
+    model.createAttribute({.id = 1,
+                           .logical_name = "Customer number",
+                           .physical_name = "CUST_NO",
+                           .data_type_id = 22});
     Entity* customer = model.createEntity(10001, "Customer", "CUSTOMER", 40, 60, "");
     model.addEntityAttribute(customer, 1, PK | NN, 0, 0);
 }
@@ -109,7 +112,11 @@ TEST(ZerFormat, EmptyModelIsTheHeaderAndSevenLines) {
 
 TEST(ZerFormat, DescriptionLineBreaksAreEncodedOnOneLine) {
     Model model;
-    model.createAttribute(1, 0, "Note", "NOTE", 22, 0, 0, "first\r\nsecond");
+    model.createAttribute({.id = 1,
+                           .logical_name = "Note",
+                           .physical_name = "NOTE",
+                           .data_type_id = 22,
+                           .description = "first\r\nsecond"});
     model.createEntity(10001, "Line\nbreak", "ORDERS", 0, 0, "one\r\ntwo\r\n");
     const std::string bytes = modelFileBytes(model);
     EXPECT_NE(bytes.find(" 13first\x01\x02second\r\n"), std::string::npos);
@@ -123,7 +130,8 @@ TEST(ZerFormat, DescriptionLineBreaksAreEncodedOnOneLine) {
 
 TEST(ZerFormat, PhysicalNameLosesTrailingBlanksLogicalNameKeepsThem) {
     Model model;
-    model.createAttribute(1, 0, "Code  ", "CODE  ", 22, 0, 0, "");
+    model.createAttribute(
+        {.id = 1, .logical_name = "Code  ", .physical_name = "CODE  ", .data_type_id = 22});
     model.createEntity(10001, "Order  ", "ORDERS \r\n", 0, 0, "");
     Model back;
     ASSERT_TRUE(readModelBytes(back, modelFileBytes(model), LoadMode::Full, nullptr));
@@ -135,7 +143,7 @@ TEST(ZerFormat, PhysicalNameLosesTrailingBlanksLogicalNameKeepsThem) {
 
 TEST(ZerFormat, IndexNameOfThirtyCharactersTouchesItsFlags) {
     Model model;
-    model.createAttribute(1, 0, "A", "A", 22, 0, 0, "");
+    model.createAttribute({.id = 1, .logical_name = "A", .physical_name = "A", .data_type_id = 22});
     Entity* e = model.createEntity(10001, "T", "T", 0, 0, "");
     model.addEntityAttribute(e, 1, NN, 0, 0);
     const std::string name(30, 'N');
@@ -154,7 +162,7 @@ TEST(ZerFormat, IndexNameOfThirtyCharactersTouchesItsFlags) {
 
 TEST(ZerFormat, EntityWithoutKeyHasNoKeyIndexLineAndGetsAFreshOne) {
     Model model;
-    model.createAttribute(1, 0, "A", "A", 22, 0, 0, "");
+    model.createAttribute({.id = 1, .logical_name = "A", .physical_name = "A", .data_type_id = 22});
     Entity* e = model.createEntity(10001, "Plain", "PLAIN", 5, 5, "");
     model.addEntityAttribute(e, 1, NN, 0, 0);
     const std::string bytes = modelFileBytes(model);
@@ -171,8 +179,13 @@ TEST(ZerFormat, EntityWithoutKeyHasNoKeyIndexLineAndGetsAFreshOne) {
 
 TEST(ZerFormat, NegativeIdentifiersReadBackAsTheModelHoldsThem) {
     Model model;
-    model.createAttribute(5, 0, "First", "FIRST", 22, 0, 0, "");
-    model.createAttribute(-3, 5, "Wrapped", "WRAPPED", 22, 0, 0, "");
+    model.createAttribute(
+        {.id = 5, .logical_name = "First", .physical_name = "FIRST", .data_type_id = 22});
+    model.createAttribute({.id = -3,
+                           .parent_id = 5,
+                           .logical_name = "Wrapped",
+                           .physical_name = "WRAPPED",
+                           .data_type_id = 22});
     const std::string bytes = modelFileBytes(model);
     Model back;
     std::string message;
@@ -192,8 +205,11 @@ TEST(ZerFormat, NumbersOfEveryLengthFillTheirFieldsAsPrintfWould) {
     };
     Model model;
     for (std::size_t i = 0; i < values.size(); ++i)
-        model.createAttribute(static_cast<std::int16_t>(values[i]), 0, "A", "A", 22,
-                              static_cast<std::int16_t>(values[i]), 0, "");
+        model.createAttribute({.id = static_cast<std::int16_t>(values[i]),
+                               .logical_name = "A",
+                               .physical_name = "A",
+                               .data_type_id = 22,
+                               .length = static_cast<std::int16_t>(values[i])});
     const std::string bytes = modelFileBytes(model);
     const auto lines = linesAfterHeader(bytes);
     ASSERT_GT(lines.size(), values.size());
@@ -215,8 +231,10 @@ TEST(ZerFormat, RepeatedIdentifiersAreRefusedWithTheirLine) {
     // Records are found by identifier: a file with one identifier twice in a kind would
     // give the model two records that look-ups cannot tell apart.
     Model model;
-    model.createAttribute(5, 0, "First", "FIRST", 22, 0, 0, "");
-    model.createAttribute(5, 0, "Second", "SECOND", 22, 0, 0, "");
+    model.createAttribute(
+        {.id = 5, .logical_name = "First", .physical_name = "FIRST", .data_type_id = 22});
+    model.createAttribute(
+        {.id = 5, .logical_name = "Second", .physical_name = "SECOND", .data_type_id = 22});
     Model back;
     std::string message;
     EXPECT_FALSE(readModelBytes(back, modelFileBytes(model), LoadMode::Full, &message));
@@ -227,7 +245,7 @@ TEST(ZerFormat, RepeatedIdentifiersAreRefusedWithTheirLine) {
 
 TEST(ZerFormat, RecordsOfAMissingEntityAreLeftOut) {
     Model model;
-    model.createAttribute(1, 0, "A", "A", 22, 0, 0, "");
+    model.createAttribute({.id = 1, .logical_name = "A", .physical_name = "A", .data_type_id = 22});
     Entity* kept = model.createEntity(10001, "Kept", "KEPT", 0, 0, "");
     model.addEntityAttribute(kept, 1, PK | NN, 0, 0);
     Entity* gone = model.createEntity(10002, "Gone", "GONE", 0, 0, "");
@@ -269,7 +287,10 @@ TEST(ZerFormat, TodaysServersAndTheirTypesReadBack) {
         Model model;
         model.catalogue.buildDataTypeCatalogue();
         model.stamp.db_server = server;
-        model.createAttribute(1, 0, "Flag", "FLAG", 1001, 0, 0, ""); // BOOLEAN
+        model.createAttribute({.id = 1,
+                               .logical_name = "Flag",
+                               .physical_name = "FLAG",
+                               .data_type_id = 1001}); // BOOLEAN
         const std::string bytes = modelFileBytes(model);
         std::string code = std::to_string(server);
         code.resize(6, ' ');
@@ -314,7 +335,9 @@ const OversizedCase OVERSIZED[] = {
                               "IX_A_VERY_LONG_INDEX_NAME_OF_4", "IX_A_VERY_LONG_INDEX_NAME_OF_2"}));
      }},
     {"lengths over 999 and scales over 9 are held to their columns",
-     [](Model& m) { m.setDataType(m.attributeAt(0), 22, 4000, 12); },
+     [](Model& m) {
+         m.setDataType(m.attributeAt(0), {.data_type_id = 22, .length = 4000, .decimals = 12});
+     },
      [](const Model& m) {
          EXPECT_EQ(m.attributeAt(0)->length, 999);
          EXPECT_EQ(m.attributeAt(0)->decimals, 9);
@@ -357,7 +380,7 @@ class ZerOversized : public ::testing::TestWithParam<OversizedCase> {};
 
 TEST_P(ZerOversized, FileReadsBackAsWritten) {
     Model model;
-    model.createAttribute(1, 0, "A", "A", 22, 0, 0, "");
+    model.createAttribute({.id = 1, .logical_name = "A", .physical_name = "A", .data_type_id = 22});
     Entity* e = model.createEntity(10001, "T", "T", 0, 0, "");
     model.addEntityAttribute(e, 1, PK | NN, 0, 0);
     GetParam().change(model);
@@ -384,7 +407,10 @@ std::string keylessTablesFile(int per_table) {
     Model model;
     for (int t = 0; t < 1000; ++t) {
         const std::string name = "T" + std::to_string(t);
-        model.createAttribute(model.next_attribute_id, 0, name + ".C", "C", 22, 0, 0, "");
+        model.createAttribute({.id = model.next_attribute_id,
+                               .logical_name = name + ".C",
+                               .physical_name = "C",
+                               .data_type_id = 22});
         Entity* e = model.createEntity(model.next_entity_id, name, name, 0, 0, "");
         model.addEntityAttribute(e, static_cast<std::int16_t>(t + 1), NN, 0, 0);
         for (int i = 0; i < per_table; ++i) {
@@ -424,7 +450,8 @@ TEST(ZerFormat, AFileWithMoreIndexesThanTheModelHoldsIsRefusedNotCut) {
     }
     bytes.insert(bytes.size() - 6, more); // before the two add-in text lengths
     Model back;
-    back.createAttribute(1, 0, "Kept", "KEPT", 22, 0, 0, "");
+    back.createAttribute(
+        {.id = 1, .logical_name = "Kept", .physical_name = "KEPT", .data_type_id = 22});
     std::string message;
     EXPECT_FALSE(readModelBytes(back, bytes, LoadMode::Full, &message));
     EXPECT_EQ(message,
@@ -438,8 +465,10 @@ TEST(ZerFormat, AnEntityOfMoreColumnsThanATableHoldsIsRefusedWhole) {
     // A table of 200 columns, then one more column line and a head line that counts it.
     Model model;
     for (int a = 1; a <= 201; ++a)
-        model.createAttribute(static_cast<std::int16_t>(a), 0, "W.C" + std::to_string(a),
-                              "C" + std::to_string(a), 22, 0, 0, "");
+        model.createAttribute({.id = static_cast<std::int16_t>(a),
+                               .logical_name = "W.C" + std::to_string(a),
+                               .physical_name = "C" + std::to_string(a),
+                               .data_type_id = 22});
     Entity* small = model.createEntity(10001, "Small", "SMALL", 0, 0, "");
     model.addEntityAttribute(small, 1, PK | NN, 0, 0);
     Entity* wide = model.createEntity(10002, "Wide", "WIDE", 0, 0, "");
@@ -452,7 +481,8 @@ TEST(ZerFormat, AnEntityOfMoreColumnsThanATableHoldsIsRefusedWhole) {
     bytes.replace(at, head.size(), "\r\n10002201\r\n  201 00\r\n");
 
     Model back;
-    back.createAttribute(1, 0, "Kept", "KEPT", 22, 0, 0, "");
+    back.createAttribute(
+        {.id = 1, .logical_name = "Kept", .physical_name = "KEPT", .data_type_id = 22});
     const std::string before = modelFileBytes(back);
     std::string message;
     EXPECT_FALSE(readModelBytes(back, bytes, LoadMode::Full, &message));

@@ -104,7 +104,7 @@ TEST(ZerRepository, RepositoryModeTakesOnlyTheAttributes) {
 TEST(ZerRepository, OtherServerIsRefused) {
     Model model;
     model.stamp.db_server = DB_ORACLE;
-    model.createAttribute(1, 0, "A", "A", 22, 0, 0, "");
+    model.createAttribute({.id = 1, .logical_name = "A", .physical_name = "A", .data_type_id = 22});
     Model other;
     other.stamp.db_server = DB_MSSQL;
     std::string message;
@@ -116,7 +116,7 @@ TEST(ZerRepository, OtherServerIsRefused) {
 TEST(ZerRepository, SpecialServerImportsIntoSpecialModel) {
     Model model;
     model.stamp.db_server = DB_SPECIAL;
-    model.createAttribute(1, 0, "A", "A", 22, 0, 0, "");
+    model.createAttribute({.id = 1, .logical_name = "A", .physical_name = "A", .data_type_id = 22});
     Model other;
     other.stamp.db_server = DB_SPECIAL;
     EXPECT_TRUE(readModelBytes(other, modelFileBytes(model), LoadMode::RepositoryOnly, nullptr));
@@ -125,9 +125,10 @@ TEST(ZerRepository, SpecialServerImportsIntoSpecialModel) {
 
 TEST(ZerRepository, RepositoryThatIsNotEmptyIsRefused) {
     Model model;
-    model.createAttribute(1, 0, "A", "A", 22, 0, 0, "");
+    model.createAttribute({.id = 1, .logical_name = "A", .physical_name = "A", .data_type_id = 22});
     Model other;
-    other.createAttribute(7, 0, "Mine", "MINE", 22, 0, 0, "");
+    other.createAttribute(
+        {.id = 7, .logical_name = "Mine", .physical_name = "MINE", .data_type_id = 22});
     std::string message;
     EXPECT_FALSE(readModelBytes(other, modelFileBytes(model), LoadMode::RepositoryOnly, &message));
     EXPECT_EQ(message, MSG_REPOSITORY_NOT_EMPTY);

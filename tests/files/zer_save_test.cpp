@@ -17,7 +17,10 @@ using zdm::test::FileSizeLimit;
 namespace {
 
 void smallModel(Model& model) {
-    model.createAttribute(1, 0, "Customer number", "CUST_NO", 22, 0, 0, "");
+    model.createAttribute({.id = 1,
+                           .logical_name = "Customer number",
+                           .physical_name = "CUST_NO",
+                           .data_type_id = 22});
     Entity* e = model.createEntity(10001, "Customer", "CUSTOMER", 40, 60, "");
     model.addEntityAttribute(e, 1, PK | NN, 0, 0);
 }

@@ -84,9 +84,15 @@ TEST(HtmlReport, SortsTablesAndListsThemInNameOrder) {
 TEST(HtmlReport, AttributeListShowsParentAndTables) {
     Model model;
     model.catalogue.buildDataTypeCatalogue();
-    model.createAttribute(12, 0, "Key", "K", INT, 0, 0, "");
-    model.createAttribute(13, 12, "Role", "K_ROLE", INT, 0, 0, "");
-    model.createAttribute(14, 0, "Unused", "UNUSED", INT, 0, 0, "");
+    model.createAttribute(
+        {.id = 12, .logical_name = "Key", .physical_name = "K", .data_type_id = INT});
+    model.createAttribute({.id = 13,
+                           .parent_id = 12,
+                           .logical_name = "Role",
+                           .physical_name = "K_ROLE",
+                           .data_type_id = INT});
+    model.createAttribute(
+        {.id = 14, .logical_name = "Unused", .physical_name = "UNUSED", .data_type_id = INT});
     Entity* a = model.createEntity(10001, "A", "A", 0, 0, "");
     Entity* b = model.createEntity(10002, "B", "B", 0, 0, "");
     model.addEntityAttribute(a, 12, PK | NN, 0, 0);
@@ -110,7 +116,8 @@ TEST(HtmlReport, AttributeListShowsParentAndTables) {
 TEST(HtmlReport, TablePageShowsKeysReferencesAndIndexes) {
     Model model;
     model.catalogue.buildDataTypeCatalogue();
-    model.createAttribute(1, 0, "Key", "K", INT, 0, 0, "");
+    model.createAttribute(
+        {.id = 1, .logical_name = "Key", .physical_name = "K", .data_type_id = INT});
     Entity* p1 = model.createEntity(10001, "P1", "P1", 0, 0, "");
     Entity* p2 = model.createEntity(10002, "P2", "P2", 0, 0, "");
     model.createEntity(10003, "C", "C", 0, 0, "");
@@ -147,7 +154,10 @@ TEST(HtmlReport, ModelTextsAreEscapedAndPlainNamesUnchanged) {
     Model model;
     model.catalogue.buildDataTypeCatalogue();
     model.setProject("<script>alert(1)</script>");
-    model.createAttribute(1, 0, "Name \"quoted\" & <b>", "PLAIN_NAME", INT, 0, 0, "");
+    model.createAttribute({.id = 1,
+                           .logical_name = "Name \"quoted\" & <b>",
+                           .physical_name = "PLAIN_NAME",
+                           .data_type_id = INT});
     Entity* entity = model.createEntity(10001, "A <i>logical</i> name", "PLAIN_TABLE", 0, 0,
                                         "<img src=x onerror=alert(1)> & \"more\"");
     model.addEntityAttribute(entity, 1, 0, 0, 0);
@@ -175,7 +185,10 @@ TEST(HtmlReport, InfoNamesTodaysServers) {
         Model model;
         model.catalogue.buildDataTypeCatalogue();
         model.stamp.db_server = server;
-        model.createAttribute(1, 0, "Flag", "FLAG", 1001, 0, 0, ""); // BOOLEAN
+        model.createAttribute({.id = 1,
+                               .logical_name = "Flag",
+                               .physical_name = "FLAG",
+                               .data_type_id = 1001}); // BOOLEAN
         Entity* entity = model.createEntity(10001, "T", "T", 0, 0, "");
         model.addEntityAttribute(entity, 1, 0, 0, 0);
         const std::string folder = report(model, freshFolder("html"));

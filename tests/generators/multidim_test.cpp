@@ -176,7 +176,10 @@ TEST_F(Multidim, FitsOnlyWhileEveryStoreHasRoomForTheWholeStar) {
 
     Model attributes;
     while (attributes.attributeCount() < MAX_ATTRIBUTES - 4)
-        attributes.createAttribute(attributes.next_attribute_id, 0, "A", "A", 1, 0, 0, "");
+        attributes.createAttribute({.id = attributes.next_attribute_id,
+                                    .logical_name = "A",
+                                    .physical_name = "A",
+                                    .data_type_id = 1});
     EXPECT_FALSE(multidimModelFits(attributes, star)); // 2 x 2 + VALUE
     EXPECT_TRUE(multidimModelFits(attributes, {{"Time", {"DAY"}}}));
 }

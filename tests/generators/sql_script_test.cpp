@@ -29,8 +29,13 @@ std::string script(const Model& model) {
 void buildOrders(Model& model, std::int32_t server) {
     model.catalogue.buildDataTypeCatalogue();
     model.stamp.db_server = server;
-    model.createAttribute(1, 0, "Order id", "ORDER_ID", INT, 0, 0, "");
-    model.createAttribute(2, 0, "Note", "NOTE", VARCHAR_N, 40, 0, "");
+    model.createAttribute(
+        {.id = 1, .logical_name = "Order id", .physical_name = "ORDER_ID", .data_type_id = INT});
+    model.createAttribute({.id = 2,
+                           .logical_name = "Note",
+                           .physical_name = "NOTE",
+                           .data_type_id = VARCHAR_N,
+                           .length = 40});
     Entity* orders = model.createEntity(10001, "Orders", "ORDERS", 10, 10, "");
     model.addEntityAttribute(orders, 1, PK | NN, 0, 0);
     model.addEntityAttribute(orders, 2, 0, 0, 0);
@@ -168,8 +173,10 @@ TEST(SqlScript, MissingForeignKeyColumnLeavesItsPlaceEmpty) {
     Model model;
     model.catalogue.buildDataTypeCatalogue();
     model.stamp.db_server = DB_ORACLE;
-    model.createAttribute(1, 0, "A", "A", INT, 0, 0, "");
-    model.createAttribute(2, 0, "B", "B", INT, 0, 0, "");
+    model.createAttribute(
+        {.id = 1, .logical_name = "A", .physical_name = "A", .data_type_id = INT});
+    model.createAttribute(
+        {.id = 2, .logical_name = "B", .physical_name = "B", .data_type_id = INT});
     Entity* parent = model.createEntity(10001, "P", "P", 0, 0, "");
     model.addEntityAttribute(parent, 1, PK | NN, 0, 0);
     model.addEntityAttribute(parent, 2, PK | NN, 0, 0);
@@ -186,7 +193,8 @@ TEST(SqlScript, ParentWithoutKeyGivesNoForeignKey) {
     Model model;
     model.catalogue.buildDataTypeCatalogue();
     model.stamp.db_server = DB_ORACLE;
-    model.createAttribute(1, 0, "A", "A", CHAR_N, 5, 0, "");
+    model.createAttribute(
+        {.id = 1, .logical_name = "A", .physical_name = "A", .data_type_id = CHAR_N, .length = 5});
     Entity* parent = model.createEntity(10001, "P", "P", 0, 0, "");
     model.addEntityAttribute(parent, 1, NN, 0, 0);
     model.createEntity(10002, "C", "C", 0, 0, "");
@@ -203,7 +211,10 @@ TEST(SqlScript, LongStatementsAreNotCut) {
     std::string keys;
     for (int i = 0; i < 40; ++i) {
         const std::string name = stem.substr(0, 28) + std::to_string(10 + i);
-        model.createAttribute(static_cast<std::int16_t>(i + 1), 0, name, name, INT, 0, 0, "");
+        model.createAttribute({.id = static_cast<std::int16_t>(i + 1),
+                               .logical_name = name,
+                               .physical_name = name,
+                               .data_type_id = INT});
         model.addEntityAttribute(entity, static_cast<std::int16_t>(i + 1), PK | NN, 0, 0);
         keys += (i ? "," : "") + name;
     }
@@ -287,7 +298,10 @@ void buildLinked(Model& model, std::int32_t server, const std::vector<std::strin
     std::int16_t attribute = 1;
     const std::int16_t key_type = server == DB_MARIADB ? INT : INTEGER; // one the server offers
     for (const std::string& table : order) {
-        model.createAttribute(attribute, 0, "K_" + table, "K_" + table, key_type, 0, 0, "");
+        model.createAttribute({.id = attribute,
+                               .logical_name = "K_" + table,
+                               .physical_name = "K_" + table,
+                               .data_type_id = key_type});
         Entity* entity = model.createEntity(static_cast<std::int16_t>(10000 + attribute), table,
                                             table, 0, 0, "");
         model.addEntityAttribute(entity, attribute, PK | NN, 0, 0);
@@ -470,7 +484,8 @@ TEST(SqlScript, LongTextKeysGetALengthOnMariaDb) {
         Attribute* key = model.findAttribute(1);
         key->data_type_id = c.type;
         key->data_type_text = c.type_text;
-        model.createAttribute(3, 0, "NOTE", "NOTE", c.type, 0, 0, "");
+        model.createAttribute(
+            {.id = 3, .logical_name = "NOTE", .physical_name = "NOTE", .data_type_id = c.type});
         model.findAttribute(3)->data_type_text = c.type_text;
         Entity* p = model.entityAt(0);
         model.addEntityAttribute(p, 3, 0, 0, 0);

@@ -35,9 +35,17 @@ class TextExportLines : public ::testing::Test {
 protected:
     void SetUp() override {
         model.catalogue.buildDataTypeCatalogue();
-        model.createAttribute(1, 0, "Zip", "ZIP", CHAR_N, 5, 0, "");
-        model.createAttribute(2, 0, "Customer", "CUST_NO", INT, 0, 0, "");
-        model.createAttribute(3, 0, "Long", "A_RATHER_LONG_COLUMN_NAME", INT, 0, 0, "");
+        model.createAttribute({.id = 1,
+                               .logical_name = "Zip",
+                               .physical_name = "ZIP",
+                               .data_type_id = CHAR_N,
+                               .length = 5});
+        model.createAttribute(
+            {.id = 2, .logical_name = "Customer", .physical_name = "CUST_NO", .data_type_id = INT});
+        model.createAttribute({.id = 3,
+                               .logical_name = "Long",
+                               .physical_name = "A_RATHER_LONG_COLUMN_NAME",
+                               .data_type_id = INT});
         Entity* orders = model.createEntity(10001, "Orders", "ORDERS", 0, 0, "");
         Entity* customers = model.createEntity(10002, "Customers", "CUSTOMERS", 0, 0, "");
         model.addEntityAttribute(orders, 2, 0, 0, 0);
@@ -87,7 +95,8 @@ TEST_F(TextExportLines, RepositoryIsSortedByPhysicalNameAfterwards) {
 TEST(TextExport, TableListStopsAt200Characters) {
     Model model;
     model.catalogue.buildDataTypeCatalogue();
-    model.createAttribute(1, 0, "Shared", "SHARED", INT, 0, 0, "");
+    model.createAttribute(
+        {.id = 1, .logical_name = "Shared", .physical_name = "SHARED", .data_type_id = INT});
     for (int i = 0; i < 20; ++i) {
         const std::string name = "TABLE_NUMBER_" + std::to_string(100 + i); // 16 characters
         Entity* entity =

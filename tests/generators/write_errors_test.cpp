@@ -54,7 +54,11 @@ void buildLargeModel(Model& model) {
         for (int c = 0; c < 8; ++c) {
             const auto id = static_cast<std::int16_t>(100 + e * 8 + c);
             const std::string column = table + "_COLUMN_" + std::to_string(c);
-            model.createAttribute(id, 0, column, column, c ? VARCHAR_N : INT, 40, 0, "");
+            model.createAttribute({.id = id,
+                                   .logical_name = column,
+                                   .physical_name = column,
+                                   .data_type_id = c ? VARCHAR_N : INT,
+                                   .length = 40});
             model.addEntityAttribute(entity, id, c ? 0 : PK | NN, 0, 0);
         }
     }

@@ -74,8 +74,10 @@ TEST_F(Fixture, TwoMeasurersTogetherGiveEveryBoxInTheModelsOrder) {
         ASSERT_TRUE(entity);
         for (int a = 0; a < e; ++a) {
             const auto id = static_cast<std::int16_t>(100 + 10 * e + a);
-            ASSERT_TRUE(
-                model.createAttribute(id, 0, "a", std::string(1 + 5 * a, 'w'), type, 0, 0, ""));
+            ASSERT_TRUE(model.createAttribute({.id = id,
+                                               .logical_name = "a",
+                                               .physical_name = std::string(1 + 5 * a, 'w'),
+                                               .data_type_id = type}));
             model.addEntityAttribute(entity, id, 0, 0, 0);
         }
     }

@@ -23,7 +23,10 @@ TEST_P(DataTypeText, IsTheBareNameWithItsParameters) {
     const TypeTextCase& c = GetParam();
     Attribute* a = attribute("A", c.type, c.length, c.decimals);
     EXPECT_EQ(a->data_type_text, c.expected) << c.name;
-    EXPECT_EQ(model.buildDataTypeText(c.type, c.length, c.decimals), c.expected) << c.name;
+    EXPECT_EQ(model.buildDataTypeText(
+                  {.data_type_id = c.type, .length = c.length, .decimals = c.decimals}),
+              c.expected)
+        << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -51,8 +54,12 @@ TEST_F(AttributeRepositoryTest, TypeAddedByReverseEngineeringIsFoundByIdentifier
 }
 
 TEST_F(AttributeRepositoryTest, DerivingMakesAFamilyMember) {
-    Attribute* customer = model.createAttribute(model.next_attribute_id, 0, "Customer number",
-                                                "CUST_NO", CHAR_N_TYPE, 10, 0, "the customer");
+    Attribute* customer = model.createAttribute({.id = model.next_attribute_id,
+                                                 .logical_name = "Customer number",
+                                                 .physical_name = "CUST_NO",
+                                                 .data_type_id = CHAR_N_TYPE,
+                                                 .length = 10,
+                                                 .description = "the customer"});
     const std::int16_t expected_id = model.next_attribute_id;
     const std::int16_t id = model.deriveAttribute(customer);
     ASSERT_EQ(id, expected_id);
@@ -84,7 +91,7 @@ TEST_F(AttributeRepositoryTest, RootTypeChangeReachesDerivedAttributes) {
     Attribute* first = model.findAttribute(model.deriveAttribute(root));
     Attribute* second = model.findAttribute(model.deriveAttribute(root));
     Attribute* other = attribute("OTHER", CHAR_N_TYPE, 10);
-    model.updateAttribute(root, "CODE", "CODE", CHAR_N_TYPE, 20, 0, "");
+    model.updateAttribute(root, "CODE", "CODE", {.data_type_id = CHAR_N_TYPE, .length = 20}, "");
     EXPECT_EQ(root->data_type_text, "CHAR (20)");
     EXPECT_EQ(first->data_type_text, "CHAR (20)");
     EXPECT_EQ(second->data_type_text, "CHAR (20)");
@@ -92,7 +99,8 @@ TEST_F(AttributeRepositoryTest, RootTypeChangeReachesDerivedAttributes) {
     EXPECT_EQ(other->data_type_text, "CHAR (10)");
     EXPECT_EQ(first->physical_name, "__CODE");
 
-    model.updateAttribute(first, "__CODE", "__CODE", CHAR_N_TYPE, 30, 0, "");
+    model.updateAttribute(first, "__CODE", "__CODE", {.data_type_id = CHAR_N_TYPE, .length = 30},
+                          "");
     EXPECT_EQ(first->data_type_text, "CHAR (30)");
     EXPECT_EQ(root->data_type_text, "CHAR (20)");
     EXPECT_EQ(second->data_type_text, "CHAR (20)");
@@ -100,7 +108,8 @@ TEST_F(AttributeRepositoryTest, RootTypeChangeReachesDerivedAttributes) {
 
 TEST_F(AttributeRepositoryTest, UpdateReplacesNamesAndDescription) {
     Attribute* a = attribute("A");
-    model.updateAttribute(a, "Amount", "AMOUNT", DECIMAL_N_P_TYPE, 10, 2, "money");
+    model.updateAttribute(a, "Amount", "AMOUNT",
+                          {.data_type_id = DECIMAL_N_P_TYPE, .length = 10, .decimals = 2}, "money");
     EXPECT_EQ(a->logical_name, "Amount");
     EXPECT_EQ(a->physical_name, "AMOUNT");
     EXPECT_EQ(a->description, "money");
@@ -189,8 +198,10 @@ TEST_F(AttributeRepositoryTest, CountUsedAttributesCountsEachAttributeOnce) {
 }
 
 TEST_F(AttributeRepositoryTest, DuplicateNameComparesLogicalNamesOnly) {
-    Attribute* a = model.createAttribute(model.next_attribute_id, 0, "Order number", "ORDER_NO",
-                                         INTEGER_TYPE, 0, 0, "");
+    Attribute* a = model.createAttribute({.id = model.next_attribute_id,
+                                          .logical_name = "Order number",
+                                          .physical_name = "ORDER_NO",
+                                          .data_type_id = INTEGER_TYPE});
     EXPECT_EQ(model.duplicateAttributeName("ORDER NUMBER", "X", nullptr), 1);
     EXPECT_EQ(model.duplicateAttributeName("Order number", "ORDER_NO", a), 0);
     EXPECT_EQ(model.duplicateAttributeName("Other", "ORDER_NO", nullptr), 0);

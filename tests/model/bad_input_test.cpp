@@ -78,8 +78,8 @@ TEST_F(BadInputTest, NullRecordsAreRefused) {
     model.setLogicalName(nullptr, "X");
     model.setDescription(nullptr, "X");
     model.setPosition(nullptr, 1, 1);
-    model.updateAttribute(nullptr, "a", "b", 1, 1, 1, "");
-    model.setDataType(nullptr, 1, 1, 1);
+    model.updateAttribute(nullptr, "a", "b", {.data_type_id = 1, .length = 1, .decimals = 1}, "");
+    model.setDataType(nullptr, {.data_type_id = 1, .length = 1, .decimals = 1});
     model.setRelationshipOptions(nullptr, 1, 0, "", "");
     model.setRelationshipPosition(nullptr, 1, 1);
     model.setIndexName(nullptr, "X");
@@ -150,9 +150,10 @@ TEST_F(BadInputTest, IdentifiersAtTheEndOfTheRangeKeepTheCounterInRange) {
     // Past the last identifier the counters go round to the first free one.
     model.createEntity(32767, "LAST", "LAST", 0, 0, "");
     EXPECT_EQ(model.next_entity_id, FIRST_ENTITY_ID);
-    model.createAttribute(32767, 0, "A", "A", 1, 0, 0, "");
+    model.createAttribute(
+        {.id = 32767, .logical_name = "A", .physical_name = "A", .data_type_id = 1});
     EXPECT_EQ(model.next_attribute_id, 1);
-    model.createAttribute(-5, 0, "N", "N", 1, 0, 0, "");
+    model.createAttribute({.id = -5, .logical_name = "N", .physical_name = "N", .data_type_id = 1});
     EXPECT_EQ(model.next_attribute_id, 1);
     EXPECT_NE(model.findAttribute(-5), nullptr);
 }

@@ -177,8 +177,13 @@ TEST_F(EntityColumnsTest, SetAttributeIdLooksUpTheNewAttribute) {
 
 TEST_F(EntityColumnsTest, AccessorsGoThroughTheRepositoryAttribute) {
     Entity* e = entity("E");
-    Attribute* a = model.createAttribute(model.next_attribute_id, 0, "Price", "PRICE",
-                                         DECIMAL_N_P_TYPE, 8, 2, "unit price");
+    Attribute* a = model.createAttribute({.id = model.next_attribute_id,
+                                          .logical_name = "Price",
+                                          .physical_name = "PRICE",
+                                          .data_type_id = DECIMAL_N_P_TYPE,
+                                          .length = 8,
+                                          .decimals = 2,
+                                          .description = "unit price"});
     addColumn(e, a);
     const EntityAttribute* column = e->attributeAt(0);
     EXPECT_STREQ(column->physicalName(), "PRICE");

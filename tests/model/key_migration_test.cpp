@@ -166,8 +166,10 @@ TEST_F(KeyMigrationTest, ColumnWithFiveReferencesStillTakesTheFlags) {
 }
 
 TEST_F(KeyMigrationTest, SelfRelationshipDerivesAnAttribute) {
-    Attribute* id = model.createAttribute(model.next_attribute_id, 0, "Employee id", "ID",
-                                          INTEGER_TYPE, 0, 0, "");
+    Attribute* id = model.createAttribute({.id = model.next_attribute_id,
+                                           .logical_name = "Employee id",
+                                           .physical_name = "ID",
+                                           .data_type_id = INTEGER_TYPE});
     Entity* employee = entityWithKey("EMPLOYEE", {id});
     Relationship* r = relate(employee, employee, true);
     EXPECT_EQ(r->identifying, 0);

@@ -43,7 +43,10 @@ TEST_F(LookupTest, RandomRunsAgreeWithAScan) {
             model.createEntity(static_cast<std::int16_t>(10000 + id), "E",
                                "E" + std::to_string(random() % 100), 0, 0, "");
         } else if (action < 6) {
-            model.createAttribute(id, 0, "A", "A" + std::to_string(random() % 100), 1, 0, 0, "");
+            model.createAttribute({.id = id,
+                                   .logical_name = "A",
+                                   .physical_name = "A" + std::to_string(random() % 100),
+                                   .data_type_id = 1});
         } else if (action == 6 && model.entityCount() > 0) {
             model.destroyEntity(model.entityAt(static_cast<int>(random() % model.entityCount())));
         } else if (action == 7 && model.attributeCount() > 0) {

@@ -22,8 +22,12 @@ protected:
 
     Attribute* attribute(const std::string& name, std::int16_t type = INTEGER_TYPE,
                          std::int16_t length = 0, std::int16_t decimals = 0) {
-        return model.createAttribute(model.next_attribute_id, 0, name, name, type, length, decimals,
-                                     "");
+        return model.createAttribute({.id = model.next_attribute_id,
+                                      .logical_name = name,
+                                      .physical_name = name,
+                                      .data_type_id = type,
+                                      .length = length,
+                                      .decimals = decimals});
     }
     Entity* entity(const std::string& name) {
         return model.createEntity(model.next_entity_id, name, name, 0, 0, "");

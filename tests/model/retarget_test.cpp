@@ -29,7 +29,12 @@ TEST_P(Retarget, GivesTheNearestTypeOfTheServer) {
     model.stamp.db_server = c.from_server;
     const std::int16_t type = model.catalogue.findDataTypeId(c.type, c.form, c.from_server);
     ASSERT_NE(type, 0) << c.type;
-    model.createAttribute(1, 0, "Attribute", "ATTR", type, c.length, c.decimals, "");
+    model.createAttribute({.id = 1,
+                           .logical_name = "Attribute",
+                           .physical_name = "ATTR",
+                           .data_type_id = type,
+                           .length = c.length,
+                           .decimals = c.decimals});
     const std::string before = model.findAttribute(1)->data_type_text;
     const RetargetPlan plan = planRetarget(model, c.to_server);
     applyRetarget(model, plan);
@@ -73,9 +78,18 @@ TEST(RetargetPlan, GroupsTheAttributesOfOneChange) {
     model.stamp.db_server = DB_MSSQL;
     const std::int16_t nvarchar = model.catalogue.findDataTypeId("NVARCHAR", 1);
     const std::int16_t bit = model.catalogue.findDataTypeId("BIT", 0);
-    model.createAttribute(1, 0, "A", "A", nvarchar, 20, 0, "");
-    model.createAttribute(2, 0, "B", "B", bit, 0, 0, "");
-    model.createAttribute(3, 0, "C", "C", nvarchar, 20, 0, "");
+    model.createAttribute({.id = 1,
+                           .logical_name = "A",
+                           .physical_name = "A",
+                           .data_type_id = nvarchar,
+                           .length = 20});
+    model.createAttribute(
+        {.id = 2, .logical_name = "B", .physical_name = "B", .data_type_id = bit});
+    model.createAttribute({.id = 3,
+                           .logical_name = "C",
+                           .physical_name = "C",
+                           .data_type_id = nvarchar,
+                           .length = 20});
     const RetargetPlan plan = planRetarget(model, DB_POSTGRESQL);
     EXPECT_EQ(retargetText(plan), "NVARCHAR (20) -> VARCHAR (20): A, C\nBIT -> BOOLEAN: B\n");
     EXPECT_EQ(plan.attributes.size(), 3u);
@@ -85,7 +99,10 @@ TEST(RetargetPlan, UnknownServerChangesNothing) {
     Model model;
     model.catalogue.buildDataTypeCatalogue();
     model.stamp.db_server = DB_MSSQL;
-    model.createAttribute(1, 0, "A", "A", model.catalogue.findDataTypeId("BIT", 0), 0, 0, "");
+    model.createAttribute({.id = 1,
+                           .logical_name = "A",
+                           .physical_name = "A",
+                           .data_type_id = model.catalogue.findDataTypeId("BIT", 0)});
     const RetargetPlan plan = planRetarget(model, 16);
     applyRetarget(model, plan);
     EXPECT_TRUE(plan.changes.empty());

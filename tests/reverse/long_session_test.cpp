@@ -109,7 +109,8 @@ void buildWideModel(Model& m, int tables, int keyed_every) {
             m.createEntity(m.next_entity_id, name, name, static_cast<std::int16_t>(t % 40 * 90),
                            static_cast<std::int16_t>(t / 40 * 90), "");
         const std::int16_t id = m.next_attribute_id;
-        m.createAttribute(id, 0, name + ".ID", "ID", 1, 0, 0, "");
+        m.createAttribute(
+            {.id = id, .logical_name = name + ".ID", .physical_name = "ID", .data_type_id = 1});
         m.addEntityAttribute(e, id, t % keyed_every == 0 ? PK | NN : NN, 0, 0);
         Index* x = m.createIndex(m.next_index_id, "IX_" + name, e->id, 0);
         Model::addIndexColumn(x, id, 0);
@@ -127,7 +128,8 @@ void buildWideModel(Model& m, int tables, int keyed_every) {
 void startNearTheEnds(Model& m) {
     m.clearModel();
     Entity* e = m.createEntity(32760, "END", "END", 0, 0, "");
-    m.createAttribute(32766, 0, "END.A", "A", 1, 0, 0, "");
+    m.createAttribute(
+        {.id = 32766, .logical_name = "END.A", .physical_name = "A", .data_type_id = 1});
     m.addEntityAttribute(e, 32766, PK | NN, 0, 0);
     m.createRelationship({.id = 32765,
                           .parent_id = e->id,
@@ -217,7 +219,10 @@ void mixedEdit(Model& m, std::mt19937& random) {
     Entity* e = m.entityAt(pick(m.entityCount()));
     if (action < 3 || m.entityCount() < 4) {
         const std::int16_t id = m.next_attribute_id;
-        m.createAttribute(id, 0, "A" + std::to_string(id), "A", 1, 0, 0, "");
+        m.createAttribute({.id = id,
+                           .logical_name = "A" + std::to_string(id),
+                           .physical_name = "A",
+                           .data_type_id = 1});
         Entity* n = m.createEntity(m.next_entity_id, "E", "E", 0, 0, "");
         m.addEntityAttribute(n, id, PK | NN, 0, 0);
     } else if (action == 3) {
@@ -266,7 +271,8 @@ const SessionStep kSessions[] = {
      [](Model& m, int) {
          startNearTheEnds(m);
          Entity* e = m.createEntity(32766, "LAST", "LAST", 0, 0, "");
-         m.createAttribute(32767, 0, "LAST.A", "A", 1, 0, 0, "");
+         m.createAttribute(
+             {.id = 32767, .logical_name = "LAST.A", .physical_name = "A", .data_type_id = 1});
          m.addEntityAttribute(e, 32767, PK | NN, 0, 0);
      },
      [](Model& m, int i) {

@@ -368,8 +368,12 @@ void buildRandomModel(Model& model, std::int32_t server, unsigned seed) {
         const std::int16_t type = model.catalogue.findDataTypeId(choice.name, choice.form, server);
         const int length = choice.form > 0 ? 1 + pick(std::min(choice.max_length, 100)) : 0;
         const int decimals = choice.form > 1 ? pick(length + 1) : 0;
-        model.createAttribute(id, 0, name, name, type, static_cast<std::int16_t>(length),
-                              static_cast<std::int16_t>(decimals), "");
+        model.createAttribute({.id = id,
+                               .logical_name = name,
+                               .physical_name = name,
+                               .data_type_id = type,
+                               .length = static_cast<std::int16_t>(length),
+                               .decimals = static_cast<std::int16_t>(decimals)});
         return id;
     };
     const int tables = 6 + pick(5);

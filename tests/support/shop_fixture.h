@@ -103,9 +103,13 @@ inline void buildStamp(Model& model, const Shop& shop) {
 
 inline void buildRepository(Model& model, const Shop& shop) {
     for (const ShopAttribute& a : shop.attributes)
-        model.createAttribute(model.next_attribute_id, 0, a.logical, a.physical,
-                              model.catalogue.findDataTypeId(a.type, a.form), a.length, a.decimals,
-                              a.description);
+        model.createAttribute({.id = model.next_attribute_id,
+                               .logical_name = a.logical,
+                               .physical_name = a.physical,
+                               .data_type_id = model.catalogue.findDataTypeId(a.type, a.form),
+                               .length = a.length,
+                               .decimals = a.decimals,
+                               .description = a.description});
     for (const char* physical : shop.derived)
         model.deriveAttribute(attributeNamed(model, physical));
 }

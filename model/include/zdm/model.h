@@ -147,6 +147,18 @@ struct AttributeType {
     std::int16_t decimals = 0;
 };
 
+// What a new attribute of the repository is made of (createAttribute).
+struct NewAttribute {
+    std::int16_t id = 0;
+    std::int16_t parent_id = 0; // 0 for a root attribute
+    std::string_view logical_name = {};
+    std::string_view physical_name = {};
+    std::int16_t data_type_id = 0;
+    std::int16_t length = 0;
+    std::int16_t decimals = 0;
+    std::string_view description = {};
+};
+
 // What a new relationship is made of (createRelationship); the name "REL_<id>" when empty.
 struct NewRelationship {
     std::int16_t id = 0;
@@ -277,18 +289,14 @@ public:
     void setAttributeId(EntityAttribute* column, std::int16_t attribute_id);
 
     // ---- the attribute repository -------------------------------------------------------
-    Attribute* createAttribute(std::int16_t id, std::int16_t parent_id,
-                               std::string_view logical_name, std::string_view physical_name,
-                               std::int16_t data_type_id, std::int16_t length,
-                               std::int16_t decimals, std::string_view description);
+    Attribute* createAttribute(const NewAttribute& made);
     // Callers check that it is not in use; a column that still uses it is left with a null
     // `attribute` (or the next attribute of the same identifier), never a stale pointer.
     void destroyAttribute(Attribute* attribute);
     void updateAttribute(Attribute* attribute, std::string_view logical_name,
-                         std::string_view physical_name, std::int16_t data_type_id,
-                         std::int16_t length, std::int16_t decimals, std::string_view description);
-    void setDataType(Attribute* attribute, std::int16_t data_type_id, std::int16_t length,
-                     std::int16_t decimals);
+                         std::string_view physical_name, const AttributeType& type,
+                         std::string_view description);
+    void setDataType(Attribute* attribute, const AttributeType& type);
     const Attribute* findAttribute(std::int16_t id) const;
     Attribute* findAttribute(std::int16_t id) {
         return mutableRecord(std::as_const(*this).findAttribute(id));
@@ -304,8 +312,7 @@ public:
     // Data type text of a type id with length and decimals. A type the catalogue does not
     // hold gives "UNKNOWN", the text of the catalogue's own type for unknown types (length
     // and decimals stay in the attribute, so saving keeps them).
-    std::string buildDataTypeText(std::int16_t data_type_id, std::int16_t length,
-                                  std::int16_t decimals) const;
+    std::string buildDataTypeText(const AttributeType& type) const;
 
     // ---- repository rules ---------------------------------------------------------------
     static std::int16_t familyRoot(const Attribute* attribute);

@@ -125,15 +125,13 @@ public:
 
     // ---- the attribute repository -----------------------------------------------------
     EditOutcome createAttribute(std::int16_t parent_id, std::string_view logical_name,
-                                std::string_view physical_name, std::int16_t data_type_id,
-                                std::int16_t length, std::int16_t decimals,
+                                std::string_view physical_name, const AttributeType& type,
                                 std::string_view description);
     EditOutcome deriveAttribute(std::int16_t id);
     EditOutcome changeAttribute(std::int16_t id, std::string_view logical_name,
                                 std::string_view physical_name, const AttributeType& type,
                                 std::string_view description);
-    EditOutcome setDataType(std::int16_t id, std::int16_t data_type_id, std::int16_t length,
-                            std::int16_t decimals);
+    EditOutcome setDataType(std::int16_t id, const AttributeType& type);
     EditOutcome deleteAttribute(std::int16_t id); // refused while an entity uses it
 
     // ---- relationships ------------------------------------------------------------------
