@@ -14,24 +14,30 @@ namespace {
 constexpr const char* OWNER_CONDITION = " AND n.nspname = ?";
 
 // The primary key index's columns in index order; a table without one takes the columns of
-// an index named after it with "_pkey", as the driver does.
+// an index named after it with "_pkey", as the driver does. The index's positions come from
+// its column count (an index's own attributes are numbered 1 to it and never dropped), so
+// that the table's attribute is found by its number rather than by a join of all of them.
 constexpr const char* PRIMARY_KEYS = R"(
-SELECT n.nspname, tc.relname, ta.attname, ic.relname, ia.attnum
-FROM pg_catalog.pg_attribute ta, pg_catalog.pg_attribute ia, pg_catalog.pg_class tc,
-     pg_catalog.pg_index i, pg_catalog.pg_namespace n, pg_catalog.pg_class ic
-WHERE tc.oid = i.indrelid AND n.oid = tc.relnamespace AND i.indisprimary
-  AND ia.attrelid = i.indexrelid AND ta.attrelid = i.indrelid
-  AND ta.attnum = i.indkey[ia.attnum - 1] AND NOT ta.attisdropped AND NOT ia.attisdropped
-  AND ic.oid = i.indexrelid%1$s
+SELECT n.nspname, tc.relname, ta.attname, ic.relname, k.n
+FROM pg_catalog.pg_index i
+JOIN pg_catalog.pg_class tc ON tc.oid = i.indrelid
+JOIN pg_catalog.pg_namespace n ON n.oid = tc.relnamespace
+JOIN pg_catalog.pg_class ic ON ic.oid = i.indexrelid
+CROSS JOIN LATERAL generate_series(1, i.indnatts) AS k(n)
+JOIN pg_catalog.pg_attribute ta
+  ON ta.attrelid = i.indrelid AND ta.attnum = i.indkey[k.n - 1] AND NOT ta.attisdropped
+WHERE i.indisprimary%1$s
 UNION ALL
-SELECT n.nspname, t.relname, ta.attname, ic.relname, ia.attnum
-FROM pg_catalog.pg_class t, pg_catalog.pg_namespace n, pg_catalog.pg_class ic,
-     pg_catalog.pg_index i, pg_catalog.pg_attribute ia, pg_catalog.pg_attribute ta
-WHERE n.oid = t.relnamespace AND t.relkind IN ('r', 'p')
-  AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_index p WHERE p.indrelid = t.oid AND p.indisprimary)
-  AND ic.relname = t.relname || '_pkey' AND ic.relnamespace = n.oid AND i.indexrelid = ic.oid
-  AND ia.attrelid = i.indexrelid AND ta.attrelid = i.indrelid
-  AND ta.attnum = i.indkey[ia.attnum - 1] AND NOT ta.attisdropped AND NOT ia.attisdropped%1$s
+SELECT n.nspname, t.relname, ta.attname, ic.relname, k.n
+FROM pg_catalog.pg_class t
+JOIN pg_catalog.pg_namespace n ON n.oid = t.relnamespace
+JOIN pg_catalog.pg_class ic ON ic.relname = t.relname || '_pkey' AND ic.relnamespace = n.oid
+JOIN pg_catalog.pg_index i ON i.indexrelid = ic.oid
+CROSS JOIN LATERAL generate_series(1, i.indnatts) AS k(n)
+JOIN pg_catalog.pg_attribute ta
+  ON ta.attrelid = i.indrelid AND ta.attnum = i.indkey[k.n - 1] AND NOT ta.attisdropped
+WHERE t.relkind IN ('r', 'p')
+  AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_index p WHERE p.indrelid = t.oid AND p.indisprimary)%1$s
 ORDER BY 1, 2, 5)";
 
 // One row per column of every index: the primary key's index first, then the indexes that
