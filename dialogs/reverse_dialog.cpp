@@ -72,12 +72,6 @@ QWidget* makeProgressBar(const ControlTemplate& c, QWidget* parent) {
     return bar;
 }
 
-// Clears a text that held a password before it goes.
-void wipe(std::string& text) {
-    std::fill(text.begin(), text.end(), '\0');
-    text.clear();
-}
-
 } // namespace
 
 ReverseDialog::ReverseDialog(DialogEnvironment& env) : QDialog(env.owner), env_(env) {
@@ -110,6 +104,7 @@ ReverseDialog::ReverseDialog(DialogEnvironment& env) : QDialog(env.owner), env_(
 ReverseDialog::~ReverseDialog() {
     // A run that waits for a server ends on its own; nothing of it reaches this window.
     if (worker_.busy()) worker_.abandon();
+    if (connector_.busy()) connector_.abandon();
     if (connection_) {
         connection_->disconnect();
         zdb_free(connection_);
@@ -138,10 +133,11 @@ void ReverseDialog::setInfo(const QString& text) {
 // ---- the controls ----------------------------------------------------------------------------
 
 void ReverseDialog::updateControls() {
-    const bool idle = !running_;
+    const bool idle = !running_ && !connecting_;
     const bool odbc = odbcChecked();
-    for (int id : {REENG_SCRIPT, REENG_ODBC, REENG_SERVER, REENG_CANCEL})
+    for (int id : {REENG_SCRIPT, REENG_ODBC, REENG_SERVER})
         control(id)->setEnabled(idle);
+    control(REENG_CANCEL)->setEnabled(!running_); // it stops a Connect that waits
     for (int id : {REENG_SOURCE, REENG_USER, REENG_PASSWORD, REENG_CONNECT, REENG_LABEL_SOURCE,
                    REENG_LABEL_USER, REENG_LABEL_PASSWORD})
         control(id)->setEnabled(idle && odbc);
@@ -210,36 +206,64 @@ void ReverseDialog::connectionErrorBox() {
         errorBox(text.data());
 }
 
+// Connect reads the owners on the worker's thread, as a run reads: the dialog stays
+// responsive while the server takes its time (up to the settings' LoginTimeout), and Cancel
+// stops the waiting.
 void ReverseDialog::connectToSource() {
     setInfo(QString());
-    const std::string source = text(REENG_SOURCE);
-    if (source.empty() || !connection_) return;
-    const std::string user = text(REENG_USER);
-    std::string password = text(REENG_PASSWORD);
-    const OdbcTimeouts waits = odbcTimeouts(ProfileSettings());
-    connection_->setTimeouts(waits.login_seconds, waits.query_seconds);
-    const bool connected = connection_->connect(source.c_str(), user.c_str(), password.c_str());
-    wipe(password);
-    if (!connected) {
-        connectionErrorBox();
+    if (running_ || connecting_) return;
+    ReverseRequest request;
+    request.kind = ReverseKind::Owners;
+    request.odbc.data_source = text(REENG_SOURCE);
+    if (request.odbc.data_source.empty() || !connection_) return;
+    request.odbc.user = text(REENG_USER);
+    request.odbc.password = text(REENG_PASSWORD);
+    request.odbc.timeouts = odbcTimeouts(ProfileSettings());
+    const QString source = fromModelText(request.odbc.data_source);
+    connecting_ = true;
+    updateControls();
+    setInfo(QStringLiteral("Connecting to: %1").arg(source));
+    connector_.start(std::move(request), {}, [this, source] {
+        QMetaObject::invokeMethod(
+            this, [this, source] { finishConnect(source); }, Qt::QueuedConnection);
+    });
+}
+
+void ReverseDialog::finishConnect(const QString& source) {
+    if (!connecting_ || !connector_.busy()) return;
+    ReverseOutcome outcome = connector_.take();
+    connecting_ = false;
+    updateControls();
+    if (outcome.failed) {
+        errorBox(outcome.error);
+        emit connectEnded();
         return;
     }
-    setInfo(QStringLiteral("%1 %2").arg(QStringLiteral("Connected to:"), fromModelText(source)));
+    setInfo(QStringLiteral("%1 %2").arg(QStringLiteral("Connected to:"), source));
     auto* owners = static_cast<QComboBox*>(control(REENG_OWNER));
     owners->clear();
-    const bool listed = connection_->listOwners();
-    // As long as the import's owner focus can be: a cut name would name another owner.
-    if (listed) addListed(*connection_, owners, ZDBC_META_OWNER, ZDBC_FOCUS_MAX);
-    owners->setEnabled(listed);
-    control(REENG_LABEL_OWNER)->setEnabled(listed);
-    connection_->disconnect();
+    for (const std::string& owner : outcome.owners)
+        owners->addItem(fromModelText(owner));
+    if (owners->count() > 0) owners->setCurrentIndex(0);
+    owners->setEnabled(outcome.owners_listed);
+    control(REENG_LABEL_OWNER)->setEnabled(outcome.owners_listed);
     control(REENG_START)->setEnabled(true);
+    emit connectEnded();
+}
+
+// The attempt is let go: it ends on its own when the server answers or its wait runs out, and
+// nothing of it reaches the dialog.
+void ReverseDialog::stopConnect() {
+    connector_.abandon();
+    connecting_ = false;
+    updateControls();
+    emit connectEnded();
 }
 
 // ---- runs ------------------------------------------------------------------------------------
 
 void ReverseDialog::start() {
-    if (running_) return;
+    if (running_ || connecting_) return;
     ReverseRequest request;
     request.db_server = static_cast<std::uint32_t>(chosenServer());
     if (!odbcChecked()) {
@@ -374,6 +398,10 @@ void ReverseDialog::showElapsed() {
 }
 
 void ReverseDialog::cancel() {
+    if (connecting_) {
+        stopConnect();
+        return;
+    }
     if (running_) return;
     close();
 }
@@ -383,6 +411,7 @@ void ReverseDialog::reject() {
 }
 
 void ReverseDialog::closeEvent(QCloseEvent* event) {
+    if (connecting_) stopConnect();
     if (running_) stopRun();
     event->accept();
 }

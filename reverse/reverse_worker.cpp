@@ -38,6 +38,8 @@ struct ReverseWorker::Run {
     void execute(ReverseRequest& request); // wipes the request where it holds a password
     void runScript(const ReverseRequest& request);
     void runOdbc(ReverseRequest& request);
+    void listOwners(ReverseRequest& request);
+    bool connect(Zdbc& db, const OdbcSource& source);
     OdbcImportHooks stoppableHooks(const OdbcImportHooks& hooks);
     int countTables(const ReverseRequest& request);
     void report(const ReverseProgress& report);
@@ -126,6 +128,8 @@ void ReverseWorker::abandon(std::chrono::milliseconds grace) {
 void ReverseWorker::Run::execute(ReverseRequest& request) {
     if (request.kind == ReverseKind::Odbc)
         runOdbc(request);
+    else if (request.kind == ReverseKind::Owners)
+        listOwners(request);
     else
         runScript(request);
 }
@@ -191,6 +195,48 @@ void ReverseWorker::Run::runOdbc(ReverseRequest& request) {
     }
 }
 
+// The connection to the data source, waiting for the server at most the source's timeouts; a
+// connection that fails fails the run with its text.
+bool ReverseWorker::Run::connect(Zdbc& db, const OdbcSource& source) {
+    db.setTimeouts(source.timeouts.login_seconds, source.timeouts.query_seconds);
+    if (db.connect(source.data_source.c_str(), source.user.c_str(), source.password.c_str()))
+        return true;
+    char text[kOdbcErrorSize] = {};
+    db.errorText(text, sizeof text);
+    outcome.failed = true;
+    outcome.error = text;
+    return false;
+}
+
+// The owners of the data source, on a connection of the run's own that waits for the server
+// at most the request's timeouts.
+void ReverseWorker::Run::listOwners(ReverseRequest& request) {
+    OdbcSource& source = request.odbc;
+    const OdbcImportHooks& hooks = request.hooks;
+    if (Zdbc* db = hooks.open ? hooks.open(ZDBC_KIND_ODBC) : zdb_init(ZDBC_KIND_ODBC)) {
+        if (connect(*db, source) && db->listOwners()) {
+            outcome.owners_listed = true;
+            std::string name;
+            while (!stop && db->fetch()) {
+                name.assign(ZDBC_FOCUS_MAX + 1, '\0');
+                db->getMeta(ZDBC_META_OWNER, name.data(), ZDBC_TEXT, int(name.size()));
+                name.resize(std::char_traits<char>::length(name.c_str()));
+                outcome.owners.push_back(name);
+            }
+        }
+        db->disconnect();
+        if (hooks.release)
+            hooks.release(db);
+        else
+            zdb_free(db);
+    } else {
+        outcome.failed = true;
+        outcome.error = ZDBC_LOADER_MESSAGE;
+    }
+    std::fill(source.password.begin(), source.password.end(), '\0');
+    source.password.clear();
+}
+
 // The import's connections and pauses, so that a stop can cut a run short: a stopped run opens
 // no more connections, its pauses end at once, and the connections it holds are disconnected
 // between two tables, so that the import ends at its next catalogue call.
@@ -230,14 +276,9 @@ int ReverseWorker::Run::countTables(const ReverseRequest& request) {
     if (!db) return -1; // the import reports the loader
     int total = -1;
     const OdbcSource& source = request.odbc;
-    db->setTimeouts(source.timeouts.login_seconds, source.timeouts.query_seconds);
-    if (!db->connect(source.data_source.c_str(), source.user.c_str(), source.password.c_str())) {
-        char text[kOdbcErrorSize] = {};
-        db->errorText(text, sizeof text);
-        outcome.failed = true;
-        outcome.error = text;
-    } else if ((source.owner.empty() || db->setFocus(ZDBC_FOCUS_OWNER, source.owner.c_str())) &&
-               db->listTables()) {
+    if (connect(*db, source) &&
+        (source.owner.empty() || db->setFocus(ZDBC_FOCUS_OWNER, source.owner.c_str())) &&
+        db->listTables()) {
         total = 0;
         while (db->fetch())
             ++total;

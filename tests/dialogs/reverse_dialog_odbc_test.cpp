@@ -116,6 +116,12 @@ protected:
         at<QLineEdit>(id)->setText(QString::fromStdString(text));
     }
     bool waitForEnd(QSignalSpy& ended) { return ended.count() > 0 || ended.wait(RUN_WAIT_MS); }
+    // Connect, waiting until it has connected or failed.
+    void connectNow() {
+        QSignalSpy ended(dialog.data(), &ReverseDialog::connectEnded);
+        click(REENG_CONNECT);
+        ASSERT_TRUE(waitForEnd(ended));
+    }
     // A copy of a script in a folder of this process, where the run writes its log.
     std::string script(const std::string& name, const std::string& source) {
         const fs::path folder =
@@ -346,7 +352,7 @@ TEST_F(ReverseDialogTest, OdbcRunOfOneOwnerCountsTheTablesAndBuildsTheModel) {
     chooseSource(PG_DSN);
     type(REENG_USER, "shop_owner");
     type(REENG_PASSWORD, pgPassword());
-    click(REENG_CONNECT);
+    connectNow();
     ASSERT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
     EXPECT_EQ(info(), QStringLiteral("Connected to: %1").arg(PG_DSN));
     QComboBox* owners = at<QComboBox>(REENG_OWNER);
@@ -387,7 +393,7 @@ TEST_F(ReverseDialogTest, FailedLoginShowsTheServerTextInTheOdbcBox) {
     type(REENG_USER, "shop_owner");
     const std::string wrong = pgPassword() + "-wrong";
     type(REENG_PASSWORD, wrong);
-    click(REENG_CONNECT);
+    connectNow();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "ODBC");
     EXPECT_EQ(boxes[0].icon, MessageIcon::Warning);
@@ -408,7 +414,7 @@ TEST_F(ReverseDialogTest, FailedImportShowsItsTextOverTheModel) {
     chooseSource(PG_DSN);
     type(REENG_USER, "shop_owner");
     type(REENG_PASSWORD, pgPassword());
-    click(REENG_CONNECT);
+    connectNow();
     ASSERT_TRUE(boxes.empty());
     type(REENG_PASSWORD, "not-" + pgPassword());
     QSignalSpy ended(dialog.data(), &ReverseDialog::runEnded);
@@ -426,7 +432,7 @@ TEST_F(ReverseDialogTest, FailedImportShowsItsTextOverTheModel) {
 TEST_F(ReverseDialogTest, ConnectToASourceWithoutOwnersEnablesStartOnly) {
     chooseOdbc();
     chooseSource(SQLITE_DSN);
-    click(REENG_CONNECT);
+    connectNow();
     EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(at<QWidget>(REENG_START)->isEnabled());
     // Whatever this driver lists as owners, Start runs over all of the database.
@@ -442,7 +448,7 @@ TEST_F(ReverseDialogTest, ConnectToASourceWithoutOwnersEnablesStartOnly) {
 TEST_F(ReverseDialogTest, CancelClosesOnlyWhenIdle) {
     chooseOdbc();
     chooseSource(MANY_DSN);
-    click(REENG_CONNECT);
+    connectNow();
     QSignalSpy ended(dialog.data(), &ReverseDialog::runEnded);
     click(REENG_START);
     ASSERT_TRUE(dialog->running());
@@ -462,7 +468,7 @@ TEST_F(ReverseDialogTest, CancelClosesOnlyWhenIdle) {
 TEST_F(ReverseDialogTest, ThousandTablesKeepTheWindowResponsive) {
     chooseOdbc();
     chooseSource(MANY_DSN);
-    click(REENG_CONNECT);
+    connectNow();
     int reports = 0;
     QObject::connect(at<QLineEdit>(REENG_INFO), &QLineEdit::textChanged, [&](const QString& t) {
         if (!t.contains(" entities completed. Processing: ")) return;
@@ -487,7 +493,7 @@ TEST_F(ReverseDialogTest, ThousandTablesKeepTheWindowResponsive) {
 TEST_F(ReverseDialogTest, ClosingDuringARunStopsItAndGivesTheWindowItsMenusBack) {
     chooseOdbc();
     chooseSource(MANY_DSN);
-    click(REENG_CONNECT);
+    connectNow();
     QSignalSpy ended(dialog.data(), &ReverseDialog::runEnded);
     click(REENG_START);
     QTRY_VERIFY_WITH_TIMEOUT(info().contains("entities completed"), RUN_WAIT_MS);
@@ -507,7 +513,7 @@ TEST_F(ReverseDialogTest, ClosingWhileTheServerDoesNotAnswerEndsTheWaitAtOnce) {
     loginTimeout(3);
     chooseOdbc();
     chooseSource(MANY_DSN);
-    click(REENG_CONNECT);
+    connectNow();
     chooseSource(silent.c_str());
     QSignalSpy ended(dialog.data(), &ReverseDialog::runEnded);
     click(REENG_START);
@@ -533,10 +539,59 @@ TEST_F(ReverseDialogTest, ConnectToAServerThatDoesNotAnswerEndsAfterTheLoginTime
     loginTimeout(1);
     chooseOdbc();
     chooseSource(silent.c_str());
-    click(REENG_CONNECT);
+    connectNow();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Error: the server did not answer within 1 s");
     EXPECT_FALSE(at<QWidget>(REENG_START)->isEnabled());
+}
+
+// Connect waits for the server on a thread of its own: the dialog goes on answering, Cancel
+// stops the waiting and keeps the dialog, and nothing of the abandoned attempt comes back.
+TEST_F(ReverseDialogTest, ConnectToAServerThatDoesNotAnswerKeepsTheDialogResponsive) {
+    const SilentServer server;
+    const std::string silent = silentSource(server);
+    loginTimeout(3);
+    chooseOdbc();
+    chooseSource(silent.c_str());
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+    tick.start(10);
+    const auto clicked = std::chrono::steady_clock::now();
+    click(REENG_CONNECT);
+    EXPECT_LT(std::chrono::steady_clock::now() - clicked, std::chrono::milliseconds(500));
+    ASSERT_TRUE(dialog->connecting());
+    EXPECT_EQ(info(), QStringLiteral("Connecting to: %1").arg(QString::fromStdString(silent)));
+    for (int id : {REENG_CONNECT, REENG_START, REENG_SOURCE, REENG_PASSWORD, REENG_SCRIPT})
+        EXPECT_FALSE(at<QWidget>(id)->isEnabled()) << id;
+    EXPECT_TRUE(at<QWidget>(REENG_CANCEL)->isEnabled());
+    QTest::qWait(500);
+    EXPECT_GT(ticks, 10) << "the dialog's events run while the server is silent";
+    grabToFile(*dialog, "reverse_dialog_connecting");
+
+    click(REENG_CANCEL);
+    EXPECT_FALSE(dialog->connecting());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(at<QWidget>(REENG_CONNECT)->isEnabled());
+    EXPECT_FALSE(at<QWidget>(REENG_START)->isEnabled());
+    EXPECT_EQ(info(), "");
+    // Escape during a second attempt stops it too; the window closed during a third goes at
+    // once.
+    click(REENG_CONNECT);
+    ASSERT_TRUE(dialog->connecting());
+    QTest::keyClick(dialog.data(), Qt::Key_Escape);
+    EXPECT_FALSE(dialog->connecting());
+    EXPECT_TRUE(dialog->isVisible());
+    QTest::qWait(3500); // the abandoned attempts end with their login timeout
+    EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
+    EXPECT_EQ(info(), "");
+    click(REENG_CONNECT);
+    const auto closing = std::chrono::steady_clock::now();
+    dialog->close();
+    EXPECT_LT(std::chrono::steady_clock::now() - closing, std::chrono::seconds(1));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull());
+    EXPECT_TRUE(boxes.empty());
 }
 
 // The program ends during a run: the dialog goes with its window and takes the worker along,
@@ -544,7 +599,7 @@ TEST_F(ReverseDialogTest, ConnectToAServerThatDoesNotAnswerEndsAfterTheLoginTime
 TEST_F(ReverseDialogTest, DestroyedDuringARunJoinsTheWorker) {
     chooseOdbc();
     chooseSource(MANY_DSN);
-    click(REENG_CONNECT);
+    connectNow();
     click(REENG_START);
     QTRY_VERIFY_WITH_TIMEOUT(info().contains("entities completed"), RUN_WAIT_MS);
     delete dialog.data();

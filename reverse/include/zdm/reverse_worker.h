@@ -1,7 +1,8 @@
 // The reverse engineering worker: one thread that reads an SQL script or the catalogue of an
 // ODBC data source into a schema tree, sorts and resolves it, and hands the tree over. It
 // never touches a model: the model is built from the tree on the thread that started the run,
-// after the run has finished.
+// after the run has finished. It also connects to a data source to list its owners (the
+// dialog's Connect), so that a server that does not answer keeps no window waiting.
 //
 // At most one run exists at a time. The owner of the worker (the reverse engineering dialog)
 // starts a run with two functions that the worker calls on its own thread:
@@ -31,12 +32,13 @@
 
 namespace zdm {
 
-enum class ReverseKind : std::int16_t { Script = 1, Odbc = 2 };
+// Owners: connect to the data source, list its owners and disconnect (no tree).
+enum class ReverseKind : std::int16_t { Script = 1, Odbc = 2, Owners = 3 };
 
 struct ReverseRequest {
     ReverseKind kind = ReverseKind::Script;
     std::string script_path;     // Script
-    OdbcSource odbc;             // Odbc; the password is wiped once the run has used it
+    OdbcSource odbc;             // Odbc, Owners; the password is wiped once the run has used it
     std::uint32_t db_server = 0; // Script: the dialect the script is read in
     ScriptGrammar grammar = ScriptGrammar::Extended; // Script: the grammar it is read by
     OdbcImportHooks hooks; // Odbc: connections and pauses (tests replace them)
@@ -56,8 +58,13 @@ struct ReverseOutcome {
     // Sorted and resolved; whatever was read, possibly nothing. Null when no run was taken.
     std::unique_ptr<SchemaNode> tree;
     bool stopped = false; // stop() ended the run before it had read everything
-    bool failed = false;  // the ODBC import failed part-way (not set for a stopped run)
-    std::string error;    // the failure text of the import (never the password)
+    bool failed = false;  // the ODBC import failed part-way (not set for a stopped run);
+                          // Owners: the connection failed
+    std::string error;    // the failure text of the import or connection (never the password)
+    // Owners: the owners the data source lists (each at most ZDBC_FOCUS_MAX long), and
+    // whether it lists owners at all.
+    std::vector<std::string> owners;
+    bool owners_listed = false;
     std::string log_path; // a script run: the log it wrote ("" when the script did not open)
     int log_entries = 0;  // a script run: entries in the log
     // A script run: why the script was not read, why no log was written, what was left out.

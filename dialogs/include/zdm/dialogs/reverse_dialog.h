@@ -1,7 +1,9 @@
 // The reverse engineering dialog "DLG_REENG": a modeless window that builds a new model from an
 // SQL script or from the catalogue of an ODBC data source. The user picks the source, the DB
 // server of the new model, the script or the data source with user, password and owner, and
-// presses Start. The run reads on a worker thread while the dialog counts the tables; when it
+// presses Start (after Connect, which lists the owners on a thread of its own, so that a server
+// that does not answer keeps nobody waiting). The run reads on a worker thread while the
+// dialog counts the tables; when it
 // has finished the dialog builds the model through the editor and the window redraws it. The
 // dialog stays open for further runs until it is cancelled while idle.
 #pragma once
@@ -70,9 +72,13 @@ public:
     void cancel();
     void viewLog();
 
+    bool connecting() const { return connecting_; }
+
 signals:
     // A run has ended and its model is built (tests wait for it).
     void runEnded();
+    // A Connect has ended: connected, failed or stopped.
+    void connectEnded();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -88,6 +94,8 @@ private:
     void showProgress(const ReverseProgress& progress);
     void finishRun();
     void stopRun();
+    void finishConnect(const QString& source);
+    void stopConnect();
     void showElapsed();
     void setInfo(const QString& text);
     // "Error: %s" titled "ODBC": a failed import's text, or the dialog connection's error.
@@ -96,12 +104,14 @@ private:
     std::string text(int id) const;
 
     DialogEnvironment env_;
-    Zdbc* connection_ = nullptr; // lists data sources and owners; none when the loader failed
+    Zdbc* connection_ = nullptr; // lists the data sources; none when the loader failed
     bool sources_listed_ = false;
     bool running_ = false;
+    bool connecting_ = false;                       // a Connect waits for the data source
     std::string log_path_;                          // of the last script run that wrote one
     std::int32_t db_server_ = REENG_DEFAULT_SERVER; // of the run in progress
     ReverseWorker worker_;
+    ReverseWorker connector_; // the Connect's thread
     QElapsedTimer elapsed_;
     QTimer clock_;
 };
