@@ -18,18 +18,14 @@ namespace {
 
 constexpr const char* PASSWORD_VARIABLE = "ZDM_PASSWORD";
 
-std::optional<std::string>& takenPassword() {
-    static std::optional<std::string> password;
-    return password;
-}
-
 } // namespace
 
-void removePasswordFromEnvironment() {
+std::optional<std::string> removePasswordFromEnvironment() {
     char* value = std::getenv(PASSWORD_VARIABLE);
-    if (!value) return;
+    if (!value) return std::nullopt;
     // On the heap from the start, so that moving it on leaves no copy behind.
-    std::string& kept = takenPassword().emplace();
+    std::optional<std::string> taken(std::in_place);
+    std::string& kept = *taken;
     kept.reserve(std::max<std::size_t>(64, std::strlen(value) + 1));
     kept.assign(value);
     // The whole entry "ZDM_PASSWORD=..." stays where the environment was (and /proc shows it)
@@ -38,12 +34,7 @@ void removePasswordFromEnvironment() {
     unsetenv(PASSWORD_VARIABLE);
     for (char* c = entry; *c; ++c)
         *static_cast<volatile char*>(c) = '\0';
-}
-
-std::optional<std::string> takePasswordFromEnvironment() {
-    std::optional<std::string> password = std::move(takenPassword());
-    takenPassword().reset();
-    return password;
+    return taken;
 }
 
 void forgetSecret(std::string& secret) {

@@ -13,13 +13,11 @@
 namespace zdm::cli {
 
 // Takes ZDM_PASSWORD out of the environment and wipes its bytes there, so that neither the
-// environment of the process nor a core dump shows it; main calls it first of all. The value
-// is kept for takePasswordFromEnvironment.
-void removePasswordFromEnvironment();
-// The value removePasswordFromEnvironment took (once; empty when there was none).
-std::optional<std::string> takePasswordFromEnvironment();
-// The password for a data source: the one removePasswordFromEnvironment took or, when standard
-// input is a terminal, one read from it without echo; else empty.
+// environment of the process nor a core dump shows it; main calls it first of all and hands
+// the value (none when there was none) to the run (`Invocation::password`).
+std::optional<std::string> removePasswordFromEnvironment();
+// The password for a data source: the one the run was handed (once) or, when standard input
+// is a terminal, one read from it without echo; else empty.
 std::string passwordFor(const Invocation& call, const std::string& user, const std::string& dsn);
 // Overwrites a secret before its memory goes back.
 void forgetSecret(std::string& secret);

@@ -306,7 +306,8 @@ bool isHelp(const std::string& arg) {
 
 } // namespace
 
-int runZdm(int argc, char** argv, std::ostream& out, std::ostream& err) {
+int runZdm(int argc, char** argv, std::ostream& out, std::ostream& err,
+           std::optional<std::string> password) {
     std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
     if (args.empty()) {
         err << "zdm: a command is missing (see 'zdm --help')\n";
@@ -335,7 +336,7 @@ int runZdm(int argc, char** argv, std::ostream& out, std::ostream& err) {
         printCommandHelp(*c, out);
         return STATUS_OK;
     }
-    Invocation call{*c, {}, {}, out, err};
+    Invocation call{*c, {}, {}, out, err, std::move(password)};
     if (const int status = parseArguments(call, rest); status != STATUS_OK) return status;
     if (const std::string notice = profileReadNotice(); !notice.empty()) call.note(notice);
     return c->run(call);

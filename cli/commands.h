@@ -5,6 +5,7 @@
 
 #include <iosfwd>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,8 @@ struct Invocation {
     std::map<std::string, std::vector<std::string>> options; // by the option's first name
     std::ostream& out;
     std::ostream& err;
+    // The password main took from the environment, until passwordFor takes it.
+    mutable std::optional<std::string> password = std::nullopt;
 
     bool has(const std::string& option) const { return options.count(option) != 0; }
     // The last value given for the option, or "".
@@ -58,7 +61,8 @@ struct Invocation {
 const std::vector<Command>& commands();
 
 // The whole program: argv[0] is skipped.
-int runZdm(int argc, char** argv, std::ostream& out, std::ostream& err);
+int runZdm(int argc, char** argv, std::ostream& out, std::ostream& err,
+           std::optional<std::string> password = std::nullopt);
 
 // The run functions, one file each.
 int runResave(const Invocation&);

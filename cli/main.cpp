@@ -3,10 +3,12 @@
 #include "commands.h"
 
 #include <iostream>
+#include <optional>
+#include <utility>
 
 int main(int argc, char** argv) {
-    zdm::cli::removePasswordFromEnvironment();
-    const int status = zdm::cli::runZdm(argc, argv, std::cout, std::cerr);
+    std::optional<std::string> password = zdm::cli::removePasswordFromEnvironment();
+    const int status = zdm::cli::runZdm(argc, argv, std::cout, std::cerr, std::move(password));
     std::cout.flush();
     if (!std::cout) {
         std::cerr << "zdm: the output cannot be written\n";

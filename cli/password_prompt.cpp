@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <iostream>
+#include <utility>
 
 namespace zdm::cli {
 
@@ -33,7 +34,8 @@ std::string promptPassword(const Invocation& call, const std::string& user,
 } // namespace
 
 std::string passwordFor(const Invocation& call, const std::string& user, const std::string& dsn) {
-    if (std::optional<std::string> given = takePasswordFromEnvironment()) return std::move(*given);
+    if (std::optional<std::string> given = std::exchange(call.password, std::nullopt))
+        return std::move(*given);
     if (isatty(STDIN_FILENO)) return promptPassword(call, user, dsn);
     return {};
 }

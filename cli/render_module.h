@@ -13,10 +13,10 @@ inline constexpr const char* RENDER_ENTRY = "zdm_render_model";
 // Results of the module's entry.
 enum RenderResult : int {
     RENDER_OK = 0,
-    RENDER_NO_MODEL = 1,  // the model file cannot be read; the reader's message in `error`
-    RENDER_FAILED = 4,    // the picture could not be drawn or written; the reason in `error`
-    RENDER_BAD_VIEW = 2,  // the view word is not "physical" or "logical"
-    RENDER_BAD_LEVEL = 3, // the level word is not "entity", "attribute" or "definition"
+    RENDER_NO_MODEL = 1,     // the model file cannot be read; the reader's message in `error`
+    RENDER_FAILED = 4,       // the picture could not be drawn or written; the reason in `error`
+    RENDER_BAD_VIEW = 2,     // the view word is not "physical" or "logical"
+    RENDER_BAD_LEVEL = 3,    // the level word is not "entity", "attribute" or "definition"
     RENDER_BAD_NOTATION = 5, // the notation word is not "classic" or "crowsfoot"
 };
 

@@ -4,7 +4,7 @@
 // PostgreSQL on a private server this program starts and stops (pg-server-start.sh).
 #include "zdm/zdbc.h"
 
-#include "../support/pg_bench_server.h"
+#include "pg_bench_server.h"
 
 #include <benchmark/benchmark.h>
 

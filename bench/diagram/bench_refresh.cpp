@@ -13,7 +13,7 @@
 #include "zdm/model.h"
 #include "zdm/zer_file.h"
 
-#include "../support/qt_bench_main.h"
+#include "qt_bench_main.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,8 +2,8 @@
 // attributes): the search and the refilled list of the panel, on the offscreen platform.
 #include "zdm/diagram/find_panel.h"
 
-#include "../support/full_model.h"
-#include "../support/qt_bench_main.h"
+#include "full_model.h"
+#include "qt_bench_main.h"
 
 #include <QLineEdit>
 

@@ -18,8 +18,8 @@
 #include "zdm/model.h"
 #include "zdm/zer_file.h"
 
-#include "../support/capacity_model.h"
-#include "../support/qt_bench_main.h"
+#include "capacity_model.h"
+#include "qt_bench_main.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

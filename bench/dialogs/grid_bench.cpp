@@ -3,7 +3,7 @@
 // moving the selection down through all rows by the keyboard. Run: zdm_grid_bench
 #include "zdm/dialogs/grid_control.h"
 
-#include "../support/qt_bench_main.h"
+#include "qt_bench_main.h"
 
 #include <QImage>
 #include <QPainter>

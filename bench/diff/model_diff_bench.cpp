@@ -2,7 +2,7 @@
 // indexes) and writing their ALTER script, beside loading the two model files, the time it
 // should stay well under. The new model is the old one with tables and columns renamed,
 // retyped, added and taken away, keys and indexes changed.
-#include "../support/capacity_model.h"
+#include "capacity_model.h"
 
 #include "zdm/alter_script.h"
 #include "zdm/output_file.h"

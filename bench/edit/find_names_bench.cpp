@@ -3,7 +3,7 @@
 // list's limit) to a whole name (one match) and a part nothing holds.
 #include "zdm/edit/find_names.h"
 
-#include "../support/full_model.h"
+#include "full_model.h"
 
 #include <benchmark/benchmark.h>
 

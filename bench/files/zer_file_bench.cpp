@@ -2,7 +2,7 @@
 // attributes, 2000 relationships, 3000 indexes), beside a plain copy of a file of the same
 // size, which is the floor for the disk part. Prints times, bytes per second and the peak
 // memory of the process.
-#include "../support/capacity_model.h"
+#include "capacity_model.h"
 #include "zdm/output_file.h"
 #include "zdm/zer_file.h"
 

@@ -12,7 +12,7 @@
 #include "zdm/odbc_import.h"
 #include "zdm/zdbc.h"
 
-#include "../support/pg_bench_server.h"
+#include "pg_bench_server.h"
 
 #include <benchmark/benchmark.h>
 
