@@ -1,8 +1,8 @@
 // The repository command of the main window with the program's own dialogs: the repository
 // opens over the whole model, a change made in it reaches the diagram, and the model is
 // modified afterwards.
+#include "diagram_shop.h"
 #include "open_dialog.h"
-#include "test_views_model.h"
 
 #include "main_window_probe.h"
 #include "zdm/diagram/canvas.h"

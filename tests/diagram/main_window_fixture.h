@@ -3,9 +3,9 @@
 // would start; a shop model file to open, and the window's diagram at hand.
 #pragma once
 
+#include "diagram_shop.h"
 #include "main_window_probe.h"
 #include "qt_app_support.h"
-#include "test_views_model.h"
 #include "window_test.h"
 #include "zdm/diagram/canvas.h"
 #include "zdm/diagram/entity_box.h"

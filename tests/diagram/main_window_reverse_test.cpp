@@ -3,9 +3,9 @@
 // model and gives them back with the new diagram, marked modified, one undo step after the
 // model before; the model the user saved stays in its file; the window closed right after
 // Start takes the run along.
+#include "diagram_shop.h"
 #include "main_window_probe.h"
 #include "qt_app_support.h"
-#include "test_views_model.h"
 #include "window_test.h"
 #include "zdm/diagram/canvas.h"
 #include "zdm/diagram/main_window.h"

@@ -2,10 +2,10 @@
 // and relationships with the mouse, dragging, the corner toggle, views and levels, deleting,
 // saving, "Save changes?" and the exports. The message boxes and file dialogs are answered
 // by the test through the window's replaceable dialogs.
+#include "diagram_shop.h"
 #include "main_window_fixture.h"
 #include "main_window_probe.h"
 #include "qt_app_support.h"
-#include "test_views_model.h"
 #include "zdm/diagram/canvas.h"
 #include "zdm/diagram/entity_box.h"
 #include "zdm/diagram/line_object.h"

@@ -1,9 +1,9 @@
 // "New multidim. model..." as a user runs it: the question about the changes, the new model,
 // the star schema dialog, and the diagram built anew from what it generated.
+#include "diagram_shop.h"
 #include "main_window_probe.h"
 #include "open_dialog.h"
 #include "qt_app_support.h"
-#include "test_views_model.h"
 #include "window_test.h"
 #include "zdm/diagram/canvas.h"
 #include "zdm/diagram/diagram_object.h"

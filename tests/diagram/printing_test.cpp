@@ -2,9 +2,9 @@
 // file and looked at as the print system's tools see them (pages, sizes, text, and the
 // pictures rasterised), the printer errors, and "Printer setup...", "Page size..." and
 // "Print..." in the main window.
+#include "diagram_shop.h"
 #include "main_window_probe.h"
 #include "qt_app_support.h"
-#include "test_views_model.h"
 #include "window_test.h"
 #include "zdm/diagram/canvas.h"
 #include "zdm/diagram/commands.h"

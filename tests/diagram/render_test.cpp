@@ -1,7 +1,7 @@
 // The diagram as a picture: the same boxes at the same places as on the canvas, cropped to
 // the used area, in PNG, SVG and PDF, and `zdm render` as a user runs it.
+#include "diagram_shop.h"
 #include "qt_app_support.h"
-#include "test_views_model.h"
 #include "zdm/diagram/canvas.h"
 #include "zdm/diagram/diagram_object.h"
 #include "zdm/diagram/render.h"

@@ -1,9 +1,9 @@
 // The keys of the main window on the offscreen platform: Delete, Enter and the arrows on the
 // selected object, Escape while a relationship is picked, Ctrl+S, Ctrl+O and Ctrl+N, the zoom
 // keys, relationship picking in a zoomed view, and saved files that do not depend on the zoom.
+#include "diagram_shop.h"
 #include "main_window_probe.h"
 #include "qt_app_support.h"
-#include "test_views_model.h"
 #include "window_test.h"
 #include "zdm/diagram/canvas.h"
 #include "zdm/diagram/column_editor.h"

@@ -1,10 +1,10 @@
 // The small dialogs opened by the main window as a user opens them: the stamp by a double
 // click, the table browser deleting through the window's question and scrolling its
 // diagram, the viewers in use at once.
+#include "diagram_shop.h"
 #include "main_window_probe.h"
 #include "open_dialog.h"
 #include "qt_app_support.h"
-#include "test_views_model.h"
 #include "window_test.h"
 #include "zdm/diagram/canvas.h"
 #include "zdm/diagram/entity_box.h"

@@ -1,7 +1,7 @@
 // What the boxes show in each view mode and level, the stamp rows, and the diagram built,
 // refreshed, cleared and edited through the canvas.
+#include "diagram_shop.h"
 #include "qt_app_support.h"
-#include "test_views_model.h"
 #include "zdm/diagram/canvas.h"
 #include "zdm/diagram/entity_box.h"
 #include "zdm/diagram/line_object.h"
