@@ -972,6 +972,19 @@ bool mightFit(const Input& in, const Options& o) {
 } // namespace
 
 namespace {
+constexpr int kLargerCanvases = 3; // tried for lines clear of the boxes
+
+// The lines under boxes of an arrangement, as the diagram draws it.
+int arrangedCrossings(const Input& in, const Result& result) {
+    std::vector<Box> boxes = in.boxes;
+    std::vector<Link> links = in.links;
+    for (std::size_t b = 0; b < boxes.size(); ++b)
+        boxes[b].x = result.boxes[b].x, boxes[b].y = result.boxes[b].y;
+    for (std::size_t k = 0; k < links.size(); ++k)
+        links[k].junction = result.junctions[k];
+    return lineReport(boxes, links, in.stamp, result.stamp).crossings;
+}
+
 Result arrangeWithin(const Input& in, bool last, BlockCache& cache, std::vector<bool>& laid);
 void finishJunctions(const Input& in, const std::vector<bool>& laid, Result& result);
 } // namespace
@@ -1006,16 +1019,22 @@ Result arrange(const Input& given) {
         in.options.area_height =
             std::max(in.options.area_height, geometry::areaExtent(b.y + b.height));
     }
+    // A diagram of a few boxes whose lines do not all keep clear in the first canvas they
+    // fit goes on to a larger one or two, for one where they do.
+    const bool weighed = in.boxes.size() <= std::size_t(kWeighedPart);
     BlockCache cache;
     std::vector<bool> laid;
-    for (;;) {
+    std::optional<Result> first;
+    for (int larger = 0;;) {
         const bool largest = in.options.area_width >= geometry::kMaxAreaSize &&
                              in.options.area_height >= geometry::kMaxAreaSize;
         Result result = arrangeWithin(in, largest, cache, laid);
         result.area = {in.options.area_width, in.options.area_height};
         if (result.fits || largest) {
             finishJunctions(in, laid, result);
-            return result;
+            if (!weighed || !result.fits || arrangedCrossings(in, result) == 0) return result;
+            if (!first) first = result;
+            if (largest || ++larger > kLargerCanvases) return *first;
         }
         in.options.area_width =
             std::min(geometry::kMaxAreaSize, std::max(in.options.area_width * 3 / 2, 1));

@@ -329,6 +329,8 @@ TEST(AutoLayout, ArrangedLinesKeepClearOfEveryBox) {
     for (std::uint64_t seed : {1u, 2u, 3u}) {
         const Input in = randomInput({40, 50, true}, seed);
         cases.push_back({"random", in.boxes, in.links});
+        const Input cycles = randomInput({100, 150, false, 1, 2}, seed);
+        cases.push_back({"random, 100 boxes with cycles", cycles.boxes, cycles.links});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
