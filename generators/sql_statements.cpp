@@ -62,6 +62,7 @@ SqlStatements::SqlStatements(const Model& model, const SqlDialect& dialect)
       quote_([this](std::string_view text) { return name(text); }) {
     if (dialect_.quote_mixed_case) findCaseTwins();
     if (dialect_.schema_index_names) chooseIndexNames();
+    if (dialect_.indexes_first) chooseTableIndexNames();
     if (dialect_.foreign_keys == ForeignKeys::AlterConstraint) chooseConstraintNames();
     if (dialect_.name_limit > 0) chooseShortNames();
     if (dialect_.server & TODAYS_SERVERS)
@@ -142,10 +143,31 @@ void SqlStatements::findCaseTwins() {
     twins(tables);
 }
 
+// Where index names are the table's, an index whose name another index of its table has
+// (letter case aside) gets a number; the key's index is the server's own.
+void SqlStatements::chooseTableIndexNames() {
+    std::unordered_map<std::int16_t, std::unordered_set<std::string>> taken;
+    for (int i = 0; i < model_.indexCount(); ++i) {
+        const Index& index = *model_.indexAt(i);
+        if (index.flags & INDEX_PRIMARY) continue;
+        auto& names = taken[index.entity_id];
+        std::string chosen = index.name;
+        for (int n = 2; names.count(upperAscii(chosen)); ++n)
+            chosen = index.name + "_" + std::to_string(n);
+        names.insert(upperAscii(chosen));
+        if (chosen != index.name) index_names_[&index] = chosen;
+    }
+}
+
 // Foreign key names that the server keeps once (per table on PostgreSQL, per database on
-// MariaDB): a name used before gets a number.
+// MariaDB): a name used before gets a number. Where the indexes come first, a foreign key
+// takes over an index of its name on its columns, so the index names are taken too.
 void SqlStatements::chooseConstraintNames() {
     std::unordered_map<std::string, int> taken;
+    if (dialect_.indexes_first)
+        for (int i = 0; i < model_.indexCount(); ++i)
+            if (!(model_.indexAt(i)->flags & INDEX_PRIMARY))
+                ++taken[upperAscii(indexName(*model_.indexAt(i)))];
     for (int r = 0; r < model_.relationshipCount(); ++r) {
         const Relationship& relationship = *model_.relationshipAt(r);
         if (relationship.name.empty()) continue;

@@ -243,6 +243,21 @@ constexpr IntegerWidth INTEGER_WIDTHS[] = {
     {"INT", "11", "10"},   {"BIGINT", "20", "20"},
 };
 
+// A type of MariaDB's beyond what the server keeps as declared: what it keeps, or can keep.
+// Characters beyond 16383 (four-byte characters in 65535 bytes) are a long text, CHAR beyond
+// 255 a VARCHAR; FLOAT of up to 24 bits is FLOAT, of more DOUBLE; fractions of a second stop
+// at six digits.
+std::string mariaDbWithinLimits(const TypeTextParts& parts) {
+    if (parts.form != 1) return {};
+    const std::string name = upperAscii(parts.name);
+    if ((name == "VARCHAR" || name == "CHAR") && parts.length > 16383) return "MEDIUMTEXT";
+    if (name == "CHAR" && parts.length > 255)
+        return "VARCHAR(" + std::to_string(parts.length) + ")";
+    if (name == "FLOAT") return parts.length > 24 ? "DOUBLE PRECISION" : "FLOAT";
+    if ((name == "DATETIME" || name == "TIMESTAMP") && parts.length > 6) return name + "(6)";
+    return {};
+}
+
 } // namespace
 
 bool isDefaultIntegerWidth(std::string_view name, std::string_view width, bool is_unsigned) {
@@ -305,6 +320,9 @@ ConvertedType TypeConverter::convert(const std::string& text) const {
     if (server_ == DB_MARIADB && parts.form == 1 &&
         isDefaultIntegerWidth(parts.name, parts.length_text, false))
         return {std::string(parts.name), TypeMatch::Mapped};
+    if (server_ == DB_MARIADB && !max)
+        if (std::string kept = mariaDbWithinLimits(parts); !kept.empty())
+            return {kept, TypeMatch::Mapped};
     if (!max && offered(parts.name, parts.form)) return {text, TypeMatch::Offered};
     std::string source(parts.name);
     if (source.size() > 2 && source.compare(source.size() - 2, 2, "[]") == 0) source = "ARRAY";

@@ -2,9 +2,9 @@
 // MariaDB: the column types as declared (the driver gives TINYINT(1) as TINYINT, drops the
 // UNSIGNED of BIGINT and the fractional digits of DATETIME(6), names every blob by its largest
 // kind, and JSON, which the server keeps as LONGTEXT with a check, as LONGTEXT) and their NULL
-// options (it gives every TIMESTAMP column as nullable); the indexes the
-// server makes for foreign keys on its own, which no script declares, and the one name it
-// gives every primary key.
+// options (it gives every TIMESTAMP column as nullable); the key a table without one seems to
+// have (the first unique index of NOT NULL columns); the indexes the server makes for foreign
+// keys on its own, which no script declares, and the one name it gives every primary key.
 // PostgreSQL: a NUMERIC declared without sizes, which the driver gives as NUMERIC(28,6), and
 // the SERIAL and BIGSERIAL columns, which it gives as the plain integers.
 // SQLite: the declared type of every column as it was written (the driver adds a size of its
@@ -132,6 +132,15 @@ bool madeByTheServer(const SchemaNode& table, const SchemaNode& index) {
 void MariaDbDeclarations::apply(SchemaNode* root) const {
     for (const auto& table : root->children) {
         if (table->kind != TABLE) continue;
+        // A table without a primary key shows the columns of a unique index of NOT NULL
+        // columns as its key: that index stays an index, the table without a key.
+        const bool keyed = std::any_of(table->children.begin(), table->children.end(),
+                                       [](const SchemaChild& child) {
+                                           return child->kind == INDEX && child->name == "PRIMARY";
+                                       });
+        if (!keyed)
+            removeChildrenIf(table.get(),
+                             [](const SchemaNode& child) { return child.kind == PRIMARY_KEY; });
         removeChildrenIf(table.get(), [&](const SchemaNode& child) {
             return child.kind == INDEX && madeByTheServer(*table, child);
         });

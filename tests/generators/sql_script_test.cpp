@@ -442,6 +442,30 @@ TEST(SqlScript, TypesTheServerDoesNotOfferAreWrittenAsTheNearest) {
     }
 }
 
+// MariaDB keeps index names per table, and a foreign key takes over the index of its name on
+// its table: two indexes of one name get numbers, and the foreign key a name no index has.
+TEST(SqlScript, MariaDbIndexAndForeignKeyNamesStayApart) {
+    Model model;
+    buildLinked(model, DB_MARIADB, {"P", "C"}, {{"P", "C"}});
+    const std::int16_t child = model.entityAt(1)->id;
+    for (const std::int16_t column : {2, 1}) {
+        Index* index = model.createIndex(model.next_index_id, "FK_C_P", child, 0);
+        Model::addIndexColumn(index, column, 0);
+    }
+    const std::string text = script(model);
+    EXPECT_NE(text.find("CREATE INDEX FK_C_P ON C (K_C ASC);"), std::string::npos) << text;
+    EXPECT_NE(text.find("CREATE INDEX FK_C_P_2 ON C (K_P ASC);"), std::string::npos) << text;
+    EXPECT_NE(text.find("ALTER TABLE C ADD CONSTRAINT FK_C_P_3 FOREIGN KEY (K_P)"),
+              std::string::npos)
+        << text;
+    // PostgreSQL keeps index names per schema and foreign keys apart from them.
+    Model pg;
+    buildLinked(pg, DB_POSTGRESQL, {"P", "C"}, {{"P", "C"}});
+    Index* index = pg.createIndex(pg.next_index_id, "FK_C_P", pg.entityAt(1)->id, 0);
+    Model::addIndexColumn(index, 2, 0);
+    EXPECT_NE(script(pg).find("ADD CONSTRAINT FK_C_P FOREIGN KEY"), std::string::npos);
+}
+
 // A key column without NOT NULL (as a script's "id SERIAL PRIMARY KEY" gives it) is NOT NULL
 // in the scripts of today's servers, which refuse NULL there; the other servers' scripts
 // write the column as the model has it.

@@ -186,31 +186,37 @@ TEST_P(MariaImport, SweepFromTheInformationSchemaEqualsTheDriversLists) {
 INSTANTIATE_TEST_SUITE_P(Cases, MariaImport, ::testing::ValuesIn(MARIA_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A database of its own made anew with the tables of `tables` (statements without the
+// database's name, which they are run in), read through a data source of its own.
+Imported importDatabase(const std::string& database, const std::vector<std::string>& tables) {
+    OdbcSandbox& sandbox = OdbcSandbox::instance();
+    const MariaServer& server = sandbox.maria();
+    EXPECT_TRUE(server.running) << "the MariaDB test server is not running";
+    const std::string dsn = "zdm_mariab_" + database;
+    std::ofstream(sandbox.folder() + "/odbc.ini", std::ios::app)
+        << "\n[" << dsn << "]\nDriver=MariaDB Unicode\nServer=127.0.0.1\nPort=" << server.port
+        << "\nDatabase=" << database << "\n";
+    ZdbcPtr db = connected(MARIA_DSN, server.user.c_str(), server.password.c_str());
+    EXPECT_TRUE(db);
+    if (!db) return {};
+    std::vector<std::string> statements = {"DROP DATABASE IF EXISTS " + database,
+                                           "CREATE DATABASE " + database, "USE " + database};
+    statements.insert(statements.end(), tables.begin(), tables.end());
+    for (const std::string& statement : statements)
+        EXPECT_EQ(db->run(statement.c_str(), (void*)nullptr), 1)
+            << statement << ": " << errorText(*db);
+    return importInto(dsn.c_str(), server.user.c_str(), server.password.c_str(), "",
+                      CountingHooks().hooks());
+}
+
 // MariaDB keeps a JSON column as LONGTEXT with a check of the column's own that the text is
 // JSON: the import gives it back as JSON. A LONGTEXT column that a check of the table holds
 // to JSON, or one without a check, stays LONGTEXT.
 TEST(MariaDeclaredTypes, JsonColumnsComeBackAsJson) {
-    OdbcSandbox& sandbox = OdbcSandbox::instance();
-    ASSERT_TRUE(sandbox.maria().running) << "the MariaDB test server is not running";
-    const std::string dsn = "zdm_mariab_json", database = "zdm_json_types";
-    std::ofstream(sandbox.folder() + "/odbc.ini", std::ios::app)
-        << "\n[" << dsn
-        << "]\nDriver=MariaDB Unicode\nServer=127.0.0.1\nPort=" << sandbox.maria().port
-        << "\nDatabase=" << database << "\n";
-    const MariaServer& server = sandbox.maria();
-    {
-        ZdbcPtr db = connected(MARIA_DSN, server.user.c_str(), server.password.c_str());
-        ASSERT_TRUE(db);
-        for (const std::string& statement :
-             {"DROP DATABASE IF EXISTS " + database, "CREATE DATABASE " + database,
-              "CREATE TABLE " + database +
-                  ".j (id INT PRIMARY KEY, doc JSON, need JSON NOT NULL, txt LONGTEXT,"
-                  " held LONGTEXT, CONSTRAINT held_json CHECK (json_valid(held)))"})
-            ASSERT_EQ(db->run(statement.c_str(), (void*)nullptr), 1)
-                << statement << ": " << errorText(*db);
-    }
-    Imported run = importInto(dsn.c_str(), server.user.c_str(), server.password.c_str(), "",
-                              CountingHooks().hooks());
+    Imported run = importDatabase(
+        "zdm_json_types", {"CREATE TABLE j (id INT PRIMARY KEY, doc JSON, need JSON NOT NULL,"
+                           " txt LONGTEXT, held LONGTEXT, CONSTRAINT held_json CHECK "
+                           "(json_valid(held)))"});
     ASSERT_EQ(run.result, 0) << run.error;
     EXPECT_EQ(tableDump(run.root.get(), "j"),
               "COLUMN id\n  DATA_TYPE INT\n  QUALIFIER NOT NULL\n"
@@ -219,6 +225,28 @@ TEST(MariaDeclaredTypes, JsonColumnsComeBackAsJson) {
               "COLUMN txt\n  DATA_TYPE LONGTEXT\n  QUALIFIER NULL\n"
               "COLUMN held\n  DATA_TYPE LONGTEXT\n  QUALIFIER NULL\n"
               "PRIMARY_KEY\n  COLUMN id\n  INDEX_STRUCTURE BTREE\n  QUALIFIER OWN INDEX\n");
+}
+
+// The server shows the first unique index of NOT NULL columns of a table without a primary
+// key as the table's key: the import gives the table no key and the index as an index.
+TEST(MariaDeclaredTypes, AUniqueIndexIsNoPrimaryKey) {
+    Imported run = importDatabase(
+        "zdm_standin_key",
+        {"CREATE TABLE u (code VARCHAR(10) NOT NULL, name VARCHAR(20), UNIQUE KEY u_code (code))",
+         "CREATE TABLE k (id INT NOT NULL, code VARCHAR(10) NOT NULL, PRIMARY KEY (id),"
+         " UNIQUE KEY k_code (code))"});
+    ASSERT_EQ(run.result, 0) << run.error;
+    EXPECT_EQ(tableDump(run.root.get(), "u"),
+              "COLUMN code\n  DATA_TYPE VARCHAR(10)\n  QUALIFIER NOT NULL\n"
+              "COLUMN name\n  DATA_TYPE VARCHAR(20)\n  QUALIFIER NULL\n"
+              "INDEX u_code\n  COLUMN code\n    QUALIFIER ASC\n"
+              "  INDEX_STRUCTURE BTREE\n  QUALIFIER UNIQUE\n");
+    EXPECT_EQ(tableDump(run.root.get(), "k"),
+              "COLUMN id\n  DATA_TYPE INT\n  QUALIFIER NOT NULL\n"
+              "COLUMN code\n  DATA_TYPE VARCHAR(10)\n  QUALIFIER NOT NULL\n"
+              "PRIMARY_KEY\n  COLUMN id\n  INDEX_STRUCTURE BTREE\n  QUALIFIER OWN INDEX\n"
+              "INDEX k_code\n  COLUMN code\n    QUALIFIER ASC\n"
+              "  INDEX_STRUCTURE BTREE\n  QUALIFIER UNIQUE\n");
 }
 
 } // namespace

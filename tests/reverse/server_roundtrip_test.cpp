@@ -544,7 +544,7 @@ INSTANTIATE_TEST_SUITE_P(Servers, RandomRoundTrip, ::testing::ValuesIn(RANDOM_CA
 
 struct ScriptCase {
     std::string name;
-    std::string script; // under tests/data/realworld
+    std::string script; // under tests/data
     std::int32_t server;
 };
 void PrintTo(const ScriptCase& row, std::ostream* out) {
@@ -552,7 +552,8 @@ void PrintTo(const ScriptCase& row, std::ostream* out) {
 }
 
 // The real scripts of every dialect, each read for every one of today's servers (but
-// oracle-oe/oracle-oc.sql, which declares object types and no table).
+// oracle-oe/oracle-oc.sql, which declares object types and no table, and oracle-idx.sql,
+// which declares indexes alone).
 const char* const REAL_SCRIPTS[] = {
     "adventureworks-dw/sqlserver.sql",
     "adventureworks/sqlserver.sql",
@@ -590,16 +591,77 @@ const char* const REAL_SCRIPTS[] = {
     "sakila/sqlserver.sql",
 };
 
+// The more real scripts of tests/data/realworld-more, each read for every one of today's
+// servers too.
+const char* const MORE_REAL_SCRIPTS[] = {
+    "set1/futon-manufacturing-sqlserver.sql",
+    "set1/quartz-mysql-innodb.sql",
+    "set1/quartz-oracle.sql",
+    "set1/quartz-postgres.sql",
+    "set1/quartz-sqlserver.sql",
+    "set1/quartz-sybase.sql",
+    "set2/cloudstack.mysql.sql",
+    "set2/ensembl-core.mysql.sql",
+    "set2/flowable.db2.sql",
+    "set2/flowable.oracle.sql",
+    "set2/flowable.sqlserver.sql",
+    "set2/guacamole.mysql.sql",
+    "set2/guacamole.postgres.sql",
+    "set2/guacamole.sqlserver.sql",
+    "set2/ranger.mysql.sql",
+    "set2/ranger.oracle.sql",
+    "set2/ranger.postgres.sql",
+    "set2/ranger.sqlanywhere.sql",
+    "set2/ranger.sqlserver.sql",
+    "set2/spring-batch.db2.sql",
+    "set2/spring-batch.sqlite.sql",
+    "set2/spring-batch.sybase.sql",
+    "set2/synapse.postgres.sql",
+    "set2/synapse.sqlite.sql",
+    "set3/ambari.oracle.sql",
+    "set3/ambari.sqlanywhere.sql",
+    "set3/ambari.sqlserver.sql",
+    "set3/harbor.postgres.sql",
+    "set3/identityserver4.sqlserver.sql",
+    "set3/jbpm.db2.sql",
+    "set3/jbpm.oracle.sql",
+    "set3/jbpm.sybase.sql",
+    "set3/kanboard.mysql.sql",
+    "set3/kanboard.postgres.sql",
+    "set3/linq2db.informix.sql",
+    "set3/mall.mysql.sql",
+    "set3/memos.sqlite.sql",
+    "set3/openfire.db2.sql",
+    "set3/openfire.sybase.sql",
+    "set3/ruoyi.oracle.sql",
+    "set3/ruoyi.postgres.sql",
+    "set3/ruoyi.sqlserver.sql",
+    "set3/temporal.mysql.sql",
+    "set3/temporal.sqlite.sql",
+};
+
+// Models the server cannot hold: openfire's keys of up to 1000 characters are longer than
+// the 3072 bytes MariaDB keys (the script's header says so).
+const char* const BEYOND_THE_SERVER[] = {
+    "more_set3_openfire_db2_MariaDB",
+    "more_set3_openfire_sybase_MariaDB",
+};
+
+// The cases of the scripts of a folder under tests/data, named after the script (with
+// "more_" before those of realworld-more) and the server.
 std::vector<ScriptCase>
 scriptCases(std::initializer_list<std::pair<std::int32_t, const char*>> servers,
-            const std::vector<std::string>& scripts) {
+            const std::string& folder, const std::vector<std::string>& scripts) {
     std::vector<ScriptCase> cases;
     for (const std::string& script : scripts)
         for (const auto& [server, name] : servers) {
-            std::string test = script.substr(0, script.size() - 4) + "_" + name;
+            std::string test = (folder == "realworld" ? "" : "more_") +
+                               script.substr(0, script.size() - 4) + "_" + name;
             for (char& c : test)
                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-            cases.push_back({test, script, server});
+            if (std::find(std::begin(BEYOND_THE_SERVER), std::end(BEYOND_THE_SERVER), test) ==
+                std::end(BEYOND_THE_SERVER))
+                cases.push_back({test, folder + "/" + script, server});
         }
     return cases;
 }
@@ -608,7 +670,7 @@ scriptCases(std::initializer_list<std::pair<std::int32_t, const char*>> servers,
 bool readRealScript(Model& model, const std::string& script, std::int32_t server) {
     // The script is read from a copy, so that the log of the run stays in the test's folder.
     const std::string copy = folderOfTest() + "/source.sql";
-    fs::copy_file(std::string(ZDM_TEST_DATA) + "/realworld/" + script, copy);
+    fs::copy_file(std::string(ZDM_TEST_DATA) + "/" + script, copy);
     model.catalogue.buildDataTypeCatalogue();
     model.stamp.db_server = server;
     reverseEngineerScript(model, copy, static_cast<std::uint32_t>(server));
@@ -633,7 +695,14 @@ INSTANTIATE_TEST_SUITE_P(
     Scripts, RealScriptRoundTrip,
     ::testing::ValuesIn(
         scriptCases({{DB_POSTGRESQL, "PostgreSQL"}, {DB_SQLITE, "SQLite"}, {DB_MARIADB, "MariaDB"}},
-                    {std::begin(REAL_SCRIPTS), std::end(REAL_SCRIPTS)})),
+                    "realworld", {std::begin(REAL_SCRIPTS), std::end(REAL_SCRIPTS)})),
+    [](const auto& info) { return info.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(
+    MoreScripts, RealScriptRoundTrip,
+    ::testing::ValuesIn(scriptCases(
+        {{DB_POSTGRESQL, "PostgreSQL"}, {DB_SQLITE, "SQLite"}, {DB_MARIADB, "MariaDB"}},
+        "realworld-more", {std::begin(MORE_REAL_SCRIPTS), std::end(MORE_REAL_SCRIPTS)})),
     [](const auto& info) { return info.param.name; });
 
 // The old "MySQL  [beta]" script (tables and keys only) of the MySQL scripts runs on MariaDB.
@@ -655,7 +724,7 @@ TEST_P(OldMySqlScript, RunsOnMariaDb) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, OldMySqlScript,
-                         ::testing::ValuesIn(scriptCases({{DB_MYSQL, "MySQL"}},
+                         ::testing::ValuesIn(scriptCases({{DB_MYSQL, "MySQL"}}, "realworld",
                                                          {"chinook/mysql-autoincrement.sql",
                                                           "chinook/mysql.sql", "mywind/mysql.sql",
                                                           "sakila/mysql.sql"})),

@@ -162,6 +162,24 @@ TEST(TypeMapping, MariaDbIntegersOfTheServersOwnWidthAreTheBareIntegers) {
     EXPECT_FALSE(isDefaultIntegerWidth("DECIMAL", "11", false));
 }
 
+// Types beyond what MariaDB keeps as declared become what it keeps, so that their script runs
+// and reads back as the model has them; within the limits they stay.
+TEST(TypeMapping, MariaDbTypesBeyondTheServersLimits) {
+    Reversed run = reverse("create table t (a varchar(20000), b char(300), c char(20000),"
+                           " d float(32), e float(10), f datetime(9), g timestamp(7),"
+                           " h varchar(16383), i char(255), j datetime(6), k float(24));\n",
+                           DB_MARIADB);
+    const std::map<std::string, std::string> want = {
+        {"a", "MEDIUMTEXT"},       {"b", "VARCHAR(300)"},   {"c", "MEDIUMTEXT"},
+        {"d", "DOUBLE PRECISION"}, {"e", "FLOAT"},          {"f", "DATETIME(6)"},
+        {"g", "TIMESTAMP(6)"},     {"h", "VARCHAR(16383)"}, {"i", "CHAR(255)"},
+        {"j", "DATETIME(6)"},      {"k", "FLOAT"}};
+    EXPECT_EQ(run.types, want);
+    // PostgreSQL has no such limits here.
+    EXPECT_EQ(reverse("create table t (a varchar(20000));\n", DB_POSTGRESQL).types["a"],
+              "VARCHAR(20000)");
+}
+
 TEST(TypeMapping, WhatANarrowedTypeLoses) {
     struct Case {
         const char* from;

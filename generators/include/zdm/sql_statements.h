@@ -97,6 +97,7 @@ private:
     const char* deleteRuleText(const Relationship& relationship) const;
     std::string keyPrefix(const Entity& entity, const Attribute& attribute, int count) const;
     void chooseIndexNames();
+    void chooseTableIndexNames();
     void chooseConstraintNames();
     void chooseShortNames();
     void findCaseTwins();
