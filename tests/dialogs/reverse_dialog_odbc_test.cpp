@@ -591,6 +591,7 @@ TEST_F(ReverseDialogTest, ConnectToAServerThatDoesNotAnswerKeepsTheDialogRespons
     EXPECT_LT(std::chrono::steady_clock::now() - closing, std::chrono::seconds(1));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(dialog.isNull());
+    QTest::qWait(3500); // the last attempt ends too, before the test's process does
     EXPECT_TRUE(boxes.empty());
 }
 
