@@ -778,6 +778,8 @@ Block layeredBlock(const std::vector<int>& members, const std::vector<Box>& boxe
             if (deepen && fits && block.clear) return block;
             if (deepen || !fits) {
                 if (!fitting) best = block;
+                // Deeper channels do not make a part narrower.
+                if (block.width > usableWidth) break;
                 continue;
             }
             // Of those that fit, the one with fewest lines under boxes (or, in a large part,

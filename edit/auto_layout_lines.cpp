@@ -290,15 +290,22 @@ std::optional<Place> clearPlace(const Obstacles& obstacles, const LinkEnds& ends
             const GPoint centre = centreOf({x, y});
             candidates.push_back({distance(pc, centre) + distance(centre, cc), {x, y}});
         }
-    std::sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
-        return std::tie(a.first, a.second.y, a.second.x) <
+    // Cheapest first, taken from a heap: the first clear place usually comes early.
+    const auto later = [](const auto& a, const auto& b) {
+        return std::tie(a.first, a.second.y, a.second.x) >
                std::tie(b.first, b.second.y, b.second.x);
-    });
-    for (const auto& [cost, at] : candidates)
+    };
+    std::make_heap(candidates.begin(), candidates.end(), later);
+    for (auto end = candidates.end(); end != candidates.begin(); --end) {
+        std::pop_heap(candidates.begin(), end, later); // the cheapest left goes to end - 1
+        const layout::Point at = (end - 1)->second;
         if (placeClear(obstacles, ends, at)) return Place{at, true};
-    // No place keeps the lines clear: at least the junction stands on no box.
-    for (const auto& [cost, at] : candidates)
-        if (at.x >= 0 && at.y >= 0 && junctionClear(obstacles, at)) return Place{at, false};
+    }
+    // No place keeps the lines clear: at least the junction stands on no box. The heap has
+    // left the places dearest first.
+    for (auto it = candidates.rbegin(); it != candidates.rend(); ++it)
+        if (it->second.x >= 0 && it->second.y >= 0 && junctionClear(obstacles, it->second))
+            return Place{it->second, false};
     return std::nullopt;
 }
 
