@@ -25,6 +25,7 @@ public:
             foreign_keys == ForeignKeys::InCreateTable)
             noteBrokenForeignKeys();
         if (model_.stamp.db_server & TODAYS_SERVERS) noteConvertedTypes();
+        if (sql_.dialect().index_key_bytes > 0) noteLongKeys();
         for (const std::string& note : notes_)
             file_.write("-- " + note + "\r\n");
         file_.write(model_.add_in.begin_text);
@@ -111,6 +112,21 @@ private:
                                      : "Data type " + own + " written as " + written +
                                            ", the nearest type of " + server + ".");
             }
+        }
+    }
+
+    // A key longer than the server keys: the server refuses its table, which the header says
+    // before the script meets it.
+    void noteLongKeys() {
+        const int limit = sql_.dialect().index_key_bytes;
+        for (int e = 0; e < model_.entityCount(); ++e) {
+            const Entity& entity = *model_.entityAt(e);
+            const int bytes = sql_.keyBytes(entity);
+            if (bytes > limit)
+                notes_.push_back(
+                    "The key of table " + entity.physical_name + " takes " + std::to_string(bytes) +
+                    " bytes, more than the " + std::to_string(limit) + " bytes " +
+                    serverName(model_.stamp.db_server) + " keys: the server refuses the table.");
         }
     }
 

@@ -1,6 +1,7 @@
 // The statements of the SQL script.
 #include "zdm/sql_statements.h"
 
+#include "zdm/text.h"
 #include "zdm/text_case.h"
 
 #include <algorithm>
@@ -38,6 +39,23 @@ const char* SqlStatements::keyedLongType(const EntityAttribute& column) const {
     const DataType* type = model_.catalogue.findDataType(column.attribute->data_type_id);
     if (!type || !isLongType(*type)) return nullptr;
     return type->name.find("BLOB") != std::string::npos ? "VARBINARY (255)" : "VARCHAR (255)";
+}
+
+int SqlStatements::keyBytes(const Entity& entity) const {
+    int bytes = 0;
+    for (int k = 0; k < keyCount(entity); ++k) {
+        const std::string type = columnType(*entity.attributeAt(k));
+        const TypeTextParts parts = splitTypeText(type);
+        std::string name = upperAscii(parts.name);
+        trimRight(name); // the script writes a blank before the sizes
+        if (parts.form == 1 && (name == "VARCHAR" || name == "CHAR"))
+            bytes += 4 * parts.length;
+        else if (parts.form == 1 && (name == "VARBINARY" || name == "BINARY"))
+            bytes += parts.length;
+        else
+            bytes += 8;
+    }
+    return bytes;
 }
 
 bool SqlStatements::setNullRefused(const Relationship& relationship) const {

@@ -466,6 +466,30 @@ TEST(SqlScript, MariaDbIndexAndForeignKeyNamesStayApart) {
     EXPECT_NE(script(pg).find("ADD CONSTRAINT FK_C_P FOREIGN KEY"), std::string::npos);
 }
 
+// A key of more bytes than MariaDB keys (four a character) is named in the header before the
+// server meets it; one within the limit is not.
+TEST(SqlScript, KeysLongerThanMariaDbKeysAreNamedInTheHeader) {
+    const std::pair<int, bool> cases[] = {{766, false}, {767, true}};
+    for (const auto& [length, noted] : cases) {
+        Model model;
+        buildLinked(model, DB_MARIADB, {"T"}, {});
+        model.createAttribute({.id = 2,
+                               .logical_name = "CODE",
+                               .physical_name = "CODE",
+                               .data_type_id = 49,
+                               .length = static_cast<std::int16_t>(length)});
+        model.findAttribute(2)->data_type_text = "VARCHAR (" + std::to_string(length) + ")";
+        model.addEntityAttribute(model.entityAt(0), 2, PK | NN, 0, 0);
+        std::vector<std::string> notes;
+        scriptWithNotes(model, notes);
+        const std::string note = "The key of table T takes " + std::to_string(8 + 4 * length) +
+                                 " bytes, more than the 3072 bytes MariaDB / MySQL 8 keys: the "
+                                 "server refuses the table.";
+        EXPECT_EQ(notes, noted ? std::vector<std::string>{note} : std::vector<std::string>{})
+            << length;
+    }
+}
+
 // A key column without NOT NULL (as a script's "id SERIAL PRIMARY KEY" gives it) is NOT NULL
 // in the scripts of today's servers, which refuse NULL there; the other servers' scripts
 // write the column as the model has it.

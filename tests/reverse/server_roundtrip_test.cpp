@@ -705,6 +705,20 @@ INSTANTIATE_TEST_SUITE_P(
         "realworld-more", {std::begin(MORE_REAL_SCRIPTS), std::end(MORE_REAL_SCRIPTS)})),
     [](const auto& info) { return info.param.name; });
 
+// What the server cannot hold is named in the script's header, before the server meets it.
+TEST(BeyondTheServer, TheScriptSaysWhatTheServerRefuses) {
+    for (const char* script : {"set3/openfire.db2.sql", "set3/openfire.sybase.sql"}) {
+        Model model;
+        ASSERT_TRUE(readRealScript(model, std::string("realworld-more/") + script, DB_MARIADB));
+        std::vector<std::string> notes;
+        std::string error;
+        ASSERT_TRUE(writeSqlScript(model, folderOfTest() + "/script.sql", &error, &notes)) << error;
+        EXPECT_TRUE(std::any_of(notes.begin(), notes.end(), [](const std::string& note) {
+            return note.find("the server refuses the table.") != std::string::npos;
+        })) << script;
+    }
+}
+
 // The old "MySQL  [beta]" script (tables and keys only) of the MySQL scripts runs on MariaDB.
 class OldMySqlScript : public ::testing::TestWithParam<ScriptCase> {
 protected:

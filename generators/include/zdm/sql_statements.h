@@ -75,6 +75,11 @@ public:
     // is written "VARCHAR (255)" or "VARBINARY (255)" there; null for any other column.
     const char* keyedLongType(const EntityAttribute& column) const;
 
+    // The bytes the server's index of the entity's key takes, as far as the script's types
+    // tell (four a character, eight for a number or date); compared with the dialect's
+    // index_key_bytes.
+    int keyBytes(const Entity& entity) const;
+
     // Whether the server refuses the relationship's ON DELETE SET NULL (a column of the foreign
     // key is NOT NULL): the foreign key is written with RESTRICT instead.
     bool setNullRefused(const Relationship& relationship) const;
