@@ -17,8 +17,9 @@ struct PageRef {
     std::int32_t row = 0;
 };
 
-// 16 page columns and 16 page rows can be chosen on a diagram area of today's 4000 x 4000;
-// a larger area offers as many more in proportion (pageMarks).
+// 16 page columns and 16 page rows can be chosen on a diagram area of 4000 x 4000 (the area of
+// every diagram that stays inside it); a larger area offers as many more in proportion
+// (pageMarks).
 inline constexpr int kPageMarks = 16;
 inline constexpr int kMaxPrintedPages = 256; // pages printed in one run at most
 inline constexpr int kPanelScale = 12;       // the page map shows the diagram at 1:12
