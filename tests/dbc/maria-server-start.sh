@@ -32,6 +32,12 @@ mariadb-install-db --no-defaults --datadir="$data/db" "${user[@]}" --skip-test-d
   --auth-root-authentication-method=socket >"$data/install.log" 2>&1 ||
   { cat "$data/install.log" >&2; exit 1; }
 
+# Temporary tables go into the server's own folder: a server that starts removes every "#sql"
+# file of its temporary folder, so servers of other test runs sharing /tmp would take away
+# the tables this one is working with ("Error on delete of '/tmp/#sql-temptable-...'").
+mkdir "$data/tmp"
+[ ${#user[@]} -eq 0 ] || chown mysql: "$data/tmp"
+
 # A loaded machine runs many tests at once, each with a few connections, and may keep a client
 # from its socket for a while: the server takes many connections and waits long for a client
 # (its defaults, 151 connections and 10 seconds for a login, close connections the tests
@@ -47,6 +53,7 @@ for attempt in 1 2 3 4 5 6 7 8; do
   port_free "$port" || continue
   "$server" --no-defaults --datadir="$data/db" "${user[@]}" --bind-address=127.0.0.1 \
     --port="$port" --socket="$socket" --pid-file="$data/server.pid" \
+    --tmpdir="$data/tmp" \
     --log-error="$data/server.log" --innodb-buffer-pool-size=64M --innodb-log-file-size=16M \
     --innodb-flush-log-at-trx-commit=2 --skip-name-resolve --character-set-server=utf8mb4 \
     --max-connections=500 --connect-timeout=60 --net-read-timeout=300 \
