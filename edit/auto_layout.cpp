@@ -389,6 +389,7 @@ void placeNodes(Part& part, int gap) {
 constexpr int kCorridor = 12;     // a passing line keeps this far from every box
 constexpr int kJunctionDrop = 17; // from the bottom of a layer to the centre of a junction
 constexpr int kPasses = 8;        // of deepening the channels
+constexpr int kWeighedPart = 200; // parts up to this many boxes are tried with their lines
 constexpr int kAside = 200;       // a junction keeps at most this far aside of both its boxes
 constexpr int kJunctionApart = geometry::kJunctionSize + 4; // between junctions below a box
 
@@ -660,8 +661,10 @@ Block blockOf(const Part& part, const std::vector<Box>& boxes, const std::vector
             lines.passing[l].push_back(e);
     }
     bool clear = false;
-    for (int pass = 0; pass < kPasses && !clear; ++pass)
-        clear = layPass(part, boxes, o.gap, o.layer_gap, pass >= kPasses / 2, lines);
+    // A large part keeps to the room there is and is never clear: a few passes settle it.
+    const int passes = int(part.nodes.size()) > kWeighedPart * 4 ? kPasses / 2 : kPasses;
+    for (int pass = 0; pass < passes && !clear; ++pass)
+        clear = layPass(part, boxes, o.gap, o.layer_gap, pass >= passes / 2, lines);
     int lo = INT_MAX, hi = INT_MIN;
     for (int v = 0; v < int(part.nodes.size()); ++v) {
         if (part.nodes[v].box < 0) continue;
@@ -701,8 +704,6 @@ int startingLimit(const std::vector<int>& members, const std::vector<Box>& boxes
 // Parts laid out before, by part, width limit, gaps and the room their channels had.
 using BlockKey = std::tuple<int, int, int, int, int>;
 using BlockCache = std::map<BlockKey, Block>;
-
-constexpr int kWeighedPart = 200; // parts up to this many boxes are tried with their lines
 
 // How many of a block's lines run under its boxes once the junctions it does not lay are
 // searched for (the part alone, as it will stand on the canvas).
