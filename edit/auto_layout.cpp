@@ -665,12 +665,19 @@ Block blockOf(const Part& part, const std::vector<Box>& boxes, const std::vector
     const int passes = int(part.nodes.size()) > kWeighedPart * 4 ? kPasses / 2 : kPasses;
     for (int pass = 0; pass < passes && !clear; ++pass)
         clear = layPass(part, boxes, o.gap, o.layer_gap, pass >= passes / 2, lines);
+    // The block reaches over its boxes and the junctions it lays (and so over their lines).
+    const int half = geometry::kJunctionSize / 2;
     int lo = INT_MAX, hi = INT_MIN;
     for (int v = 0; v < int(part.nodes.size()); ++v) {
         if (part.nodes[v].box < 0) continue;
         lo = std::min(lo, lines.left[v]);
         hi = std::max(hi, lines.left[v] + part.nodes[v].width);
     }
+    for (int e = 0; e < int(part.edges.size()); ++e)
+        if (lines.facing[e]) {
+            lo = std::min(lo, lines.junction[e].x - half);
+            hi = std::max(hi, lines.junction[e].x + half);
+        }
     Block block;
     block.clear = clear;
     for (int v = 0; v < int(part.nodes.size()); ++v) {
@@ -681,7 +688,6 @@ Block blockOf(const Part& part, const std::vector<Box>& boxes, const std::vector
         block.height = std::max(block.height, lines.top[node.layer] + node.height);
     }
     block.width = hi - lo;
-    const int half = geometry::kJunctionSize / 2;
     for (int e = 0; e < int(part.edges.size()); ++e)
         if (lines.facing[e])
             block.junctions.push_back(
@@ -1112,7 +1118,7 @@ void finishJunctions(const Input& in, const std::vector<bool>& laid, Result& res
                             (!in.boxes[links[k].parent].fixed || !in.boxes[links[k].child].fixed));
     }
     result.junctions = clearJunctions(placed, links, recompute, in.stamp, result.stamp,
-                                      junctionPlaces(placed, links, recompute));
+                                      junctionPlaces(placed, links, recompute), result.area);
 }
 
 } // namespace

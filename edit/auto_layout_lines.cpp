@@ -277,7 +277,7 @@ struct Place {
 // The junction place nearest the straight way between the boxes from which both lines keep
 // clear of every box, looked for over the boxes' surroundings; where there is none, the
 // nearest on no box; none when there is neither.
-std::optional<Place> clearPlace(const Obstacles& obstacles, const LinkEnds& ends) {
+std::optional<Place> clearPlace(const Obstacles& obstacles, const LinkEnds& ends, Size area) {
     const GRect p = rectOf(ends.parent), c = rectOf(ends.child);
     const GRect around = geometry::unite(p, c);
     const int x0 = around.x - kSearch, y0 = around.y - kSearch;
@@ -285,8 +285,11 @@ std::optional<Place> clearPlace(const Obstacles& obstacles, const LinkEnds& ends
     const int step = std::max(10, std::max(x1 - x0, y1 - y0) / 48); // at most 49 x 49 places
     const GPoint pc = p.centre(), cc = c.centre();
     std::vector<std::pair<double, layout::Point>> candidates;
-    for (int y = std::max(0, y0); y <= y1; y += step)
-        for (int x = std::max(0, x0); x <= x1; x += step) {
+    const int size = geometry::kJunctionSize;
+    const int right = area.width > 0 ? std::min(x1, area.width - size) : x1;
+    const int bottom = area.height > 0 ? std::min(y1, area.height - size) : y1;
+    for (int y = std::max(0, y0); y <= bottom; y += step)
+        for (int x = std::max(0, x0); x <= right; x += step) {
             const GPoint centre = centreOf({x, y});
             candidates.push_back({distance(pc, centre) + distance(centre, cc), {x, y}});
         }
@@ -353,7 +356,7 @@ std::vector<layout::Point> clearJunctions(const std::vector<Box>& boxes,
                                           const std::vector<Link>& links,
                                           const std::vector<bool>& recompute, Size stamp,
                                           layout::Point stamp_at,
-                                          std::vector<layout::Point> junctions) {
+                                          std::vector<layout::Point> junctions, Size area) {
     const Obstacles obstacles(
         obstacleRects(boxes, {stamp_at.x, stamp_at.y, stamp.width, stamp.height}));
     Routing r = connect(boxes.size(), links);
@@ -368,7 +371,7 @@ std::vector<layout::Point> clearJunctions(const std::vector<Box>& boxes,
                                 r.connections[links[k].parent][r.slots[k].first],
                                 r.connections[links[k].child][r.slots[k].second]};
             if (placeClear(obstacles, ends, junctions[k])) continue;
-            const std::optional<Place> place = clearPlace(obstacles, ends);
+            const std::optional<Place> place = clearPlace(obstacles, ends, area);
             hopeless[k] = !place || !place->lines_clear;
             if (!place || (!place->lines_clear && junctionClear(obstacles, junctions[k]))) continue;
             junctions[k] = place->at;

@@ -84,10 +84,11 @@ std::vector<Point> junctionPlaces(const std::vector<Box>& boxes, const std::vect
 // The junctions of the links marked in `recompute` moved, where their lines would run under
 // a box or they would stand on one, to the place nearest the straight way between their boxes
 // from which every line of theirs keeps clear of the boxes and the stamp, whatever point of
-// its side it gets; a junction without such a place stays.
+// its side it gets; a junction without such a place stays. A junction moved stays inside
+// the canvas `area` (none: anywhere from 0 on).
 std::vector<Point> clearJunctions(const std::vector<Box>& boxes, const std::vector<Link>& links,
                                   const std::vector<bool>& recompute, Size stamp, Point stamp_at,
-                                  std::vector<Point> junctions);
+                                  std::vector<Point> junctions, Size area = {});
 
 // How the relationships' lines meet the boxes as the diagram draws them (each box's
 // connections routed toward the junctions, each line from its junction's centre to the end
