@@ -3,6 +3,7 @@
 // a paste adds that to the model under new identifiers as one step.
 #include "zdm/edit/model_editor.h"
 
+#include "zdm/edit/geometry.h"
 #include "zdm/model.h"
 #include "zdm/text.h"
 #include "zdm/text_case.h"
@@ -157,7 +158,7 @@ struct ModelEditor::Paste {
     }
 
     static std::int16_t shifted(int coordinate, int by) {
-        return std::int16_t(std::clamp(coordinate + by, 0, 32000));
+        return std::int16_t(std::clamp(coordinate + by, 0, geometry::kMaxAreaSize - 1));
     }
 };
 

@@ -148,8 +148,8 @@ TEST(PageGrid, AnAreaGrownBeyond4000IsCutIntoPagesThatCanAllBeChosen) {
         {"today's area", 4000, 760, 1100, 6, 4, 16},
         {"a little larger", 5000, 760, 1100, 7, 5, 32},
         {"a thousand boxes arranged", 19000, 760, 1100, 25, 18, 80},
-        {"the largest area, the narrowest page", 32000, 500, 666, 64, 49, 128},
-        {"the largest area, the widest page", 32000, 2000, 1499, 16, 22, 128},
+        {"a larger area than a model keeps, the narrowest page", 32000, 500, 666, 64, 49, 128},
+        {"a larger area than a model keeps, the widest page", 32000, 2000, 1499, 16, 22, 128},
     };
     for (const AreaCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -447,12 +447,12 @@ TEST_F(PrintTest, ChosenPagesPrintInTheirOrderAndAPageWithoutObjectsStaysBlank) 
 
 TEST_F(PrintTest, APageOfADiagramGrownBeyond4000IsChosenAndPrinted) {
     // A box far out, as the arrangement of a large model places boxes: the area grows to
-    // 10000 x 10000, and its page (11, 8) lies beyond the six columns and four rows that
-    // 4000 x 4000 has.
+    // 9999 x 9999 (the farthest a model file keeps), and its page (11, 8) lies beyond the six
+    // columns and four rows that 4000 x 4000 has.
     model.createEntity(10005, "Far", "FAR_OUT", 9000, 9000, "");
     build();
-    ASSERT_EQ(canvas.areaWidth(), 10000);
-    ASSERT_EQ(canvas.areaHeight(), 10000);
+    ASSERT_EQ(canvas.areaWidth(), 9999);
+    ASSERT_EQ(canvas.areaHeight(), 9999);
     printer = pdfPrinter(file("far.pdf"));
     computePageScale(setup, printer.get()); // 760 x 1075
     PageSelector map(setup, {}, QSize(canvas.areaWidth(), canvas.areaHeight()), nullptr);
@@ -656,7 +656,7 @@ TEST_F(PrintCommandTest, ThePageMapCoversTheAreaOfADiagramGrownBeyond4000) {
     ASSERT_EQ(opened, std::vector<DialogId>{DialogId::Print});
     EXPECT_EQ(area,
               QSize(inside(*window).canvas()->areaWidth(), inside(*window).canvas()->areaHeight()));
-    EXPECT_EQ(area.width(), 10000);
+    EXPECT_EQ(area.width(), 9999);
     const QString text = pageText(pdf, 1);
     EXPECT_TRUE(text.contains("FAR_OUT")) << text.toStdString();
     EXPECT_FALSE(text.contains("ORDER_ITEM"));

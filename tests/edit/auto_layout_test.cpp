@@ -236,8 +236,9 @@ TEST(AutoLayout, TheCanvasGrowsForBoxesThatDoNotFitAndTooManyAreReported) {
         int count, width, height;
         bool fits;
     };
-    for (const Case& c : {Case{"900 large boxes", 900, 400, 300, true},
-                          Case{"a thousand of the largest", 1000, 500, 1600, true},
+    for (const Case& c : {Case{"a thousand boxes of a usual size", 1000, 200, 160, true},
+                          Case{"900 large boxes", 900, 400, 300, false},
+                          Case{"a thousand of the largest", 1000, 500, 1600, false},
                           Case{"more of the largest than a model holds", 1200, 500, 1600, false}}) {
         SCOPED_TRACE(c.name);
         Input in;

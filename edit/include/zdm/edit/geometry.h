@@ -169,10 +169,10 @@ std::vector<Point> alignBoxes(std::span<const Rect> boxes, Alignment how);
 
 // ---- the drawing area ------------------------------------------------------------------
 
-// The area of a diagram: 4000 x 4000, larger where its objects reach further, as far as the
-// 16-bit coordinates of a model file go (with room for the largest box beyond).
+// The area of a diagram: 4000 x 4000, larger where its objects reach further, as far as a
+// model file can keep a position: in four digits, so every object starts before 9999.
 constexpr int kAreaSize = 4000;
-constexpr int kMaxAreaSize = 32000;
+constexpr int kMaxAreaSize = 9999;
 
 // Extent of the area for objects reaching to `reach` (their farthest right or bottom edge):
 // kAreaSize while they stay inside it, else half a thousand beyond, rounded up to a thousand,
