@@ -981,7 +981,15 @@ bool mightFit(const Input& in, const Options& o) {
 } // namespace
 
 namespace {
-constexpr int kLargerCanvases = 3; // tried for lines clear of the boxes
+constexpr int kLargerCanvases = 6; // tried for lines clear of the boxes
+
+// The next canvas: half as large again while the boxes do not fit; a fifth larger while they
+// fit but lines still run under boxes, so that the diagram stays as compact as clear lines
+// allow within the area a model file keeps.
+int largerCanvas(int size, bool fitting) {
+    const int larger = fitting ? size * 6 / 5 : size * 3 / 2;
+    return std::min(geometry::kMaxAreaSize, std::max(larger, 1));
+}
 
 // The lines under boxes of an arrangement, as the diagram draws it.
 int arrangedCrossings(const Input& in, const Result& result) {
@@ -1029,7 +1037,7 @@ Result arrange(const Input& given) {
             std::max(in.options.area_height, geometry::areaExtent(b.y + b.height));
     }
     // A diagram of a few boxes whose lines do not all keep clear in the first canvas they
-    // fit goes on to a larger one or two, for one where they do.
+    // fit goes on to a few larger ones, for one where they do.
     const bool weighed = in.boxes.size() <= std::size_t(kWeighedPart);
     BlockCache cache;
     std::vector<bool> laid;
@@ -1045,10 +1053,8 @@ Result arrange(const Input& given) {
             if (!first) first = result;
             if (largest || ++larger > kLargerCanvases) return *first;
         }
-        in.options.area_width =
-            std::min(geometry::kMaxAreaSize, std::max(in.options.area_width * 3 / 2, 1));
-        in.options.area_height =
-            std::min(geometry::kMaxAreaSize, std::max(in.options.area_height * 3 / 2, 1));
+        in.options.area_width = largerCanvas(in.options.area_width, first.has_value());
+        in.options.area_height = largerCanvas(in.options.area_height, first.has_value());
     }
 }
 
