@@ -249,14 +249,9 @@ void expectRoundTrip(const Model& model, const std::string& what) {
     std::unique_ptr<Database> database = databaseOn(server);
     std::string output;
     ASSERT_TRUE(database->run(script, output)) << what << ": the script fails:\n" << output;
-    // Both ways of reading the catalogue: the sweep, and the walk table by table. MariaDB's
-    // test server is walked in tests/reverse/odbc_import_mariadb_test.cpp alone: the driver
-    // asks the server's information_schema a few times a table there, and the server (10.11)
-    // crashes now and then under many such questions at once (a null table in
-    // ha_maria::drop_table, an internal temporary table that was never opened).
+    // Both ways of reading the catalogue: the sweep, and the walk table by table.
     const std::string want = facts(model, server);
     for (const bool per_table : {false, true}) {
-        if (per_table && server == DB_MARIADB) continue;
         Model back;
         back.catalogue.buildDataTypeCatalogue();
         back.stamp.db_server = server;
