@@ -991,20 +991,19 @@ int largerCanvas(int size, bool fitting) {
     return std::min(geometry::kMaxAreaSize, std::max(larger, 1));
 }
 
-// The lines under boxes of an arrangement, as the diagram draws it.
-int arrangedCrossings(const Input& in, const Result& result) {
+Result arrangeWithin(const Input& in, bool last, BlockCache& cache, std::vector<bool>& laid);
+void finishJunctions(const Input& in, const std::vector<bool>& laid, Result& result);
+} // namespace
+
+LineReport lineReport(const Input& in, const Result& result) {
     std::vector<Box> boxes = in.boxes;
     std::vector<Link> links = in.links;
     for (std::size_t b = 0; b < boxes.size(); ++b)
         boxes[b].x = result.boxes[b].x, boxes[b].y = result.boxes[b].y;
     for (std::size_t k = 0; k < links.size(); ++k)
         links[k].junction = result.junctions[k];
-    return lineReport(boxes, links, in.stamp, result.stamp).crossings;
+    return lineReport(boxes, links, in.stamp, result.stamp);
 }
-
-Result arrangeWithin(const Input& in, bool last, BlockCache& cache, std::vector<bool>& laid);
-void finishJunctions(const Input& in, const std::vector<bool>& laid, Result& result);
-} // namespace
 
 Result arrange(const Input& given) {
     // A link to a box that is not there takes no part and keeps its junction.
@@ -1049,7 +1048,7 @@ Result arrange(const Input& given) {
         result.area = {in.options.area_width, in.options.area_height};
         if (result.fits || largest) {
             finishJunctions(in, laid, result);
-            if (!weighed || !result.fits || arrangedCrossings(in, result) == 0) return result;
+            if (!weighed || !result.fits || lineReport(in, result).crossings == 0) return result;
             if (!first) first = result;
             if (largest || ++larger > kLargerCanvases) return *first;
         }

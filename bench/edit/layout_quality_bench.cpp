@@ -108,16 +108,11 @@ void BM_Random(benchmark::State& state) {
         r = arrange(in);
         benchmark::DoNotOptimize(r);
     }
-    std::vector<Box> placed = in.boxes;
-    std::vector<Link> links = in.links;
-    for (std::size_t b = 0; b < placed.size(); ++b)
-        placed[b].x = r.boxes[b].x, placed[b].y = r.boxes[b].y;
-    for (std::size_t k = 0; k < links.size(); ++k)
-        links[k].junction = r.junctions[k];
     Size extent;
-    for (const Box& b : placed)
-        extent = {std::max(extent.width, b.x + b.width), std::max(extent.height, b.y + b.height)};
-    report(state, lineReport(placed, links, in.stamp, r.stamp), r.fits, extent);
+    for (std::size_t b = 0; b < in.boxes.size(); ++b)
+        extent = {std::max(extent.width, r.boxes[b].x + in.boxes[b].width),
+                  std::max(extent.height, r.boxes[b].y + in.boxes[b].height)};
+    report(state, lineReport(in, r), r.fits, extent);
 }
 BENCHMARK(BM_Random)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 

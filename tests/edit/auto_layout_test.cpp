@@ -284,17 +284,6 @@ TEST(AutoLayout, LinesUnderBoxesAreCountedAndTheirJunctionsMovedClear) {
               (Point{445, 235}));
 }
 
-// The arranged diagram's lines as the diagram draws them.
-LineReport arrangedLines(const Input& in, const Result& out) {
-    std::vector<Box> boxes = in.boxes;
-    std::vector<Link> links = in.links;
-    for (std::size_t b = 0; b < boxes.size(); ++b)
-        boxes[b].x = out.boxes[b].x, boxes[b].y = out.boxes[b].y;
-    for (std::size_t k = 0; k < links.size(); ++k)
-        links[k].junction = out.junctions[k];
-    return lineReport(boxes, links, in.stamp, out.stamp);
-}
-
 TEST(AutoLayout, ArrangedLinesKeepClearOfEveryBox) {
     // Shapes whose lines, junctions half way, would run under boxes: a parent over a wide row
     // of children, a line past a layer (A over B over C, and A to C), a child of parents far
@@ -342,7 +331,7 @@ TEST(AutoLayout, ArrangedLinesKeepClearOfEveryBox) {
         const Result out = arrange(in);
         ASSERT_TRUE(out.fits);
         expectApartAndInside(in, out);
-        const LineReport lines = arrangedLines(in, out);
+        const LineReport lines = lineReport(in, out);
         EXPECT_EQ(lines.crossings, 0) << "a line under a box";
         EXPECT_EQ(lines.junctions_in_boxes, 0) << "a junction on a box";
     }

@@ -100,6 +100,8 @@ struct LineReport {
 };
 LineReport lineReport(const std::vector<Box>& boxes, const std::vector<Link>& links, Size stamp,
                       Point stamp_at);
+// The same of an arrangement: the boxes, junctions and stamp where `result` puts them.
+LineReport lineReport(const Input& in, const Result& result);
 
 // ---- on a model ---------------------------------------------------------------------------
 
